@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+// The program's one reading of "now" and "today" (local time). Tests pin it to a fixed moment so that
+// dates, stamps and period filters are reproducible; the program itself never sets it.
+namespace os {
+
+QDateTime CurrentDateTime();
+QDate CurrentDate();
+
+// Pins the clock to `moment` (local time); an invalid moment returns it to the system clock.
+void SetFixedDateTime(const QDateTime &moment);
+bool ClockIsFixed();
+
+// Pins the clock for its lifetime and restores what was set before.
+class ScopedFixedClock {
+public:
+    explicit ScopedFixedClock(const QDateTime &moment);
+    ~ScopedFixedClock();
+    ScopedFixedClock(const ScopedFixedClock &) = delete;
+    ScopedFixedClock &operator=(const ScopedFixedClock &) = delete;
+
+private:
+    QDateTime previous_;
+};
+
+}  // namespace os

@@ -1,0 +1,13 @@
+#include "startup/Version.h"
+
+#include "startup/Globals.h"
+
+#include <cmath>
+
+QString FormatVersion(double version)
+{
+    const double rounded = std::floor(version * 10.0 + 0.5) / 10.0;
+    return QString::number(rounded, 'f', 1);
+}
+
+QString VersionText() { return FormatVersion(ProgramVersion); }
