@@ -1,0 +1,54 @@
+#include "startup/ClearFolder.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// Empties the folder open at folderFd (which this function closes). Works on descriptors only,
+// so that no entry swapped for a link during the walk is ever followed.
+void ClearOpenFolder(int folderFd)
+{
+    DIR *listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info{};
+        if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            const int childFd = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (childFd >= 0)
+                ClearOpenFolder(childFd);
+            ::unlinkat(folderFd, name, AT_REMOVEDIR);
+        } else {
+            ::unlinkat(folderFd, name, 0);
+        }
+    }
+    ::closedir(listing); // also closes folderFd
+}
+
+} // namespace
+
+void ClearFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    QString path = folder;
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1); // a trailing separator would make the system follow a link
+    const int folderFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd >= 0)
+        ClearOpenFolder(folderFd);
+}

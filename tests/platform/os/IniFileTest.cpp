@@ -1,0 +1,179 @@
+#include "platform/os/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class IniFileTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("config.ini"));
+};
+
+struct ReadCase {
+    const char *name;
+    QByteArray file;
+    const char *section;
+    const char *key;
+    const char *expectedText; // ReadString with default "dflt"
+    int expectedInteger;      // ReadInteger with default 7
+};
+
+class ProfileReadTest : public IniFileTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ProfileReadTest, ReadsLikeWindowsProfile)
+{
+    const ReadCase &c = GetParam();
+    WriteAll(path, c.file);
+    const os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("dflt")),
+              QString::fromUtf8(c.expectedText));
+    EXPECT_EQ(ini.ReadInteger(QString::fromUtf8(c.section), QString::fromUtf8(c.key), 7), c.expectedInteger);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileReadTest,
+    testing::Values(
+        ReadCase{"plain", "[Other]\nDariZazo=1\n", "Other", "DariZazo", "1", 1},
+        ReadCase{"names_without_case", "[other]\ndarizazo=2\n", "OTHER", "DARIZAZO", "2", 2},
+        ReadCase{"blanks_dropped", "  [ Other ]  \n  DariZazo  =   3  \n", "Other", "DariZazo", "3", 3},
+        ReadCase{"crlf_lines", "[Other]\r\nE_port=25\r\n", "Other", "E_port", "25", 25},
+        ReadCase{"missing_key", "[Other]\nx=1\n", "Other", "y", "dflt", 7},
+        ReadCase{"missing_section", "[Other]\nx=1\n", "Bak_Cfg", "x", "dflt", 7},
+        ReadCase{"key_in_other_section", "[A]\nx=1\n[B]\ny=2\n", "B", "x", "dflt", 7},
+        ReadCase{"empty_value_is_not_default", "[A]\nx=\n", "A", "x", "", 7},
+        ReadCase{"not_a_number", "[A]\nB_intervaldays=abc\n", "A", "B_intervaldays", "abc", 7},
+        ReadCase{"trailing_garbage", "[A]\nx=12abc\n", "A", "x", "12abc", 7},
+        ReadCase{"hex_lower", "[A]\nE_port=0x1A\n", "A", "E_port", "0x1A", 26},
+        ReadCase{"hex_upper_prefix", "[A]\nx=0X1a\n", "A", "x", "0X1a", 26},
+        ReadCase{"hex_bit_pattern", "[A]\nx=0xFFFFFFFF\n", "A", "x", "0xFFFFFFFF", -1},
+        ReadCase{"hex_too_wide", "[A]\nx=0x100000000\n", "A", "x", "0x100000000", 7},
+        ReadCase{"bare_0x_is_no_number", "[A]\nx=0x\n", "A", "x", "0x", 7},
+        ReadCase{"dollar_hex", "[A]\nx=$10\n", "A", "x", "$10", 16},
+        ReadCase{"negative", "[A]\nx=-5\n", "A", "x", "-5", -5},
+        ReadCase{"leading_zeros", "[A]\nx=007\n", "A", "x", "007", 7},
+        ReadCase{"int_overflow", "[A]\nx=2147483648\n", "A", "x", "2147483648", 7},
+        ReadCase{"quotes_removed", "[A]\nx=\"C:\\a b\"\n", "A", "x", "C:\\a b", 7},
+        ReadCase{"single_quotes_removed", "[A]\nx='12'\n", "A", "x", "12", 12},
+        ReadCase{"unmatched_quote_kept", "[A]\nx=\"ab\n", "A", "x", "\"ab", 7},
+        ReadCase{"first_duplicate_key_wins", "[A]\nx=1\nx=2\n", "A", "x", "1", 1},
+        ReadCase{"first_duplicate_section_wins", "[A]\nx=1\n[A]\nx=2\ny=3\n", "A", "y", "dflt", 7},
+        ReadCase{"equals_in_value", "[A]\nx=a=b\n", "A", "x", "a=b", 7},
+        ReadCase{"comment_line", "[A]\n;x=1\nx=2\n", "A", "x", "2", 2},
+        ReadCase{"utf8_text", "[Bak_Cfg]\nB_path=/数据/自动备份数据\n", "Bak_Cfg", "B_path", "/数据/自动备份数据", 7},
+        ReadCase{"utf8_mark", "\xEF\xBB\xBF[A]\nx=5\n", "A", "x", "5", 5}),
+    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, MissingFileReadsDefaultsAndIsNotCreated)
+{
+    const os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 1), 1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()), QString());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, LongValueIsCutAt2047Characters)
+{
+    const QByteArray value(3000, 'x');
+    WriteAll(path, "[A]\nx=" + value + "\n");
+    EXPECT_EQ(os::IniFile(path).ReadString(QStringLiteral("A"), QStringLiteral("x"), QString()).size(), 2047);
+}
+
+TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndReplaceInPlace)
+{
+    os::IniFile ini(path);
+    ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 1);
+    ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份"));
+    ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 0);
+    ini.WriteInteger(QStringLiteral("other"), QStringLiteral("darizazo"), 0); // same key, other case
+    EXPECT_EQ(ReadAll(path), QByteArray("[Other]\nDariZazo=0\ncreaterightmenu=0\n\n[Bak_Cfg]\nB_path=/备份\n"));
+}
+
+TEST_F(IniFileTest, EveryReadSeesTheDiskAndEveryWriteKeepsOtherLines)
+{
+    WriteAll(path, "; kept comment\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 1);
+    WriteAll(path, "; kept comment\r\n[A]\r\nx=5\r\n\r\n[B]\r\ny=2\r\n"); // changed behind its back
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 5);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("new"));
+    EXPECT_EQ(ReadAll(path), QByteArray("; kept comment\r\n[A]\r\nx=5\r\nz=new\r\n\r\n[B]\r\ny=2\r\n"));
+}
+
+TEST_F(IniFileTest, Utf16FileStaysUtf16)
+{
+    const QString text = QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    WriteAll(path, bytes);
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Email_Cfg"), QStringLiteral("E_rcvname"), QString()),
+              QStringLiteral("收件人"));
+    ini.WriteInteger(QStringLiteral("Email_Cfg"), QStringLiteral("E_port"), 465);
+    const QByteArray written = ReadAll(path);
+    ASSERT_TRUE(written.startsWith("\xFF\xFE"));
+    const QString back = QString::fromUtf16(reinterpret_cast<const char16_t *>(written.constData() + 2),
+                                            (written.size() - 2) / 2);
+    EXPECT_EQ(back, QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\nE_port=465\r\n"));
+}
+
+TEST_F(IniFileTest, ValueWithLineBreakIsRefusedAndFileUntouched)
+{
+    os::IniFile ini(path);
+    ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0);
+    EXPECT_THROW(ini.WriteString(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_folder"),
+                                 QStringLiteral("a\n[Other]\nDariZazo=1")),
+                 os::IniWriteError);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 9), 0);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_folder")));
+}
+
+TEST_F(IniFileTest, ReadOnlyFileRaisesWriteErrorAndStaysAsItWas)
+{
+    WriteAll(path, "[Other]\nDariZazo=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    os::IniFile ini(path);
+    EXPECT_THROW(ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), os::IniWriteError);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), 1);
+}
+
+TEST_F(IniFileTest, UnwritableFileRaisesWriteError)
+{
+    // A folder where the file should be: neither readable as a file nor replaceable (also as root).
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("config.ini")));
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), 0);
+    EXPECT_THROW(ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), os::IniWriteError);
+}
+
+TEST_F(IniFileTest, DateTimeReadsProgramFormAndFallsBackOnGarbage)
+{
+    WriteAll(path, "[Bak_Cfg]\nB_cfgdate=2026-10-30 08:30:00\nB_nextdate1=abc\nshort=2026-1-2 8:05\n");
+    const os::IniFile ini(path);
+    const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
+    EXPECT_EQ(ini.ReadDateTime(QStringLiteral("Bak_Cfg"), QStringLiteral("B_cfgdate"), fallback),
+              QDateTime(QDate(2026, 10, 30), QTime(8, 30)));
+    EXPECT_EQ(ini.ReadDateTime(QStringLiteral("Bak_Cfg"), QStringLiteral("short"), fallback),
+              QDateTime(QDate(2026, 1, 2), QTime(8, 5)));
+    EXPECT_EQ(ini.ReadDateTime(QStringLiteral("Bak_Cfg"), QStringLiteral("B_nextdate1"), fallback), fallback);
+    EXPECT_EQ(ini.ReadDateTime(QStringLiteral("Bak_Cfg"), QStringLiteral("missing"), fallback), fallback);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "platform/os/IniFile.h"
+#include "platform/os/ProtectedValue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProtectedValueTest : public testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8()); }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QTemporaryDir dir;
+    QString keyPath = dir.filePath(QStringLiteral("config/vorla-label/protect.key"));
+};
+
+TEST_F(ProtectedValueTest, RoundTripMakesPrivateKeyAndHidesTheSecret)
+{
+    const os::ValueProtector protector;
+    const QString secret = QStringLiteral("授权码 p@ss'word");
+    const QString stored = protector.Protect(secret);
+    EXPECT_TRUE(stored.startsWith(QLatin1String(os::ProtectedValueMarker)));
+    EXPECT_FALSE(stored.contains(QStringLiteral("word")));
+    EXPECT_NE(protector.Protect(secret), stored); // a fresh nonce each time
+    EXPECT_EQ(protector.Unprotect(stored), secret);
+
+    const QFileInfo key(keyPath);
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(ProtectedValueTest, PlainAndEmptyValuesPassUnchanged)
+{
+    const os::ValueProtector protector;
+    EXPECT_EQ(protector.Unprotect(QStringLiteral("plain secret")), QStringLiteral("plain secret"));
+    EXPECT_EQ(protector.Protect(QString()), QString());
+    EXPECT_FALSE(QFile::exists(keyPath)); // nothing to protect, no key made
+}
+
+TEST_F(ProtectedValueTest, ValueThatDoesNotOpenReadsEmpty)
+{
+    const QString stored = os::ValueProtector().Protect(QStringLiteral("secret"));
+    const os::ValueProtector otherComputer(dir.filePath(QStringLiteral("other/protect.key")));
+    otherComputer.Protect(QStringLiteral("makes the other key"));
+    EXPECT_EQ(otherComputer.Unprotect(stored), QString());
+
+    const os::ValueProtector protector;
+    QString damaged = stored;
+    const qsizetype middle = damaged.size() / 2;
+    damaged[middle] = damaged[middle] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    EXPECT_EQ(protector.Unprotect(damaged), QString());
+    EXPECT_EQ(protector.Unprotect(QLatin1String(os::ProtectedValueMarker) + QStringLiteral("not base64!")), QString());
+    EXPECT_EQ(protector.Unprotect(QLatin1String(os::ProtectedValueMarker)), QString());
+
+    ASSERT_TRUE(QFile::remove(keyPath));
+    EXPECT_EQ(protector.Unprotect(stored), QString()); // key gone: unreadable, not an error
+}
+
+TEST_F(ProtectedValueTest, DamagedKeyFileIsNeverReplaced)
+{
+    const QString stored = os::ValueProtector().Protect(QStringLiteral("secret"));
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("short");
+    key.close();
+    EXPECT_THROW(os::ValueProtector().Protect(QStringLiteral("x")), os::ProtectionError);
+    EXPECT_EQ(QFileInfo(keyPath).size(), 5);
+    EXPECT_EQ(os::ValueProtector().Unprotect(stored), QString());
+}
+
+TEST_F(ProtectedValueTest, IniSecretsAreStoredProtectedAndPlainOnesStillRead)
+{
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    os::IniFile ini(path);
+    ini.WriteString(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"), QStringLiteral("old plain"));
+    EXPECT_EQ(os::ReadProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password")),
+              QStringLiteral("old plain"));
+
+    os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"), QStringLiteral("new"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("=new"));
+    EXPECT_TRUE(text.contains(QByteArray("F_password=") + os::ProtectedValueMarker));
+    EXPECT_EQ(os::ReadProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password")),
+              QStringLiteral("new"));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "startup/ClearFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+class ClearFolderTest : public testing::Test {
+protected:
+    QString Path(const char *relative) const { return dir.filePath(QString::fromUtf8(relative)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ClearFolderTest, EmptiesNestedFoldersAndKeepsTheFolder)
+{
+    Touch(Path("T_Zip/a.zip"));
+    Touch(Path("T_Zip/.hidden"));
+    Touch(Path("T_Zip/sub/deeper/b.txt"));
+    QDir().mkpath(Path("T_Zip/empty"));
+    QFile::setPermissions(Path("T_Zip/sub/deeper/b.txt"), QFileDevice::ReadOwner);
+    Touch(Path("T_Img/kept.png"));
+
+    ClearFolder(Path("T_Zip/")); // a trailing separator works the same
+
+    EXPECT_TRUE(QFileInfo(Path("T_Zip")).isDir());
+    EXPECT_TRUE(QDir(Path("T_Zip")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(Path("T_Img/kept.png")));
+}
+
+TEST_F(ClearFolderTest, LinksAreRemovedNeverFollowed)
+{
+    Touch(Path("outside/precious.txt"));
+    Touch(Path("outside/sub/also.txt"));
+    Touch(Path("T_Act/file.txt"));
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("T_Act/folder_link")));
+    ASSERT_TRUE(QFile::link(Path("outside/precious.txt"), Path("T_Act/file_link")));
+    ASSERT_TRUE(QFile::link(Path("nowhere"), Path("T_Act/dangling")));
+
+    ClearFolder(Path("T_Act"));
+
+    EXPECT_TRUE(QDir(Path("T_Act")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(Path("outside/precious.txt")));
+    EXPECT_TRUE(QFile::exists(Path("outside/sub/also.txt")));
+}
+
+TEST_F(ClearFolderTest, TopFolderThatIsALinkIsRefused)
+{
+    Touch(Path("outside/precious.txt"));
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("T_Paste")));
+    ClearFolder(Path("T_Paste"));
+    ClearFolder(Path("T_Paste/"));
+    EXPECT_TRUE(QFile::exists(Path("outside/precious.txt")));
+    EXPECT_TRUE(QFileInfo(Path("T_Paste")).isSymLink());
+}
+
+TEST_F(ClearFolderTest, EmptyPathMissingFolderAndFileDoNothing)
+{
+    Touch(Path("plain.txt"));
+    ClearFolder(QString());
+    ClearFolder(Path("missing"));
+    ClearFolder(Path("plain.txt"));
+    EXPECT_FALSE(QFile::exists(Path("missing")));
+    EXPECT_TRUE(QFile::exists(Path("plain.txt")));
+}
+
+} // namespace
