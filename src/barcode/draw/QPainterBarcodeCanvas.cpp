@@ -1,0 +1,112 @@
+#include "barcode/draw/QPainterBarcodeCanvas.h"
+
+#include "barcode/BarcodeMath.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPolygon>
+
+#include <cmath>
+
+namespace barcode {
+
+namespace {
+
+QColor ToQColor(TColor color)
+{
+    return QColor::fromRgba(color);
+}
+
+}  // namespace
+
+QPainterBarcodeCanvas::QPainterBarcodeCanvas(QPainter &painter, bool printerCanvas)
+    : painter_(painter), printerCanvas_(printerCanvas)
+{
+    painter_.save();
+}
+
+QPainterBarcodeCanvas::~QPainterBarcodeCanvas()
+{
+    painter_.restore();
+}
+
+void QPainterBarcodeCanvas::FillPolygon(std::span<const TrptPoint> corners)
+{
+    if (brush_ == clNone)
+        return;
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(corners.size()));
+    for (const TrptPoint &corner : corners)
+        polygon << QPoint(corner.X, corner.Y);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(ToQColor(brush_));
+    // Module edges fall on whole pixels: without antialiasing neighbouring modules abut exactly.
+    const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.drawPolygon(polygon);
+    painter_.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void QPainterBarcodeCanvas::SelectFont(const TrptFont &font, int characterHeight, double angle)
+{
+    font_ = QFont(QString::fromStdString(font.Name));
+    font_.setPixelSize(std::max(1, characterHeight));
+    font_.setBold(font.Bold);
+    font_.setItalic(font.Italic);
+    font_.setUnderline(font.Underline);
+    font_.setStrikeOut(font.StrikeOut);
+    fontColor_ = font.Color;
+    angle_ = angle;
+}
+
+int QPainterBarcodeCanvas::TextWidth(const std::string &utf8)
+{
+    const QFontMetrics metrics(font_, painter_.device());
+    return metrics.horizontalAdvance(QString::fromStdString(utf8));
+}
+
+void QPainterBarcodeCanvas::TextOut(int x, int y, const std::string &utf8)
+{
+    painter_.save();
+    painter_.setFont(font_);
+    painter_.setPen(ToQColor(fontColor_));
+    painter_.translate(x, y);
+    painter_.rotate(-angle_);  // counter-clockwise on a y-down device
+    const QFontMetrics metrics(font_, painter_.device());
+    painter_.drawText(QPoint(0, metrics.ascent()), QString::fromStdString(utf8));
+    painter_.restore();
+}
+
+int QPainterBarcodeCanvas::DeviceDpiY() const
+{
+    const QPaintDevice *device = painter_.device();
+    return device != nullptr ? device->logicalDpiY() : 96;
+}
+
+void QPainterBarcodeCanvas::StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture)
+{
+    if (picture.empty())
+        return;
+    QImage image;
+    if (!image.loadFromData(picture.data(), static_cast<int>(picture.size())))
+        return;
+    painter_.drawImage(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)), image);
+}
+
+QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale, int margin)
+{
+    const int width = RoundHalfEven(symbol.GetRotatedWidth() * symbol.Zoom() * scale) + 2 * margin;
+    const int height = RoundHalfEven(symbol.GetRotatedHeigh() * symbol.Zoom() * scale) + 2 * margin;
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 dpi: report pixels are device pixels at scale 1
+    image.setDotsPerMeterY(3780);
+    image.fill(symbol.Color() == clNone ? QColor(Qt::white) : QColor::fromRgba(symbol.Color()));
+    QPainter painter(&image);
+    {
+        QPainterBarcodeCanvas canvas(painter);
+        symbol.Draw2DBarcode(canvas, scale, scale, margin, margin);
+    }
+    return image;
+}
+
+}  // namespace barcode
