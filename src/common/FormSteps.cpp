@@ -1,0 +1,30 @@
+#include "common/FormSteps.h"
+
+#include "common/Messages.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+void CloseFormSync(QWidget* form)
+{
+    if (form != nullptr)
+        form->close();
+}
+
+void ShowHintAndRefocus(QWidget* editor, const QString& text)
+{
+    ShowInfoMessage(editor, text);
+    RefocusNameEdit(editor, 0);
+}
+
+void RefocusNameEdit(QWidget* editor, int mode)
+{
+    if (editor == nullptr || mode != 0)
+        return;
+    auto* nameEdit = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    if (nameEdit == nullptr)
+        return;
+    nameEdit->setFocus();
+    nameEdit->deselect();
+    nameEdit->setCursorPosition(nameEdit->text().size());
+}
