@@ -2,6 +2,7 @@
 
 #include "common/WaitOverlay.h"
 #include "common/Workers.h"
+#include "startup/Globals.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -33,6 +34,19 @@ QWidget* HostFor(QWidget* form)
     return form->window();
 }
 
+// The program-wide references name the layer and panel of the window covered last.
+void PublishLatest()
+{
+    if (coveredWindows.empty()) {
+        WaitOverlayForm = nullptr;
+        WaitForm = nullptr;
+    } else {
+        WaitOverlay* overlay = coveredWindows.back().overlay.data();
+        WaitOverlayForm = overlay;
+        WaitForm = overlay != nullptr ? overlay->Panel() : nullptr;
+    }
+}
+
 void Uncover(CoveredWindow& window)
 {
     if (window.overlay) {
@@ -56,6 +70,7 @@ void Prune(const QObject* dying = nullptr)
             window.overlay->SetText(window.entries.back().text);
     }
     std::erase_if(coveredWindows, [](const CoveredWindow& w) { return w.entries.empty() || w.host.isNull(); });
+    PublishLatest();
 }
 
 void Enter(QWidget* form, const QString& text)
@@ -77,6 +92,9 @@ void Enter(QWidget* form, const QString& text)
     it->overlay->show();
     it->overlay->raise();
     it->overlay->setFocus();
+    // The window just covered becomes the latest.
+    std::rotate(it, std::next(it), coveredWindows.end());
+    PublishLatest();
 }
 
 void Leave(QWidget* form)

@@ -1,6 +1,8 @@
 #include "common/ErrorLog.h"
 
-#include <QCoreApplication>
+#include "platform/os/Clock.h"
+#include "startup/Globals.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -61,8 +63,9 @@ bool AppendErrorLogEntry(const QString& programFolder, const QDateTime& when, co
 void WriteErrorLog(const QString& message, const QString& code, int n2, int n3)
 {
     try {
-        AppendErrorLogEntry(QCoreApplication::applicationDirPath(), QDateTime::currentDateTime(), message, code,
-                            n2, n3);
+        // Before start-up has set the program folder there is no place for the log.
+        if (!AppPath.isEmpty())
+            AppendErrorLogEntry(AppPath, os::CurrentDateTime(), message, code, n2, n3);
     } catch (...) {
         // The error log is the last resort: a failure to write it is dropped.
     }

@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-// Appends one entry to today's file in the program folder.
+// Appends one entry to today's file in the program folder AppPath, at the program clock's time.
 void WriteErrorLog(const QString& message, const QString& code, int n2 = -1, int n3 = 0);
 
 // The same entry, for a given program folder and time; returns whether it was written.

@@ -1,5 +1,7 @@
 #include "common/RightCodes.h"
 
+#include "startup/Globals.h"
+
 #include <QStringList>
 
 #include <array>
@@ -61,6 +63,25 @@ bool IsRightCode(const QString& code)
 }
 
 } // namespace
+
+namespace {
+
+RightsSession CurrentSession()
+{
+    return {LoggedIn, RightsLabel, RightsList};
+}
+
+} // namespace
+
+bool HasRight(const QString& code)
+{
+    return SessionHasRight(CurrentSession(), code);
+}
+
+bool IsAdministrator()
+{
+    return SessionIsAdministrator(CurrentSession());
+}
 
 bool SessionIsAdministrator(const RightsSession& session)
 {

@@ -15,6 +15,11 @@ struct RightsSession {
 
 inline constexpr char AdministratorRightsLabel[] = "管理员权限";
 
+// Whether the logged-in operator (OperatorSession) holds the right; see SessionHasRight.
+bool HasRight(const QString& code);
+// Whether the logged-in operator is an administrator.
+bool IsAdministrator();
+
 // Whether the session holds the right: nobody before a login; an administrator every right; anybody else
 // exactly the codes in the list.
 bool SessionHasRight(const RightsSession& session, const QString& code);

@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/WaitOverlay.h"
 #include "common/Workers.h"
+#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,8 @@ TEST(BusyState, CoversTheDialogAndTakesItsClicksUntilLeft)
     EXPECT_EQ(overlay->Text(), loading);
     EXPECT_EQ(overlay->Panel()->size(), QSize(450, 180));
     EXPECT_TRUE(Covers(d.dialog.get(), overlay, onButton));
+    EXPECT_EQ(WaitOverlayForm, overlay);
+    EXPECT_EQ(WaitForm, overlay->Panel());
 
     // The layer follows the window's size.
     d.dialog->resize(700, 500);
@@ -88,6 +91,8 @@ TEST(BusyState, CoversTheDialogAndTakesItsClicksUntilLeft)
     SetBusy(d.dialog.get(), false, QString());
     EXPECT_EQ(BusyOverlayFor(d.dialog.get()), nullptr);
     EXPECT_EQ(d.dialog->childAt(onButton), d.button);
+    EXPECT_TRUE(WaitOverlayForm.isNull());
+    EXPECT_TRUE(WaitForm.isNull());
     SetBusy(d.dialog.get(), false, QString()); // leaving twice does nothing
     EXPECT_EQ(d.dialog->findChildren<WaitOverlay*>().size(), 0);
 }

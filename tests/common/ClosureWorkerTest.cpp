@@ -1,11 +1,15 @@
 #include "common/Closures.h"
 #include "common/Workers.h"
+#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -235,11 +239,19 @@ TEST(Workers, ShutDownWaitRunsPendingHandBacksInsteadOfDeadlocking)
     EXPECT_EQ(RunningWorkerCount(), 0);
 }
 
-TEST(Workers, ABodyThatThrowsEndsOnlyItsWorker)
+TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
 {
+    QTemporaryDir program;
+    AppPath = program.path();
     StartLoaderThread([] { throw std::runtime_error("数据库已锁定"); });
     EXPECT_TRUE(WaitForWorkers(5s));
     EXPECT_EQ(RunningWorkerCount(), 0);
+    QFile log(program.path() + "/ErrorLog/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("[T_10000] [0_-1_0] 数据库已锁定\r\n"))) << text.toStdString();
+    AppPath.clear();
 }
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "common/RightCodes.h"
+#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,20 @@ TEST(Rights, RefusalTextsNameThePathAndOperation)
         EXPECT_EQ(RightRefusalText(code), text) << code;
     EXPECT_EQ(AdministratorRefusalText(), start + "请联系管理员在基础数据->员工目录->员工资料中勾选管理员标志！");
     EXPECT_EQ(PasswordResetRefusalText(), start + "增加管理员权限！");
+}
+
+TEST(Rights, TheCheckReadsTheOperatorSession)
+{
+    ResetProgramGlobals();
+    EXPECT_FALSE(HasRight("0100102"));
+    LoggedIn = true;
+    RightsLabel = "其他权限";
+    RightsList = "0100102-0100103";
+    EXPECT_TRUE(HasRight("0100103"));
+    EXPECT_FALSE(HasRight("0100104"));
+    EXPECT_FALSE(IsAdministrator());
+    RightsLabel = "管理员权限";
+    EXPECT_TRUE(HasRight("0100104"));
+    EXPECT_TRUE(IsAdministrator());
+    ResetProgramGlobals();
 }

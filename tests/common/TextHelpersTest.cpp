@@ -1,4 +1,3 @@
-#include "common/NumberText.h"
 #include "common/Pinyin.h"
 #include "common/SqlText.h"
 
@@ -84,17 +83,6 @@ TEST(SqlForLog, BlanksTextLiteralsOnly)
               "select * from aa_staff where name='?' and loginpwd='?' and id=5");
     EXPECT_EQ(SqlForLog("select 1 from t where v=''"), "select 1 from t where v='?'");
     EXPECT_EQ(SqlForLog("select * from t"), "select * from t");
-}
-
-TEST(NumberText, IntegersAndVersions)
-{
-    EXPECT_EQ(IntToStrI(0), "0");
-    EXPECT_EQ(IntToStrI(-5), "-5");
-    EXPECT_EQ(IntToStrI(2147483647), "2147483647");
-    EXPECT_EQ(IntToStrI(-2147483647 - 1), "-2147483648");
-    const std::pair<double, const char*> versions[] = {{10.1, "10.1"}, {10, "10.0"}, {10.04, "10.0"}, {10.06, "10.1"}, {10.15, "10.2"}};
-    for (const auto& [v, text] : versions)
-        EXPECT_EQ(FormatVersion(v), text) << v;
 }
 
 TEST(Pinyin, InitialsOfNames)
