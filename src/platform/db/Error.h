@@ -1,0 +1,22 @@
+#pragma once
+// The one exception type of the database layer. Callers that log failures use Message(),
+// the text the operator or the error log sees.
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, int sqliteCode = 0);
+
+    const QString& Message() const { return message_; }
+    // SQLite's extended result code, 0 when the failure did not come from SQLite.
+    int SqliteCode() const { return sqliteCode_; }
+
+private:
+    QString message_;
+    int sqliteCode_;
+};
+
+}  // namespace db

@@ -1,0 +1,284 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DateTimeText.h"
+#include "platform/db/Error.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteHandle.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace db {
+namespace {
+
+// Type of a column from its declared type; nothing when the column is an expression.
+std::optional<FieldType> DeclaredType(const char* declared)
+{
+    if (!declared || !*declared)
+        return std::nullopt;
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("BOOL") || type == "BIT" || type == "YESNO" || type == "LOGICAL")
+        return FieldType::Boolean;
+    if (type.contains("INT") || type == "LONG" || type == "COUNTER" || type == "AUTOINCREMENT")
+        return FieldType::Integer;
+    if (type.contains("DATETIME") || type.contains("TIMESTAMP") || type == "TIME")
+        return FieldType::DateTime;
+    if (type.contains("DATE"))
+        return FieldType::Date;
+    if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB") || type.contains("MEMO")
+        || type.contains("STRING"))
+        return FieldType::String;
+    if (type.contains("BLOB") || type.contains("BINARY") || type.contains("IMAGE") || type.contains("OLE"))
+        return FieldType::Blob;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") || type.contains("NUM")
+        || type.contains("DEC") || type.contains("CURRENCY") || type.contains("MONEY") || type.contains("SINGLE"))
+        return FieldType::Float;
+    return FieldType::String;
+}
+
+// Storage classes seen in an expression column, to give it a type after the rows are read.
+struct SeenClasses {
+    bool integer = false;
+    bool real = false;
+    bool text = false;
+    bool blob = false;
+
+    FieldType Type() const
+    {
+        if (text)
+            return FieldType::String;
+        if (blob)
+            return real || integer ? FieldType::String : FieldType::Blob;
+        if (real)
+            return FieldType::Float;
+        return integer ? FieldType::Integer : FieldType::String;
+    }
+};
+
+}  // namespace
+
+Query::Query(Connection& connection) : connection_(&connection)
+{
+    connection.Attach(this);
+}
+
+Query::~Query()
+{
+    ReleaseStatement();
+    if (connection_)
+        connection_->Detach(this);
+}
+
+void Query::SetSql(const QString& sql)
+{
+    if (sql == sql_)
+        return;
+    ReleaseStatement();
+    sql_ = sql;
+}
+
+const QString& Query::Sql() const { return sql_; }
+
+void Query::ReleaseStatement()
+{
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+}
+
+sqlite3_stmt* Query::Prepared()
+{
+    if (statement_)
+        return statement_;
+    if (!connection_)
+        throw Error(QStringLiteral("The query has no connection"));
+    sqlite3* db = connection_->Handle();
+    const QByteArray text = ToSqliteDialect(sql_).toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, &tail);
+    if (rc != SQLITE_OK) {
+        statement_ = nullptr;
+        throw detail::SqliteError(db, rc);
+    }
+    if (!statement_)
+        throw Error(QStringLiteral("The statement is empty"));
+    for (; tail && *tail; ++tail) {
+        if (*tail != ';' && !QChar::isSpace(uchar(*tail))) {
+            ReleaseStatement();
+            throw Error(QStringLiteral("A query runs one statement; use Connection::ExecSql for several"));
+        }
+    }
+    return statement_;
+}
+
+int Query::ParamIndex(const QString& name)
+{
+    const int index = sqlite3_bind_parameter_index(Prepared(), name.toUtf8().constData());
+    if (index == 0)
+        throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    return index;
+}
+
+namespace {
+void CheckBind(sqlite3_stmt* statement, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw detail::SqliteError(sqlite3_db_handle(statement), rc);
+}
+}  // namespace
+
+void Query::BindNull(int position) { CheckBind(Prepared(), sqlite3_bind_null(Prepared(), position)); }
+void Query::BindInt(int position, qint64 value) { CheckBind(Prepared(), sqlite3_bind_int64(Prepared(), position, value)); }
+void Query::BindFloat(int position, double value) { CheckBind(Prepared(), sqlite3_bind_double(Prepared(), position, value)); }
+
+void Query::BindText(int position, const QString& value)
+{
+    sqlite3_stmt* statement = Prepared();
+    CheckBind(statement, sqlite3_bind_text16(statement, position, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+}
+
+void Query::BindBlob(int position, const QByteArray& value)
+{
+    sqlite3_stmt* statement = Prepared();
+    CheckBind(statement, sqlite3_bind_blob(statement, position, value.constData(), int(value.size()), SQLITE_TRANSIENT));
+}
+
+void Query::BindValue(int position, const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        BindNull(position);
+        break;
+    case QMetaType::Bool:
+        BindInt(position, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        BindInt(position, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        BindFloat(position, value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        BindBlob(position, value.toByteArray());
+        break;
+    case QMetaType::QDate:
+        BindText(position, FormatDateText(value.toDate()));
+        break;
+    case QMetaType::QDateTime:
+        BindText(position, FormatDateTimeText(value.toDateTime()));
+        break;
+    default:
+        BindText(position, value.toString());
+        break;
+    }
+}
+
+void Query::ClearBindings()
+{
+    if (statement_)
+        sqlite3_clear_bindings(statement_);
+}
+
+qint64 Query::Exec()
+{
+    sqlite3_stmt* statement = Prepared();
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const Error error = detail::SqliteError(sqlite3_db_handle(statement), rc);
+        sqlite3_reset(statement);
+        throw error;
+    }
+    rowsAffected_ = sqlite3_stmt_readonly(statement) ? 0 : sqlite3_changes64(sqlite3_db_handle(statement));
+    sqlite3_reset(statement);
+    return rowsAffected_;
+}
+
+qint64 Query::RowsAffected() const { return rowsAffected_; }
+
+void Query::Open()
+{
+    OpenInto(data_);
+}
+
+void Query::OpenInto(MemTable& target)
+{
+    target.Close();
+    sqlite3_stmt* statement = Prepared();
+    const int columns = sqlite3_column_count(statement);
+    const auto columnCount = static_cast<size_t>(columns);
+    std::vector<FieldDef> fields(columnCount);
+    std::vector<std::optional<FieldType>> declared(columnCount);
+    std::vector<SeenClasses> seen(columnCount);
+    for (int c = 0; c < columns; ++c) {
+        fields[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(statement, c));
+        declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
+    }
+    std::vector<RowValues> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        RowValues& row = rows.emplace_back(columnCount);
+        for (int c = 0; c < columns; ++c) {
+            QVariant& cell = row[size_t(c)];
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: {
+                const qint64 value = sqlite3_column_int64(statement, c);
+                if (declared[size_t(c)] == FieldType::Boolean)
+                    cell = QVariant(value != 0);
+                else
+                    cell = QVariant(value);
+                seen[size_t(c)].integer = true;
+                break;
+            }
+            case SQLITE_FLOAT:
+                cell = QVariant(sqlite3_column_double(statement, c));
+                seen[size_t(c)].real = true;
+                break;
+            case SQLITE_TEXT: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                cell = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
+                seen[size_t(c)].text = true;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+                cell = QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, c)));
+                seen[size_t(c)].blob = true;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        const Error error = detail::SqliteError(sqlite3_db_handle(statement), rc);
+        sqlite3_reset(statement);
+        throw error;
+    }
+    sqlite3_reset(statement);
+    for (int c = 0; c < columns; ++c)
+        fields[size_t(c)].type = declared[size_t(c)].value_or(seen[size_t(c)].Type());
+    rowsAffected_ = 0;
+    target.SetData(std::move(fields), std::move(rows));
+}
+
+void Query::Close() { data_.Close(); }
+bool Query::Active() const { return data_.Active(); }
+MemTable& Query::Data() { return data_; }
+const MemTable& Query::Data() const { return data_; }
+Field Query::FieldByName(QStringView name) { return data_.FieldByName(name); }
+QString Query::AsString(QStringView field) { return data_.FieldByName(field).AsString(); }
+qint64 Query::AsInteger(QStringView field) { return data_.FieldByName(field).AsLargeInt(); }
+double Query::AsFloat(QStringView field) { return data_.FieldByName(field).AsFloat(); }
+int Query::RecordCount() const { return data_.RecordCount(); }
+bool Query::IsEmpty() const { return data_.IsEmpty(); }
+
+}  // namespace db
