@@ -1,7 +1,7 @@
 #include "platform/db/AccessFunctions.h"
 
-#include "platform/db/Clock.h"
-#include "platform/db/DateTimeText.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateTimeText.h"
 
 #include <sqlite3.h>
 
@@ -35,7 +35,7 @@ QString ArgumentText(sqlite3_value* value)
 
 void SqlDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    const QByteArray text = FormatDateText(Now().date()).toUtf8();
+    const QByteArray text = os::FormatDate(os::CurrentDate()).toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -48,8 +48,8 @@ void SqlDateDiff(sqlite3_context* context, int, sqlite3_value** argv)
         }
     }
     const QString unit = ArgumentText(argv[0]).trimmed().toLower();
-    const QDateTime from = ParseDateTimeText(ArgumentText(argv[1]));
-    const QDateTime to = ParseDateTimeText(ArgumentText(argv[2]));
+    const QDateTime from = os::ParseDateTime(ArgumentText(argv[1])).value_or(QDateTime());
+    const QDateTime to = os::ParseDateTime(ArgumentText(argv[2])).value_or(QDateTime());
     if (!from.isValid() || !to.isValid()) {
         // A value that is no date (an empty text, say) matches no period instead of failing the list.
         sqlite3_result_null(context);

@@ -1,6 +1,6 @@
 #pragma once
 // The Access functions that the program's statements use, as SQLite functions on every connection:
-//   date()                 today's local date 'yyyy-mm-dd' (from db::Now(), so tests can move it)
+//   date()                 today's local date 'yyyy-mm-dd' from the program clock (os::CurrentDate)
 //   datediff(unit, d1, d2) Access boundary counting between two date texts
 //   Right(text, n), Len(text)
 #include <QDateTime>

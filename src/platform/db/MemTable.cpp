@@ -1,6 +1,6 @@
 #include "platform/db/MemTable.h"
 
-#include "platform/db/DateTimeText.h"
+#include "platform/os/DateTimeText.h"
 #include "platform/db/Error.h"
 
 #include <QList>
@@ -88,9 +88,9 @@ QString ValueAsString(const QVariant& value)
     case QMetaType::QByteArray:
         return QString::fromUtf8(value.toByteArray());
     case QMetaType::QDate:
-        return FormatDateText(value.toDate());
+        return os::FormatDate(value.toDate());
     case QMetaType::QDateTime:
-        return FormatDateTimeText(value.toDateTime());
+        return os::FormatDateTime(value.toDateTime());
     default:
         return value.toString();
     }
@@ -164,7 +164,7 @@ QDateTime ValueAsDateTime(const QVariant& value)
     case QMetaType::QDate:
         return QDateTime(value.toDate(), QTime(0, 0));
     default:
-        return ParseDateTimeText(ValueAsString(value));
+        return os::ParseDateTime(ValueAsString(value)).value_or(QDateTime());
     }
 }
 
@@ -191,7 +191,7 @@ QVariant ConvertForField(const QVariant& value, FieldType type)
         const QDateTime moment = ValueAsDateTime(value);
         if (!moment.isValid())
             ThrowConversion(value, "date");
-        return type == FieldType::Date ? FormatDateText(moment.date()) : FormatDateTimeText(moment);
+        return type == FieldType::Date ? os::FormatDate(moment.date()) : os::FormatDateTime(moment);
     }
     }
     return value;

@@ -1,7 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DateTimeText.h"
+#include "platform/os/DateTimeText.h"
 #include "platform/db/Error.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteHandle.h"
@@ -168,10 +168,10 @@ void Query::BindValue(int position, const QVariant& value)
         BindBlob(position, value.toByteArray());
         break;
     case QMetaType::QDate:
-        BindText(position, FormatDateText(value.toDate()));
+        BindText(position, os::FormatDate(value.toDate()));
         break;
     case QMetaType::QDateTime:
-        BindText(position, FormatDateTimeText(value.toDateTime()));
+        BindText(position, os::FormatDateTime(value.toDateTime()));
         break;
     default:
         BindText(position, value.toString());
