@@ -71,6 +71,13 @@ Query::~Query()
         connection_->Detach(this);
 }
 
+Connection& Query::AttachedConnection() const
+{
+    if (!connection_)
+        throw Error(QStringLiteral("The query has no connection"));
+    return *connection_;
+}
+
 void Query::SetSql(const QString& sql)
 {
     if (sql == sql_)

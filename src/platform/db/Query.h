@@ -17,6 +17,7 @@ class Query {
 public:
     explicit Query(Connection& connection);
     ~Query();
+    Connection& AttachedConnection() const;  // throws db::Error once the connection is gone
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
