@@ -1,5 +1,6 @@
 #include "common/BusyState.h"
 #include "common/DataStep.h"
+#include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
 #include "common/Messages.h"
 #include "common/WaitOverlay.h"
@@ -8,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestProgramFolder.h"
+
 #include "QtPrinters.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -49,22 +53,37 @@ bool Covers(QWidget* host, QWidget* overlay, QPoint at)
     return hit == overlay || overlay->isAncestorOf(hit);
 }
 
-// Answers the next message box: records its caption and text and presses the given button.
+// Answers the next message box: records its caption and text, whether a busy layer was still over the
+// parent when it showed, and presses the given button.
 struct MessageAnswer {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool answered = false;
+    bool parentWasCovered = false;
+    QTimer poll;
     explicit MessageAnswer(QMessageBox::StandardButton press)
     {
-        QTimer::singleShot(0, [this, press] {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this, press] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
+            if (box == nullptr || !box->isVisible())
+                return;
+            poll.stop();
             caption = box->windowTitle();
             text = box->text();
             icon = box->icon();
+            parentWasCovered = box->parentWidget() != nullptr && BusyOverlayFor(box->parentWidget()) != nullptr;
+            answered = true;
             box->button(press)->click();
         });
+        poll.start();
     }
 };
+
+bool WorkersFinish()
+{
+    return QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000);
+}
 
 } // namespace
 
@@ -167,7 +186,7 @@ TEST(BusyState, AFailingDataStepStillEndsTheBusyStateBeforeTheResultIsShown)
         }
         QueueSync([&] { coveredAtResult = BusyOverlayFor(form) != nullptr; });
     });
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
+    ASSERT_TRUE(WorkersFinish());
     EXPECT_TRUE(coveredDuringStep);
     EXPECT_FALSE(coveredAtResult);
     EXPECT_EQ(result, QStringLiteral("保存失败！"));
@@ -206,6 +225,124 @@ TEST(Messages, HintPutsTheCaretAfterTheNameWithNothingSelected)
     EXPECT_EQ(editor.focusWidget(), name);
     EXPECT_EQ(name->cursorPosition(), 3);
     EXPECT_FALSE(name->hasSelectedText());
+}
+
+namespace {
+
+// An edit dialog with its name field, and a record of what the save frame did to it.
+struct EditDialog {
+    EditDialog()
+    {
+        dialog = new QDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        name = new QLineEdit(QStringLiteral("深蓝色"), dialog);
+        name->setObjectName(QStringLiteral("Edit1"));
+        dialog->resize(500, 300);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        target = dialog;
+    }
+    ~EditDialog() { delete target.data(); }
+
+    EditDialogSave Save(std::function<QString()> body, bool close)
+    {
+        EditDialogSave save;
+        save.dialog = target;
+        save.closeAfterSave = close;
+        save.saveBody = std::move(body);
+        save.writeListRow = [this](QWidget*) { ++listRowsWritten; };
+        save.showRecord = [this](QWidget*, int mode) {
+            shownModes << mode;
+            name->clear();
+        };
+        save.dropCurrentRow = [this] { rowDroppedOnWorker = !IsUiThread(); };
+        return save;
+    }
+
+    QDialog* dialog;
+    QLineEdit* name;
+    QPointer<QWidget> target;
+    int listRowsWritten = 0;
+    QList<int> shownModes;
+    std::atomic<bool> rowDroppedOnWorker = false;
+};
+
+} // namespace
+
+TEST(EditDialogFrames, SaveErrorShowsAfterBusyOffAndKeepsTheDialogOpen)
+{
+    testsupport::TestProgramFolder folder;
+    EditDialog d;
+    MessageAnswer hint(QMessageBox::Ok);
+    StartLoaderThread([&] { RunEditDialogSave(d.Save([] { return QStringLiteral("保存失败！名称重复！"); }, true)); });
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_TRUE(hint.answered);
+    EXPECT_EQ(hint.text, QStringLiteral("保存失败！名称重复！"));
+    EXPECT_FALSE(hint.parentWasCovered);
+    EXPECT_FALSE(d.target.isNull());
+    EXPECT_EQ(d.listRowsWritten, 0);
+    EXPECT_EQ(d.dialog->focusWidget(), d.name);
+    EXPECT_EQ(BusyOverlayFor(d.dialog), nullptr);
+}
+
+TEST(EditDialogFrames, ARaisingSaveBodyIsAFailedSaveNotASavedRecord)
+{
+    testsupport::TestProgramFolder folder(QDateTime(QDate(2024, 5, 6), QTime(10, 0, 0)));
+    EditDialog d;
+    MessageAnswer hint(QMessageBox::Ok);
+    StartLoaderThread([&] {
+        RunEditDialogSave(d.Save([]() -> QString { throw std::runtime_error("database is locked"); }, true));
+    });
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(hint.text, QStringLiteral("保存失败！"));
+    EXPECT_EQ(d.listRowsWritten, 0);
+    EXPECT_FALSE(d.target.isNull());
+    QFile log(folder.filePath("ErrorLog/2024-05-06.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll().mid(2);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_EQ(text, QStringLiteral("[2024-05-06 10:00:00] [A_10001] [0_-1_0] database is locked\r\n"));
+}
+
+TEST(EditDialogFrames, SaveAndExitClosesAndSaveAndNewStartsTheNextRecord)
+{
+    EditDialog exitDialog;
+    StartLoaderThread([&] { RunEditDialogSave(exitDialog.Save([] { return QStringLiteral("no"); }, true)); });
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(exitDialog.listRowsWritten, 1); // "no" takes the path of a saved record
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(exitDialog.target.isNull());
+
+    EditDialog newDialog;
+    StartLoaderThread([&] { RunEditDialogSave(newDialog.Save([] { return QString(); }, false)); });
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(newDialog.listRowsWritten, 1);
+    EXPECT_EQ(newDialog.shownModes, QList<int>{0});
+    EXPECT_TRUE(newDialog.rowDroppedOnWorker);
+    EXPECT_EQ(newDialog.dialog->focusWidget(), newDialog.name);
+    EXPECT_EQ(BusyOverlayFor(newDialog.dialog), nullptr);
+}
+
+TEST(EditDialogFrames, LoadFillsTheDialogUnderTheBusyLayer)
+{
+    EditDialog d;
+    bool coveredWhileShown = false;
+    std::atomic<bool> readOnWorker = false;
+    EditDialogLoad load;
+    load.dialog = d.target;
+    load.mode = 1;
+    load.readRecord = [&] { readOnWorker = !IsUiThread(); };
+    load.showRecord = [&](QWidget* dialog, int mode) {
+        coveredWhileShown = BusyOverlayFor(dialog) != nullptr;
+        d.shownModes << mode;
+    };
+    StartLoaderThread([&] { RunEditDialogLoad(load); });
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_TRUE(readOnWorker);
+    EXPECT_TRUE(coveredWhileShown);
+    EXPECT_EQ(d.shownModes, QList<int>{1});
+    EXPECT_EQ(BusyOverlayFor(d.dialog), nullptr);
+    EXPECT_EQ(d.dialog->focusWidget(), d.name);
 }
 
 int main(int argc, char** argv)
