@@ -1,0 +1,134 @@
+#include "platform/report/MemoView.h"
+
+#include "platform/report/Expression.h"
+#include "platform/report/RowScope.h"
+#include "platform/report/TemplateError.h"
+#include "platform/report/XmlNode.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+const char *const HAlignNames[] = {"left", "right", "center", "justify"};
+const char *const VAlignNames[] = {"top", "center", "bottom"};
+
+template <typename Enum, size_t N>
+Enum EnumFromName(const XmlNode &node, const QString &attribute, const char *const (&names)[N], Enum fallback)
+{
+    if (!node.Has(attribute))
+        return fallback;
+    const QString value = node.Attr(attribute);
+    for (size_t i = 0; i < N; ++i)
+        if (value == QLatin1String(names[i]))
+            return static_cast<Enum>(i);
+    throw TemplateError(QStringLiteral("%1 的属性 %2 值 %3 无效").arg(node.name, attribute, value));
+}
+
+int TextFlags(HAlign hAlign, VAlign vAlign, bool wordWrap)
+{
+    int flags = wordWrap ? Qt::TextWordWrap : 0;
+    switch (hAlign) {
+    case HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    case HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case HAlign::Justify:
+        flags |= Qt::AlignJustify;
+        break;
+    }
+    switch (vAlign) {
+    case VAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case VAlign::Center:
+        flags |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
+    }
+    return flags;
+}
+
+}  // namespace
+
+void MemoView::SaveAttributes(QXmlStreamWriter &writer) const
+{
+    writer.writeAttribute(QStringLiteral("hAlign"), QLatin1String(HAlignNames[static_cast<int>(hAlign)]));
+    writer.writeAttribute(QStringLiteral("vAlign"), QLatin1String(VAlignNames[static_cast<int>(vAlign)]));
+    writer.writeAttribute(QStringLiteral("autoWidth"), autoWidth ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("wordWrap"), wordWrap ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("parentFont"), parentFont ? QStringLiteral("1") : QStringLiteral("0"));
+    if (fillColor.isValid())
+        writer.writeAttribute(QStringLiteral("fill"), ColorToText(fillColor));
+    frame.SaveAttributes(writer);
+}
+
+void MemoView::SaveContent(QXmlStreamWriter &writer) const
+{
+    font.Save(writer);
+    writer.writeTextElement(QStringLiteral("Text"), text);
+}
+
+void MemoView::LoadProperties(const XmlNode &node)
+{
+    hAlign = EnumFromName(node, QStringLiteral("hAlign"), HAlignNames, HAlign::Left);
+    vAlign = EnumFromName(node, QStringLiteral("vAlign"), VAlignNames, VAlign::Top);
+    autoWidth = node.Flag(QStringLiteral("autoWidth"), false);
+    wordWrap = node.Flag(QStringLiteral("wordWrap"), true);
+    parentFont = node.Flag(QStringLiteral("parentFont"), false);
+    fillColor = ColorFromText(node.Attr(QStringLiteral("fill")), QStringLiteral("填充颜色"));
+    frame.Load(node);
+    font = FontSpec{};
+    if (const XmlNode *fontNode = node.Child(QStringLiteral("Font")))
+        font.Load(*fontNode);
+    const XmlNode *textNode = node.Child(QStringLiteral("Text"));
+    text = textNode ? textNode->text : QString();
+}
+
+void MemoView::Draw(DrawContext &context) const
+{
+    QString shown;
+    bool failed = false;
+    try {
+        shown = context.scope.ExpandText(text);
+    } catch (const ExpressionError &error) {
+        // The label still prints; the object shows why its text is missing.
+        shown = error.Message();
+        failed = true;
+        context.scope.NoteError(error.Message());
+    }
+    QPainter &painter = context.painter;
+    const QFont qfont = font.ToQFont(context.deviceDpi);
+    double actualWidth = width;
+    if (autoWidth) {
+        const QFontMetricsF metrics(qfont, painter.device());
+        double widest = 0;
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        actualWidth = widest + 2 * GapX;
+    }
+    const QRectF rect = BoundsIn(context.parentRect, actualWidth);
+    if (fillColor.isValid())
+        painter.fillRect(rect, fillColor);
+    if (!shown.isEmpty()) {
+        painter.setFont(qfont);
+        painter.setPen(failed ? QColor(Qt::red) : font.color);
+        const QRectF textRect = rect.adjusted(GapX, GapY, -GapX, -GapY);
+        const int flags = TextFlags(hAlign, vAlign, wordWrap && !autoWidth) | (autoWidth ? Qt::TextDontClip : 0);
+        painter.drawText(textRect, flags, shown);
+    }
+    frame.Draw(painter, rect);
+}
+
+}  // namespace report

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/report/ReportComponent.h"
+#include "platform/report/Style.h"
+
+// A text object. Its text may hold [expressions] and field references, evaluated for every label row.
+namespace report {
+
+enum class HAlign { Left, Right, Center, Justify };
+enum class VAlign { Top, Center, Bottom };
+
+class MemoView : public ReportComponent {
+public:
+    static constexpr double GapX = 2;  // text inset, report units
+    static constexpr double GapY = 1;
+
+    QString ClassName() const override { return QStringLiteral("Memo"); }
+    void SaveAttributes(QXmlStreamWriter &writer) const override;
+    void SaveContent(QXmlStreamWriter &writer) const override;
+    void LoadProperties(const XmlNode &node) override;
+    void Draw(DrawContext &context) const override;
+
+    QString text;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool autoWidth = false;  // the width follows the printed text
+    bool wordWrap = true;
+    bool parentFont = false;
+    QColor fillColor;  // invalid: transparent
+    FrameSpec frame;
+};
+
+}  // namespace report

@@ -1,0 +1,124 @@
+#include "platform/report/ReportComponent.h"
+
+#include "platform/report/TemplateError.h"
+#include "platform/report/XmlNode.h"
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+const char *AlignName(ObjectAlign align)
+{
+    switch (align) {
+    case ObjectAlign::Left:
+        return "left";
+    case ObjectAlign::Right:
+        return "right";
+    case ObjectAlign::Center:
+        return "center";
+    case ObjectAlign::Width:
+        return "width";
+    case ObjectAlign::None:
+        break;
+    }
+    return "none";
+}
+
+ObjectAlign AlignFromName(const XmlNode &node)
+{
+    const QString value = node.Attr(QStringLiteral("align"), QStringLiteral("none"));
+    for (ObjectAlign align : {ObjectAlign::None, ObjectAlign::Left, ObjectAlign::Right, ObjectAlign::Center,
+                              ObjectAlign::Width})
+        if (value == QLatin1String(AlignName(align)))
+            return align;
+    throw TemplateError(QStringLiteral("%1 的对齐方式 %2 无效").arg(node.name, value));
+}
+
+}  // namespace
+
+ReportComponent::~ReportComponent() = default;
+
+QRectF ReportComponent::BoundsIn(const QRectF &parentRect, double actualWidth) const
+{
+    double x = parentRect.left() + left;
+    double w = actualWidth;
+    switch (align) {
+    case ObjectAlign::Left:
+        x = parentRect.left();
+        break;
+    case ObjectAlign::Right:
+        x = parentRect.right() - w;
+        break;
+    case ObjectAlign::Center:
+        x = parentRect.left() + (parentRect.width() - w) / 2;
+        break;
+    case ObjectAlign::Width:
+        x = parentRect.left();
+        w = parentRect.width();
+        break;
+    case ObjectAlign::None:
+        break;
+    }
+    return QRectF(x, parentRect.top() + top, w, height);
+}
+
+ReportComponent *ReportComponent::AddChild(std::unique_ptr<ReportComponent> child)
+{
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+std::unique_ptr<ReportComponent> ReportComponent::TakeChild(ReportComponent *child)
+{
+    const auto it = std::find_if(children_.begin(), children_.end(),
+                                 [child](const auto &owned) { return owned.get() == child; });
+    if (it == children_.end())
+        return nullptr;
+    std::unique_ptr<ReportComponent> taken = std::move(*it);
+    children_.erase(it);
+    taken->parent_ = nullptr;
+    return taken;
+}
+
+void ReportComponent::CollectAll(std::vector<ReportComponent *> &out)
+{
+    out.push_back(this);
+    for (const auto &child : children_)
+        child->CollectAll(out);
+}
+
+void ReportComponent::WriteXml(QXmlStreamWriter &writer) const
+{
+    writer.writeStartElement(ClassName());
+    writer.writeAttribute(QStringLiteral("name"), name);
+    WriteNumber(writer, QStringLiteral("left"), left);
+    WriteNumber(writer, QStringLiteral("top"), top);
+    WriteNumber(writer, QStringLiteral("width"), width);
+    WriteNumber(writer, QStringLiteral("height"), height);
+    if (!visible)
+        writer.writeAttribute(QStringLiteral("visible"), QStringLiteral("0"));
+    if (align != ObjectAlign::None)
+        writer.writeAttribute(QStringLiteral("align"), QLatin1String(AlignName(align)));
+    SaveAttributes(writer);
+    SaveContent(writer);
+    for (const auto &child : children_)
+        child->WriteXml(writer);
+    writer.writeEndElement();
+}
+
+void ReportComponent::Load(const XmlNode &node)
+{
+    name = node.Attr(QStringLiteral("name"));
+    left = node.Number(QStringLiteral("left"), 0);
+    top = node.Number(QStringLiteral("top"), 0);
+    width = node.Number(QStringLiteral("width"), 0);
+    height = node.Number(QStringLiteral("height"), 0);
+    visible = node.Flag(QStringLiteral("visible"), true);
+    align = AlignFromName(node);
+    LoadProperties(node);
+}
+
+}  // namespace report

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QXmlStreamWriter>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace report {
+
+struct XmlNode;
+class RowScope;
+
+// Where an object sits in its parent besides its own left and width.
+enum class ObjectAlign { None, Left, Right, Center, Width };
+
+// What an object needs to draw itself for one label row. Coordinates are report units (1/96 inch); the
+// painter's transform maps them onto the device.
+struct DrawContext {
+    QPainter &painter;
+    RowScope &scope;       // expressions and field values of the row being drawn
+    QRectF parentRect;     // the parent band or page area, in page coordinates
+    double deviceDpi;      // logical resolution of the paint device, for font sizes
+};
+
+// A node of a template: page, band or object. Geometry is relative to the parent, in report units.
+class ReportComponent {
+public:
+    virtual ~ReportComponent();
+
+    // The kind's name, also its element name in the template file.
+    virtual QString ClassName() const = 0;
+    virtual bool IsContainer() const { return false; }
+
+    // Kind-specific properties. SaveAttributes runs before SaveContent (XML attributes come first); Load
+    // reads both from the element and throws TemplateError on a malformed value.
+    virtual void SaveAttributes(QXmlStreamWriter &) const {}
+    virtual void SaveContent(QXmlStreamWriter &) const {}
+    virtual void LoadProperties(const XmlNode &) {}
+    // Reads the common attributes (name, bounds, visibility, align), then the kind's own.
+    void Load(const XmlNode &node);
+    // Writes the whole element with its children; a kind that keeps foreign content overrides it.
+    virtual void WriteXml(QXmlStreamWriter &writer) const;
+
+    // Draws this object (not its children) for the row in the context.
+    virtual void Draw(DrawContext &) const {}
+
+    // The rectangle in page coordinates for a parent rectangle, honouring Align.
+    QRectF BoundsIn(const QRectF &parentRect) const { return BoundsIn(parentRect, width); }
+    QRectF BoundsIn(const QRectF &parentRect, double actualWidth) const;
+
+    ReportComponent *Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<ReportComponent>> &Children() const { return children_; }
+    ReportComponent *AddChild(std::unique_ptr<ReportComponent> child);
+    std::unique_ptr<ReportComponent> TakeChild(ReportComponent *child);
+    // This component and every descendant, depth first, in list order.
+    void CollectAll(std::vector<ReportComponent *> &out);
+
+    QString name;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool visible = true;
+    ObjectAlign align = ObjectAlign::None;
+
+protected:
+    ReportComponent() = default;
+
+private:
+    ReportComponent *parent_ = nullptr;
+    std::vector<std::unique_ptr<ReportComponent>> children_;
+};
+
+}  // namespace report

@@ -1,0 +1,138 @@
+#include "platform/report/ReportPainter.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/RowScope.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double PdfResolution = 96;  // one PDF device pixel per report unit
+
+void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawContext &context)
+{
+    for (const auto &child : parent.Children()) {
+        if (!child->visible || child->IsContainer())
+            continue;
+        context.parentRect = parentRect;
+        context.painter.save();
+        child->Draw(context);
+        context.painter.restore();
+    }
+}
+
+QPageSize PaperOf(const Page &page)
+{
+    return QPageSize(page.PaperSizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope)
+{
+    const PreparedReport &prepared = report.Prepared();
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.pages.size()))
+        return;
+    const PreparedPage &page = prepared.pages[static_cast<size_t>(pageIndex)];
+    painter.save();
+    const double scale = deviceDpi / UnitsPerInch;
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scope.SetPage(pageIndex + 1, static_cast<int>(prepared.pages.size()));
+    DrawContext context{painter, scope, QRectF(), deviceDpi};
+
+    scope.SetRow(page.dataset, page.firstRow, page.firstRow + 1);
+    DrawChildren(*page.page, page.page->PrintableRect(), context);
+    for (const PlacedBand &placed : page.bands) {
+        if (placed.dataset)
+            scope.SetRow(placed.dataset, placed.row, placed.line);
+        else
+            scope.SetRow(page.dataset, page.firstRow, page.firstRow + 1);
+        DrawChildren(*placed.band, placed.rect, context);
+    }
+    painter.restore();
+}
+
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report)
+{
+    const PreparedReport &prepared = report.Prepared();
+    if (prepared.IsEmpty())
+        return {};
+    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages.front().page), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return QStringLiteral("无法开始绘制");
+    RowScope scope(report);
+    for (size_t i = 0; i < prepared.pages.size(); ++i) {
+        if (i > 0) {
+            const Page *page = prepared.pages[i].page;
+            if (page != prepared.pages[i - 1].page)
+                device.setPageSize(PaperOf(*page));
+            if (!device.newPage()) {
+                painter.end();
+                return QStringLiteral("无法开始新页");
+            }
+        }
+        PaintPage(painter, report, static_cast<int>(i), device.logicalDpiY(), scope);
+    }
+    if (!painter.end())
+        return QStringLiteral("绘制失败");
+    return {};
+}
+
+QImage RenderPageImage(const Report &report, int pageIndex, double dpi)
+{
+    const PreparedReport &prepared = report.Prepared();
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.pages.size()) || dpi <= 0)
+        return {};
+    const Page &page = *prepared.pages[static_cast<size_t>(pageIndex)].page;
+    const QSize size(static_cast<int>(std::ceil(page.paperWidth / MmPerInch * dpi)),
+                     static_cast<int>(std::ceil(page.paperHeight / MmPerInch * dpi)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RowScope scope(report);
+    PaintPage(painter, report, pageIndex, dpi, scope);
+    return image;
+}
+
+QString ExportToPdf(const Report &report, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+    QString error;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(static_cast<int>(PdfResolution));
+        writer.setCreator(QStringLiteral("VLQ"));
+        writer.setTitle(QStringLiteral("导出PDF"));
+        if (report.Prepared().IsEmpty()) {
+            // A PDF needs a page; an empty report gives one blank page of A4.
+            QPainter painter(&writer);
+        } else {
+            error = PaintAllPages(writer, report);
+        }
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return QStringLiteral("无法保存文件 %1：%2").arg(path, file.errorString());
+    return {};
+}
+
+}  // namespace report

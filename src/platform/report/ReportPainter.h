@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Paints prepared pages: onto any painter (screen, printer), into images and into PDF files.
+namespace report {
+
+class Report;
+class RowScope;
+
+// Paints page pageIndex of the report's prepared pages. The painter's device has deviceDpi dots per inch;
+// the page's top-left corner lands on the painter's origin. Evaluation failures are drawn in the objects
+// and noted in scope.
+void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope);
+
+// Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
+// paper size. Empty text on success.
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report);
+
+// One prepared page as an image at the resolution, white background. A null image for a bad index.
+QImage RenderPageImage(const Report &report, int pageIndex, double dpi = 96);
+
+// Writes the prepared pages to a PDF file (fonts embedded), through a temporary file and a rename.
+// Empty text on success.
+QString ExportToPdf(const Report &report, const QString &path);
+
+}  // namespace report

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The label template file (.lbt): our own XML, described in TemplateFormat.txt beside this file.
+namespace report {
+
+class Report;
+
+inline constexpr const char *TemplateRootElement = "VorlaLabelTemplate";
+inline constexpr const char *TemplateFormatId = "vorla-lbt";
+inline constexpr int TemplateFormatVersion = 1;
+
+enum class TemplateReadResult { Ok, Foreign, Malformed };
+
+// Fills an empty report from file data. Foreign: not a template of ours; Malformed: ours but unreadable
+// (error says why). The report may hold a partial template after Malformed; the caller clears it.
+TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString &error);
+QByteArray WriteTemplate(const Report &report);
+
+// False when the path is not an existing regular file. A file that exists but cannot be read or is too
+// large for a template gives true with the reason in error.
+bool ReadTemplateFile(const QString &path, QByteArray &data, QString &error);
+// Writes through a temporary file and a rename. Empty text on success, else the reason.
+QString WriteTemplateFile(const QString &path, const QByteArray &data);
+
+}  // namespace report

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QXmlStreamWriter>
+
+#include <utility>
+#include <vector>
+
+// A small element tree read from a template file. The reader refuses DTDs and entity references, so a
+// template can never make the parser expand or fetch anything.
+namespace report {
+
+struct XmlNode {
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+    QString text;  // character data directly inside the element
+    std::vector<XmlNode> children;
+
+    bool Has(const QString &attribute) const;
+    QString Attr(const QString &attribute, const QString &fallback = {}) const;
+    // Typed readers: a missing attribute gives the fallback, a malformed value throws TemplateError.
+    double Number(const QString &attribute, double fallback) const;
+    int Integer(const QString &attribute, int fallback) const;
+    bool Flag(const QString &attribute, bool fallback) const;
+    const XmlNode *Child(const QString &childName) const;
+
+    void Write(QXmlStreamWriter &writer) const;
+};
+
+enum class XmlReadResult { Ok, NotXml, Malformed };
+
+// Reads a whole document. NotXml: the data does not reach a first element (not a document of ours);
+// Malformed: it has a root element but breaks off, holds a DTD or an entity reference, or nests too deep.
+XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error);
+
+void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value);
+
+}  // namespace report

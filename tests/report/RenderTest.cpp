@@ -1,0 +1,193 @@
+#include "LabelFixture.h"
+
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPrinter.h"
+#include "platform/report/RowScope.h"
+
+#include <QPainter>
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+QString RunTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Word {
+    int page;
+    double x;
+    double y;
+};
+
+// Every word of a PDF with its page and top-left corner in points, read by pdftotext.
+std::multimap<QString, Word> PdfWords(const QString &pdf)
+{
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::multimap<QString, Word> words;
+    static const QRegularExpression pagePattern(QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    int page = 0;
+    for (auto it = pagePattern.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        words.emplace(match.captured(3), Word{page, match.captured(1).toDouble(), match.captured(2).toDouble()});
+    }
+    return words;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "report_engine_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        reporttest::MakeLabelSheet(report);
+        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
+        ASSERT_TRUE(report.PrepareReport());
+    }
+
+    // Checks that label n (0-based) of the 50 sits in its cell on its page of the PDF.
+    static void ExpectLabelsInTheirCells(const std::multimap<QString, Word> &words)
+    {
+        for (int n = 0; n < 50; ++n) {
+            const QString code = QStringLiteral("P%1").arg(n + 1, 4, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("产品%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+            for (const QString &text : {code, name}) {
+                ASSERT_EQ(words.count(text), 1u) << text.toStdString();
+                const Word &word = words.find(text)->second;
+                const int slot = n % 21;
+                const double cellLeft = (reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm) * PointsPerMm;
+                const double cellTop = (reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm) * PointsPerMm;
+                EXPECT_EQ(word.page, n / 21 + 1) << text.toStdString();
+                EXPECT_GT(word.x, cellLeft) << text.toStdString();
+                EXPECT_LT(word.x, cellLeft + reporttest::LabelWidthMm * PointsPerMm) << text.toStdString();
+                EXPECT_GT(word.y, cellTop) << text.toStdString();
+                EXPECT_LT(word.y, cellTop + reporttest::LabelHeightMm * PointsPerMm) << text.toStdString();
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    report::Report report;
+};
+
+TEST_F(RenderTest, PdfHoldsEveryLabelInItsCellWithAnEmbeddedCjkFont)
+{
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_EQ(report::ExportToPdf(report, pdf), QString());
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))));
+    ExpectLabelsInTheirCells(PdfWords(pdf));
+
+    // pdffonts: name type encoding emb sub uni; the CJK font must be embedded.
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+    bool embeddedCjk = false;
+    for (const QString &line : fonts.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("NotoSansCJK")) || line.contains(QLatin1String("Noto Sans CJK")))
+            embeddedCjk = embeddedCjk || line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")));
+    EXPECT_TRUE(embeddedCjk) << fonts.toStdString();
+}
+
+TEST_F(RenderTest, ImagesShowLabelsOnlyWhereTheyAre)
+{
+    constexpr double dpi = 96;
+    auto cellInk = [&](const QImage &image, int slot) {
+        // Dark pixels inside the cell's text area (left part of the label, clear of the frame).
+        const double unitsToPixels = dpi / report::UnitsPerInch;
+        const double left = report::MmToUnits(reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm);
+        const double top = report::MmToUnits(reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm);
+        int dark = 0;
+        for (double y = top + 10; y < top + 80; y += 1)
+            for (double x = left + 10; x < left + 150; x += 1)
+                if (qGray(image.pixel(int(x * unitsToPixels), int(y * unitsToPixels))) < 128)
+                    ++dark;
+        return dark;
+    };
+    const QImage first = report::RenderPageImage(report, 0, dpi);
+    const QImage last = report::RenderPageImage(report, 2, dpi);
+    ASSERT_EQ(first.size(), QSize(794, 1123));
+    for (int slot = 0; slot < 21; ++slot) {
+        EXPECT_GT(cellInk(first, slot), 50) << slot;
+        if (slot < 8)
+            EXPECT_GT(cellInk(last, slot), 50) << slot;
+        else
+            EXPECT_EQ(cellInk(last, slot), 0) << slot;
+    }
+    EXPECT_TRUE(report::RenderPageImage(report, 3).isNull());
+
+    // The same label drawn twice gives the same pixels; another row gives other pixels.
+    const QImage again = report::RenderPageImage(report, 0, dpi);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.copy(0, 0, 300, 200), last.copy(0, 0, 300, 200));
+}
+
+TEST_F(RenderTest, PrintingWithoutDialogReachesThePrinter)
+{
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    report.printOptions.copies = 1;
+    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    ExpectLabelsInTheirCells(PdfWords(pdf));
+
+    // The template's printer when it exists, else the default one (which may be none on a build machine).
+    report.printOptions.printer = QStringLiteral("没有这台打印机");
+    EXPECT_NE(report::ChoosePrinterName(report), report.printOptions.printer);
+}
+
+TEST_F(RenderTest, MissingTemplatePrintsNothingAndRaisesNothing)
+{
+    report.LoadFromFile(dir.filePath(QStringLiteral("aa_barcode404.lbt")));
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_TRUE(report.Prepared().IsEmpty());
+    EXPECT_EQ(report::PrintReport(report), QString());  // no printer is asked for
+    EXPECT_TRUE(report::RenderPageImage(report, 0).isNull());
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    EXPECT_EQ(report::ExportToPdf(report, pdf), QString());
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).trimmed().isEmpty());
+}
+
+TEST_F(RenderTest, ExpressionFailuresShowInTheLabelAndDoNotStopThePrint)
+{
+    auto *memo = report.FindObjectAs<report::MemoView>(QStringLiteral("Memo2"));
+    memo->text = QStringLiteral("[Missing字段]");
+    report::RowScope scope(report);
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    report::PaintPage(painter, report, 0, 96, scope);
+    painter.end();
+    EXPECT_TRUE(scope.FirstError().contains(QStringLiteral("Missing字段")));
+    const QString pdf = dir.filePath(QStringLiteral("errors.pdf"));
+    ASSERT_EQ(report::ExportToPdf(report, pdf), QString());
+    EXPECT_EQ(PdfWords(pdf).count(QStringLiteral("产品50")), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "LabelFixture.h"
+
+#include "platform/report/LineView.h"
+#include "platform/report/ObjectRegistry.h"
+#include "platform/report/PictureView.h"
+#include "platform/report/TemplateFile.h"
+#include "platform/report/XmlNode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LogLine {
+    QString location;
+    QString message;
+};
+
+class TemplateFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        report.SetErrorLogger([this](const QString &location, const QString &message) {
+            log.push_back(LogLine{location, message});
+        });
+    }
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    void WriteFile(const QString &name, const QByteArray &data) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    QTemporaryDir dir;
+    report::Report report;
+    std::vector<LogLine> log;
+};
+
+TEST_F(TemplateFileTest, TemplateRoundTripsThroughSaveAndLoad)
+{
+    report::Report original;
+    report::Band *band = reporttest::MakeLabelSheet(original);
+    original.printOptions = report::PrintOptions{QStringLiteral("Label-Printer"), false, 3};
+    original.startList << QStringLiteral("DefineDataSort(0, '产品编号:D')");
+    report::Page *page = original.Pages().front().get();
+    report::Band *title = original.CreateBand(page, report::BandKind::ReportTitle);
+    title->height = 30;
+    title->visible = false;
+    auto *memo = original.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    memo->hAlign = report::HAlign::Center;
+    memo->vAlign = report::VAlign::Bottom;
+    memo->autoWidth = true;
+    memo->align = report::ObjectAlign::Center;
+    memo->font = report::FontSpec{QStringLiteral("Noto Serif CJK SC"), 14.5, true, true, false, true, QColor(10, 20, 30)};
+    memo->fillColor = QColor(255, 255, 0, 128);
+    memo->frame = report::FrameSpec{true, false, true, true, 1.5, Qt::blue};
+    memo->text = QStringLiteral("第一行 <&> \"引号\"\n  第二行 [产品名称]  ");
+    auto *line = original.CreateObject<report::LineView>(band);
+    line->width = 100;
+    line->style = report::LineStyle::Dash;
+    line->color = Qt::red;
+    auto *picture = original.CreateObject<report::PictureView>(page);
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(QColor(1, 2, 3));
+    image.setPixelColor(6, 4, QColor(200, 100, 50));
+    picture->image = image;
+    picture->keepAspectRatio = false;
+
+    ASSERT_EQ(original.SaveToFile(Path(QStringLiteral("a.lbt"))), QString());
+    ASSERT_TRUE(report.LoadFromFile(Path(QStringLiteral("a.lbt"))));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(report.FileName(), Path(QStringLiteral("a.lbt")));
+    EXPECT_EQ(report.printOptions.printer, QStringLiteral("Label-Printer"));
+    EXPECT_FALSE(report.printOptions.showDialog);
+    EXPECT_EQ(report.printOptions.copies, 3);
+    EXPECT_EQ(report.startList, original.startList);
+
+    // Saving what was loaded gives the same file, so every property came back.
+    EXPECT_EQ(report.SaveToData(), original.SaveToData());
+    auto *loaded = report.FindObjectAs<report::MemoView>(QStringLiteral("memo1"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->text, memo->text);
+    EXPECT_EQ(loaded->font, memo->font);
+    EXPECT_EQ(loaded->fillColor, memo->fillColor);
+    auto *loadedPicture = report.FindObjectAs<report::PictureView>(picture->name);
+    ASSERT_NE(loadedPicture, nullptr);
+    EXPECT_EQ(loadedPicture->image.convertToFormat(QImage::Format_ARGB32), image);
+    auto *loadedTitle = report.FindObjectAs<report::Band>(title->name);
+    ASSERT_NE(loadedTitle, nullptr);
+    EXPECT_EQ(loadedTitle->Kind(), report::BandKind::ReportTitle);
+    EXPECT_FALSE(loadedTitle->visible);
+    EXPECT_EQ(report.Pages().front()->columnsAcross, 3);
+    EXPECT_DOUBLE_EQ(report.Pages().front()->labelHeight, 40);
+}
+
+TEST_F(TemplateFileTest, MissingOrForeignFilesLoadEmptyWithoutError)
+{
+    reporttest::MakeLabelSheet(report);
+    WriteFile(QStringLiteral("foreign.lbt"), "\x01\x02binary report of another program");
+    WriteFile(QStringLiteral("other.xml"), "<?xml version=\"1.0\"?><Report><Page/></Report>");
+    WriteFile(QStringLiteral("empty.lbt"), "");
+    for (const QString &name : {QStringLiteral("missing.lbt"), QStringLiteral("foreign.lbt"),
+                                QStringLiteral("other.xml"), QStringLiteral("empty.lbt"), QString()}) {
+        const QString path = name.isEmpty() ? dir.path() : Path(name);  // a folder is no template either
+        EXPECT_FALSE(report.LoadFromFile(path)) << name.toStdString();
+        EXPECT_TRUE(report.IsEmpty());
+        EXPECT_EQ(report.FileName(), path);
+        ASSERT_TRUE(report.PrepareReport());
+        EXPECT_TRUE(report.Prepared().IsEmpty());
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
+    const struct {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"cut off", head + "<Page paperWidth=\"100\"><MasterData name=\"M\"><Memo name=\"x\">"},
+        {"bad number", head + "<Page paperWidth=\"wide\"/></VorlaLabelTemplate>"},
+        {"bad margins", head + "<Page paperWidth=\"50\" marginLeft=\"30\" marginRight=\"30\"/></VorlaLabelTemplate>"},
+        {"bad colour", head + "<Page><Memo name=\"m\" fill=\"red\"/></Page></VorlaLabelTemplate>"},
+        {"bad picture", head + "<Page><Picture name=\"p\"><Image format=\"png\">AAAA</Image></Picture></Page>"
+                               "</VorlaLabelTemplate>"},
+        {"newer version", "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"99\"/>"},
+        {"unknown section", head + "<Script>ShowMessage('x')</Script></VorlaLabelTemplate>"},
+        {"entity", "<?xml version=\"1.0\"?><!DOCTYPE VorlaLabelTemplate [<!ENTITY e \"xxxxxxxx\">]>"
+                   "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"&e;\"/></VorlaLabelTemplate>"},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        reporttest::MakeLabelSheet(report);
+        WriteFile(QStringLiteral("bad.lbt"), c.data);
+        EXPECT_FALSE(report.LoadFromFile(Path(QStringLiteral("bad.lbt")))) << c.name;
+        EXPECT_TRUE(report.IsEmpty()) << c.name;
+        EXPECT_EQ(report.FileName(), Path(QStringLiteral("bad.lbt")));
+        const bool logged = log.size() == 1 && log[0].location == QLatin1String("report_10000") &&
+                            log[0].message.contains(Path(QStringLiteral("bad.lbt")));
+        // A DTD before our root makes the file foreign (no log); everything else is ours and damaged.
+        if (QByteArray(c.name) != "entity") {
+            EXPECT_TRUE(logged) << c.name;
+        }
+    }
+}
+
+TEST_F(TemplateFileTest, UnknownObjectKindsSurviveASave)
+{
+    const QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"Page1\">"
+                            "<MasterData name=\"MasterData1\" height=\"100\">"
+                            "<FutureBarcode name=\"Bar1\" left=\"5\" kind=\"qr\"><Data>ABC&amp;</Data></FutureBarcode>"
+                            "</MasterData></Page></VorlaLabelTemplate>";
+    ASSERT_TRUE(report.LoadFromData(data));
+    ASSERT_NE(report.FindObject(QStringLiteral("Bar1")), nullptr);
+    EXPECT_DOUBLE_EQ(report.FindObject(QStringLiteral("Bar1"))->left, 5);
+    EXPECT_EQ(report.CreateUniqueName(QStringLiteral("Bar")), QStringLiteral("Bar2"));
+    report::Report again;
+    ASSERT_TRUE(again.LoadFromData(report.SaveToData()));
+    EXPECT_EQ(again.SaveToData(), report.SaveToData());
+    EXPECT_TRUE(again.SaveToData().contains("<Data>ABC&amp;</Data>"));
+}
+
+TEST_F(TemplateFileTest, RegisteredKindsAreCreatedByClassName)
+{
+    // A kind of our own, as the barcode objects plug in.
+    struct Stamp : report::ReportComponent {
+        QString ClassName() const override { return QStringLiteral("Stamp"); }
+        void SaveAttributes(QXmlStreamWriter &writer) const override { writer.writeAttribute("ink", ink); }
+        void LoadProperties(const report::XmlNode &node) override { ink = node.Attr(QStringLiteral("ink")); }
+        QString ink = QStringLiteral("red");
+    };
+    report::ObjectRegistry::Instance().Register(report::ObjectKindInfo{
+        QStringLiteral("Stamp"), QStringLiteral("印章"), QStringLiteral("测试"), 0,
+        [](int) { return std::make_unique<Stamp>(); }});
+    report::Page *page = report.AddPage();
+    auto *stamp = dynamic_cast<Stamp *>(report.CreateObject(page, QStringLiteral("Stamp")));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->name, QStringLiteral("Stamp1"));
+    stamp->ink = QStringLiteral("blue");
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(report.SaveToData()));
+    auto *again = loaded.FindObjectAs<Stamp>(QStringLiteral("Stamp1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ink, QStringLiteral("blue"));
+    report::ObjectRegistry::Instance().Unregister(QStringLiteral("Stamp"));
+    EXPECT_EQ(report.CreateObject(page, QStringLiteral("Stamp")), nullptr);
+    EXPECT_EQ(report.CreateObject(page, QStringLiteral("Memo"))->name, QStringLiteral("Memo1"));
+}
+
+TEST_F(TemplateFileTest, SaveIsAtomicAndGoesBackToTheLoadedFile)
+{
+    reporttest::MakeLabelSheet(report);
+    const QString path = Path(QStringLiteral("style.lbt"));
+    ASSERT_EQ(report.SaveToFile(path), QString());
+    report::Report edited;
+    ASSERT_TRUE(edited.LoadFromFile(path));
+    edited.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"))->text = QStringLiteral("改过");
+    ASSERT_EQ(edited.SaveToFile(), QString());  // to the file it came from
+    report::Report check;
+    ASSERT_TRUE(check.LoadFromFile(path));
+    EXPECT_EQ(check.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"))->text, QStringLiteral("改过"));
+
+    // A save that cannot complete leaves the old file whole and leaves no temporary file behind.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool writable = QFileInfo(dir.path()).isWritable();  // root ignores the permission
+    const QString error = edited.SaveToFile(path);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!writable) {
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(edited.SaveToFile(Path(QStringLiteral("no/such/folder/x.lbt"))).isEmpty());
+    EXPECT_TRUE(check.LoadFromFile(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("style.lbt")});
+}
+
+TEST_F(TemplateFileTest, FindObjectAndUniqueNames)
+{
+    reporttest::MakeLabelSheet(report);
+    EXPECT_EQ(report.CreateUniqueName(QStringLiteral("Memo")), QStringLiteral("Memo3"));
+    report.FindObject(QStringLiteral("Memo1"))->name = QStringLiteral("Title");
+    EXPECT_EQ(report.CreateUniqueName(QStringLiteral("Memo")), QStringLiteral("Memo1"));
+    EXPECT_NE(report.FindObject(QStringLiteral("title")), nullptr);
+    EXPECT_EQ(report.FindObject(QStringLiteral("Nothing")), nullptr);
+    EXPECT_EQ(report.FindObject(QString()), nullptr);
+    // Every page, band and object is listed once.
+    EXPECT_EQ(report.AllObjects().size(), 5u);
+    EXPECT_EQ(report.CreateObject(report.FindObject(QStringLiteral("Memo2")), QStringLiteral("Memo")), nullptr);
+}
+
+}  // namespace
