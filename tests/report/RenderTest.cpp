@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -146,6 +147,22 @@ TEST_F(RenderTest, ImagesShowLabelsOnlyWhereTheyAre)
     const QImage again = report::RenderPageImage(report, 0, dpi);
     EXPECT_EQ(first, again);
     EXPECT_NE(first.copy(0, 0, 300, 200), last.copy(0, 0, 300, 200));
+}
+
+TEST_F(RenderTest, AWorkerThreadPreparesAndPaintsTheSameLabels)
+{
+    const QImage onUiThread = report::RenderPageImage(report, 1);
+    QImage onWorker;
+    std::thread worker([&] {
+        report::Report own;
+        reporttest::MakeLabelSheet(own);
+        own.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
+        if (own.PrepareReport())
+            onWorker = report::RenderPageImage(own, 1);
+    });
+    worker.join();
+    ASSERT_FALSE(onWorker.isNull());
+    EXPECT_EQ(onWorker, onUiThread);
 }
 
 TEST_F(RenderTest, PrintingWithoutDialogReachesThePrinter)
