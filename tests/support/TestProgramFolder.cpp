@@ -1,11 +1,14 @@
 #include "TestProgramFolder.h"
 
+#include "platform/db/ConnectionManager.h"
 #include "platform/os/Clock.h"
+#include "startup/ConnectionPool.h"
 #include "startup/Globals.h"
 #include "startup/RunIdentity.h"
 
 #include <QFile>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace testsupport {
@@ -18,16 +21,24 @@ TestProgramFolder::TestProgramFolder()
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary program folder");
+    // A plain copy: no flush to disk, the folder lives only as long as the test.
+    namespace fs = std::filesystem;
     for (DatabaseFile file : AllDatabaseFiles) {
-        const QString source = BuiltDatabaseDir() + QLatin1Char('/') + DatabaseFileName(file);
-        const QString target = databasePath(file);
-        if (!QFile::copy(source, target) ||
-            !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner))
-            throw std::runtime_error("cannot copy " + source.toStdString() + " (is the build complete?)");
+        const fs::path source = (BuiltDatabaseDir() + QLatin1Char('/') + DatabaseFileName(file)).toStdString();
+        const fs::path target = databasePath(file).toStdString();
+        std::error_code error;
+        if (!fs::copy_file(source, target, error))
+            throw std::runtime_error("cannot copy " + source.string() + " (is the build complete?) " +
+                                     error.message());
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, error);
+        if (error)
+            throw std::runtime_error("cannot set the mode of " + target.string());
     }
     ResetProgramGlobals();
     AppPath = path();
     SetConnectionDefNames(MakeRunId());
+    pool_ = std::make_unique<db::ConnectionManager>();
+    InitConnectionPool(*pool_);
 }
 
 TestProgramFolder::TestProgramFolder(const QDateTime &now) : TestProgramFolder()
@@ -38,6 +49,7 @@ TestProgramFolder::TestProgramFolder(const QDateTime &now) : TestProgramFolder()
 TestProgramFolder::~TestProgramFolder()
 {
     clock_.reset();
+    pool_.reset();  // releases the files before the folder goes
     AppPath = savedAppPath_;
     DbPoolName = savedDbPoolName_;
     GridCfgPoolName = savedGridCfgPoolName_;
@@ -52,6 +64,8 @@ QString TestProgramFolder::filePath(const QString &relative) const
 }
 
 QString TestProgramFolder::databasePath(DatabaseFile file) const { return filePath(DatabaseFileName(file)); }
+
+db::ConnectionManager &TestProgramFolder::pool() { return *pool_; }
 
 void TestProgramFolder::removeDatabase(DatabaseFile file)
 {

@@ -8,14 +8,19 @@
 
 #include <memory>
 
+namespace db {
+class ConnectionManager;
+}
 namespace os {
 class ScopedFixedClock;
 }
 
 // A program folder of a test's own: a temporary directory holding fresh copies (mode 0600) of the three
 // database files as the build made them. While it lives, AppPath points at it, the program-wide values
-// are at their start values and the connection-definition names belong to a new run id; the destructor
-// restores AppPath and the names and removes the folder. Tests never touch build/app.
+// are at their start values, the connection-definition names belong to a new run id and a connection
+// manager of its own holds the three definitions (InitConnectionPool), so code under test connects by
+// DbPoolName as in the program. The destructor closes the pool, restores AppPath and the names and
+// removes the folder. Tests never touch build/app.
 namespace testsupport {
 
 class TestProgramFolder {
@@ -34,9 +39,12 @@ public:
     QString databasePath(DatabaseFile file) const;
     // Deletes one database file, for tests of a missing file.
     void removeDatabase(DatabaseFile file);
+    // The connection manager that holds the three definitions.
+    db::ConnectionManager &pool();
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<db::ConnectionManager> pool_;
     QString savedAppPath_;
     QString savedDbPoolName_;
     QString savedGridCfgPoolName_;
