@@ -13,6 +13,8 @@ std::vector<DecodedSymbol> DecodeAll(const QImage &image, const DecodeOptions &o
     hints.setTryHarder(options.tryHarder);
     hints.setTryRotate(true);
     hints.setIsPure(options.pure);
+    if (options.maxSymbols > 0)
+        hints.setMaxNumberOfSymbols(options.maxSymbols);
     hints.setEanAddOnSymbol(options.eanAddOnRequired ? ZXing::EanAddOnSymbol::Require
                                                      : ZXing::EanAddOnSymbol::Ignore);
     std::vector<DecodedSymbol> symbols;

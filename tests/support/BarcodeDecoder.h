@@ -25,6 +25,9 @@ struct DecodeOptions {
     bool pure = false;        // the image holds exactly one symbol, unrotated, with its quiet zone
     bool tryHarder = true;
     bool eanAddOnRequired = false;  // EAN/UPC: read the 2- or 5-digit add-on as part of the symbol
+    // Stop after this many symbols (0: no limit). 1 is needed for GS1 DataBar Expanded Stacked: zxing-cpp
+    // 1.4 aborts on an assertion when it compares two results read from different rows of one symbol.
+    int maxSymbols = 0;
 };
 
 // All symbols zxing finds in the image.
