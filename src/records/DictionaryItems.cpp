@@ -1,0 +1,35 @@
+#include "records/DictionaryItems.h"
+
+#include "common/ErrorLog.h"
+#include "common/Pinyin.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "records/FailureText.h"
+#include "records/TableKey.h"
+
+void AddDictionaryItem(db::Connection& connection, const QString& name, const QString& table,
+                       const QString& keyColumn)
+{
+    try {
+        db::Savepoint step(connection);
+        db::Query lookup(connection);
+        lookup.SetSql(QStringLiteral("select %1 from %2 where name=?").arg(keyColumn, table));
+        lookup.BindText(1, name);
+        lookup.Open();
+        if (lookup.IsEmpty()) {
+            db::Query keyLookup(connection);
+            db::Query keyStatement(connection);
+            const int key = NewTableKey(table, keyLookup, keyStatement);
+            db::Query insert(connection);
+            insert.SetSql(QStringLiteral("insert into %1(%2,name,namecode,defaultflag,useflag)values(?,?,?,0,0)")
+                              .arg(table, keyColumn));
+            insert.BindInt(1, key);
+            insert.BindText(2, name);
+            insert.BindText(3, GetPinyinInitials(name));
+            insert.Exec();
+        }
+        step.Release();
+    } catch (const std::exception& failure) {
+        WriteErrorLog(FailureText(failure), QStringLiteral("B_10009"));
+    }
+}

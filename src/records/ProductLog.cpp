@@ -1,0 +1,36 @@
+#include "records/ProductLog.h"
+
+#include "platform/db/Query.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateTimeText.h"
+#include "records/TableKey.h"
+#include "startup/Globals.h"
+
+std::vector<ProductRef> SelectProducts(const QString& condition, db::Query& lookup)
+{
+    lookup.Close();
+    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods")
+                  + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition)
+                  + QStringLiteral(" order by goodsid"));
+    lookup.Open();
+    std::vector<ProductRef> products;
+    db::MemTable& rows = lookup.Data();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        products.push_back({rows.FieldByName(u"goodsid").AsInteger(), rows.FieldByName(u"tablecode").AsString()});
+    return products;
+}
+
+void WriteProductLog(const ProductRef& product, const QString& content, db::Query& lookup, db::Query& statement)
+{
+    const int logId = NewTableKey(QStringLiteral("xt_log"), lookup, statement);
+    statement.Close();
+    statement.SetSql(QStringLiteral(
+        "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,1,?)"));
+    statement.BindText(1, OperatorName);
+    statement.BindText(2, os::FormatDateTime(os::CurrentDateTime()));
+    statement.BindText(3, content);
+    statement.BindText(4, product.tableCode);
+    statement.BindInt(5, product.goodsId);
+    statement.BindInt(6, logId);
+    statement.Exec();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The operation-log rows (xt_log) of product changes.
+
+#include <QString>
+
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+struct ProductRef {
+    int goodsId = 0;
+    QString tableCode;
+};
+
+// The products a condition selects (goodsid and tablecode), in key order.
+std::vector<ProductRef> SelectProducts(const QString& condition, db::Query& lookup);
+
+// One xt_log row for the product: op_name the operator, opdate now, opcontent the text ("【新增】产品资料",
+// "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1, logid the next key
+// of xt_log. Runs in the caller's transaction.
+void WriteProductLog(const ProductRef& product, const QString& content, db::Query& lookup, db::Query& statement);

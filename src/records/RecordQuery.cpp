@@ -1,0 +1,37 @@
+#include "records/RecordQuery.h"
+
+#include "common/ErrorLog.h"
+#include "common/SqlText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "records/FailureText.h"
+#include "startup/Globals.h"
+
+void QueryToMemTable(db::MemTable& memTable, const QString& table, const QString& fields, const QString& order,
+                     const QString& /*keyField*/, const QString& condition)
+{
+    memTable.Close();
+    memTable.SetIndexFieldNames(QString());
+    LastQueryRecordCount = 0;
+    LastQueryHadRows = 0;
+    LastQueryPageCount = 0;
+
+    const QString statement = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table
+                              + (condition.isEmpty() ? QStringLiteral(" where 1=1") : QStringLiteral(" where ") + condition)
+                              + QStringLiteral(" order by ") + order;
+    try {
+        db::Connection connection(DbPoolName);
+        db::Query query(connection);
+        query.SetSql(statement);
+        query.OpenInto(memTable);
+        const int rows = memTable.RecordCount();
+        LastQueryRecordCount = rows;
+        LastQueryHadRows = rows > 0 ? 1 : 0;
+        LastQueryPageCount = rows > 0 ? 1 : 0;
+    } catch (const std::exception& failure) {
+        memTable.Close();
+        WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(statement) + QLatin1Char(')'),
+                      QStringLiteral("A_10000"));
+    }
+}

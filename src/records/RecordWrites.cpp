@@ -1,0 +1,177 @@
+#include "records/RecordWrites.h"
+
+#include "common/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "records/FailureText.h"
+#include "records/GoodsDictionarySync.h"
+#include "records/ProductLog.h"
+#include "records/RecordQuery.h"
+#include "records/TableKey.h"
+#include "startup/Globals.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace {
+
+const QString productTable = QStringLiteral("aa_goods");
+const QString printStyleTable = QStringLiteral("pr_printcfg");
+
+// The rows of the table that a condition selects (all rows for an empty condition).
+qint64 CountRows(db::Query& lookup, const QString& table, const QString& keyColumn, const QString& condition)
+{
+    lookup.Close();
+    lookup.SetSql(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table
+                  + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
+    lookup.Open();
+    return lookup.AsInteger(u"iCnt");
+}
+
+// "goodsid in (...)" for the products.
+QString KeyList(const std::vector<ProductRef>& products)
+{
+    QStringList keys;
+    for (const ProductRef& product : products)
+        keys << QString::number(product.goodsId);
+    return QStringLiteral("goodsid in (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString MissingText(const QString& table)
+{
+    return table == printStyleTable ? QStringLiteral("保存失败！该样式不存在！") : QStringLiteral("保存失败！该资料不存在！");
+}
+
+QString DuplicateText(const QString& table, const QString& duplicateCondition)
+{
+    if (table == printStyleTable)
+        return QStringLiteral("保存失败！样式名称重复！");
+    if (duplicateCondition.contains(QLatin1String("tablecode")))
+        return QStringLiteral("保存失败！编号重复！");
+    if (duplicateCondition.contains(QLatin1String("name")))
+        return QStringLiteral("保存失败！名称重复！");
+    return QStringLiteral("保存失败！该资料已存在！");
+}
+
+QString DeleteWhere(const QString& table, const QString& condition)
+{
+    const QString saveFailed = QStringLiteral("删除失败！");
+    try {
+        db::Connection connection(DbPoolName);
+        db::Transaction transaction(connection);
+        db::Query lookup(connection);
+        db::Query statement(connection);
+        if (table == productTable) {
+            // One log row for each product that goes.
+            for (const ProductRef& product : SelectProducts(condition, lookup))
+                WriteProductLog(product, QStringLiteral("【删除】产品资料"), lookup, statement);
+        }
+        statement.Close();
+        statement.SetSql(QStringLiteral("delete from ") + table
+                         + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
+        statement.Exec();
+        transaction.Commit();
+        return QString();
+    } catch (const std::exception& failure) {
+        WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
+        return saveFailed;
+    }
+}
+
+} // namespace
+
+QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
+                  const QString& duplicateCondition, const QString& label, const QString& keyColumn,
+                  const QString& reloadTable, const QString& reloadFields)
+{
+    int newKey = 0;
+    try {
+        db::Connection connection(DbPoolName);
+        db::Transaction transaction(connection);
+        db::Query lookup(connection);
+        db::Query statement(connection);
+        if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
+            return label + QStringLiteral("重复！");
+
+        newKey = NewTableKey(table, lookup, statement);
+        statement.Close();
+        statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields + QLatin1Char(',')
+                         + keyColumn + QStringLiteral(")values(") + values + QLatin1Char(',')
+                         + QString::number(newKey) + QLatin1Char(')'));
+        statement.Exec();
+        if (table == productTable) {
+            for (const ProductRef& product : SelectProducts(keyColumn + QLatin1Char('=') + QString::number(newKey), lookup))
+                WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
+            SyncGoodsDictionaries(connection, newKey);
+        }
+        transaction.Commit();
+    } catch (const std::exception& failure) {
+        WriteErrorLog(FailureText(failure), QStringLiteral("A_10001"));
+        return QStringLiteral("保存失败！");
+    }
+    if (memTable != nullptr) {
+        QueryToMemTable(*memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
+                        keyColumn + QLatin1Char('=') + QString::number(newKey));
+    }
+    return QString();
+}
+
+QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
+                     const QString& existenceCondition, const QString& duplicateCondition,
+                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
+                     const QString& reloadFields)
+{
+    try {
+        if (updateCondition.isEmpty())
+            throw std::invalid_argument("update of " + table.toStdString() + " without a condition refused");
+        db::Connection connection(DbPoolName);
+        db::Transaction transaction(connection);
+        db::Query lookup(connection);
+        db::Query statement(connection);
+        if (CountRows(lookup, table, keyColumn, existenceCondition) == 0)
+            return MissingText(table);
+        if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
+            return DuplicateText(table, duplicateCondition);
+
+        // The products are found before the change (the change may alter what the condition selects)
+        // and logged with their codes as stored after it.
+        std::vector<ProductRef> products;
+        if (table == productTable)
+            products = SelectProducts(updateCondition, lookup);
+        statement.Close();
+        statement.SetSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + setList
+                         + QStringLiteral(" where ") + updateCondition);
+        if (statement.Exec() == 0)
+            return MissingText(table); // the transaction rolls back unused
+        if (table == productTable) {
+            products = SelectProducts(KeyList(products), lookup);
+            for (const ProductRef& product : products)
+                WriteProductLog(product, QStringLiteral("【修改】产品资料"), lookup, statement);
+            for (const ProductRef& product : products)
+                SyncGoodsDictionaries(connection, product.goodsId);
+        }
+        transaction.Commit();
+    } catch (const std::exception& failure) {
+        WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
+        return QStringLiteral("保存失败！");
+    }
+    QueryToMemTable(memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
+                    updateCondition);
+    return QString();
+}
+
+QString DeleteRecord(const QString& table, const QString& condition)
+{
+    if (condition.isEmpty()) {
+        WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table), QStringLiteral("A_10003"));
+        return QStringLiteral("删除失败！");
+    }
+    return DeleteWhere(table, condition);
+}
+
+QString DeleteAllRecords(const QString& table)
+{
+    return DeleteWhere(table, QString());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Inserting, changing and deleting rows of the main database, one call per record, each call on a pooled
+// connection of its own and in one immediate transaction (the checks run inside it, so no other writer
+// comes between a check and the write). Results are texts for the operator: empty on success.
+// Product (aa_goods) writes also write one operation-log row per product and bring the customers and
+// attribute dictionaries in step (SyncGoodsDictionaries). Failures go to the error log with the
+// database's message and roll everything of the call back.
+//
+// The SQL fragments (field, value and set lists, conditions) go into the statements as given: every text
+// value inside them must already be quoted with QuoteSqlText by the caller. Table and column names are
+// the program's own. Table names are compared exactly ("aa_goods", "pr_printcfg").
+
+#include <QString>
+
+namespace db {
+class MemTable;
+}
+
+// Inserts one row: "insert into <table>(<fields>,<keyColumn>)values(<values>,<new key>)", the key drawn
+// from the table's counter. A non-empty duplicateCondition that matches a row refuses the insert with
+// "<label>重复！" (an empty one checks nothing). On success the new row is read from reloadTable with
+// reloadFields into memTable (when given); after a refusal or failure memTable is left as it was.
+// Failure: "保存失败！", logged under "A_10001".
+QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
+                  const QString& duplicateCondition, const QString& label, const QString& keyColumn,
+                  const QString& reloadTable, const QString& reloadFields);
+
+// Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
+// Refusals (nothing written):
+//   existenceCondition matches no row, or the update changes no row:
+//       "保存失败！该样式不存在！" for pr_printcfg, otherwise "保存失败！该资料不存在！";
+//   a non-empty duplicateCondition matches a row:
+//       "保存失败！样式名称重复！" for pr_printcfg, otherwise "保存失败！编号重复！" when the condition
+//       contains "tablecode", "保存失败！名称重复！" when it contains "name", else "保存失败！该资料已存在！".
+// An empty updateCondition is refused as a failure (it would change the whole table). On success the
+// rows are read back from reloadTable with reloadFields in key order into memTable. Failure:
+// "保存失败！", logged under "A_10002".
+QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
+                     const QString& existenceCondition, const QString& duplicateCondition,
+                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
+                     const QString& reloadFields);
+
+// Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
+// condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under "A_10003".
+QString DeleteRecord(const QString& table, const QString& condition);
+
+// Deletes every row of the table, as DeleteRecord does for one condition.
+QString DeleteAllRecords(const QString& table);
