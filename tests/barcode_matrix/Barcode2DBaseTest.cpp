@@ -1,6 +1,8 @@
 #include "barcode/Barcode2DBase.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
+#include "RecordingCanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -46,46 +48,6 @@ T2DBooleanArray MatrixFromRows(const std::vector<std::string> &rows)
             matrix.Set(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == '#');
     return matrix;
 }
-
-// Records what the base draws.
-class RecordingCanvas : public TrptBarcodeCanvas {
-public:
-    struct Text {
-        int x, y;
-        std::string text;
-        int characterHeight;
-        double angle;
-    };
-    void SetBrushColor(TColor color) override { brush = color; }
-    TColor BrushColor() const override { return brush; }
-    void FillPolygon(std::span<const TrptPoint> corners) override
-    {
-        polygons.push_back(TrptRect{corners[0].X, corners[0].Y, corners[2].X, corners[2].Y});
-        polygonBrushes.push_back(brush);
-    }
-    void SelectFont(const TrptFont &, int height, double angle) override
-    {
-        characterHeight = height;
-        fontAngle = angle;
-    }
-    int TextWidth(const std::string &text) override { return 7 * static_cast<int>(text.size()); }
-    void TextOut(int x, int y, const std::string &text) override
-    {
-        texts.push_back(Text{x, y, text, characterHeight, fontAngle});
-    }
-    int DeviceDpiY() const override { return dpi; }
-    bool IsPrinterCanvas() const override { return printer; }
-    void StretchDrawPicture(const TrptRect &, const std::vector<std::uint8_t> &) override {}
-
-    TColor brush = clNone;
-    int characterHeight = 0;
-    double fontAngle = 0;
-    int dpi = 96;
-    bool printer = false;
-    std::vector<TrptRect> polygons;
-    std::vector<TColor> polygonBrushes;
-    std::vector<Text> texts;
-};
 
 // The search as the label layout describes it, cell by cell, for checking the incremental cover.
 std::vector<TrptModuleRect> ReferenceCover(T2DBooleanArray m, std::vector<TrptPoint> &dots)
