@@ -1,0 +1,197 @@
+// report_bench: 60 x 40 mm labels, 3 across and 7 down on A4, each with two text lines and a rectangle,
+// printed to PDF by the engine and by plain QPainter calls (the floor of this stack). Each measurement runs
+// in a child process of its own so that its peak memory is its own.
+//
+//   report_bench                 runs 10 000 labels both ways and 100 000 labels through the engine
+//   report_bench engine|floor N  one measurement (used by the parent)
+
+#include "platform/report/MemoView.h"
+#include "platform/report/RectangleView.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/TableDataSource.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double LabelWidthMm = 60, LabelHeightMm = 40, MarginLeftMm = 15, MarginTopMm = 8.5;
+constexpr int Across = 3, Down = 7;
+
+QString Name(int i) { return QStringLiteral("产品名称%1").arg(i); }
+QString Code(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+// A line of /proc/self/status in kilobytes: "VmHWM:" (peak) or "VmRSS:" (now).
+long StatusKilobytes(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+long dataKilobytes = 0;  // resident size once the rows are loaded, before anything is printed
+
+struct Label {
+    QRectF frame, name, code;  // report units inside the label
+};
+
+Label LabelLayout()
+{
+    return Label{QRectF(2, 2, report::MmToUnits(LabelWidthMm) - 4, report::MmToUnits(LabelHeightMm) - 4),
+                 QRectF(10, 10, 200, 30), QRectF(10, 50, 200, 30)};
+}
+
+void BuildReport(report::Report &report, int labels)
+{
+    auto source = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称")});
+    for (int i = 0; i < labels; ++i)
+        source->AppendRow({Code(i), Name(i)});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
+    report::Page *page = report.AddPage();
+    page->marginLeft = MarginLeftMm;
+    page->marginRight = 15;
+    page->marginTop = MarginTopMm;
+    page->marginBottom = 8.5;
+    page->labelWidth = LabelWidthMm;
+    page->labelHeight = LabelHeightMm;
+    page->columnsAcross = Across;
+    page->rowsDown = Down;
+    report::Band *band = report.CreateBand(page, report::BandKind::MasterData);
+    band->datasetName = QStringLiteral("rptDBDataset1");
+    const Label layout = LabelLayout();
+    auto *frame = report.CreateObject<report::RectangleView>(band);
+    frame->left = layout.frame.left();
+    frame->top = layout.frame.top();
+    frame->width = layout.frame.width();
+    frame->height = layout.frame.height();
+    auto *name = report.CreateObject<report::MemoView>(band);
+    name->left = layout.name.left();
+    name->top = layout.name.top();
+    name->width = layout.name.width();
+    name->height = layout.name.height();
+    name->font.size = 12;
+    name->text = QStringLiteral("[产品名称]");
+    auto *code = report.CreateObject<report::MemoView>(band);
+    code->left = layout.code.left();
+    code->top = layout.code.top();
+    code->width = layout.code.width();
+    code->height = layout.code.height();
+    code->text = QStringLiteral("编号 [<rptDBDataset1.\"产品编号\">]");
+}
+
+bool RunEngine(int labels, const QString &pdf)
+{
+    report::Report report;
+    BuildReport(report, labels);
+    dataKilobytes = StatusKilobytes("VmRSS:");
+    return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
+}
+
+// The same labels with the calls a hand-written program would make.
+bool RunFloor(int labels, const QString &pdf)
+{
+    dataKilobytes = StatusKilobytes("VmRSS:");
+    QPdfWriter writer(pdf);
+    writer.setResolution(96);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    const Label layout = LabelLayout();
+    report::FontSpec nameFont, codeFont;
+    nameFont.size = 12;
+    const QFont bigFont = nameFont.ToQFont(96), smallFont = codeFont.ToQFont(96);
+    const double cellWidth = report::MmToUnits(LabelWidthMm), cellHeight = report::MmToUnits(LabelHeightMm);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    for (int i = 0; i < labels; ++i) {
+        const int slot = i % (Across * Down);
+        if (slot == 0 && i > 0)
+            writer.newPage();
+        const QPointF origin(report::MmToUnits(MarginLeftMm) + (slot % Across) * cellWidth,
+                             report::MmToUnits(MarginTopMm) + (slot / Across) * cellHeight);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(layout.frame.translated(origin));
+        painter.setFont(bigFont);
+        painter.drawText(layout.name.translated(origin).adjusted(2, 1, -2, -1), flags, Name(i));
+        painter.setFont(smallFont);
+        painter.drawText(layout.code.translated(origin).adjusted(2, 1, -2, -1), flags, QStringLiteral("编号 ") + Code(i));
+    }
+    return painter.end();
+}
+
+int Child(const QString &mode, int labels)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = mode == QLatin1String("floor") ? RunFloor(labels, pdf) : RunEngine(labels, pdf);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("%s %d %.3f %ld %lld %ld\n", qPrintable(mode), labels, seconds, StatusKilobytes("VmHWM:"),
+                static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes);
+    return ok ? 0 : 1;
+}
+
+struct Result {
+    double seconds = 0;
+    long peakKb = 0;
+    long long pdfBytes = 0;
+    long dataKb = 0;
+};
+
+Result Measure(const QString &mode, int labels)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(labels)});
+    child.waitForFinished(-1);
+    const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || fields.size() < 6) {
+        std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
+        std::exit(1);
+    }
+    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].trimmed().toLong()};
+}
+
+void Print(const char *what, int labels, const Result &r)
+{
+    std::printf("%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
+                "  pdf %6.1f MB\n",
+                what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
+                (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3)
+        return Child(args[1], args[2].toInt());
+
+    const Result floor10k = Measure(QStringLiteral("floor"), 10000);
+    const Result engine10k = Measure(QStringLiteral("engine"), 10000);
+    const Result engine100k = Measure(QStringLiteral("engine"), 100000);
+    Print("floor", 10000, floor10k);
+    Print("engine", 10000, engine10k);
+    Print("engine", 100000, engine100k);
+    std::printf("engine / floor speed at 10 000 labels: %.0f %% (aim: 80 %% or more)\n",
+                100.0 * floor10k.seconds / engine10k.seconds);
+    std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
+                (engine100k.peakKb - engine100k.dataKb) / 1024.0, (engine10k.peakKb - engine10k.dataKb) / 1024.0);
+    return 0;
+}
