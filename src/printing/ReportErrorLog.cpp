@@ -1,0 +1,13 @@
+#include "printing/ReportErrorLog.h"
+
+#include "common/ErrorLog.h"
+#include "platform/report/Report.h"
+
+namespace printing {
+
+void ConnectReportErrorLog(report::Report &report)
+{
+    report.SetErrorLogger([](const QString &location, const QString &message) { WriteErrorLog(message, location); });
+}
+
+}  // namespace printing
