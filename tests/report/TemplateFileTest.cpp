@@ -154,6 +154,28 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
     }
 }
 
+TEST_F(TemplateFileTest, DamagedBytesNeverCrashTheLoader)
+{
+    report::Report original;
+    reporttest::MakeLabelSheet(original);
+    original.startList << QStringLiteral("DefineDataSort(0, 'x')");
+    const QByteArray data = original.SaveToData();
+    int loaded = 0;
+    for (qsizetype cut = 0; cut < data.size(); cut += 7) {
+        loaded += report.LoadFromData(data.left(cut)) ? 1 : 0;
+        QByteArray flipped = data;
+        flipped[cut] = static_cast<char>(flipped[cut] ^ 0x5a);
+        if (report.LoadFromData(flipped)) {
+            ++loaded;
+            EXPECT_TRUE(report.PrepareReport() || !report.LastError().isEmpty());
+        } else {
+            EXPECT_TRUE(report.IsEmpty());
+        }
+    }
+    EXPECT_GT(log.size(), 0u);
+    EXPECT_LT(loaded, static_cast<int>(data.size() / 7));
+}
+
 TEST_F(TemplateFileTest, UnknownObjectKindsSurviveASave)
 {
     const QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"Page1\">"
