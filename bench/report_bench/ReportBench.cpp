@@ -2,7 +2,8 @@
 // printed to PDF by the engine and by plain QPainter calls (the floor of this stack). Each measurement runs
 // in a child process of its own so that its peak memory is its own.
 //
-//   report_bench                 runs 10 000 labels both ways and 100 000 labels through the engine
+//   report_bench                 runs 10 000 labels both ways (best of three) and 100 000 labels through the
+//                                engine
 //   report_bench engine|floor N  one measurement (used by the parent)
 
 #include "platform/report/MemoView.h"
@@ -183,8 +184,16 @@ int main(int argc, char *argv[])
     if (args.size() == 3)
         return Child(args[1], args[2].toInt());
 
-    const Result floor10k = Measure(QStringLiteral("floor"), 10000);
-    const Result engine10k = Measure(QStringLiteral("engine"), 10000);
+    // Best of three, alternating, so that a busy machine disturbs both sides alike.
+    Result floor10k, engine10k;
+    for (int round = 0; round < 3; ++round) {
+        const Result floor = Measure(QStringLiteral("floor"), 10000);
+        const Result engine = Measure(QStringLiteral("engine"), 10000);
+        if (round == 0 || floor.seconds < floor10k.seconds)
+            floor10k = floor;
+        if (round == 0 || engine.seconds < engine10k.seconds)
+            engine10k = engine;
+    }
     const Result engine100k = Measure(QStringLiteral("engine"), 100000);
     Print("floor", 10000, floor10k);
     Print("engine", 10000, engine10k);
