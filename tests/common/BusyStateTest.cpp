@@ -3,6 +3,8 @@
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
 #include "common/Messages.h"
+#include "common/RightCodes.h"
+#include "common/RightPrompts.h"
 #include "common/WaitOverlay.h"
 #include "common/Workers.h"
 #include "startup/Globals.h"
@@ -205,6 +207,25 @@ TEST(Messages, CaptionsAndLineBreaks)
     EXPECT_EQ(yes.caption, QStringLiteral("询问"));
     MessageAnswer no(QMessageBox::No);
     EXPECT_FALSE(AskQuestion(nullptr, QStringLiteral("是否确定退出系统？")));
+}
+
+TEST(Messages, RefusedCommandsTellTheOperatorWhy)
+{
+    ResetProgramGlobals();
+    LoggedIn = true;
+    RightsLabel = QStringLiteral("其他权限");
+    RightsList = QStringLiteral("0100102-0100106");
+    EXPECT_TRUE(CheckRight(nullptr, QStringLiteral("0100106")));
+
+    MessageAnswer refusal(QMessageBox::Ok);
+    EXPECT_FALSE(CheckRight(nullptr, QStringLiteral("0100105")));
+    EXPECT_EQ(refusal.caption, QStringLiteral("提示"));
+    EXPECT_EQ(refusal.text, MessageDisplayText(RightRefusalText(QStringLiteral("0100105"))));
+
+    MessageAnswer adminOnly(QMessageBox::Ok);
+    EXPECT_FALSE(CheckAdministrator(nullptr));
+    EXPECT_EQ(adminOnly.text, MessageDisplayText(AdministratorRefusalText()));
+    ResetProgramGlobals();
 }
 
 TEST(Messages, HintPutsTheCaretAfterTheNameWithNothingSelected)

@@ -1,10 +1,9 @@
 #pragma once
-// A program folder of the test's own with fresh database files, its pool defined, the clock pinned to
+// A program folder of the test's own with fresh database files and its pool, the clock pinned to
 // 6 May 2024 10:00 and an operator logged in; helpers to look at the database and the error log.
 
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "startup/Globals.h"
 
@@ -20,10 +19,6 @@ class RecordsTest : public ::testing::Test {
 protected:
     RecordsTest()
     {
-        pool_.AddConnectionDef(DbPoolName, QStringLiteral("MSAcc"),
-                               {QStringLiteral("DriverID=MSAcc"),
-                                QStringLiteral("Database=") + folder_.databasePath(DatabaseFile::Data),
-                                QStringLiteral("Pooled=True")});
         LoggedIn = true;
         OperatorName = QStringLiteral("O'Brien 王");
     }
@@ -92,5 +87,4 @@ protected:
     }
 
     testsupport::TestProgramFolder folder_{QDateTime(QDate(2024, 5, 6), QTime(10, 0, 0))};
-    db::ConnectionManager pool_;
 };
