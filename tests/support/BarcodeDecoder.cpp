@@ -15,6 +15,10 @@ std::vector<DecodedSymbol> DecodeAll(const QImage &image, const DecodeOptions &o
     hints.setIsPure(options.pure);
     if (options.maxSymbols > 0)
         hints.setMaxNumberOfSymbols(options.maxSymbols);
+    hints.setTryCode39ExtendedMode(options.code39Extended);
+    hints.setValidateCode39CheckSum(options.validateCode39CheckSum);
+    hints.setValidateITFCheckSum(options.validateItfCheckSum);
+    hints.setReturnCodabarStartEnd(options.codabarStartEnd);
     hints.setEanAddOnSymbol(options.eanAddOnRequired ? ZXing::EanAddOnSymbol::Require
                                                      : ZXing::EanAddOnSymbol::Ignore);
     std::vector<DecodedSymbol> symbols;

@@ -28,6 +28,10 @@ struct DecodeOptions {
     // Stop after this many symbols (0: no limit). 1 is needed for GS1 DataBar Expanded Stacked: zxing-cpp
     // 1.4 aborts on an assertion when it compares two results read from different rows of one symbol.
     int maxSymbols = 0;
+    bool code39Extended = false;    // Code 39: read Full ASCII pairs as one character
+    bool validateCode39CheckSum = false;  // Code 39: the last character is a modulo 43 check, verified and removed
+    bool validateItfCheckSum = false;     // ITF: the last digit is a GS1 check digit, verified
+    bool codabarStartEnd = false;   // Codabar: keep the start and stop characters in the text
 };
 
 // All symbols zxing finds in the image.

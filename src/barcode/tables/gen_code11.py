@@ -12,6 +12,7 @@ def elements(pattern):
 
 
 rows, start_stop = [], None
+assert [p["value"] for p in data["patterns"][:11]] == list(range(11))  # row = check value
 for p in data["patterns"]:
     if p["value"] is None:
         start_stop = elements(p["pattern"])
