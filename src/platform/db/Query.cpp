@@ -6,9 +6,13 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteHandle.h"
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace db {
 namespace {
@@ -92,6 +96,7 @@ void Query::ReleaseStatement()
 {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
+    textBindings_.clear();
 }
 
 sqlite3_stmt* Query::Prepared()
@@ -142,7 +147,15 @@ void Query::BindFloat(int position, double value) { CheckBind(Prepared(), sqlite
 void Query::BindText(int position, const QString& value)
 {
     sqlite3_stmt* statement = Prepared();
-    CheckBind(statement, sqlite3_bind_text16(statement, position, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+    if (position < 1 || position > sqlite3_bind_parameter_count(statement))
+        throw Error(QStringLiteral("Parameter %1 is out of range").arg(position), SQLITE_RANGE);
+    if (textBindings_.size() < size_t(position))
+        textBindings_.resize(size_t(position));
+    std::string& buffer = textBindings_[size_t(position) - 1];
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    buffer.resize(size_t(encoder.requiredSpace(value.size())));
+    const char* end = encoder.appendToBuffer(buffer.data(), value);
+    CheckBind(statement, sqlite3_bind_text(statement, position, buffer.data(), int(end - buffer.data()), SQLITE_STATIC));
 }
 
 void Query::BindBlob(int position, const QByteArray& value)
@@ -224,6 +237,9 @@ void Query::OpenInto(MemTable& target)
     std::vector<FieldDef> fields(columnCount);
     std::vector<std::optional<FieldType>> declared(columnCount);
     std::vector<SeenClasses> seen(columnCount);
+    // Texts that repeat row after row in a column (dates, units, categories) share one QString.
+    std::vector<std::string> lastText(columnCount);
+    std::vector<QString> lastString(columnCount);
     for (int c = 0; c < columns; ++c) {
         fields[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(statement, c));
         declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
@@ -250,7 +266,12 @@ void Query::OpenInto(MemTable& target)
                 break;
             case SQLITE_TEXT: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                cell = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, c)));
+                const std::string_view bytes(text, size_t(sqlite3_column_bytes(statement, c)));
+                if (bytes != lastText[size_t(c)]) {
+                    lastText[size_t(c)].assign(bytes);
+                    lastString[size_t(c)] = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+                }
+                cell = QVariant(lastString[size_t(c)]);
                 seen[size_t(c)].text = true;
                 break;
             }

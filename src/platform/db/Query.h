@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace db {
@@ -67,6 +70,9 @@ private:
     Connection* connection_;
     QString sql_;
     sqlite3_stmt* statement_ = nullptr;
+    // UTF-8 of the bound texts, one buffer per parameter, kept until the next bind of that
+    // parameter so that SQLite reads them in place.
+    std::vector<std::string> textBindings_;
     qint64 rowsAffected_ = 0;
     MemTable data_;
 };
