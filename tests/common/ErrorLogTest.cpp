@@ -1,4 +1,6 @@
 #include "common/ErrorLog.h"
+#include "platform/os/Clock.h"
+#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,23 @@ TEST(ErrorLog, FirstEntryCreatesFolderAndFileWithMarkThenEntriesAreAppendedWitho
     ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6.addDays(1), QString(), QString(), 0, 0));
     EXPECT_EQ(ReadAll(program.path() + "/ErrorLog/2024-05-07.txt"),
               QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("[2024-05-07 09:05:07] [] [0_0_0] \r\n")));
+}
+
+TEST(ErrorLog, WriterUsesTheProgramFolderAndTheProgramClock)
+{
+    QTemporaryDir program;
+    const QString savedAppPath = AppPath;
+    os::ScopedFixedClock clock(may6);
+    AppPath = program.path();
+    WriteErrorLog(QStringLiteral("连接失败"), QStringLiteral("A_10000"));
+    WriteErrorLog(QStringLiteral("升级失败"), QStringLiteral("U_10002"), 0, -1);
+    AppPath.clear(); // before start-up has set the folder nothing is written anywhere
+    WriteErrorLog(QStringLiteral("lost"), QStringLiteral("A_10000"));
+    AppPath = savedAppPath;
+
+    EXPECT_EQ(ReadAll(program.path() + "/ErrorLog/2024-05-06.txt"),
+              QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("[2024-05-06 09:05:07] [A_10000] [0_-1_0] 连接失败\r\n"
+                                                                 "[2024-05-06 09:05:07] [U_10002] [0_0_-1] 升级失败\r\n")));
 }
 
 TEST(ErrorLog, NumbersOfTheThirdBracket)
