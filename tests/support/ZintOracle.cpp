@@ -1,7 +1,6 @@
 #include "ZintOracle.h"
 
-#include <QProcess>
-#include <QStringList>
+#include "ToolRunner.h"
 
 namespace testsupport {
 
@@ -11,13 +10,12 @@ std::vector<std::string> ZintDump(int symbology, const std::string &data,
     QStringList arguments{QStringLiteral("-b"), QString::number(symbology), QStringLiteral("--dump")};
     for (const std::string &argument : extraArguments)
         arguments << QString::fromStdString(argument);
-    arguments << QStringLiteral("-d") << QString::fromStdString(data);
-    QProcess zint;
-    zint.start(QStringLiteral("zint"), arguments);
-    if (!zint.waitForFinished(30000) || zint.exitStatus() != QProcess::NormalExit || zint.exitCode() != 0)
+    arguments << QStringLiteral("--input=-");  // the data as bytes on standard input
+    const ToolResult zint = RunTool(QStringLiteral("zint"), arguments, QByteArray::fromStdString(data));
+    if (!zint.started || zint.exitCode != 0)
         return {};
     std::vector<std::string> rows;
-    for (const QByteArray &line : zint.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : zint.standardOutput.split('\n')) {
         std::string row;
         for (char c : line.simplified().replace(" ", "").toStdString()) {
             const int nibble = c <= '9' ? c - '0' : c - 'A' + 10;

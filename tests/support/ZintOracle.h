@@ -9,7 +9,8 @@ namespace testsupport {
 
 // The module rows of zint's --dump output for the symbology number (zint -b) and the data, each row as
 // '0' and '1' characters padded with '0' to whole hex digits. extraArguments go before the data
-// (e.g. "--cols=2", "--mode=5"). Empty when zint fails or reports an error.
+// (e.g. "--cols=2", "--mode=5", "--binary"); the data goes on standard input as it stands. Empty when
+// zint fails or reports an error.
 std::vector<std::string> ZintDump(int symbology, const std::string &data,
                                   const std::vector<std::string> &extraArguments = {});
 
