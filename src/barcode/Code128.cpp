@@ -3,9 +3,9 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/CheckDigits.h"
 #include "barcode/Gs1ApplicationIdentifiers.h"
-#include "barcode/LinearElements.h"
 #include "barcode/code128_tables.inc"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -64,16 +64,25 @@ char ControlLetter(std::string_view text, std::size_t pos)
     }
 }
 
-// One token at pos: a control sequence (upper case), two digits in code set C, or one character.
-std::string NextToken(std::string_view text, std::size_t pos, Subset state)
+// The control sequence of a letter as the tokeniser returns it (upper case).
+std::string_view ControlToken(char letter)
+{
+    static constexpr std::string_view kLetters = "ABCS1234";
+    static constexpr std::string_view kTokens[] = {"&A;", "&B;", "&C;", "&S;", "&1;", "&2;", "&3;", "&4;"};
+    return kTokens[kLetters.find(letter)];
+}
+
+// One token at pos: a control sequence (upper case), two digits in code set C, or one character. The
+// view lives as long as the text.
+std::string_view NextToken(std::string_view text, std::size_t pos, Subset state)
 {
     if (pos >= text.size())
         return {};
     if (char letter = ControlLetter(text, pos))
-        return std::string{'&', letter, ';'};
+        return ControlToken(letter);
     if (state == Subset::C && pos + 1 < text.size())
-        return std::string(text.substr(pos, 2));
-    return std::string(1, text[pos]);
+        return text.substr(pos, 2);
+    return text.substr(pos, 1);
 }
 
 bool IsSelection(std::string_view token)
@@ -106,47 +115,53 @@ int LookUp(std::string_view token, Subset state)
 std::vector<int> SymbolValues(std::string_view text)
 {
     std::size_t pos = 0;
-    const std::string first = NextToken(text, pos, Subset::None);
+    const std::string_view first = NextToken(text, pos, Subset::None);
     if (!IsSelection(first))
         Invalid();
     Subset state = SelectionSubset(first);
-    std::vector<int> values{kStartA + (first[1] - 'A')};
+    std::vector<int> values;
+    values.reserve(text.size() + 2);
+    values.push_back(kStartA + (first[1] - 'A'));
     pos += first.size();
 
     while (pos < text.size()) {
-        const std::string token = NextToken(text, pos, state);
+        const std::string_view token = NextToken(text, pos, state);
         pos += token.size();
+        const char control = token.size() == 3 ? ControlLetter(token, 0) : 0;
+        if (control == 0) {
+            const int value = LookUp(token, state);
+            if (value < 0)
+                Invalid();
+            values.push_back(value);
+            continue;
+        }
         // FNC2 to FNC4 and the shift do not exist in code set C: go to code set B first.
-        if (state == Subset::C && (token == "&2;" || token == "&3;" || token == "&4;" || token == "&S;")) {
+        if (state == Subset::C && (control == '2' || control == '3' || control == '4' || control == 'S')) {
             values.push_back(kCodeB);
             state = Subset::B;
         }
-        if (IsSelection(token)) {
+        switch (control) {
+        case 'A': case 'B': case 'C': {
             const Subset target = SelectionSubset(token);
             if (target != state)  // a selection of the current code set would write a function
                 values.push_back(target == Subset::A ? kCodeA : target == Subset::B ? kCodeB : kCodeC);
             state = target;
-        } else if (token == "&S;") {
-            const std::string shifted = NextToken(text, pos, Subset::None);
+            break;
+        }
+        case 'S': {
+            const std::string_view shifted = NextToken(text, pos, Subset::None);
             pos += shifted.size();
             const int value = shifted.size() == 1 ? LookUp(shifted, state == Subset::A ? Subset::B : Subset::A) : -1;
             if (value < 0)
                 Invalid();
             values.push_back(kShift);
             values.push_back(value);
-        } else if (token == "&1;") {
-            values.push_back(kFnc1);
-        } else if (token == "&2;") {
-            values.push_back(kFnc2);
-        } else if (token == "&3;") {
-            values.push_back(kFnc3);
-        } else if (token == "&4;") {
-            values.push_back(state == Subset::A ? kCodeA : kCodeB);
-        } else {
-            const int value = LookUp(token, state);
-            if (value < 0)
-                Invalid();
-            values.push_back(value);
+            break;
+        }
+        case '1': values.push_back(kFnc1); break;
+        case '2': values.push_back(kFnc2); break;
+        case '3': values.push_back(kFnc3); break;
+        default: values.push_back(state == Subset::A ? kCodeA : kCodeB); break;  // FNC4
         }
     }
     return values;
@@ -154,20 +169,22 @@ std::vector<int> SymbolValues(std::string_view text)
 
 std::string ToPattern(const std::vector<int> &values)
 {
-    std::string widths;
-    widths.reserve(values.size() * 6 + 13);
+    std::string pattern;
+    pattern.reserve(values.size() * 6 + 13);
     int sum = values.front();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        widths += code128_tables::kWidths[values[i]];
+        pattern += code128_tables::kElements[values[i]];
         sum += static_cast<int>(i) * values[i];
     }
-    widths += code128_tables::kWidths[sum % 103];
-    widths += code128_tables::kWidths[kStop];
-    return WidthsToElements(widths);
+    pattern += code128_tables::kElements[sum % 103];
+    pattern += code128_tables::kElements[kStop];
+    return pattern;
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
 {
+    if (text.find('&') == std::string::npos && from.front() == '&')
+        return text;
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
     return text;
@@ -207,13 +224,21 @@ std::string StripControls(std::string_view text, bool withFunctions)
 {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::string token = NextToken(text, pos, Subset::None);
-        pos += token.size();
-        const bool control = token.size() == 3 && ControlLetter(token, 0);
-        const bool function = control && token[1] >= '1' && token[1] <= '4';
-        if (!control || (function && !withFunctions))
-            result += token;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t ampersand = std::min(text.find('&', pos), text.size());
+        result.append(text, pos, ampersand - pos);
+        if (ampersand == text.size())
+            break;
+        const char letter = ControlLetter(text, ampersand);
+        if (letter == 0) {
+            result += '&';
+            pos = ampersand + 1;
+            continue;
+        }
+        if (letter >= '1' && letter <= '4' && !withFunctions)
+            result += ControlToken(letter);
+        pos = ampersand + 3;
     }
     return result;
 }
@@ -222,10 +247,11 @@ std::string SplitSubsets(std::string_view source)
 {
     const std::string text = StripControls(source, false);
     std::string result;
+    result.reserve(text.size() + 12);
     Subset state = Subset::None;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::string prefix;
+        std::string_view prefix;
         if (ControlLetter(text, pos)) {
             prefix = NextToken(text, pos, Subset::None);
             pos += prefix.size();
@@ -267,7 +293,8 @@ std::string SplitSubsets(std::string_view source)
         pos = end;
         if (characters.size() == 1 && (state == Subset::A || state == Subset::B) && state != segmentSubset) {
             // The shift applies to the next token, so an FNC prefix goes before it.
-            result += prefix + "&S;";
+            result += prefix;
+            result += "&S;";
             result += characters;
             continue;
         }
@@ -305,8 +332,8 @@ LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input)
         if (type != bcCodeEAN128)
             t += checkDigit;
     }
-    const std::string shown = StripControls(input.text, true) + checkDigit;
-    return {ToPattern(SymbolValues(t)), input.text + checkDigit, shown};
+    std::string shown = StripControls(input.text, true) + checkDigit;
+    return {ToPattern(SymbolValues(t)), input.text + checkDigit, std::move(shown)};
 }
 
 }  // namespace barcode

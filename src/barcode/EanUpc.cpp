@@ -29,7 +29,7 @@ std::string FullNumber(const LinearInput &input, std::size_t length, const char 
     return PadDigits(input.text, static_cast<int>(length), false);
 }
 
-const char *DigitIn(char set, char digit)
+std::string_view DigitIn(char set, char digit)
 {
     return (set == 'G' ? kSetB : kSetA)[digit - '0'];
 }

@@ -2,7 +2,6 @@
 
 #include "barcode/gs1_ai_tables.inc"
 
-#include <charconv>
 
 namespace barcode {
 
@@ -28,17 +27,20 @@ int Gs1FindAi(std::string_view text, std::size_t pos)
 {
     if (pos >= text.size() || text[pos] != '(' || text.size() - pos - 1 <= 2)
         return -1;
-    const std::string_view rest = text.substr(pos + 1);
+    // The number formed by the first 2, 3 and 4 characters after "(", -1 where they are not digits.
+    int prefixes[5] = {-1, -1, -1, -1, -1};
+    int value = 0;
+    for (std::size_t length = 1; length <= 4 && pos + length < text.size(); ++length) {
+        const char c = text[pos + length];
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        prefixes[length] = value;
+    }
     for (int row = 0; row < static_cast<int>(std::size(kAiRanges)); ++row) {
         const auto &range = kAiRanges[row];
-        if (rest.size() < static_cast<std::size_t>(range.aiLength))
-            continue;
-        const std::string_view digits = rest.substr(0, range.aiLength);
-        int value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size())
-            continue;
-        if (value >= range.first && value <= range.last)
+        const int candidate = prefixes[range.aiLength];
+        if (candidate >= range.first && candidate <= range.last)
             return row;
     }
     return -1;

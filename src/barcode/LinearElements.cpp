@@ -48,27 +48,48 @@ TModules MakeModules(TrptBarcodeType type, int modul, double ratio)
     return {modul, wide, wide * 3 / 2, wide * 2};
 }
 
+namespace {
+
+struct ElementCode {
+    int widthClass = -1;  // -1: not an element
+    ElementKind kind = ElementKind::Space;
+};
+
+constexpr std::array<ElementCode, 256> MakeElementCodes()
+{
+    std::array<ElementCode, 256> codes{};
+    for (int k = 0; k < 4; ++k) {
+        codes['0' + k] = {k, ElementKind::Space};
+        codes['5' + k] = {k, ElementKind::Bar};
+        codes['A' + k] = {k, ElementKind::HalfBar};
+    }
+    codes['F'] = {0, ElementKind::Tracker};
+    codes['G'] = {0, ElementKind::Ascender};
+    codes['H'] = {0, ElementKind::Descender};
+    return codes;
+}
+
+constexpr std::array<ElementCode, 256> kElementCodes = MakeElementCodes();
+
+}  // namespace
+
 Element ElementWidth(char element, const TModules &modules)
 {
-    if (element >= '0' && element <= '3')
-        return {modules[element - '0'], ElementKind::Space};
-    if (element >= '5' && element <= '8')
-        return {modules[element - '5'], ElementKind::Bar};
-    if (element >= 'A' && element <= 'D')
-        return {modules[element - 'A'], ElementKind::HalfBar};
-    switch (element) {
-    case 'F': return {modules[0], ElementKind::Tracker};
-    case 'G': return {modules[0], ElementKind::Ascender};
-    case 'H': return {modules[0], ElementKind::Descender};
-    default: throw BarcodeError("TrptBarcode: internal Error");
-    }
+    const ElementCode &code = kElementCodes[static_cast<unsigned char>(element)];
+    if (code.widthClass < 0)
+        throw BarcodeError("TrptBarcode: internal Error");
+    return {modules[code.widthClass], code.kind};
 }
 
 int PatternWidth(std::string_view pattern, const TModules &modules)
 {
     int width = 2;
-    for (char element : pattern)
-        width += ElementWidth(element, modules).width;
+    for (char element : pattern) {
+        const int widthClass = kElementCodes[static_cast<unsigned char>(element)].widthClass;
+        if (widthClass < 0)
+            throw BarcodeError("TrptBarcode: internal Error");
+        width += modules[widthClass];
+    }
     return width;
 }
 
