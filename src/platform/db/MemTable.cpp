@@ -414,22 +414,48 @@ void MemTable::CreateDataSet()
 
 void MemTable::SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows)
 {
-    NotifyReset(true);
-    Data& d = *d_;
+    std::vector<FieldType> types;
+    for (const FieldDef& field : fields)
+        types.push_back(field.type);
     const size_t columns = fields.size();
-    d.fields = std::move(fields);
-    d.rows.clear();
-    d.rows.reserve(rows.size());
+    BeginLoad(std::move(fields), rows.size());
     for (RowValues& values : rows) {
         values.resize(columns);
-        d.rows.emplace_back(std::move(values), RowStatus::Unmodified);
+        d_->rows.emplace_back(std::move(values), RowStatus::Unmodified);
     }
+    EndLoad(types);
+}
+
+void MemTable::BeginLoad(std::vector<FieldDef> fields, size_t expectedRows)
+{
+    NotifyReset(true);
+    Data& d = *d_;
+    d.fields = std::move(fields);
+    d.active = false;
+    d.rows.clear();
+    d.rows.reserve(expectedRows);
+    d.view.clear();
     d.deleted.clear();
     d.buffer.clear();
+    d.sortKeys.clear();
+    d.state = TableState::Inactive;
+    d.current = -1;
+    d.eof = d.bof = true;
+}
+
+RowValues& MemTable::LoadRow()
+{
+    return d_->rows.emplace_back(RowValues(d_->fields.size()), RowStatus::Unmodified).values;
+}
+
+void MemTable::EndLoad(const std::vector<FieldType>& types)
+{
+    Data& d = *d_;
+    for (size_t i = 0; i < d.fields.size() && i < types.size(); ++i)
+        d.fields[i].type = types[i];
     d.state = TableState::Browse;
     d.active = true;
     // An index set while closed applies from now on; names the new columns lack are dropped.
-    d.sortKeys.clear();
     for (const auto& [name, options] : SplitIndexFieldNames(d.indexFieldNames)) {
         const int column = FindField(name);
         if (column >= 0)
@@ -439,6 +465,14 @@ void MemTable::SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows
     d.current = d.rows.empty() ? -1 : 0;
     d.bof = true;
     d.eof = d.rows.empty();
+    NotifyReset(false);
+}
+
+void MemTable::AbortLoad()
+{
+    Data& d = *d_;
+    d.fields.clear();
+    d.rows.clear();
     NotifyReset(false);
 }
 

@@ -115,6 +115,13 @@ public:
     void CreateDataSet();  // opens empty with the field definitions
     // Opens with these columns and rows, no change log, cursor on the first row.
     void SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows);
+    // Bulk loading, for the query layer: BeginLoad closes the table and takes the columns,
+    // LoadRow appends a row of NULLs to fill in, EndLoad opens the table with the final column
+    // types (cursor on the first row, no change log); AbortLoad leaves it closed.
+    void BeginLoad(std::vector<FieldDef> fields, size_t expectedRows = 0);
+    RowValues& LoadRow();
+    void EndLoad(const std::vector<FieldType>& types);
+    void AbortLoad();
     void CopyFrom(const MemTable& source);  // structure and rows; a closed source closes this table
     void Swap(MemTable& other);             // everything but the observers
     void Close();                           // drops rows and change log; the field definitions stay

@@ -244,24 +244,24 @@ void Query::OpenInto(MemTable& target)
         fields[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(statement, c));
         declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
     }
-    std::vector<RowValues> rows;
+    target.BeginLoad(std::move(fields));
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        RowValues& row = rows.emplace_back(columnCount);
+        RowValues& row = target.LoadRow();
         for (int c = 0; c < columns; ++c) {
             QVariant& cell = row[size_t(c)];
             switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER: {
                 const qint64 value = sqlite3_column_int64(statement, c);
                 if (declared[size_t(c)] == FieldType::Boolean)
-                    cell = QVariant(value != 0);
+                    cell.setValue(value != 0);
                 else
-                    cell = QVariant(value);
+                    cell.setValue(value);
                 seen[size_t(c)].integer = true;
                 break;
             }
             case SQLITE_FLOAT:
-                cell = QVariant(sqlite3_column_double(statement, c));
+                cell.setValue(sqlite3_column_double(statement, c));
                 seen[size_t(c)].real = true;
                 break;
             case SQLITE_TEXT: {
@@ -271,13 +271,13 @@ void Query::OpenInto(MemTable& target)
                     lastText[size_t(c)].assign(bytes);
                     lastString[size_t(c)] = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
                 }
-                cell = QVariant(lastString[size_t(c)]);
+                cell.setValue(lastString[size_t(c)]);
                 seen[size_t(c)].text = true;
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
-                cell = QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, c)));
+                cell.setValue(QByteArray(bytes, sqlite3_column_bytes(statement, c)));
                 seen[size_t(c)].blob = true;
                 break;
             }
@@ -289,13 +289,15 @@ void Query::OpenInto(MemTable& target)
     if (rc != SQLITE_DONE) {
         const Error error = detail::SqliteError(sqlite3_db_handle(statement), rc);
         sqlite3_reset(statement);
+        target.AbortLoad();
         throw error;
     }
     sqlite3_reset(statement);
-    for (int c = 0; c < columns; ++c)
-        fields[size_t(c)].type = declared[size_t(c)].value_or(seen[size_t(c)].Type());
+    std::vector<FieldType> types(columnCount);
+    for (size_t c = 0; c < columnCount; ++c)
+        types[c] = declared[c].value_or(seen[c].Type());
     rowsAffected_ = 0;
-    target.SetData(std::move(fields), std::move(rows));
+    target.EndLoad(types);
 }
 
 void Query::Close() { data_.Close(); }
