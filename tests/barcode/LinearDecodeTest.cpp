@@ -142,31 +142,47 @@ TEST_P(LinearAddOn, ReadsAsOneSymbolWithItsAddOn)
 {
     const AddOnCase &c = GetParam();
     constexpr int unit = 3;
-    constexpr int gap = 7;  // modules between the main symbol and the add-on (with the free unit of each)
-    TrptBarcode main;
-    main.SetTyp(c.mainType);
-    main.SetText(c.mainText);
-    main.SetChecksum(true);
-    TrptBarcode addOn;
-    addOn.SetTyp(c.addOnType);
-    addOn.SetText(c.addOnText);
-    const int mainWidth = main.Width() * unit;
-    const int addOnWidth = addOn.Width() * unit;
+    constexpr int gap = 7 * unit;  // between the two symbols (each keeps one free unit at its end too)
+    constexpr int across = 60 * unit;
+    constexpr int margin = 40;
+    for (int angle : {0, 90, 180, 270}) {
+        TrptBarcode main;
+        main.SetTyp(c.mainType);
+        main.SetText(c.mainText);
+        main.SetChecksum(true);
+        main.SetAngle(angle);
+        TrptBarcode addOn;
+        addOn.SetTyp(c.addOnType);
+        addOn.SetText(c.addOnText);
+        addOn.SetAngle(angle);
+        const int mainLength = main.Width() * unit;
+        const int addOnLength = addOn.Width() * unit;
+        const int length = mainLength + gap + addOnLength;
 
-    QImage image(mainWidth + gap * unit + addOnWidth + 80, 60 * unit + 40, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QPainterBarcodeCanvas canvas(painter);
-        DrawBarcode(main, canvas, TrptRect{40, 20, 40 + mainWidth, 20 + 60 * unit}, true);
-        const int left = 40 + mainWidth + gap * unit;
-        DrawBarcode(addOn, canvas, TrptRect{left, 20, left + addOnWidth, 20 + 60 * unit}, false);
+        // Along the reading direction: the main symbol first, then the add-on.
+        const bool horizontal = angle == 0 || angle == 180;
+        const bool reversed = angle == 90 || angle == 180;  // reads right to left or bottom to top
+        const int mainStart = reversed ? addOnLength + gap : 0;
+        const int addOnStart = reversed ? 0 : mainLength + gap;
+        const auto rect = [&](int start, int size) {
+            return horizontal ? TrptRect{margin + start, margin, margin + start + size, margin + across}
+                              : TrptRect{margin, margin + start, margin + across, margin + start + size};
+        };
+        QImage image(2 * margin + (horizontal ? length : across), 2 * margin + (horizontal ? across : length),
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QPainterBarcodeCanvas canvas(painter);
+            DrawBarcode(main, canvas, rect(mainStart, mainLength), true);
+            DrawBarcode(addOn, canvas, rect(addOnStart, addOnLength), false);
+        }
+        testsupport::DecodeOptions options;
+        options.eanAddOnRequired = true;
+        EXPECT_EQ(testsupport::DecodeOne(image, options).text, c.expected) << "at " << angle;
+        if (HasFailure())
+            image.save(QString("%1/linear_addon_%2_%3.png").arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.expected).arg(angle));
     }
-    testsupport::DecodeOptions options;
-    options.eanAddOnRequired = true;
-    EXPECT_EQ(testsupport::DecodeOne(image, options).text, c.expected);
-    if (HasFailure())
-        image.save(QString("%1/linear_addon_%2.png").arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
