@@ -1,0 +1,71 @@
+#include "startup/DataModule.h"
+
+#include "platform/os/IniFile.h"
+#include "platform/os/ProtectedValue.h"
+#include "startup/ClearFolder.h"
+#include "startup/ConnectionPool.h"
+#include "startup/Globals.h"
+#include "startup/Version.h"
+
+#include <QDir>
+#include <QFile>
+
+TClt_DM1 *Clt_DM1 = nullptr;
+
+namespace {
+
+// Work folders of the program folder that start-up empties; a missing one is not created.
+const char *const WorkFolders[] = {"T_Zip", "T_Img", "T_Video", "T_Paste", "T_Act", "T_Camera"};
+
+QString ConfigPath()
+{
+    return AppPath + QStringLiteral("/config.ini");
+}
+
+} // namespace
+
+TClt_DM1::TClt_DM1()
+{
+    Clt_DM1 = this; // the pool is defined through the program-wide pointer
+    try {
+        NoUpgraderWaiting = true;
+        UpgraderPath = AppPath + QStringLiteral("/VlqUpgrader.exe");
+        if (QFile::exists(UpgraderPath))
+            QFile::remove(UpgraderPath);
+        for (const char *folder : WorkFolders) {
+            const QString path = AppPath + QLatin1Char('/') + QLatin1String(folder);
+            if (QDir(path).exists())
+                ClearFolder(path);
+        }
+
+        UpdateBuildNumber = 38;
+        const QString updateFolder = UpdateSiteUrl + QStringLiteral("/down/upload/soft/x86/") + VersionText();
+        UpdateExeUrl = updateFolder + QStringLiteral("/c/cltupdate.exe");
+        UpdateIniUrl = updateFolder + QStringLiteral("/c/clt.ini");
+
+        InitConnectionPool(FDMG_ConPool);
+        LoadBackupConfig();
+
+        // The application credentials are settings of their own section; the vendor supplies them.
+        const os::IniFile ini(ConfigPath());
+        const QString section = QStringLiteral("Baidu_NetDisk_App");
+        NetdiskAppId = ini.ReadString(section, QStringLiteral("AppId"), QString());
+        NetdiskAppKey = ini.ReadString(section, QStringLiteral("AppKey"), QString());
+        NetdiskSecretKey = os::ReadProtectedString(ini, section, QStringLiteral("SecretKey"));
+        NetdiskSignKey = os::ReadProtectedString(ini, section, QStringLiteral("SignKey"));
+    } catch (...) {
+        Clt_DM1 = nullptr;
+        throw;
+    }
+}
+
+TClt_DM1::~TClt_DM1()
+{
+    if (Clt_DM1 == this)
+        Clt_DM1 = nullptr;
+}
+
+void TClt_DM1::LoadBackupConfig()
+{
+    LoadFromFile(ConfigPath());
+}

@@ -1,0 +1,106 @@
+#include "startup/DatabaseUpgrade.h"
+
+#include "common/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "startup/Globals.h"
+
+namespace {
+
+// A failure with the location code and the recid it is logged under.
+struct UpgradeFailure {
+    QString message;
+    const char *code;
+    qint64 recid;
+};
+
+// Runs one pass over the pending versions. Every failure leaves as an UpgradeFailure under
+// `code`, carrying the recid of the row being run (0 before the first row).
+void RunPass(db::Connection &main, db::Connection &update, int storedVersion, bool firstPass, const char *code)
+{
+    db::Query scripts(update);
+    db::Query statement(main);
+    qint64 recid = 0;
+    try {
+        for (int version = storedVersion + 1; version <= ProgramDbVersion; ++version) {
+            scripts.SetSql(QStringLiteral("select recid,content from detaildb where ") +
+                           (firstPass ? QStringLiteral("flag<>0") : QStringLiteral("flag=0")) +
+                           QStringLiteral(" and versionno=") + QString::number(version) +
+                           QStringLiteral(" order by recid asc"));
+            scripts.Open();
+            db::MemTable &rows = scripts.Data();
+            for (rows.First(); !rows.Eof(); rows.Next()) {
+                recid = scripts.AsInteger(u"recid");
+                const QString content = scripts.AsString(u"content");
+                if (content.isEmpty())
+                    continue;
+                statement.SetSql(content);
+                statement.Exec();
+            }
+        }
+    } catch (const db::Error &error) {
+        throw UpgradeFailure{error.Message(), code, recid};
+    }
+}
+
+} // namespace
+
+void RunDatabaseUpgrade()
+{
+    db::Connection main;
+    db::Connection update;
+    try {
+        int storedVersion = 0;
+        qint64 versionRowId = 0;
+        try {
+            main.Connect(DbPoolName);
+            db::Query versionQuery(main);
+            versionQuery.SetSql(QStringLiteral("select accountsetid,cfgvalues from xt_accountset "
+                                               "where typeflag=1 and cfgkey='dbver' order by accountsetid"));
+            versionQuery.Open();
+            if (versionQuery.IsEmpty())
+                return;
+            const QString storedText = versionQuery.AsString(u"cfgvalues");
+            bool whole = false;
+            storedVersion = storedText.trimmed().toInt(&whole);
+            if (!whole)
+                throw db::Error(QStringLiteral("数据库版本“%1”不是整数").arg(storedText));
+            if (storedVersion > ProgramDbVersion) {
+                // Never downgraded: this program may not know the newer tables.
+                WriteErrorLog(QStringLiteral("数据库版本%1高于程序的数据库版本%2，未作降级")
+                                  .arg(storedVersion)
+                                  .arg(ProgramDbVersion),
+                              QStringLiteral("U_10002"), 0, -1);
+                return;
+            }
+            if (storedVersion == ProgramDbVersion)
+                return;
+            versionRowId = versionQuery.AsInteger(u"accountsetid");
+            update.Connect(UpdateCfgPoolName);
+            main.StartTransaction();
+        } catch (const db::Error &error) {
+            throw UpgradeFailure{error.Message(), "U_10002", 0};
+        }
+
+        RunPass(main, update, storedVersion, true, "U_10000");
+        RunPass(main, update, storedVersion, false, "U_10001");
+        try {
+            db::Query versionWrite(main);
+            versionWrite.SetSql(QStringLiteral("update xt_accountset set cfgvalues='") +
+                                QString::number(ProgramDbVersion) + QStringLiteral("' where accountsetid=") +
+                                QString::number(versionRowId));
+            versionWrite.Exec();
+            main.Commit();
+        } catch (const db::Error &error) {
+            throw UpgradeFailure{error.Message(), "U_10001", 0};
+        }
+    } catch (const UpgradeFailure &failure) {
+        try {
+            main.Rollback();
+        } catch (const db::Error &) {
+            // Disconnecting below drops the transaction all the same.
+        }
+        WriteErrorLog(failure.message, QString::fromLatin1(failure.code), static_cast<int>(failure.recid), -1);
+    }
+}

@@ -1,0 +1,125 @@
+#include "startup/StartupSequence.h"
+
+#include "common/ErrorLog.h"
+#include "common/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Error.h"
+#include "platform/os/ContextMenuFiles.h"
+#include "platform/os/IniFile.h"
+#include "startup/ContextMenu.h"
+#include "startup/DatabaseFiles.h"
+#include "startup/Globals.h"
+#include "startup/RunIdentity.h"
+#include "startup/Version.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <clocale>
+
+namespace {
+
+const QString OtherSection = QStringLiteral("Other");
+
+// The number conversions of the C library read and write '.' whatever the user's locale;
+// dates and Qt's conversions use explicit formats everywhere.
+void SetProcessFormats()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+// [Other] DariZazo non-zero skips the instance check once and is reset. Otherwise the lock named
+// after the application title must be free. Returns false when another instance holds it.
+bool PassInstanceGuard(const StartupOptions &options, StartupState &state)
+{
+    os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    if (ini.ReadInteger(OtherSection, QStringLiteral("DariZazo"), 0) != 0) {
+        try {
+            ini.WriteInteger(OtherSection, QStringLiteral("DariZazo"), 0);
+        } catch (const os::IniWriteError &error) {
+            // A read-only settings file never stops start-up; the next start skips the check again.
+            WriteErrorLog(QString::fromStdString(error.what()), QStringLiteral("A_10000"));
+        }
+        return true;
+    }
+    state.instanceLock = std::make_unique<os::SingleInstanceLock>(ProductTitle + VersionText(),
+                                                                  options.instanceLockFolder);
+    return state.instanceLock->TryAcquire();
+}
+
+// The message for the first missing database file, or nothing when all three are there.
+std::optional<QString> MissingDatabaseFileMessage()
+{
+    const std::pair<DatabaseFile, const char *> files[] = {{DatabaseFile::Data, "数据文件丢失！"},
+                                                           {DatabaseFile::GridCfg, "表格文件丢失！"},
+                                                           {DatabaseFile::UpdateCfg, "更新文件丢失！"}};
+    for (const auto &[file, message] : files)
+        if (!QFile::exists(DatabaseFilePath(file)))
+            return QString::fromUtf8(message);
+    return std::nullopt;
+}
+
+void ApplyContextMenuSwitch(const StartupOptions &options)
+{
+    const int setting = os::IniFile(AppPath + QStringLiteral("/config.ini"))
+                            .ReadInteger(OtherSection, QStringLiteral("createrightmenu"), 1);
+    try {
+        RegisterContextMenu(setting, options.contextMenuDataHome.isEmpty()
+                                         ? os::ContextMenuFiles()
+                                         : os::ContextMenuFiles(options.contextMenuDataHome));
+    } catch (const os::ContextMenuError &) {
+        // The entry is a convenience: start-up goes on without it.
+    }
+}
+
+} // namespace
+
+bool StartupEngineTest()
+{
+    try {
+        db::Connection connection;
+        connection.Connect(DbPoolName);
+        connection.Disconnect();
+        return true;
+    } catch (const db::Error &error) {
+        WriteErrorLog(error.Message(), QStringLiteral("A_10000"));
+        return false;
+    }
+}
+
+std::optional<StartupState> RunStartupSequence(const StartupOptions &options)
+{
+    const auto show = [&options](const QString &text) {
+        if (options.showMessage)
+            options.showMessage(text);
+        else
+            ShowInfoMessage(nullptr, text);
+    };
+
+    SetProcessFormats();
+    SetConnectionDefNames(MakeRunId());
+    QCoreApplication::setApplicationName(ProductTitle + VersionText());
+
+    StartupState state;
+    if (!PassInstanceGuard(options, state)) {
+        show(QStringLiteral("软件已启动，不能重复启动！"));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> missing = MissingDatabaseFileMessage()) {
+        show(*missing);
+        return std::nullopt;
+    }
+    ApplyContextMenuSwitch(options);
+
+    try {
+        state.dataModule = std::make_unique<TClt_DM1>();
+    } catch (const std::exception &error) {
+        show(QStringLiteral("系统启动失败！详细信息：") + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (!StartupEngineTest()) {
+        show(QStringLiteral("当前操作系统未安装数据库引擎！"));
+        return std::nullopt;
+    }
+    return state;
+}

@@ -1,0 +1,97 @@
+#include "StartupTestSupport.h"
+
+#include "TestProgramFolder.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/os/IniFile.h"
+#include "startup/DataModule.h"
+#include "startup/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+class DataModuleTest : public testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", keys.path().toUtf8()); }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    testsupport::TestProgramFolder folder;
+    QTemporaryDir keys;
+};
+
+TEST_F(DataModuleTest, ConstructionDoesTheStartUpHousekeeping)
+{
+    Touch(folder.filePath(QStringLiteral("VlqUpgrader.exe")));
+    Touch(folder.filePath(QStringLiteral("T_Zip/old.zip")));
+    Touch(folder.filePath(QStringLiteral("T_Zip/nested/deeper/file.bin")));
+    Touch(folder.filePath(QStringLiteral("T_Camera/shot.jpg")));
+    Touch(folder.filePath(QStringLiteral("Tmp/kept.txt"))); // not a work folder of start-up
+    UpdateSiteUrl = QStringLiteral("https://updates.example");
+
+    const TClt_DM1 module;
+
+    EXPECT_EQ(Clt_DM1, &module);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("VlqUpgrader.exe"))));
+    EXPECT_EQ(UpgraderPath, folder.filePath(QStringLiteral("VlqUpgrader.exe")));
+    EXPECT_TRUE(NoUpgraderWaiting);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("T_Zip"))).isEmpty(all));
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("T_Camera"))).isEmpty(all));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("T_Img")))); // missing stays missing
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Tmp/kept.txt"))));
+
+    EXPECT_EQ(UpdateBuildNumber, 38);
+    EXPECT_EQ(UpdateIniUrl, QStringLiteral("https://updates.example/down/upload/soft/x86/10.1/c/clt.ini"));
+    EXPECT_EQ(UpdateExeUrl, QStringLiteral("https://updates.example/down/upload/soft/x86/10.1/c/cltupdate.exe"));
+
+    EXPECT_EQ(module.FDMG_ConPool.ConnectionDefNames().size(), 3);
+    EXPECT_EQ(module.B_flag0, 1); // backup settings loaded (defaults)
+    EXPECT_EQ(module.B_retentiondays, 30);
+    EXPECT_EQ(module.GridTitleFontSize, 9);
+    EXPECT_EQ(module.GridDataFontSize, 9);
+    EXPECT_TRUE(module.BackupFileList.isEmpty());
+    EXPECT_FALSE(module.FDM_UserInfo.Active());
+}
+
+TEST_F(DataModuleTest, PoolReachesTheProgramFolderFilesByDefinitionName)
+{
+    const TClt_DM1 module;
+    for (const QString &name : {DbPoolName, GridCfgPoolName, UpdateCfgPoolName}) {
+        db::Connection connection;
+        EXPECT_NO_THROW(connection.Connect(name)) << name.toStdString();
+    }
+    db::Connection main(DbPoolName);
+    db::Query query(main);
+    query.SetSql(QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'"));
+    query.Open();
+    EXPECT_EQ(query.AsString(u"cfgvalues"), QString::number(ProgramDbVersion));
+}
+
+TEST_F(DataModuleTest, BackupConfigReloadsFromTheProgramFolder)
+{
+    TClt_DM1 module;
+    os::IniFile config(folder.filePath(QStringLiteral("config.ini")));
+    config.WriteInteger(QStringLiteral("Bak_Cfg"), QStringLiteral("B_flag0"), 0);
+    config.WriteInteger(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_port"), 2121);
+    config.WriteString(QStringLiteral("Baidu_NetDisk_App"), QStringLiteral("AppKey"), QStringLiteral("key"));
+    EXPECT_EQ(module.B_flag0, 1);
+    module.LoadBackupConfig();
+    EXPECT_EQ(module.B_flag0, 0);
+    EXPECT_EQ(module.F_port, 2121);
+    EXPECT_EQ(TClt_DM1().NetdiskAppKey, QStringLiteral("key"));
+}
+
+} // namespace
