@@ -1,5 +1,3 @@
-#include "StartupTestSupport.h"
-
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

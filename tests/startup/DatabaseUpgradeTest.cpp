@@ -1,4 +1,4 @@
-#include "StartupTestSupport.h"
+#include "ErrorLogLines.h"
 
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
@@ -121,7 +121,7 @@ TEST_F(DatabaseUpgradeTest, RunsBothPassesVersionByVersionInRecidOrderAndStoresT
                                     QStringLiteral("v5 first"), QStringLiteral("v4 second"),
                                     QStringLiteral("v5 second")}));
     EXPECT_EQ(StoredVersion(), QStringLiteral("5"));
-    EXPECT_TRUE(ErrorLogLines(folder.path()).isEmpty());
+    EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 
     RunDatabaseUpgrade(); // nothing pending any more
     EXPECT_EQ(Trace().size(), 5);
@@ -155,7 +155,7 @@ TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
     EXPECT_EQ(StoredVersion(), QStringLiteral("3"));
     EXPECT_FALSE(TableExists("upgrade_new"));
     EXPECT_FALSE(TableExists("upgrade_late"));
-    const QStringList log = ErrorLogLines(folder.path());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QString::fromUtf8(GetParam().entry))) << log[0].toStdString();
     EXPECT_TRUE(log[0].contains(QStringLiteral("no_such_table"))) << log[0].toStdString();
@@ -194,7 +194,7 @@ TEST_P(StoredVersionTest, NothingRunsUnlessTheStoredVersionIsAnOlderWholeNumber)
 
     EXPECT_FALSE(TableExists("upgrade_new"));
     EXPECT_EQ(StoredVersion(), QString::fromUtf8(GetParam().storedAfter));
-    const QStringList log = ErrorLogLines(folder.path());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), GetParam().logged ? 1 : 0);
     if (GetParam().logged) {
         EXPECT_TRUE(log[0].contains(QStringLiteral("[U_10002] [0_0_-1]"))) << log[0].toStdString();
@@ -215,7 +215,7 @@ TEST_F(DatabaseUpgradeTest, NoVersionRowRunsNothing)
     AddScripts({{1, "create table upgrade_new(id integer)", true, 5}});
     RunDatabaseUpgrade();
     EXPECT_FALSE(TableExists("upgrade_new"));
-    EXPECT_TRUE(ErrorLogLines(folder.path()).isEmpty());
+    EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "StartupTestSupport.h"
+#include "ErrorLogLines.h"
 
 #include "TestProgramFolder.h"
 #include "platform/os/ContextMenuFiles.h"
@@ -8,6 +8,7 @@
 #include "startup/Globals.h"
 #include "startup/StartupSequence.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +18,15 @@
 namespace {
 
 const QString Title = QStringLiteral("Vorla条码标签打印软件10.1");
+
+// The application object the start-up code reads its executable name from; made once.
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_startup";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
 
 class StartupSequenceTest : public testing::Test {
 protected:
@@ -103,7 +113,7 @@ TEST_F(StartupSequenceTest, ReadOnlyConfigNeverStopsStartUpAndTheFailedResetIsLo
 
     EXPECT_TRUE(Start().has_value()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages.isEmpty());
-    const QStringList log = ErrorLogLines(folder.path());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("[A_10000]"))) << log[0].toStdString();
 }
@@ -143,7 +153,7 @@ TEST_F(StartupSequenceTest, UnusableDataFileFailsTheEngineTestAndLogsTheCause)
 
     EXPECT_FALSE(Start().has_value());
     EXPECT_EQ(messages, QStringList{QStringLiteral("当前操作系统未安装数据库引擎！")});
-    const QStringList log = ErrorLogLines(folder.path());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("[A_10000] [0_-1_0]"))) << log[0].toStdString();
 }

@@ -1,25 +1,11 @@
-#pragma once
+#include "ErrorLogLines.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 
-#include <memory>
+namespace testsupport {
 
-// The application object the start-up code reads its executable name from; made once per test
-// binary.
-inline void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "startup_test";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app =
-        QCoreApplication::instance() ? nullptr : std::make_unique<QCoreApplication>(argc, argv);
-}
-
-// Every entry of the error-log files of a program folder (UTF-16LE), one line each.
-inline QStringList ErrorLogLines(const QString &programFolder)
+QStringList ErrorLogLines(const QString &programFolder)
 {
     QStringList lines;
     const QDir folder(programFolder + QStringLiteral("/ErrorLog"));
@@ -36,3 +22,5 @@ inline QStringList ErrorLogLines(const QString &programFolder)
     }
     return lines;
 }
+
+} // namespace testsupport
