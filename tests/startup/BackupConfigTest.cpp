@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <tuple>
 
 namespace {
@@ -30,6 +32,11 @@ struct ScheduleCase {
     const char *expectedNext;
     bool expectedWrite;
 };
+
+void PrintTo(const ScheduleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ScheduleTest : public testing::TestWithParam<ScheduleCase> {};
 

@@ -1,5 +1,6 @@
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "startup/DataModule.h"
@@ -23,7 +24,11 @@ void Touch(const QString &path)
 
 class DataModuleTest : public testing::Test {
 protected:
-    void SetUp() override { qputenv("XDG_CONFIG_HOME", keys.path().toUtf8()); }
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
+        folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    }
     void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
     testsupport::TestProgramFolder folder;

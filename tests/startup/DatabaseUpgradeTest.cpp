@@ -2,6 +2,7 @@
 
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "startup/DataModule.h"
 #include "startup/DatabaseUpgrade.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace {
 
@@ -25,6 +28,7 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
+        folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
         module = std::make_unique<TClt_DM1>();
     }
     void TearDown() override
@@ -140,6 +144,11 @@ struct FailureCase {
     const char *entry; // code and numbers of the log entry
 };
 
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class UpgradeFailureTest : public DatabaseUpgradeTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
@@ -182,6 +191,11 @@ struct StoredCase {
     const char *storedAfter;
     bool logged;
 };
+
+void PrintTo(const StoredCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class StoredVersionTest : public DatabaseUpgradeTest, public testing::WithParamInterface<StoredCase> {};
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const QString Title = QStringLiteral("Vorla条码标签打印软件10.1");
@@ -123,6 +125,11 @@ struct MissingCase {
     std::vector<DatabaseFile> removed;
     const char *message;
 };
+
+void PrintTo(const MissingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class MissingFileTest : public StartupSequenceTest, public testing::WithParamInterface<MissingCase> {};
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using os::ContextMenuPlace;
@@ -41,6 +43,11 @@ struct SwitchCase {
     bool presentBefore;
     bool presentAfter;
 };
+
+void PrintTo(const SwitchCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ContextMenuSwitchTest : public ContextMenuTest, public testing::WithParamInterface<SwitchCase> {};
 

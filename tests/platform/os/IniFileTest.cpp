@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray ReadAll(const QString &path)
@@ -35,6 +37,11 @@ struct ReadCase {
     const char *expectedText; // ReadString with default "dflt"
     int expectedInteger;      // ReadInteger with default 7
 };
+
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ProfileReadTest : public IniFileTest, public testing::WithParamInterface<ReadCase> {};
 
