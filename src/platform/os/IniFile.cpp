@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <mutex>
 #include <optional>
 
 namespace os {
@@ -230,6 +231,10 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
                                                   QFileDevice::WriteOther)))
         throw IniWriteError("Unable to write to " + path_.toStdString() + ": the file is read-only");
 
+    // Writers on other threads (a token request beside the settings dialog) must not lose each
+    // other's keys between reading and replacing the file.
+    static std::mutex writeMutex;
+    const std::lock_guard lock(writeMutex);
     ProfileText profile = LoadProfile(path_);
     const Position at = Locate(profile.lines, section, key);
     if (at.key >= 0) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include <ostream>
 
 namespace {
@@ -139,6 +142,23 @@ TEST_F(IniFileTest, Utf16FileStaysUtf16)
     const QString back = QString::fromUtf16(reinterpret_cast<const char16_t *>(written.constData() + 2),
                                             (written.size() - 2) / 2);
     EXPECT_EQ(back, QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\nE_port=465\r\n"));
+}
+
+TEST_F(IniFileTest, WritersOnSeveralThreadsKeepEachOthersKeys)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([this, t] {
+            os::IniFile ini(path);
+            for (int i = 0; i < 25; ++i)
+                ini.WriteInteger(QStringLiteral("T%1").arg(t), QStringLiteral("k%1").arg(i), i);
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    const os::IniFile ini(path);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i)
+            ASSERT_EQ(ini.ReadInteger(QStringLiteral("T%1").arg(t), QStringLiteral("k%1").arg(i), -1), i);
 }
 
 TEST_F(IniFileTest, ValueWithLineBreakIsRefusedAndFileUntouched)
