@@ -20,11 +20,7 @@ namespace {
 
 QDate DateOf(const QVariant& value)
 {
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate();
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return db::ValueAsDateTime(value).date();
+    return GridStoredDateTime(value).date();
 }
 
 bool IsNumberKind(GridEditorKind kind)
@@ -33,6 +29,32 @@ bool IsNumberKind(GridEditorKind kind)
 }
 
 }  // namespace
+
+QDateTime GridStoredDateTime(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return QDateTime(when.date(), when.time(), Qt::UTC);
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        if (date.isValid() && text.size() == 10)
+            return QDateTime(date, QTime(0, 0), Qt::UTC);
+        const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+        if (date.isValid() && time.isValid() && text.size() == 19 && text.at(10) == u' ')
+            return QDateTime(date, time, Qt::UTC);
+        break;
+    }
+    default:
+        break;
+    }
+    const QDateTime when = db::ValueAsDateTime(value);
+    return when.isValid() ? QDateTime(when.date(), when.time(), Qt::UTC) : QDateTime();
+}
 
 bool GridValueIsChecked(const QVariant& value)
 {

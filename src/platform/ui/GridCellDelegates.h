@@ -42,6 +42,11 @@ private:
     GridView* view_;
 };
 
+// A stored date or date and time ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", or typed), invalid when the value
+// is none. It carries no time zone: callers read its date and time of day only (a local time asks the
+// system's zone data on every call, too slow for a screen of cells).
+QDateTime GridStoredDateTime(const QVariant& value);
+
 // Whether a stored value reads as a ticked check box: true, a non-zero number, "True", "1" or "是".
 bool GridValueIsChecked(const QVariant& value);
 

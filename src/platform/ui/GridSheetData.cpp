@@ -11,7 +11,7 @@ namespace {
 
 sheet::Cell DateCell(const QVariant& value, bool withTime)
 {
-    const QDateTime when = db::ValueAsDateTime(value);
+    const QDateTime when = GridStoredDateTime(value);
     if (!when.isValid())
         return sheet::Cell::Text(db::ValueAsString(value));
     if (!withTime || when.time() == QTime(0, 0))

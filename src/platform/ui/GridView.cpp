@@ -121,9 +121,14 @@ std::vector<int> GridView::SelectedDisplayRows() const
     std::vector<int> rows;
     if (selectionModel() == nullptr)
         return rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
+    // From the selection's ranges: asking row by row is slow for long lists.
+    std::vector<char> selected(size_t(RowCount()), 0);
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < RowCount(); ++row)
+            selected[size_t(row)] = 1;
+    for (size_t row = 0; row < selected.size(); ++row)
+        if (selected[row])
+            rows.push_back(int(row));
     return rows;
 }
 
