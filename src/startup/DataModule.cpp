@@ -2,6 +2,9 @@
 
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
+#include "printing/PrintDatasets.h"
+#include "printing/ReportErrorLog.h"
+#include "printing/ReportUserFunctions.h"
 #include "startup/ClearFolder.h"
 #include "startup/ConnectionPool.h"
 #include "startup/Globals.h"
@@ -53,6 +56,11 @@ TClt_DM1::TClt_DM1()
         NetdiskAppKey = ini.ReadString(section, QStringLiteral("AppKey"), QString());
         NetdiskSecretKey = os::ReadProtectedString(ini, section, QStringLiteral("SecretKey"));
         NetdiskSignKey = os::ReadProtectedString(ini, section, QStringLiteral("SignKey"));
+
+        // Once the rest is in place: the report component's data sets, user functions and log.
+        printing::AttachPrintDatasets(rptReport1, FDM_PrintData1, FDM_PrintData2);
+        printing::RegisterReportUserFunctions(rptReport1);
+        printing::ConnectReportErrorLog(rptReport1);
     } catch (...) {
         Clt_DM1 = nullptr;
         throw;

@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
+#include "platform/report/Report.h"
 #include "startup/BackupConfig.h"
 #include "startup/GridStyles.h"
 
@@ -42,6 +43,12 @@ public:
     db::MemTable FDM_PrintFile;  // print-style rows of the print engine and the print menu
     db::MemTable FDM_UserInfo;   // the company name loaded at start-up
     db::MemTable FDM_LabelCfg;   // edit-form field layouts
+
+    // ---- Label printing ---------------------------------------------------------------------
+    // The report component the print engine loads templates into, with the data sets
+    // rptDBDataset1 / rptDBDataset2 over FDM_PrintData1 / FDM_PrintData2 and the report user
+    // functions registered. Declared after the print tables, which it reads.
+    report::Report rptReport1;
 
     // ---- Backup run and senders -----------------------------------------------------------
     QStringList BackupFileList; // archives of the current backup run, handed to the senders

@@ -5,6 +5,7 @@
 #include "platform/os/IniFile.h"
 #include "startup/DataModule.h"
 #include "startup/Globals.h"
+#include "printing/AmountText.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,3 +99,24 @@ TEST_F(DataModuleTest, BackupConfigReloadsFromTheProgramFolder)
 }
 
 } // namespace
+
+// The print engine fills FDM_PrintData1 and loads a template into rptReport1: the report must see
+// the table's rows through rptDBDataset1 and evaluate the user functions without further set-up.
+TEST_F(DataModuleTest, ReportComponentReadsThePrintTablesAndKnowsTheUserFunctions)
+{
+    TClt_DM1 module;
+    module.FDM_PrintData1.SetFieldDefs({{QStringLiteral("产品名称"), db::FieldType::String}});
+    module.FDM_PrintData1.CreateDataSet();
+    module.FDM_PrintData1.Append();
+    module.FDM_PrintData1.FieldByName(u"产品名称").SetAsString(QStringLiteral("苹果"));
+    module.FDM_PrintData1.Post();
+
+    const report::Dataset *labels = module.rptReport1.FindDataset(QStringLiteral("rptDBDataset1"));
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->FieldNames(), QStringList{QStringLiteral("产品名称")});
+    EXPECT_EQ(labels->RowCount(), 1);
+    ASSERT_NE(module.rptReport1.FindDataset(QStringLiteral("rptDBDataset2")), nullptr);
+
+    EXPECT_EQ(module.rptReport1.Calc(QStringLiteral("AmtToCN(12.5)")).toString(),
+              printing::AmountToChinese(12.5));
+}
