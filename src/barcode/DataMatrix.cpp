@@ -377,7 +377,8 @@ std::vector<std::uint8_t> AddErrorCorrection(const std::vector<std::uint8_t> &da
     std::vector<std::uint8_t> words = data;
     words.resize(data.size() + blocks * ecPerBlock, 0);
     const bool rotated = size.rows == 144;
-    TReedSolomonEncoder encoder(TGenericGF::CreateMatrixField256());
+    // One encoder a thread keeps its generator polynomials from one symbol to the next.
+    thread_local TReedSolomonEncoder encoder(TGenericGF::CreateMatrixField256());
     std::vector<std::uint8_t> blockData;
     std::vector<std::uint8_t> check(ecPerBlock);
     for (std::size_t b = 0; b < blocks; ++b) {

@@ -519,7 +519,8 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
     codewords[0] = total - finalEcCount;
 
     codewords.resize(static_cast<std::size_t>(total), 0);
-    TReedSolomonEncoder encoder(TGenericGF::CreatePDF417Field929());
+    // One encoder a thread keeps its generator polynomials from one symbol to the next.
+    thread_local TReedSolomonEncoder encoder(TGenericGF::CreatePDF417Field929());
     encoder.Encode(codewords, finalEcCount);
 
     symbol.Columns = columns;

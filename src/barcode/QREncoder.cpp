@@ -305,7 +305,8 @@ std::vector<std::uint8_t> InterleaveBlocks(const std::vector<std::uint8_t> &data
             start += static_cast<std::size_t>(group.dataCodewords);
         }
     std::vector<std::vector<std::uint8_t>> checks(dataRanges.size(), std::vector<std::uint8_t>(ecPerBlock));
-    TReedSolomonEncoder encoder(TGenericGF::CreateQRCodeField256());
+    // One encoder a thread keeps its generator polynomials from one symbol to the next.
+    thread_local TReedSolomonEncoder encoder(TGenericGF::CreateQRCodeField256());
     std::size_t longest = 0;
     for (std::size_t b = 0; b < dataRanges.size(); ++b) {
         encoder.Encode(std::span<const std::uint8_t>(data.data() + dataRanges[b].first, dataRanges[b].second), checks[b]);
@@ -433,9 +434,12 @@ QRSymbol EncodeQR(const std::string &text, const QREncodeOptions &options)
 
     const int n = 4 * symbol.Version + 17;
     symbol.Matrix = TByteMatrix(n, n);
-    symbol.Mask = options.Mask >= 0 && options.Mask <= 7 ? options.Mask
-                                                         : PickMaskPattern(finalBits, level, symbol.Version, symbol.Matrix);
-    BuildMatrix(finalBits, level, symbol.Version, symbol.Mask, symbol.Matrix);
+    if (options.Mask >= 0 && options.Mask <= 7) {
+        symbol.Mask = options.Mask;
+        BuildMatrix(finalBits, level, symbol.Version, symbol.Mask, symbol.Matrix);
+    } else {
+        symbol.Mask = PickMaskPattern(finalBits, level, symbol.Version, symbol.Matrix);
+    }
     return symbol;
 }
 

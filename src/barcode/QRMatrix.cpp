@@ -2,6 +2,7 @@
 
 #include "barcode/qr_tables.inc"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -44,6 +45,21 @@ std::string TByteMatrix::Hash() const
 namespace {
 
 constexpr std::uint8_t kEmpty = 255;
+
+constexpr bool MaskInverts(int maskPattern, int x, int y)
+{
+    switch (maskPattern) {
+    case 0: return (x + y) % 2 == 0;
+    case 1: return y % 2 == 0;
+    case 2: return x % 3 == 0;
+    case 3: return (x + y) % 3 == 0;
+    case 4: return (x / 3 + y / 2) % 2 == 0;
+    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
+    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+    case 7: return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
+    default: return true;
+    }
+}
 
 // Writes a finder (7 x 7) or alignment (5 x 5) pattern: all dark but the second ring from the outside.
 void PlacePattern(TByteMatrix &matrix, int left, int top, int size)
@@ -102,18 +118,39 @@ void PlaceFunctionPatterns(int version, TByteMatrix &matrix)
 constexpr int kFormatPositions[15][2] = {{8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 7}, {8, 8},
                                          {7, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}, {1, 8}, {0, 8}};
 
+// A module of the format information: it shows format bit `bit`.
+struct FormatCell {
+    int x;
+    int y;
+    int bit;
+};
+
+// Both copies of the 15 format bits for a symbol of n modules a side.
+std::vector<FormatCell> FormatCells(int n)
+{
+    std::vector<FormatCell> cells;
+    cells.reserve(30);
+    for (int k = 0; k < 15; ++k) {
+        cells.push_back(FormatCell{kFormatPositions[k][0], kFormatPositions[k][1], k});
+        if (k <= 7)
+            cells.push_back(FormatCell{n - 1 - k, 8, k});
+        else
+            cells.push_back(FormatCell{8, n - 15 + k, k});
+    }
+    return cells;
+}
+
+// The masked 15-bit format information of a level and mask.
+int FormatBits(TErrorCorrectionLevel level, int maskPattern)
+{
+    return qrtables::kFormatInformation[(level.Bits << 3) | (maskPattern & 7)];
+}
+
 void PlaceFormatInformation(TErrorCorrectionLevel level, int maskPattern, TByteMatrix &matrix)
 {
-    const int n = matrix.Width();
-    const int format = qrtables::kFormatInformation[(level.Bits << 3) | (maskPattern & 7)];
-    for (int k = 0; k < 15; ++k) {
-        const bool bit = (format >> k) & 1;
-        matrix.SetBoolean(kFormatPositions[k][0], kFormatPositions[k][1], bit);
-        if (k <= 7)
-            matrix.SetBoolean(n - 1 - k, 8, bit);
-        else
-            matrix.SetBoolean(8, n - 15 + k, bit);
-    }
+    const int bits = FormatBits(level, maskPattern);
+    for (const FormatCell &cell : FormatCells(matrix.Width()))
+        matrix.SetBoolean(cell.x, cell.y, (bits >> cell.bit) & 1);
 }
 
 void PlaceVersionInformation(int version, TByteMatrix &matrix)
@@ -131,12 +168,18 @@ void PlaceVersionInformation(int version, TByteMatrix &matrix)
         }
 }
 
-// The data cells in placement order: two-column strips from the right, up and down in turn, skipping
-// the vertical timing column.
-std::vector<std::pair<int, int>> DataCells(const TByteMatrix &matrix)
+// The data cells in placement order (two-column strips from the right, up and down in turn, skipping
+// the vertical timing column), each with the unmasked bit it receives.
+struct DataCell {
+    std::uint16_t x;
+    std::uint16_t y;
+    std::uint8_t bit;
+};
+
+std::vector<DataCell> DataCells(const TByteMatrix &matrix, const TBitArray &dataBits)
 {
     const int n = matrix.Width();
-    std::vector<std::pair<int, int>> cells;
+    std::vector<DataCell> cells;
     cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     bool up = true;
     for (int x = n - 1; x > 0; x -= 2) {
@@ -145,26 +188,41 @@ std::vector<std::pair<int, int>> DataCells(const TByteMatrix &matrix)
         for (int step = 0; step < n; ++step) {
             const int y = up ? n - 1 - step : step;
             for (int dx = 0; dx < 2; ++dx)
-                if (matrix.Get(x - dx, y) == -1)
-                    cells.emplace_back(x - dx, y);
+                if (matrix.Get(x - dx, y) == -1) {
+                    const int k = static_cast<int>(cells.size());
+                    // past the stream: remainder bits, 0 before masking
+                    const bool bit = k < dataBits.GetSize() && dataBits.Get(k);
+                    cells.push_back(DataCell{static_cast<std::uint16_t>(x - dx), static_cast<std::uint16_t>(y), bit});
+                }
         }
         up = !up;
     }
+    if (dataBits.GetSize() > static_cast<int>(cells.size()))
+        throw std::logic_error("QR data bits exceed the data cells");
     return cells;
 }
 
-void PlaceDataBits(const TBitArray &dataBits, int maskPattern, const std::vector<std::pair<int, int>> &cells,
-                   TByteMatrix &matrix)
+template <int Mask>
+void PlaceMasked(const std::vector<DataCell> &cells, TByteMatrix &matrix)
 {
-    if (dataBits.GetSize() > static_cast<int>(cells.size()))
-        throw std::logic_error("QR data bits exceed the data cells");
-    int k = 0;
-    for (const auto &[x, y] : cells) {
-        bool bit = k < dataBits.GetSize() && dataBits.Get(k);
-        ++k;
-        if (maskPattern != -1 && GetDataMaskBit(maskPattern, x, y))
-            bit = !bit;
-        matrix.SetBoolean(x, y, bit);
+    for (const DataCell &cell : cells)
+        matrix.SetInteger(cell.x, cell.y, cell.bit ^ (Mask >= 0 && MaskInverts(Mask, cell.x, cell.y) ? 1 : 0));
+}
+
+void PlaceDataBits(const std::vector<DataCell> &cells, int maskPattern, TByteMatrix &matrix)
+{
+    // One loop per mask, so that the mask formula is not chosen again for every cell.
+    switch (maskPattern) {
+    case -1: PlaceMasked<-1>(cells, matrix); break;
+    case 0: PlaceMasked<0>(cells, matrix); break;
+    case 1: PlaceMasked<1>(cells, matrix); break;
+    case 2: PlaceMasked<2>(cells, matrix); break;
+    case 3: PlaceMasked<3>(cells, matrix); break;
+    case 4: PlaceMasked<4>(cells, matrix); break;
+    case 5: PlaceMasked<5>(cells, matrix); break;
+    case 6: PlaceMasked<6>(cells, matrix); break;
+    case 7: PlaceMasked<7>(cells, matrix); break;
+    default: PlaceMasked<8>(cells, matrix); break;
     }
 }
 
@@ -191,93 +249,283 @@ void BuildMatrix(const TBitArray &dataBits, TErrorCorrectionLevel level, int ver
 {
     CheckSize(version, matrix);
     PlaceFixedParts(level, version, matrix);
-    const std::vector<std::pair<int, int>> cells = DataCells(matrix);
+    const std::vector<DataCell> cells = DataCells(matrix, dataBits);
     PlaceFormatInformation(level, maskPattern, matrix);
-    PlaceDataBits(dataBits, maskPattern, cells, matrix);
+    PlaceDataBits(cells, maskPattern, matrix);
 }
 
 bool GetDataMaskBit(int maskPattern, int x, int y)
 {
-    switch (maskPattern) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (x / 3 + y / 2) % 2 == 0;
-    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
-    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-    case 7: return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
-    default: return true;
-    }
+    return MaskInverts(maskPattern, x, y);
 }
+
+namespace {
+
+// The penalty rules work on bit planes: a line of modules as a bit set (bit i = module i, 1 dark), so
+// that a rule looks at a whole line with a few word operations instead of module by module. W words
+// hold a line: one up to version 11, three for the largest symbol (177 modules).
+template <int W>
+struct BitLine {
+    std::uint64_t w[W] = {};
+
+    void Flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
+    void Put(int i, bool dark)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        w[i >> 6] = dark ? (w[i >> 6] | bit) : (w[i >> 6] & ~bit);
+    }
+};
+
+template <int W>
+BitLine<W> operator&(const BitLine<W> &a, const BitLine<W> &b)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = a.w[j] & b.w[j];
+    return r;
+}
+
+template <int W>
+BitLine<W> operator|(const BitLine<W> &a, const BitLine<W> &b)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = a.w[j] | b.w[j];
+    return r;
+}
+
+template <int W>
+BitLine<W> operator^(const BitLine<W> &a, const BitLine<W> &b)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = a.w[j] ^ b.w[j];
+    return r;
+}
+
+template <int W>
+BitLine<W> operator~(const BitLine<W> &a)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = ~a.w[j];
+    return r;
+}
+
+// Bit i of the result is bit i + k of a (0 < k < 64).
+template <int W>
+BitLine<W> Ahead(const BitLine<W> &a, int k)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = (a.w[j] >> k) | (j + 1 < W ? a.w[j + 1] << (64 - k) : 0);
+    return r;
+}
+
+// Bit i of the result is bit i - k of a (0 < k < 64).
+template <int W>
+BitLine<W> Behind(const BitLine<W> &a, int k)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j)
+        r.w[j] = (a.w[j] << k) | (j > 0 ? a.w[j - 1] >> (64 - k) : 0);
+    return r;
+}
+
+// Bits 0 .. count-1.
+template <int W>
+BitLine<W> FirstBits(int count)
+{
+    BitLine<W> r;
+    for (int j = 0; j < W; ++j) {
+        const int inWord = std::clamp(count - 64 * j, 0, 64);
+        r.w[j] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+    }
+    return r;
+}
+
+// Set bits of a word without relying on a processor instruction the baseline lacks.
+inline int PopCount(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+template <int W>
+int Count(const BitLine<W> &a)
+{
+    int count = 0;
+    for (int j = 0; j < W; ++j)
+        count += PopCount(a.w[j]);
+    return count;
+}
+
+// Rule 1 over a line of length n: 3 for every run of 5 or more equal modules and one more for each
+// module past the fifth, that is 3 per start of five equal modules and 1 per window of six.
+template <int W>
+int RunPenalty(const BitLine<W> &line, int n)
+{
+    const BitLine<W> equal = ~(line ^ Ahead(line, 1)) & FirstBits<W>(n - 1);  // module i equals module i + 1
+    const BitLine<W> five = equal & Ahead(equal, 1) & Ahead(equal, 2) & Ahead(equal, 3);
+    const BitLine<W> six = five & Ahead(equal, 4);
+    return 3 * Count(five & ~Behind(five, 1)) + Count(six);
+}
+
+// Rule 3 over a line: 40 for every dark-light-dark-dark-dark-light-dark with four light modules after or
+// before it; modules outside the line never count as light.
+template <int W>
+int FinderPenalty(const BitLine<W> &line, int n)
+{
+    const BitLine<W> pattern = line & ~Ahead(line, 1) & Ahead(line, 2) & Ahead(line, 3) & Ahead(line, 4) &
+                               ~Ahead(line, 5) & Ahead(line, 6) & FirstBits<W>(n - 6);
+    const BitLine<W> lightAfter =
+        ~(Ahead(line, 7) | Ahead(line, 8) | Ahead(line, 9) | Ahead(line, 10)) & FirstBits<W>(n - 10);
+    const BitLine<W> lightBefore =
+        ~(Behind(line, 1) | Behind(line, 2) | Behind(line, 3) | Behind(line, 4)) & ~FirstBits<W>(4);
+    return 40 * Count(pattern & (lightAfter | lightBefore));
+}
+
+// The matrix as rows (bit x of row y) and columns (bit y of column x).
+template <int W>
+struct BitPlanes {
+    int width = 0;
+    int height = 0;
+    std::vector<BitLine<W>> rows;
+    std::vector<BitLine<W>> columns;
+
+    explicit BitPlanes(const TByteMatrix &matrix)
+        : width(matrix.Width()), height(matrix.Height()), rows(static_cast<std::size_t>(std::max(height, 0))),
+          columns(static_cast<std::size_t>(std::max(width, 0)))
+    {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t *row = matrix.Row(y);
+            for (int x = 0; x < width; ++x)
+                if (row[x] == 1) {
+                    rows[static_cast<std::size_t>(y)].Flip(x);
+                    columns[static_cast<std::size_t>(x)].Flip(y);
+                }
+        }
+    }
+
+    void Put(int x, int y, bool dark)
+    {
+        rows[static_cast<std::size_t>(y)].Put(x, dark);
+        columns[static_cast<std::size_t>(x)].Put(y, dark);
+    }
+};
+
+template <int W>
+int Rule1(const BitPlanes<W> &planes)
+{
+    int penalty = 0;
+    for (const BitLine<W> &row : planes.rows)
+        penalty += RunPenalty(row, planes.width);
+    for (const BitLine<W> &column : planes.columns)
+        penalty += RunPenalty(column, planes.height);
+    return penalty;
+}
+
+template <int W>
+int Rule2(const BitPlanes<W> &planes)
+{
+    int blocks = 0;
+    const BitLine<W> inside = FirstBits<W>(planes.width - 1);
+    for (int y = 0; y + 1 < planes.height; ++y) {
+        const BitLine<W> &row = planes.rows[static_cast<std::size_t>(y)];
+        const BitLine<W> sameBelow = ~(row ^ planes.rows[static_cast<std::size_t>(y) + 1]);
+        const BitLine<W> sameRight = ~(row ^ Ahead(row, 1));
+        blocks += Count(sameBelow & Ahead(sameBelow, 1) & sameRight & inside);
+    }
+    return 3 * blocks;
+}
+
+template <int W>
+int Rule3(const BitPlanes<W> &planes)
+{
+    int penalty = 0;
+    for (const BitLine<W> &row : planes.rows)
+        penalty += FinderPenalty(row, planes.width);
+    for (const BitLine<W> &column : planes.columns)
+        penalty += FinderPenalty(column, planes.height);
+    return penalty;
+}
+
+template <int W>
+int Rule4(const BitPlanes<W> &planes)
+{
+    long dark = 0;
+    for (const BitLine<W> &row : planes.rows)
+        dark += Count(row);
+    const long total = static_cast<long>(planes.width) * planes.height;
+    return total == 0 ? 0 : static_cast<int>(std::labs(2 * dark - total) * 10 / total) * 10;
+}
+
+template <int W>
+int Penalty(const BitPlanes<W> &planes)
+{
+    return Rule1(planes) + Rule2(planes) + Rule3(planes) + Rule4(planes);
+}
+
+// Runs a rule with the fewest words that hold the matrix's lines.
+template <template <int> class Rule>
+int WithWords(const TByteMatrix &matrix)
+{
+    const int longest = std::max(matrix.Width(), matrix.Height());
+    if (longest <= 64)
+        return Rule<1>::Apply(BitPlanes<1>(matrix));
+    if (longest <= 128)
+        return Rule<2>::Apply(BitPlanes<2>(matrix));
+    if (longest <= 192)
+        return Rule<3>::Apply(BitPlanes<3>(matrix));
+    throw std::logic_error("matrix too large for the penalty rules");
+}
+
+template <int W> struct ApplyRule1 { static int Apply(const BitPlanes<W> &p) { return Rule1(p); } };
+template <int W> struct ApplyRule2 { static int Apply(const BitPlanes<W> &p) { return Rule2(p); } };
+template <int W> struct ApplyRule3 { static int Apply(const BitPlanes<W> &p) { return Rule3(p); } };
+template <int W> struct ApplyPenalty { static int Apply(const BitPlanes<W> &p) { return Penalty(p); } };
+
+// The data masks repeat every 12 modules in both directions: per mask and residue the inverted modules
+// of a row (by y mod 12) and of a column (by x mod 12).
+struct MaskPatterns {
+    BitLine<3> rows[8][12];
+    BitLine<3> columns[8][12];
+};
+
+const MaskPatterns &Patterns()
+{
+    static const MaskPatterns patterns = [] {
+        MaskPatterns p;
+        for (int mask = 0; mask < 8; ++mask)
+            for (int residue = 0; residue < 12; ++residue)
+                for (int i = 0; i < 192; ++i) {
+                    if (MaskInverts(mask, i, residue))
+                        p.rows[mask][residue].Flip(i);
+                    if (MaskInverts(mask, residue, i))
+                        p.columns[mask][residue].Flip(i);
+                }
+        return p;
+    }();
+    return patterns;
+}
+
+}  // namespace
 
 int MaskPenaltyRule1(const TByteMatrix &matrix)
 {
-    int penalty = 0;
-    for (int horizontal = 0; horizontal < 2; ++horizontal) {
-        const int lines = horizontal ? matrix.Height() : matrix.Width();
-        const int length = horizontal ? matrix.Width() : matrix.Height();
-        for (int line = 0; line < lines; ++line) {
-            int run = 0;
-            int previous = -1;
-            for (int i = 0; i < length; ++i) {
-                const int cell = horizontal ? matrix.Get(i, line) : matrix.Get(line, i);
-                if (cell == previous) {
-                    ++run;
-                } else {
-                    if (run >= 5)
-                        penalty += 3 + run - 5;
-                    run = 1;
-                    previous = cell;
-                }
-            }
-            if (run >= 5)
-                penalty += 3 + run - 5;
-        }
-    }
-    return penalty;
+    return WithWords<ApplyRule1>(matrix);
 }
 
 int MaskPenaltyRule2(const TByteMatrix &matrix)
 {
-    int penalty = 0;
-    for (int y = 0; y + 1 < matrix.Height(); ++y) {
-        const std::uint8_t *row = matrix.Row(y);
-        const std::uint8_t *next = matrix.Row(y + 1);
-        for (int x = 0; x + 1 < matrix.Width(); ++x)
-            if (row[x] == row[x + 1] && row[x] == next[x] && row[x] == next[x + 1])
-                penalty += 3;
-    }
-    return penalty;
+    return WithWords<ApplyRule2>(matrix);
 }
 
 int MaskPenaltyRule3(const TByteMatrix &matrix)
 {
-    static constexpr int kPattern[7] = {1, 0, 1, 1, 1, 0, 1};
-    int penalty = 0;
-    for (int horizontal = 0; horizontal < 2; ++horizontal) {
-        const int lines = horizontal ? matrix.Height() : matrix.Width();
-        const int n = horizontal ? matrix.Width() : matrix.Height();
-        for (int line = 0; line < lines; ++line) {
-            const auto cell = [&](int i) { return horizontal ? matrix.Get(i, line) : matrix.Get(line, i); };
-            const auto lightRun = [&](int from, int to) {  // inclusive; outside the matrix is not light
-                if (from < 0 || to >= n)
-                    return false;
-                for (int i = from; i <= to; ++i)
-                    if (cell(i) != 0)
-                        return false;
-                return true;
-            };
-            for (int i = 0; i + 6 < n; ++i) {
-                bool match = true;
-                for (int k = 0; k < 7 && match; ++k)
-                    match = cell(i + k) == kPattern[k];
-                if (match && (lightRun(i + 7, i + 10) || lightRun(i - 4, i - 1)))
-                    penalty += 40;
-            }
-        }
-    }
-    return penalty;
+    return WithWords<ApplyRule3>(matrix);
 }
 
 int MaskPenaltyRule4(const TByteMatrix &matrix)
@@ -294,25 +542,61 @@ int MaskPenaltyRule4(const TByteMatrix &matrix)
 
 int MaskPenalty(const TByteMatrix &matrix)
 {
-    return MaskPenaltyRule1(matrix) + MaskPenaltyRule2(matrix) + MaskPenaltyRule3(matrix) + MaskPenaltyRule4(matrix);
+    return WithWords<ApplyPenalty>(matrix);
 }
 
-int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, TByteMatrix &matrix)
+namespace {
+
+// The mask of the lowest penalty for the unmasked symbol in matrix: every trial inverts the mask's
+// modules among the data cells and writes the mask's format information.
+template <int W>
+int LowestPenaltyMask(const TByteMatrix &matrix, const std::vector<DataCell> &cells, TErrorCorrectionLevel level)
 {
-    CheckSize(version, matrix);
-    PlaceFixedParts(level, version, matrix);
-    const std::vector<std::pair<int, int>> cells = DataCells(matrix);
+    const BitPlanes<W> unmasked(matrix);
+    BitPlanes<W> dataCells(TByteMatrix(matrix.Width(), matrix.Height()));
+    for (const DataCell &cell : cells)
+        dataCells.Put(cell.x, cell.y, true);
+    const MaskPatterns &patterns = Patterns();
+    const std::vector<FormatCell> format = FormatCells(matrix.Width());
+    const auto part = [](const BitLine<3> &pattern) {
+        BitLine<W> line;
+        std::copy(pattern.w, pattern.w + W, line.w);
+        return line;
+    };
     int best = -1;
     int lowest = std::numeric_limits<int>::max();
+    BitPlanes<W> trial = unmasked;
     for (int mask = 0; mask < 8; ++mask) {
-        PlaceFormatInformation(level, mask, matrix);
-        PlaceDataBits(dataBits, mask, cells, matrix);
-        const int penalty = MaskPenalty(matrix);
+        for (std::size_t y = 0; y < trial.rows.size(); ++y)
+            trial.rows[y] = unmasked.rows[y] ^ (part(patterns.rows[mask][y % 12]) & dataCells.rows[y]);
+        for (std::size_t x = 0; x < trial.columns.size(); ++x)
+            trial.columns[x] = unmasked.columns[x] ^ (part(patterns.columns[mask][x % 12]) & dataCells.columns[x]);
+        const int bits = FormatBits(level, mask);
+        for (const FormatCell &cell : format)
+            trial.Put(cell.x, cell.y, (bits >> cell.bit) & 1);
+        const int penalty = Penalty(trial);
         if (penalty < lowest) {
             lowest = penalty;
             best = mask;
         }
     }
+    return best;
+}
+
+}  // namespace
+
+int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, TByteMatrix &matrix)
+{
+    CheckSize(version, matrix);
+    PlaceFixedParts(level, version, matrix);
+    const std::vector<DataCell> cells = DataCells(matrix, dataBits);
+    PlaceDataBits(cells, -1, matrix);
+    const int n = matrix.Width();
+    const int best = n <= 64    ? LowestPenaltyMask<1>(matrix, cells, level)
+                     : n <= 128 ? LowestPenaltyMask<2>(matrix, cells, level)
+                                : LowestPenaltyMask<3>(matrix, cells, level);
+    PlaceFormatInformation(level, best, matrix);
+    PlaceDataBits(cells, best, matrix);
     return best;
 }
 

@@ -69,7 +69,7 @@ int MaskPenaltyRule4(const TByteMatrix &matrix);  // dark share away from 50 %
 int MaskPenalty(const TByteMatrix &matrix);
 
 // Builds the symbol with each mask into matrix and returns the mask of the lowest penalty (the lowest
-// number on a tie); matrix is left holding the last trial.
+// number on a tie); matrix is left holding the symbol with that mask.
 int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, TByteMatrix &matrix);
 
 }  // namespace barcode

@@ -46,8 +46,20 @@ public:
 
     // In GF(2^m) the exclusive or; the Part of the standards calls it AddOrSubtract.
     static int AddOrSubtract(int a, int b) { return a ^ b; }
-    int Add(int a, int b) const { return binary_ ? (a ^ b) : (a + b) % size_; }
-    int Subtract(int a, int b) const { return binary_ ? (a ^ b) : (a - b + size_) % size_; }
+    int Add(int a, int b) const
+    {
+        if (binary_)
+            return a ^ b;
+        const int sum = a + b;
+        return sum >= size_ ? sum - size_ : sum;
+    }
+    int Subtract(int a, int b) const
+    {
+        if (binary_)
+            return a ^ b;
+        const int difference = a - b;
+        return difference < 0 ? difference + size_ : difference;
+    }
     int Negate(int a) const { return binary_ || a == 0 ? a : size_ - a; }
 
     // alpha^a for 0 <= a < Size().

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,110 @@ TEST(QRMatrix, PenaltyRules)
     EXPECT_EQ(balance(549, 1000), 0);  // 54.9 %
     EXPECT_EQ(balance(20, 20), 100);
     EXPECT_EQ(balance(10, 20), 0);
+}
+
+TEST(QRMatrix, PenaltyRulesOnLargeMatricesEqualAModuleByModuleCount)
+{
+    // The rules count on bit sets of up to three words a line; this counts module by module as the
+    // rules are written, over random matrices up to the largest symbol.
+    const auto reference = [](const TByteMatrix &m, int rule) {
+        const int n = m.Width();
+        int penalty = 0;
+        const auto line = [&](int index, bool rows) {
+            std::vector<int> cells;
+            for (int i = 0; i < n; ++i)
+                cells.push_back(rows ? m.Get(i, index) : m.Get(index, i));
+            return cells;
+        };
+        for (int index = 0; index < n; ++index)
+            for (bool rows : {true, false}) {
+                const std::vector<int> cells = line(index, rows);
+                if (rule == 1) {
+                    for (int i = 0, run = 0; i <= n; ++i) {
+                        if (i < n && i > 0 && cells[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i) - 1]) {
+                            ++run;
+                            continue;
+                        }
+                        if (run >= 5)
+                            penalty += 3 + run - 5;
+                        run = 1;
+                    }
+                }
+                if (rule == 3) {
+                    const auto light = [&](int from, int to) {
+                        if (from < 0 || to >= n)
+                            return false;
+                        for (int i = from; i <= to; ++i)
+                            if (cells[static_cast<std::size_t>(i)] != 0)
+                                return false;
+                        return true;
+                    };
+                    const std::vector<int> finder = {1, 0, 1, 1, 1, 0, 1};
+                    for (int i = 0; i + 6 < n; ++i)
+                        if (std::equal(finder.begin(), finder.end(), cells.begin() + i) &&
+                            (light(i + 7, i + 10) || light(i - 4, i - 1)))
+                            penalty += 40;
+                }
+            }
+        if (rule == 2)
+            for (int y = 0; y + 1 < n; ++y)
+                for (int x = 0; x + 1 < n; ++x)
+                    if (m.Get(x, y) == m.Get(x + 1, y) && m.Get(x, y) == m.Get(x, y + 1) && m.Get(x, y) == m.Get(x + 1, y + 1))
+                        penalty += 3;
+        return penalty;
+    };
+    std::mt19937 random(9);
+    for (int n : {21, 64, 65, 128, 129, 177}) {
+        TByteMatrix matrix(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                matrix.SetBoolean(x, y, random() % 100 < (x < n / 3 ? 80u : 45u));  // long runs on the left
+        // Plant finder-like patterns across the word boundaries.
+        for (int start : {58, 60, 62, 120, 125}) {
+            if (start + 10 >= n)
+                continue;
+            const char *pattern = "00001011101";
+            for (int k = 0; k < 11; ++k) {
+                matrix.SetBoolean(start + k, 5, pattern[k] == '1');
+                matrix.SetBoolean(7, start + k, pattern[k] == '1');
+            }
+        }
+        EXPECT_EQ(MaskPenaltyRule1(matrix), reference(matrix, 1)) << n;
+        EXPECT_EQ(MaskPenaltyRule2(matrix), reference(matrix, 2)) << n;
+        EXPECT_EQ(MaskPenaltyRule3(matrix), reference(matrix, 3)) << n;
+    }
+}
+
+TEST(QRMatrix, ChosenMaskHasTheLowestPenaltyOfTheBuiltSymbols)
+{
+    // The choice scores the eight trials on bit planes derived from one unmasked symbol; here every
+    // trial is built in full by BuildMatrix and scored by MaskPenalty.
+    for (const auto &[text, level] : {std::pair<std::string, TQRErrorLevels>{"12345678", TQRErrorLevels::ecL},
+                                      {std::string(300, 'k'), TQRErrorLevels::ecM},
+                                      {std::string(1500, 'Q'), TQRErrorLevels::ecH}}) {
+        QREncodeOptions options;
+        options.Level = level;
+        const QRSymbol symbol = EncodeQR(text, options);
+        TBitArray bits;
+        for (std::uint8_t word : symbol.FinalCodewords)
+            bits.AppendBits(word, 8);
+        const int n = symbol.Matrix.Width();
+        int best = -1;
+        int lowest = 0;
+        for (int mask = 0; mask < 8; ++mask) {
+            TByteMatrix trial(n, n);
+            BuildMatrix(bits, TErrorCorrectionLevel::For(level), symbol.Version, mask, trial);
+            const int penalty = MaskPenalty(trial);
+            if (best < 0 || penalty < lowest) {
+                best = mask;
+                lowest = penalty;
+            }
+        }
+        EXPECT_EQ(symbol.Mask, best) << "version " << symbol.Version;
+        TByteMatrix chosen(n, n);
+        BuildMatrix(bits, TErrorCorrectionLevel::For(level), symbol.Version, best, chosen);
+        EXPECT_TRUE(chosen == symbol.Matrix);
+    }
 }
 
 TEST(QREncoder, WorkedExamples)
