@@ -2,10 +2,10 @@
 // asks for it) beside libzint's ZBarcode_Encode on the same data.
 #include "barcode/LinearBarcode.h"
 
-#include <benchmark/benchmark.h>
-#include <zint.h>
+#include "ZintEncode.h"
 
-#include <cstring>
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace {
@@ -25,32 +25,14 @@ void EncodeOurs(benchmark::State &state, TrptBarcodeType type, const char *text,
     state.SetItemsProcessed(state.iterations());
 }
 
-void EncodeZint(benchmark::State &state, int symbology, int inputMode, const char *text)
-{
-    zint_symbol *symbol = ZBarcode_Create();
-    const int length = static_cast<int>(std::strlen(text));
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = symbology;
-        symbol->input_mode = inputMode;
-        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(text), length) >= ZINT_ERROR) {
-            state.SkipWithError(symbol->errtxt);
-            break;
-        }
-        benchmark::DoNotOptimize(symbol->width);
-    }
-    ZBarcode_Delete(symbol);
-    state.SetItemsProcessed(state.iterations());
-}
-
 constexpr const char *kDigits12 = "400638133393";
 constexpr const char *kGs1 = "(01)04006381333931(10)ABC123(21)S-1";
 
 }  // namespace
 
 BENCHMARK_CAPTURE(EncodeOurs, Code128_12digits/vorla, bcCode128, kDigits12, false);
-BENCHMARK_CAPTURE(EncodeZint, Code128_12digits/zint, BARCODE_CODE128, DATA_MODE, kDigits12);
+BENCHMARK_CAPTURE(EncodeZint, Code128_12digits/zint, BARCODE_CODE128, DATA_MODE, -1, kDigits12);
 BENCHMARK_CAPTURE(EncodeOurs, EAN13/vorla, bcCodeEAN13, kDigits12, true);
-BENCHMARK_CAPTURE(EncodeZint, EAN13/zint, BARCODE_EANX, DATA_MODE, kDigits12);
+BENCHMARK_CAPTURE(EncodeZint, EAN13/zint, BARCODE_EANX, DATA_MODE, -1, kDigits12);
 BENCHMARK_CAPTURE(EncodeOurs, GS1_128/vorla, bcGS1Code128, kGs1, false);
-BENCHMARK_CAPTURE(EncodeZint, GS1_128/zint, BARCODE_GS1_128, GS1_MODE | GS1PARENS_MODE, kGs1);
+BENCHMARK_CAPTURE(EncodeZint, GS1_128/zint, BARCODE_GS1_128, GS1_MODE | GS1PARENS_MODE, -1, kGs1);

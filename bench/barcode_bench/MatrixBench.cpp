@@ -4,10 +4,10 @@
 #include "barcode/PDF417.h"
 #include "barcode/QREncoder.h"
 
-#include <benchmark/benchmark.h>
-#include <zint.h>
+#include "ZintEncode.h"
 
-#include <cstring>
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace {
@@ -18,25 +18,6 @@ constexpr const char *kQr60 = "https://shop.example.com/p/4006381333931?lot=ABC1
 constexpr const char *kDataMatrix40 = "Lot ABC123 / 4006381333931 / exp 2026-12";
 constexpr const char *kPdf417100 =
     "Vorla label 4006381333931: Widget blue, 12 pcs, batch ABC-123, best before 2026-12-31, store 7 shelf";
-
-void EncodeZint(benchmark::State &state, int symbology, int option1, const char *text)
-{
-    zint_symbol *symbol = ZBarcode_Create();
-    const int length = static_cast<int>(std::strlen(text));
-    for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = symbology;
-        symbol->input_mode = DATA_MODE;
-        symbol->option_1 = option1;
-        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(text), length) >= ZINT_ERROR) {
-            state.SkipWithError(symbol->errtxt);
-            break;
-        }
-        benchmark::DoNotOptimize(symbol->width);
-    }
-    ZBarcode_Delete(symbol);
-    state.SetItemsProcessed(state.iterations());
-}
 
 void EncodeQROurs(benchmark::State &state, const char *text)
 {
@@ -66,8 +47,8 @@ void EncodePDF417Ours(benchmark::State &state, const char *text)
 
 // QR at level L (zint's option 1), Data Matrix and PDF417 with automatic size and level on both sides.
 BENCHMARK_CAPTURE(EncodeQROurs, QR_60bytes/vorla, kQr60);
-BENCHMARK_CAPTURE(EncodeZint, QR_60bytes/zint, BARCODE_QRCODE, 1, kQr60);
+BENCHMARK_CAPTURE(EncodeZint, QR_60bytes/zint, BARCODE_QRCODE, DATA_MODE, 1, kQr60);
 BENCHMARK_CAPTURE(EncodeDataMatrixOurs, DataMatrix_40bytes/vorla, kDataMatrix40);
-BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes/zint, BARCODE_DATAMATRIX, -1, kDataMatrix40);
+BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes/zint, BARCODE_DATAMATRIX, DATA_MODE, -1, kDataMatrix40);
 BENCHMARK_CAPTURE(EncodePDF417Ours, PDF417_100bytes/vorla, kPdf417100);
-BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes/zint, BARCODE_PDF417, -1, kPdf417100);
+BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes/zint, BARCODE_PDF417, DATA_MODE, -1, kPdf417100);

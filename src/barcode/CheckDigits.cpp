@@ -17,6 +17,17 @@ void RequireDigits(std::string_view text, const char *message)
         throw BarcodeError(message);
 }
 
+int WrappingWeightCheck(const std::vector<int> &values, int maxWeight, int modulus)
+{
+    int sum = 0;
+    int weight = 1;
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        sum += *it * weight;
+        weight = weight == maxWeight ? 1 : weight + 1;
+    }
+    return sum % modulus;
+}
+
 int Modulo10Digit(std::string_view digits)
 {
     RequireDigits(digits, "Only digits can carry a check digit");

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace barcode {
 
@@ -25,6 +26,10 @@ std::string AppendCheckDigit(std::string_view text, TrptCheckSumMethod method);
 // n - 1 zeros on the left and one "0" at the right, the place of the check digit; otherwise n zeros
 // on the left. A text of the length or longer is returned unchanged.
 std::string PadDigits(std::string_view text, int length, bool addChecksumWhenEmpty);
+
+// Weighted sum of the values counted from the right with weights 1, 2 ... maxWeight, then 1 again,
+// modulo the modulus: the C and K check characters of Code 11 and Code 93.
+int WrappingWeightCheck(const std::vector<int> &values, int maxWeight, int modulus);
 
 // The text without the characters in `removed`.
 std::string RemoveCharacters(std::string_view text, std::string_view removed);

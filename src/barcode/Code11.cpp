@@ -1,6 +1,7 @@
 #include "barcode/Code11.h"
 
 #include "barcode/BarcodeError.h"
+#include "barcode/CheckDigits.h"
 #include "barcode/code11_tables.inc"
 
 #include <vector>
@@ -19,18 +20,6 @@ const Character &Find(char c)
     throw BarcodeError("only \"0-9\" and \"-\" characters are possible");
 }
 
-// Weighted sum from the right, weights 1 to maxWeight repeating, modulo 11.
-int CheckValue(const std::vector<int> &values, int maxWeight)
-{
-    int sum = 0;
-    int weight = 1;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        sum += *it * weight;
-        weight = weight == maxWeight ? 1 : weight + 1;
-    }
-    return sum % kModulus;
-}
-
 }  // namespace
 
 LinearSymbol EncodeCode11(const LinearInput &input)
@@ -44,10 +33,10 @@ LinearSymbol EncodeCode11(const LinearInput &input)
         pattern += '0';
     }
     if (input.checksum) {
-        std::vector<int> checks{CheckValue(values, kMaxWeightC)};
+        std::vector<int> checks{WrappingWeightCheck(values, kMaxWeightC, kModulus)};
         if (input.text.size() > 8) {
             values.push_back(checks.front());
-            checks.push_back(CheckValue(values, kMaxWeightK));
+            checks.push_back(WrappingWeightCheck(values, kMaxWeightK, kModulus));
         }
         for (int check : checks) {
             pattern += kCharacters[check].elements;

@@ -1,6 +1,7 @@
 #include "barcode/Code93.h"
 
 #include "barcode/BarcodeError.h"
+#include "barcode/CheckDigits.h"
 #include "barcode/LinearElements.h"
 #include "barcode/code93_tables.inc"
 
@@ -14,17 +15,7 @@ namespace {
 using namespace code93_tables;
 
 constexpr int kDataValues = 43;  // values 43 to 46 are the shift characters
-
-int CheckValue(const std::vector<int> &values, int maxWeight)
-{
-    int sum = 0;
-    int weight = 1;
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        sum += *it * weight;
-        weight = weight == maxWeight ? 1 : weight + 1;
-    }
-    return sum % 47;
-}
+constexpr int kModulus = 47;     // of both check characters
 
 std::string Pattern(std::string_view text, bool shiftsAllowed, std::string_view original)
 {
@@ -37,8 +28,8 @@ std::string Pattern(std::string_view text, bool shiftsAllowed, std::string_view 
             throw BarcodeError("TrptBarcode:Code93 bad Data <" + std::string(original) + ">");
         values.push_back(static_cast<int>(value));
     }
-    values.push_back(CheckValue(values, kMaxWeightC));
-    values.push_back(CheckValue(values, kMaxWeightK));
+    values.push_back(WrappingWeightCheck(values, kMaxWeightC, kModulus));
+    values.push_back(WrappingWeightCheck(values, kMaxWeightK, kModulus));
     std::string widths = kStart;
     for (int value : values)
         widths += kWidths[value];
