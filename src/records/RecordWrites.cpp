@@ -1,9 +1,11 @@
 #include "records/RecordWrites.h"
 
 #include "common/ErrorLog.h"
+#include "common/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "records/BillCode.h"
 #include "records/FailureText.h"
 #include "records/GoodsDictionarySync.h"
 #include "records/ProductLog.h"
@@ -84,7 +86,7 @@ QString DeleteWhere(const QString& table, const QString& condition)
 
 QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
                   const QString& duplicateCondition, const QString& label, const QString& keyColumn,
-                  const QString& reloadTable, const QString& reloadFields)
+                  const QString& reloadTable, const QString& reloadFields, int numberingRule)
 {
     int newKey = 0;
     try {
@@ -96,9 +98,12 @@ QString AddRecord(db::MemTable* memTable, const QString& table, const QString& f
             return label + QStringLiteral("重复！");
 
         newKey = NewTableKey(table, lookup, statement);
+        QString allValues = values;
+        if (numberingRule > 0)
+            allValues += QStringLiteral(",'") + QuoteSqlText(MakeBillCode(numberingRule, lookup)) + QLatin1Char('\'');
         statement.Close();
         statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields + QLatin1Char(',')
-                         + keyColumn + QStringLiteral(")values(") + values + QLatin1Char(',')
+                         + keyColumn + QStringLiteral(")values(") + allValues + QLatin1Char(',')
                          + QString::number(newKey) + QLatin1Char(')'));
         statement.Exec();
         if (table == productTable) {
@@ -118,10 +123,9 @@ QString AddRecord(db::MemTable* memTable, const QString& table, const QString& f
     return QString();
 }
 
-QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
-                     const QString& existenceCondition, const QString& duplicateCondition,
-                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
-                     const QString& reloadFields)
+QString UpdateRows(const QString& table, const QString& setList, const QString& existenceCondition,
+                   const QString& duplicateCondition, const QString& updateCondition, const QString& keyColumn,
+                   const QString& duplicateText)
 {
     try {
         if (updateCondition.isEmpty())
@@ -133,7 +137,7 @@ QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString
         if (CountRows(lookup, table, keyColumn, existenceCondition) == 0)
             return MissingText(table);
         if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
-            return DuplicateText(table, duplicateCondition);
+            return duplicateText.isEmpty() ? DuplicateText(table, duplicateCondition) : duplicateText;
 
         // The products are found before the change (the change may alter what the condition selects)
         // and logged with their codes as stored after it.
@@ -157,9 +161,20 @@ QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
         return QStringLiteral("保存失败！");
     }
-    QueryToMemTable(memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
-                    updateCondition);
     return QString();
+}
+
+QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
+                     const QString& existenceCondition, const QString& duplicateCondition,
+                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
+                     const QString& reloadFields)
+{
+    const QString result =
+        UpdateRows(table, setList, existenceCondition, duplicateCondition, updateCondition, keyColumn, QString());
+    if (result.isEmpty())
+        QueryToMemTable(memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
+                        updateCondition);
+    return result;
 }
 
 QString DeleteRecord(const QString& table, const QString& condition)

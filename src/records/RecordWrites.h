@@ -21,9 +21,11 @@ class MemTable;
 // "<label>重复！" (an empty one checks nothing). On success the new row is read from reloadTable with
 // reloadFields into memTable (when given); after a refusal or failure memTable is left as it was.
 // Failure: "保存失败！", logged under "A_10001".
+// With a numberingRule above 0 the record number of that rule (MakeBillCode, drawn inside the
+// transaction) is appended to the values: the field list then ends with the code column.
 QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
                   const QString& duplicateCondition, const QString& label, const QString& keyColumn,
-                  const QString& reloadTable, const QString& reloadFields);
+                  const QString& reloadTable, const QString& reloadFields, int numberingRule = 0);
 
 // Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
 // Refusals (nothing written):
@@ -39,6 +41,12 @@ QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString
                      const QString& existenceCondition, const QString& duplicateCondition,
                      const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
                      const QString& reloadFields);
+
+// The checks and the change of UpdateRecord, without reading the rows back; keyColumn is counted.
+// A non-empty duplicateText is the refusal of a duplicate in place of the text chosen above.
+QString UpdateRows(const QString& table, const QString& setList, const QString& existenceCondition,
+                   const QString& duplicateCondition, const QString& updateCondition, const QString& keyColumn,
+                   const QString& duplicateText);
 
 // Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
 // condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under "A_10003".
