@@ -1,0 +1,16 @@
+#pragma once
+// The worker body of a list's delete.
+
+#include <QPointer>
+#include <QString>
+
+class TListForm;
+
+// Deletes the rows selected in the list's grid one by one, each in a transaction of its own
+// (DeleteRecord on "<keyColumn>=<key>"), from the lowest row on screen to the highest. The selection is
+// read on the UI thread before the first delete; each deleted row is taken out of the list's table and
+// grid on the UI thread right after its delete. Returns the failed-rows text: for each row not deleted
+// "序号<its row number as shown when the delete began>：<the failure text>\r\n", and when an exception
+// breaks the walk off "操作失败：<its message>！\r\n"; empty when every row went. Rows not deleted stay
+// in the list and selected.
+QString DeleteSelectedRows(const QPointer<TListForm>& form, const QString& table, const QString& keyColumn);

@@ -1,0 +1,79 @@
+#include "common/LabelCaptions.h"
+
+#include "platform/db/MemTable.h"
+
+#include <QLabel>
+
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char designedCaptionProperty[] = "designedCaption";
+const QString colon = QStringLiteral("：");
+
+bool LeftAlone(const QString& name)
+{
+    static const QStringList fixed{QStringLiteral("LB_UpdateLog"), QStringLiteral("LB_GoodsItem"),
+                                   QStringLiteral("LB_BillTitle"), QStringLiteral("LB_RightMsg")};
+    return fixed.contains(name) || name.contains(QStringLiteral("LB_Fixed"));
+}
+
+int FontSizeFor(const QString& caption)
+{
+    return caption.size() <= 6 ? 9 : caption.size() <= 12 ? 8 : 7;
+}
+
+using CaptionPairs = std::vector<std::pair<QString, QString>>;  // system caption + "：", shown + "："
+
+void ApplyTo(QWidget* container, const CaptionPairs& captions)
+{
+    for (QObject* child : container->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr)
+            continue;
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label != nullptr && typeid(*label) == typeid(QLabel) && !label->isHidden()
+            && !LeftAlone(label->objectName())) {
+            QVariant designed = label->property(designedCaptionProperty);
+            if (!designed.isValid()) {
+                designed = label->text();
+                label->setProperty(designedCaptionProperty, designed);
+            }
+            const QString caption = designed.toString();
+            const auto match = std::find_if(captions.begin(), captions.end(),
+                                            [&](const auto& pair) { return pair.first == caption; });
+            if (match != captions.end()) {
+                label->setText(match->second);
+                QFont font = label->font();
+                font.setPointSize(FontSizeFor(match->second));
+                label->setFont(font);
+            } else {
+                label->setText(caption);
+            }
+        }
+        ApplyTo(widget, captions);
+    }
+}
+
+}  // namespace
+
+void ApplyLabelCaptions(QWidget* container, const db::MemTable& layout)
+{
+    CaptionPairs captions;
+    if (layout.Active()) {
+        const int system = layout.FindField(u"d_colcaption");
+        const int shown = layout.FindField(u"m_colcaption");
+        for (int row = 0; system >= 0 && row < layout.RecordCount(); ++row) {
+            const QString systemCaption = db::ValueAsString(layout.Value(row, system));
+            if (systemCaption.isEmpty())
+                continue;
+            QString caption = shown >= 0 ? db::ValueAsString(layout.Value(row, shown)) : QString();
+            if (caption.isEmpty())
+                caption = systemCaption;
+            captions.emplace_back(systemCaption + colon, caption + colon);
+        }
+    }
+    ApplyTo(container, captions);
+}

@@ -1,0 +1,243 @@
+#include "common/ListForm.h"
+
+#include "common/BusyState.h"
+#include "common/DeleteRows.h"
+#include "common/ErrorLog.h"
+#include "common/FailedRowsDialog.h"
+#include "common/GridExport.h"
+#include "common/Messages.h"
+#include "common/PagedQuery.h"
+#include "common/RightCodes.h"
+#include "common/TabActivation.h"
+#include "common/Workers.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "records/FailureText.h"
+#include "startup/Globals.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* PagingButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromUtf8(caption));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setEnabled(false);
+    return button;
+}
+
+// A list's busy step for the length of a worker's database work: entered when made, left when
+// destroyed, so an error can never leave the form covered. Each step is a synchronous hand-back.
+class ListBusyScope {
+public:
+    ListBusyScope(QPointer<TListForm> form, const QString& waitText, int mode) : form_(std::move(form)), mode_(mode)
+    {
+        QueueSync(form_, [&waitText, mode](TListForm* list) { list->SetListBusy(true, waitText, mode); });
+    }
+    ~ListBusyScope()
+    {
+        try {
+            QueueSync(form_, [mode = mode_](TListForm* list) { list->SetListBusy(false, QString(), mode); });
+        } catch (const std::exception& failure) {
+            WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+        }
+    }
+    ListBusyScope(const ListBusyScope&) = delete;
+    ListBusyScope& operator=(const ListBusyScope&) = delete;
+
+private:
+    QPointer<TListForm> form_;
+    int mode_;
+};
+
+// What a list load hands from the UI thread to its worker.
+struct LoadRequest {
+    ListPaging paging;
+    QString from;
+    QString fields;
+    QString key;
+};
+
+}  // namespace
+
+TListForm::TListForm(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    topPanel_ = new QWidget(this);
+    topPanel_->setObjectName(QStringLiteral("TopPanel"));
+    sidePanel_ = new QWidget(this);
+    sidePanel_->setObjectName(QStringLiteral("SidePanel"));
+
+    cxGrid1 = new ui::Grid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGDBTV_M = cxGrid1->View();
+    cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
+    cxGDBTV_M->SetTable(&FDM_Master1);
+    cxGDBTV_M->SetCheckBoxSelection(true);
+
+    SpBtFirst = PagingButton(this, "SpBtFirst", "首页");
+    SpBtPrior = PagingButton(this, "SpBtPrior", "上一页");
+    SpBtNext = PagingButton(this, "SpBtNext", "下一页");
+    SpBtLast = PagingButton(this, "SpBtLast", "尾页");
+    SpBtAll = PagingButton(this, "SpBtAll", "全部");
+    connect(SpBtFirst, &QToolButton::clicked, this, &TListForm::LoadFirstPage);
+    connect(SpBtPrior, &QToolButton::clicked, this, &TListForm::LoadPriorPage);
+    connect(SpBtNext, &QToolButton::clicked, this, &TListForm::LoadNextPage);
+    connect(SpBtLast, &QToolButton::clicked, this, &TListForm::LoadLastPage);
+    connect(SpBtAll, &QToolButton::clicked, this, &TListForm::LoadAllRows);
+
+    StatusBar1 = new ui::PanelStatusBar({160, 160, 160, 0}, this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(sidePanel_);
+    body->addWidget(cxGrid1, 1);
+    auto* paging = new QHBoxLayout;
+    for (QToolButton* button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll})
+        paging->addWidget(button);
+    paging->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 0);
+    layout->setSpacing(2);
+    layout->addWidget(topPanel_);
+    layout->addLayout(body, 1);
+    layout->addLayout(paging);
+    layout->addWidget(StatusBar1);
+}
+
+TListForm::~TListForm()
+{
+    // The grid's model watches FDM_Master1, which goes before the child widgets do.
+    cxGDBTV_M->SetTable(nullptr);
+}
+
+void TListForm::LoadFirstPage() { StartLoad(PageActionFirst); }
+void TListForm::LoadPriorPage() { StartLoad(PageActionPrior); }
+void TListForm::LoadNextPage() { StartLoad(PageActionNext); }
+void TListForm::LoadLastPage() { StartLoad(PageActionLast); }
+void TListForm::LoadAllRows() { StartLoad(PageActionAll); }
+void TListForm::Refresh() { StartLoad(-1); }
+
+void TListForm::StartLoad(int action)
+{
+    if (action >= 0)
+        ApplyPagingCommand(Paging, action);
+    const LoadRequest request{Paging, ListFrom(), ListFields(), ListKey()};
+    StartLoaderThread([form = QPointer<TListForm>(this), request] {
+        {
+            ListBusyScope busy(form, WaitLoadingText, 0);
+            try {
+                QString condition;
+                if (!QueueSync(form, [&condition](TListForm* list) { condition = list->ListCondition(); }))
+                    return;
+                db::MemTable rows;
+                const PagedQueryResult result =
+                    PagedQueryToMemTable(rows, request.paging.QueryMode, request.from, request.fields,
+                                         request.key + QStringLiteral(" asc"), request.key,
+                                         request.paging.CurrentPage, condition);
+                QueueSync(form, [&](TListForm* list) {
+                    list->cxGDBTV_M->SwapTable(rows);
+                    list->Paging.PageCount = result.pageCount;
+                    list->Paging.RecordCount = result.recordCount;
+                    if (result.ok && request.paging.QueryMode == 1)
+                        list->Paging.CurrentPage = result.page;
+                    ShowPageStatus(list, list->Paging);
+                });
+            } catch (const std::exception& failure) {
+                WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+            }
+        }
+        QueueSync(form, [](TListForm* list) { emit list->PageLoaded(); });
+    });
+}
+
+void TListForm::SetListBusy(bool busy, const QString& waitText, int mode)
+{
+    if (busy) {
+        SetBusy(this, true, waitText);
+        cxGDBTV_M->BeginUpdate();
+        return;
+    }
+    cxGDBTV_M->EndUpdate();
+    SetBusy(this, false, QString());
+    if (mode == 0 && cxGDBTV_M->RowCount() > 0)
+        cxGDBTV_M->FocusFirstRow();
+}
+
+void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, const QString& rightCode)
+{
+    if (!rightCode.isEmpty() && !HasRight(rightCode)) {
+        ShowInfoMessage(this, RightRefusalText(rightCode));
+        return;
+    }
+    if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
+        return;
+    if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
+        return;
+    StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn] {
+        QString failures;
+        {
+            ListBusyScope busy(form, WaitDeletingText, 1);
+            try {
+                failures = DeleteSelectedRows(form, table, keyColumn);
+            } catch (const std::exception& failure) {
+                WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
+            }
+        }
+        QueueSync(form, [&failures](TListForm* list) {
+            if (!failures.isEmpty())
+                ShowFailedRows(list, failures);
+            emit list->RowsDeleted();
+        });
+    });
+}
+
+void TListForm::ExportRows(const QString& rightCode)
+{
+    ExportGridToFile(this, cxGDBTV_M, rightCode);
+}
+
+void TListForm::closeEvent(QCloseEvent* event)
+{
+    FDM_Master1.Close();
+    ActivateOrCloseTab(false, windowTitle());
+    event->accept();
+}
+
+void TListForm::showEvent(QShowEvent* event)
+{
+    // A list shown by code brings its tab forward (a tab the operator picks is in front already).
+    ActivateOrCloseTab(true, windowTitle());
+    QWidget::showEvent(event);
+}
+
+void ShowPageStatus(QWidget* listForm, ListPaging& paging)
+{
+    if (auto* view = listForm->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_M")))
+        view->ResetSorting();
+    const char* names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};
+    QAbstractButton* buttons[5];
+    for (int i = 0; i < 5; ++i)
+        buttons[i] = listForm->findChild<QAbstractButton*>(QString::fromLatin1(names[i]));
+    const auto enabled = [](QAbstractButton* button) { return button != nullptr && button->isEnabled(); };
+    const PageButtonStates states = NextPageButtonStates(
+        {enabled(buttons[0]), enabled(buttons[1]), enabled(buttons[2]), enabled(buttons[3]), enabled(buttons[4])},
+        paging);
+    const bool after[] = {states.first, states.prior, states.next, states.last, states.all};
+    for (int i = 0; i < 5; ++i)
+        if (buttons[i] != nullptr)
+            buttons[i]->setEnabled(after[i]);
+    if (auto* status = listForm->findChild<ui::PanelStatusBar*>(QStringLiteral("StatusBar1"))) {
+        const QStringList texts = PageStatusTexts(paging);
+        for (int i = 0; i < texts.size(); ++i)
+            status->SetPanelText(i, texts[int(i)]);
+    }
+}

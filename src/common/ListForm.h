@@ -1,0 +1,94 @@
+#pragma once
+// The standard list form: a paged grid of one table's rows with the paging buttons 首页, 上一页, 下一页,
+// 尾页 and 全部 and a status bar with the record count, page count and current page. Lists derive from
+// it, say what they show (ListFrom, ListFields, ListKey, ListCondition) and add their own controls in
+// TopPanel and SidePanel. Controls carry the names the program gives them: "cxGrid1", "cxGDBTV_M",
+// "SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll", "StatusBar1".
+//
+// Loads, deletes and exports follow one shape: the command sets the paging state on the UI thread, a
+// worker does the database work into a detached table while the form is busy (its grid not repainted),
+// and the UI thread swaps the rows in and sets buttons and panels.
+
+#include "common/PageStatus.h"
+#include "platform/db/MemTable.h"
+
+#include <QWidget>
+
+class QToolButton;
+namespace ui {
+class Grid;
+class GridView;
+class PanelStatusBar;
+}  // namespace ui
+
+class TListForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TListForm(QWidget* parent = nullptr);
+    ~TListForm() override;
+
+    // The rows shown (the grid's table) and the paging state.
+    db::MemTable FDM_Master1;
+    ListPaging Paging;
+
+    ui::Grid* cxGrid1;
+    ui::GridView* cxGDBTV_M;
+    QToolButton* SpBtFirst;
+    QToolButton* SpBtPrior;
+    QToolButton* SpBtNext;
+    QToolButton* SpBtLast;
+    QToolButton* SpBtAll;
+    ui::PanelStatusBar* StatusBar1;
+
+    // Loads: a fresh load (page 1; also after a change of tree node, filter or search), the paging
+    // commands, and a refresh of what is shown. Each starts a worker and returns at once.
+    void LoadFirstPage();
+    void LoadPriorPage();
+    void LoadNextPage();
+    void LoadLastPage();
+    void LoadAllRows();
+    void Refresh();
+
+    // The delete command: with a right code the operator lacks, the refusal text; nothing when the list
+    // is empty; otherwise after "是否确定删除？" a worker deletes the selected rows of `table` one by one
+    // by `keyColumn` (DeleteSelectedRows) and the rows that failed are shown in the failed-rows dialog.
+    void DeleteSelected(const QString& table, const QString& keyColumn, const QString& rightCode);
+    // The export command (ExportGridToFile).
+    void ExportRows(const QString& rightCode);
+
+    // The busy step of list loads and deletes: the busy state with the text and the grid's repainting
+    // suspended; leaving it resumes the grid and, for mode 0 when there are rows, focuses the grid on its
+    // first row.
+    void SetListBusy(bool busy, const QString& waitText, int mode);
+
+signals:
+    void PageLoaded();   // a load has ended (the busy state is left)
+    void RowsDeleted();  // a delete has ended (after the failed-rows dialog, when there was one)
+
+protected:
+    // What the list shows: the from-text (a table or a bracketed join), the select list and the key
+    // column (the order is "<key> asc").
+    virtual QString ListFrom() const = 0;
+    virtual QString ListFields() const = 0;
+    virtual QString ListKey() const = 0;
+    // The condition of the next load, without "where" (empty: every row); built on the UI thread.
+    // Operator text in it must go through QuoteSqlText.
+    virtual QString ListCondition() { return QString(); }
+
+    QWidget* TopPanel() const { return topPanel_; }
+    QWidget* SidePanel() const { return sidePanel_; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void StartLoad(int action);
+
+    QWidget* topPanel_;
+    QWidget* sidePanel_;
+};
+
+// Puts a load's outcome on a list form's controls (found by name), on the UI thread: every column of
+// "cxGDBTV_M" unsorted, the paging buttons enabled or disabled (NextPageButtonStates) and the panels of
+// "StatusBar1" written (PageStatusTexts). Lists with page loaders of their own use it too.
+void ShowPageStatus(QWidget* listForm, ListPaging& paging);

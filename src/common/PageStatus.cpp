@@ -1,0 +1,82 @@
+#include "common/PageStatus.h"
+
+void ApplyPagingCommand(ListPaging& paging, int action)
+{
+    paging.PageAction = action;
+    switch (action) {
+    case PageActionFirst:
+        paging.QueryMode = 1;
+        paging.CurrentPage = 1;
+        break;
+    case PageActionPrior:
+        paging.QueryMode = 1;
+        --paging.CurrentPage;
+        break;
+    case PageActionNext:
+        paging.QueryMode = 1;
+        ++paging.CurrentPage;
+        break;
+    case PageActionLast:
+        paging.QueryMode = 1;
+        paging.CurrentPage = paging.PageCount;
+        break;
+    case PageActionAll:
+        paging.QueryMode = 0;
+        paging.CurrentPage = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& paging)
+{
+    if (paging.CurrentPage == 1) {
+        const bool more = paging.PageCount >= 2;
+        buttons.next = buttons.last = buttons.all = more;
+        buttons.first = buttons.prior = false;
+    }
+    switch (paging.PageAction) {
+    case PageActionFirst:
+        buttons.first = buttons.prior = false;
+        if (paging.PageCount > paging.CurrentPage)
+            buttons.next = buttons.last = true;
+        break;
+    case PageActionPrior:
+        if (paging.CurrentPage <= 1) {
+            buttons.first = buttons.prior = false;
+            if (paging.CurrentPage < 1)
+                paging.CurrentPage = 1;
+        }
+        if (paging.PageCount > paging.CurrentPage)
+            buttons.next = buttons.last = true;
+        break;
+    case PageActionNext:
+        if (paging.CurrentPage >= paging.PageCount) {
+            buttons.next = buttons.last = false;
+            if (paging.CurrentPage > paging.PageCount)
+                paging.CurrentPage = paging.PageCount;
+        }
+        if (paging.CurrentPage >= 2)
+            buttons.first = buttons.prior = true;
+        break;
+    case PageActionLast:
+        buttons.next = buttons.last = false;
+        if (paging.CurrentPage >= 2)
+            buttons.first = buttons.prior = true;
+        break;
+    case PageActionAll:
+        buttons = PageButtonStates{};
+        break;
+    default:
+        break;
+    }
+    return buttons;
+}
+
+QStringList PageStatusTexts(const ListPaging& paging)
+{
+    return {QStringLiteral("总记录：") + QString::number(paging.RecordCount),
+            QStringLiteral("总页数：") + QString::number(paging.PageCount),
+            QStringLiteral("当前页：") + QString::number(paging.CurrentPage)};
+}

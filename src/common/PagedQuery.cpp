@@ -1,0 +1,67 @@
+#include "common/PagedQuery.h"
+
+#include "common/ErrorLog.h"
+#include "common/SqlText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "records/FailureText.h"
+#include "records/RecordQuery.h"
+#include "startup/Globals.h"
+
+#include <algorithm>
+
+namespace {
+
+void PublishCounts(const PagedQueryResult& result)
+{
+    LastQueryRecordCount = result.recordCount;
+    LastQueryHadRows = result.recordCount > 0 ? 1 : 0;
+    LastQueryPageCount = result.pageCount;
+}
+
+}  // namespace
+
+PagedQueryResult PagedQueryToMemTable(db::MemTable& target, int mode, const QString& table, const QString& fields,
+                                      const QString& order, const QString& keyColumn, int page,
+                                      const QString& condition)
+{
+    PagedQueryResult result;
+    if (mode != PagedQueryOnePage) {
+        QueryToMemTable(target, table, fields, order, keyColumn, condition);
+        result.ok = target.Active();
+        result.recordCount = result.ok ? target.RecordCount() : 0;
+        result.pageCount = result.recordCount > 0 ? 1 : 0;
+        return result;
+    }
+
+    target.Close();
+    target.SetIndexFieldNames(QString());
+    PublishCounts(result);
+    const QString where = condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition;
+    const QString select = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ')
+                           + where + QStringLiteral(" order by ") + order;
+    const int pageSize = std::max(PageSize, 1);
+    try {
+        db::Connection connection(DbPoolName);
+        db::Query query(connection);
+        query.SetSql(QStringLiteral("select count(1) as iCnt from ") + table + QLatin1Char(' ') + where);
+        query.Open();
+        result.recordCount = int(query.AsInteger(u"iCnt"));
+        result.pageCount = (result.recordCount + pageSize - 1) / pageSize;
+        PublishCounts(result);
+        query.Close();
+
+        // A page beyond the last (rows deleted elsewhere since the list was counted) shows the last one.
+        result.page = std::clamp(page, 1, std::max(result.pageCount, 1));
+        query.SetSql(select + QStringLiteral(" limit ") + QString::number(pageSize) + QStringLiteral(" offset ")
+                     + QString::number(qint64(result.page - 1) * pageSize));
+        query.OpenInto(target);
+        result.ok = true;
+    } catch (const std::exception& failure) {
+        target.Close();
+        WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(select) + QLatin1Char(')'),
+                      QStringLiteral("A_10000"));
+    }
+    return result;
+}
