@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QToolButton* PagingButton(QWidget* parent, const char* name, const char* caption)
@@ -182,7 +184,8 @@ void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, c
         return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;
-    StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn] {
+    const int rowsBefore = FDM_Master1.RecordCount();
+    StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn, rowsBefore] {
         QString failures;
         {
             ListBusyScope busy(form, WaitDeletingText, 1);
@@ -192,7 +195,9 @@ void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, c
                 WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
             }
         }
-        QueueSync(form, [&failures](TListForm* list) {
+        QueueSync(form, [&failures, rowsBefore](TListForm* list) {
+            const int rowsNow = list->FDM_Master1.Active() ? list->FDM_Master1.RecordCount() : 0;
+            ShowPageStatusAfterDelete(list, list->Paging, rowsBefore - rowsNow);
             if (!failures.isEmpty())
                 ShowFailedRows(list, failures);
             emit list->RowsDeleted();
@@ -219,18 +224,20 @@ void TListForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void ShowPageStatus(QWidget* listForm, ListPaging& paging)
+namespace {
+
+// The paging buttons and status panels of a list form, found by name; `change` turns the buttons'
+// states before into those after.
+void UpdatePagingControls(QWidget* listForm, const ListPaging& paging,
+                          const std::function<PageButtonStates(PageButtonStates)>& change)
 {
-    if (auto* view = listForm->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_M")))
-        view->ResetSorting();
     const char* names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};
     QAbstractButton* buttons[5];
     for (int i = 0; i < 5; ++i)
         buttons[i] = listForm->findChild<QAbstractButton*>(QString::fromLatin1(names[i]));
     const auto enabled = [](QAbstractButton* button) { return button != nullptr && button->isEnabled(); };
-    const PageButtonStates states = NextPageButtonStates(
-        {enabled(buttons[0]), enabled(buttons[1]), enabled(buttons[2]), enabled(buttons[3]), enabled(buttons[4])},
-        paging);
+    const PageButtonStates states =
+        change({enabled(buttons[0]), enabled(buttons[1]), enabled(buttons[2]), enabled(buttons[3]), enabled(buttons[4])});
     const bool after[] = {states.first, states.prior, states.next, states.last, states.all};
     for (int i = 0; i < 5; ++i)
         if (buttons[i] != nullptr)
@@ -240,4 +247,22 @@ void ShowPageStatus(QWidget* listForm, ListPaging& paging)
         for (int i = 0; i < texts.size(); ++i)
             status->SetPanelText(i, texts[int(i)]);
     }
+}
+
+}  // namespace
+
+void ShowPageStatus(QWidget* listForm, ListPaging& paging)
+{
+    if (auto* view = listForm->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_M")))
+        view->ResetSorting();
+    UpdatePagingControls(listForm, paging, [&paging](PageButtonStates before) {
+        return NextPageButtonStates(before, paging);
+    });
+}
+
+void ShowPageStatusAfterDelete(QWidget* listForm, ListPaging& paging, int deletedRows)
+{
+    UpdatePagingControls(listForm, paging, [&](PageButtonStates before) {
+        return AfterRowsDeleted(before, paging, deletedRows, PageSize);
+    });
 }

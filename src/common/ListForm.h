@@ -51,7 +51,8 @@ public:
 
     // The delete command: with a right code the operator lacks, the refusal text; nothing when the list
     // is empty; otherwise after "是否确定删除？" a worker deletes the selected rows of `table` one by one
-    // by `keyColumn` (DeleteSelectedRows) and the rows that failed are shown in the failed-rows dialog.
+    // by `keyColumn` (DeleteSelectedRows), the counts and pages of the status bar lose the deleted rows,
+    // and the rows that failed are shown in the failed-rows dialog. The page is not loaded again.
     void DeleteSelected(const QString& table, const QString& keyColumn, const QString& rightCode);
     // The export command (ExportGridToFile).
     void ExportRows(const QString& rightCode);
@@ -87,6 +88,10 @@ private:
     QWidget* topPanel_;
     QWidget* sidePanel_;
 };
+
+// Puts the outcome of a delete of `deletedRows` rows of the shown page on a list form's controls: counts,
+// pages, paging buttons and panels (AfterRowsDeleted).
+void ShowPageStatusAfterDelete(QWidget* listForm, ListPaging& paging, int deletedRows);
 
 // Puts a load's outcome on a list form's controls (found by name), on the UI thread: every column of
 // "cxGDBTV_M" unsorted, the paging buttons enabled or disabled (NextPageButtonStates) and the panels of

@@ -1,5 +1,7 @@
 #include "common/PageStatus.h"
 
+#include <algorithm>
+
 void ApplyPagingCommand(ListPaging& paging, int action)
 {
     paging.PageAction = action;
@@ -71,6 +73,19 @@ PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& pagi
     default:
         break;
     }
+    return buttons;
+}
+
+PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging& paging, int deletedRows, int pageSize)
+{
+    paging.RecordCount = std::max(0, paging.RecordCount - deletedRows);
+    const int rowsPerPage = std::max(pageSize, 1);
+    paging.PageCount = paging.QueryMode == 1 ? (paging.RecordCount + rowsPerPage - 1) / rowsPerPage
+                                             : (paging.RecordCount > 0 ? 1 : 0);
+    if (paging.CurrentPage >= paging.PageCount)
+        buttons.next = buttons.last = false;
+    if (paging.PageCount < 2)
+        buttons.all = false;
     return buttons;
 }
 

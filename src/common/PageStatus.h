@@ -36,5 +36,10 @@ struct PageButtonStates {
 // CurrentPage.
 PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& paging);
 
+// After rows of the shown page were deleted (the page is not loaded again): the record count loses them
+// and the page count follows it; a page that is now the last no longer offers 下一页 and 尾页, and a list
+// of one page no longer offers 全部.
+PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging& paging, int deletedRows, int pageSize);
+
 // The three status panels: "总记录：<n>", "总页数：<n>", "当前页：<n>".
 QStringList PageStatusTexts(const ListPaging& paging);

@@ -176,8 +176,8 @@ TEST(ListForm, DeletesCheckedRowsAndReportsTheOnesThatStay)
     EXPECT_EQ(view.RowCount(), 8);
     EXPECT_EQ(view.SelectedDisplayRows(), std::vector<int>{3});  // customer 5, now number 4
     EXPECT_EQ(view.KeyValue(3).toInt(), 5);
-    // The page status keeps the counts of the last load.
-    EXPECT_EQ(list.StatusBar1->PanelText(0), QStringLiteral("总记录：10"));
+    // The status bar counts without the deleted rows.
+    EXPECT_EQ(list.StatusBar1->PanelText(0), QStringLiteral("总记录：8"));
     EXPECT_TRUE(testsupport::ErrorLogLines(fixture.folder.path()).join(u'\n').contains(QStringLiteral("A_10003")));
 
     // Two failures: the higher number first; a full delete shows nothing.

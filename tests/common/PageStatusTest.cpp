@@ -37,3 +37,31 @@ TEST(PageStatus, ButtonsThroughACommandSequence)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageStatus, DeletedRowsLeaveTheCountsAndTheLastPage)
+{
+    // 35 rows at 30 a page, first page shown: deleting 5 of its rows leaves one page.
+    ListPaging paging;
+    paging.RecordCount = 35;
+    paging.PageCount = 2;
+    PageButtonStates buttons = AfterRowsDeleted({false, false, true, true, true}, paging, 5, 30);
+    EXPECT_EQ(buttons, (PageButtonStates{false, false, false, false, false}));
+    EXPECT_EQ(PageStatusTexts(paging),
+              (QStringList{QStringLiteral("总记录：30"), QStringLiteral("总页数：1"), QStringLiteral("当前页：1")}));
+
+    // Page 2 of 4 keeps its buttons while pages remain after it.
+    paging = {1, 2, PageActionNext, 4, 95};
+    buttons = AfterRowsDeleted({true, true, true, true, true}, paging, 3, 30);
+    EXPECT_EQ(buttons, (PageButtonStates{true, true, true, true, true}));
+    EXPECT_EQ(paging.PageCount, 4);
+    EXPECT_EQ(paging.RecordCount, 92);
+
+    // Every row shown: one page while rows remain.
+    paging = {0, 1, PageActionAll, 1, 3};
+    AfterRowsDeleted({}, paging, 3, 30);
+    EXPECT_EQ(paging.PageCount, 0);
+}
+
+}  // namespace

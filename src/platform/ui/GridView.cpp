@@ -24,6 +24,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent), proxy_(new GridProxyMo
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
+    // Fields without a layout column are text cells in the grid's styles.
+    setItemDelegate(new GridCellDelegate(GridColumnSpec(), this));
     ResetSorting();
     // The corner cell above the row numbers is the indicator's header.
     if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
