@@ -36,6 +36,18 @@ void Band::SaveAttributes(QXmlStreamWriter &writer) const
         writer.writeAttribute(QStringLiteral("dataset"), datasetName);
 }
 
+PropertyList Band::Properties()
+{
+    PropertyList list;
+    for (Property &p : ReportComponent::Properties())
+        if (p.name == QLatin1String("Name") || p.name == QLatin1String("Height") || p.name == QLatin1String("Visible"))
+            list.push_back(std::move(p));
+    if (kind_ == BandKind::MasterData)
+        list.push_back(TextProperty(QStringLiteral("DataSet"), [this] { return datasetName; },
+                                    [this](const QString &v) { datasetName = v; }));
+    return list;
+}
+
 void Band::LoadProperties(const XmlNode &node) { datasetName = node.Attr(QStringLiteral("dataset")); }
 
 }  // namespace report

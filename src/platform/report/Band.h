@@ -21,6 +21,7 @@ public:
     bool IsContainer() const override { return true; }
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void LoadProperties(const XmlNode &node) override;
+    PropertyList Properties() override;
 
     // Master data: the dataset it iterates ("rptDBDataset1"); empty prints the band once.
     QString datasetName;

@@ -16,6 +16,7 @@ public:
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void LoadProperties(const XmlNode &node) override;
     void Draw(DrawContext &context) const override;
+    PropertyList Properties() override;
 
     double lineWidth = 1;  // report units
     QColor color = Qt::black;

@@ -96,12 +96,42 @@ void MemoView::LoadProperties(const XmlNode &node)
     text = textNode ? textNode->text : QString();
 }
 
+PropertyList MemoView::Properties()
+{
+    PropertyList list = ReportComponent::Properties();
+    list.push_back(TextProperty(QStringLiteral("Text"), [this] { return text; }, [this](const QString &v) { text = v; }));
+    list.push_back(FontProperty(QStringLiteral("Font"), &font));
+    QStringList hNames, vNames;
+    for (const char *name : HAlignNames)
+        hNames << QLatin1String(name);
+    for (const char *name : VAlignNames)
+        vNames << QLatin1String(name);
+    list.push_back(EnumProperty(QStringLiteral("HAlign"), hNames, [this] { return static_cast<int>(hAlign); },
+                                [this](int v) { hAlign = static_cast<HAlign>(std::clamp(v, 0, 3)); }));
+    list.push_back(EnumProperty(QStringLiteral("VAlign"), vNames, [this] { return static_cast<int>(vAlign); },
+                                [this](int v) { vAlign = static_cast<VAlign>(std::clamp(v, 0, 2)); }));
+    list.push_back(BoolProperty(QStringLiteral("AutoWidth"), [this] { return autoWidth; }, [this](bool v) { autoWidth = v; }));
+    list.push_back(BoolProperty(QStringLiteral("WordWrap"), [this] { return wordWrap; }, [this](bool v) { wordWrap = v; }));
+    list.push_back(ColorProperty(QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
+    list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
+    return list;
+}
+
+SheetContent MemoView::Sheet(DrawContext &context) const
+{
+    try {
+        return SheetContent{context.scope.ExpandText(text), true, false};
+    } catch (const ExpressionError &error) {
+        return SheetContent{error.Message(), true, false};
+    }
+}
+
 void MemoView::Draw(DrawContext &context) const
 {
     QString shown;
     bool failed = false;
     try {
-        shown = context.scope.ExpandText(text);
+        shown = context.designing ? text : context.scope.ExpandText(text);
     } catch (const ExpressionError &error) {
         // The label still prints; the object shows why its text is missing.
         shown = error.Message();

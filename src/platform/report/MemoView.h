@@ -19,6 +19,8 @@ public:
     void SaveContent(QXmlStreamWriter &writer) const override;
     void LoadProperties(const XmlNode &node) override;
     void Draw(DrawContext &context) const override;
+    SheetContent Sheet(DrawContext &context) const override;
+    PropertyList Properties() override;
 
     QString text;
     FontSpec font;

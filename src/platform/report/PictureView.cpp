@@ -15,6 +15,28 @@ constexpr int MaxImageSide = 20000;
 
 }  // namespace
 
+PropertyList PictureView::Properties()
+{
+    PropertyList list = ReportComponent::Properties();
+    Property picture{QStringLiteral("Picture"), PropertyKind::Picture};
+    picture.get = [this] {
+        QByteArray png;
+        if (!image.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        return QVariant(png);
+    };
+    picture.set = [this](const QVariant &v) { image = QImage::fromData(v.toByteArray()); };
+    list.push_back(picture);
+    list.push_back(BoolProperty(QStringLiteral("KeepAspectRatio"), [this] { return keepAspectRatio; },
+                                [this](bool v) { keepAspectRatio = v; }));
+    list.push_back(BoolProperty(QStringLiteral("Center"), [this] { return center; }, [this](bool v) { center = v; }));
+    list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
+    return list;
+}
+
 void PictureView::SaveAttributes(QXmlStreamWriter &writer) const
 {
     writer.writeAttribute(QStringLiteral("keepAspectRatio"), keepAspectRatio ? QStringLiteral("1") : QStringLiteral("0"));

@@ -15,6 +15,8 @@ public:
     void SaveContent(QXmlStreamWriter &writer) const override;
     void LoadProperties(const XmlNode &node) override;
     void Draw(DrawContext &context) const override;
+    SheetContent Sheet(DrawContext &) const override { return SheetContent{{}, false, true}; }
+    PropertyList Properties() override;
 
     QImage image;
     bool keepAspectRatio = true;

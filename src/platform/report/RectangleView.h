@@ -13,6 +13,7 @@ public:
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void LoadProperties(const XmlNode &node) override;
     void Draw(DrawContext &context) const override;
+    PropertyList Properties() override;
 
     double lineWidth = 1;  // report units; 0 draws no outline
     QColor lineColor = Qt::black;

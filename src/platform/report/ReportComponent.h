@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Property.h"
+
 #include <QRectF>
 #include <QString>
 #include <QXmlStreamWriter>
@@ -24,6 +26,14 @@ struct DrawContext {
     RowScope &scope;       // expressions and field values of the row being drawn
     QRectF parentRect;     // the parent band or page area, in page coordinates
     double deviceDpi;      // logical resolution of the paint device, for font sizes
+    bool designing = false;  // the designer's page: objects show their texts unevaluated, data is not read
+};
+
+// What a spreadsheet export puts into the cell of an object.
+struct SheetContent {
+    QString text;          // the printed text; for a picture the text the picture stands for (a barcode's data)
+    bool hasText = false;
+    bool picture = false;  // the object is exported as a picture of itself where the format holds pictures
 };
 
 // A node of a template: page, band or object. Geometry is relative to the parent, in report units.
@@ -47,6 +57,12 @@ public:
 
     // Draws this object (not its children) for the row in the context.
     virtual void Draw(DrawContext &) const {}
+    // The object's content for a spreadsheet export, for the row in the context.
+    virtual SheetContent Sheet(DrawContext &) const { return {}; }
+
+    // The properties the designer's inspector shows: the common ones (name, position, size, visibility,
+    // alignment), then the kind's own.
+    virtual PropertyList Properties();
 
     // The rectangle in page coordinates for a parent rectangle, honouring Align.
     QRectF BoundsIn(const QRectF &parentRect) const { return BoundsIn(parentRect, width); }

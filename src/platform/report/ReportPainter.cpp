@@ -1,6 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/RowScope.h"
 
 #include <QPageLayout>
@@ -27,6 +28,24 @@ void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawC
         child->Draw(context);
         context.painter.restore();
     }
+}
+
+QByteArray PdfXmpMetadata()
+{
+    const auto escaped = [](const QString &text) { return text.toHtmlEscaped().toUtf8(); };
+    return QByteArrayLiteral("<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                             "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+                             " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
+           escaped(PdfTitle) +
+           QByteArrayLiteral("</rdf:li></rdf:Alt></dc:title>\n<dc:creator><rdf:Seq><rdf:li>") + escaped(PdfAuthor) +
+           QByteArrayLiteral("</rdf:li></rdf:Seq></dc:creator>\n<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
+           escaped(PdfSubject) + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:description>\n<pdf:Producer>") +
+           escaped(PdfProducer) + QByteArrayLiteral("</pdf:Producer>\n<xmp:CreatorTool>") + escaped(PdfCreator) +
+           QByteArrayLiteral("</xmp:CreatorTool>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n"
+                             "<?xpacket end=\"w\"?>");
 }
 
 QPageSize PaperOf(const Page &page)
@@ -62,7 +81,7 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
     painter.restore();
 }
 
-QString PaintAllPages(QPagedPaintDevice &device, const Report &report)
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress)
 {
     const PreparedReport &prepared = report.Prepared();
     if (prepared.IsEmpty())
@@ -83,6 +102,10 @@ QString PaintAllPages(QPagedPaintDevice &device, const Report &report)
             }
         }
         PaintPage(painter, report, static_cast<int>(i), device.logicalDpiY(), scope);
+        if (progress && !progress(static_cast<int>(i) + 1, static_cast<int>(prepared.pages.size()))) {
+            painter.end();
+            return ExportCancelled;
+        }
     }
     if (!painter.end())
         return QStringLiteral("绘制失败");
@@ -108,7 +131,7 @@ QImage RenderPageImage(const Report &report, int pageIndex, double dpi)
     return image;
 }
 
-QString ExportToPdf(const Report &report, const QString &path)
+QString ExportToPdf(const Report &report, const QString &path, const ExportProgress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -117,13 +140,17 @@ QString ExportToPdf(const Report &report, const QString &path)
     {
         QPdfWriter writer(&file);
         writer.setResolution(static_cast<int>(PdfResolution));
-        writer.setCreator(QStringLiteral("VLQ"));
-        writer.setTitle(QStringLiteral("导出PDF"));
+        // Qt writes the title and the creator into the document information; author, subject and producer
+        // reach the file through its XMP metadata.
+        writer.setCreator(PdfCreator);
+        writer.setTitle(PdfTitle);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+        writer.setDocumentXmpMetadata(PdfXmpMetadata());
         if (report.Prepared().IsEmpty()) {
             // A PDF needs a page; an empty report gives one blank page of A4.
             QPainter painter(&writer);
         } else {
-            error = PaintAllPages(writer, report);
+            error = PaintAllPages(writer, report, progress);
         }
     }
     if (!error.isEmpty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/SheetLayout.h"
+
 #include <QImage>
 #include <QString>
 
@@ -18,14 +20,14 @@ class RowScope;
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope);
 
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
-// paper size. Empty text on success.
-QString PaintAllPages(QPagedPaintDevice &device, const Report &report);
+// paper size. The progress callback hears of every page and may cancel. Empty text on success.
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress = {});
 
 // One prepared page as an image at the resolution, white background. A null image for a bad index.
 QImage RenderPageImage(const Report &report, int pageIndex, double dpi = 96);
 
-// Writes the prepared pages to a PDF file (fonts embedded), through a temporary file and a rename.
-// Empty text on success.
-QString ExportToPdf(const Report &report, const QString &path);
+// Writes the prepared pages to a PDF file (fonts embedded, the document information of ReportExport.h),
+// through a temporary file and a rename. Empty text on success.
+QString ExportToPdf(const Report &report, const QString &path, const ExportProgress &progress = {});
 
 }  // namespace report

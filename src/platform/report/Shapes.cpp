@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -23,6 +25,30 @@ double ReadLineWidth(const XmlNode &node)
 }
 
 }  // namespace
+
+PropertyList LineView::Properties()
+{
+    PropertyList list = ReportComponent::Properties();
+    list.push_back(NumberProperty(QStringLiteral("LineWidth"), [this] { return lineWidth; },
+                                  [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
+    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return color; }, [this](const QColor &v) { color = v; }));
+    list.push_back(EnumProperty(QStringLiteral("Style"), {QStringLiteral("solid"), QStringLiteral("dash"), QStringLiteral("dot")},
+                                [this] { return static_cast<int>(style); },
+                                [this](int v) { style = static_cast<LineStyle>(std::clamp(v, 0, 2)); }));
+    return list;
+}
+
+PropertyList RectangleView::Properties()
+{
+    PropertyList list = ReportComponent::Properties();
+    list.push_back(NumberProperty(QStringLiteral("LineWidth"), [this] { return lineWidth; },
+                                  [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
+    list.push_back(ColorProperty(QStringLiteral("LineColor"), [this] { return lineColor; }, [this](const QColor &v) { lineColor = v; }));
+    list.push_back(ColorProperty(QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
+    list.push_back(NumberProperty(QStringLiteral("CornerRadius"), [this] { return cornerRadius; },
+                                  [this](double v) { cornerRadius = std::max(0.0, v); }));
+    return list;
+}
 
 void LineView::SaveAttributes(QXmlStreamWriter &writer) const
 {

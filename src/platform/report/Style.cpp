@@ -1,10 +1,13 @@
 #include "platform/report/Style.h"
 
+#include "platform/report/Property.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/Units.h"
 #include "platform/report/XmlNode.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 namespace report {
 
@@ -109,6 +112,37 @@ void FrameSpec::Load(const XmlNode &node)
     if (width < 0 || width > MmToUnits(100))
         throw TemplateError(QStringLiteral("边框宽度无效"));
     color = ColorFromText(node.Attr(QStringLiteral("frameColor"), QStringLiteral("#000000")), QStringLiteral("边框颜色"));
+}
+
+Property FontProperty(const QString &name, FontSpec *font)
+{
+    return GroupProperty(name, [font] {
+        return PropertyList{
+            TextProperty(QStringLiteral("Name"), [font] { return font->family; }, [font](const QString &v) { font->family = v; }),
+            NumberProperty(QStringLiteral("Size"), [font] { return font->size; },
+                           [font](double v) { font->size = std::clamp(v, 1.0, MaxFontSize); }),
+            BoolProperty(QStringLiteral("Bold"), [font] { return font->bold; }, [font](bool v) { font->bold = v; }),
+            BoolProperty(QStringLiteral("Italic"), [font] { return font->italic; }, [font](bool v) { font->italic = v; }),
+            BoolProperty(QStringLiteral("Underline"), [font] { return font->underline; }, [font](bool v) { font->underline = v; }),
+            BoolProperty(QStringLiteral("StrikeOut"), [font] { return font->strikeOut; }, [font](bool v) { font->strikeOut = v; }),
+            ColorProperty(QStringLiteral("Color"), [font] { return font->color; }, [font](const QColor &v) { font->color = v; }),
+        };
+    });
+}
+
+Property FrameProperty(const QString &name, FrameSpec *frame)
+{
+    return GroupProperty(name, [frame] {
+        return PropertyList{
+            BoolProperty(QStringLiteral("Left"), [frame] { return frame->left; }, [frame](bool v) { frame->left = v; }),
+            BoolProperty(QStringLiteral("Top"), [frame] { return frame->top; }, [frame](bool v) { frame->top = v; }),
+            BoolProperty(QStringLiteral("Right"), [frame] { return frame->right; }, [frame](bool v) { frame->right = v; }),
+            BoolProperty(QStringLiteral("Bottom"), [frame] { return frame->bottom; }, [frame](bool v) { frame->bottom = v; }),
+            NumberProperty(QStringLiteral("Width"), [frame] { return frame->width; },
+                           [frame](double v) { frame->width = std::clamp(v, 0.0, MmToUnits(100)); }),
+            ColorProperty(QStringLiteral("Color"), [frame] { return frame->color; }, [frame](const QColor &v) { frame->color = v; }),
+        };
+    });
 }
 
 QString ColorToText(const QColor &color)

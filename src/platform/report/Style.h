@@ -46,6 +46,11 @@ struct FrameSpec {
     void Load(const XmlNode &node);
 };
 
+// The designer's sub-properties of a font and of a frame.
+struct Property;
+Property FontProperty(const QString &name, FontSpec *font);
+Property FrameProperty(const QString &name, FrameSpec *frame);
+
 QString ColorToText(const QColor &color);           // "#rrggbb", "#aarrggbb", or "" for none
 QColor ColorFromText(const QString &text, const QString &what);  // throws TemplateError
 

@@ -1,0 +1,143 @@
+#include "LabelFixture.h"
+#include "ToolRunner.h"
+
+#include "platform/report/ReportExport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Tool(const QString &program, const QStringList &arguments)
+{
+    const testsupport::ToolResult result = testsupport::RunTool(program, arguments);
+    return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput) : QString();
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "report_export_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QGuiApplication::instance())
+            new QGuiApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        reporttest::MakeLabelSheet(report);
+        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(rows)));
+        ASSERT_TRUE(report.PrepareReport());
+    }
+
+    int rows = 25;  // two pages of 21 labels
+    QTemporaryDir dir;
+    report::Report report;
+};
+
+TEST_F(ExportTest, PdfCarriesTheDocumentInformationQtCanWrite)
+{
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QString());
+    const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+导出PDF\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+VLQ\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    // Author, subject and producer travel in the XMP metadata.
+    const QString xmp = Tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    EXPECT_TRUE(xmp.contains(QLatin1String("<pdf:Producer>VLQ</pdf:Producer>"))) << xmp.toStdString();
+    EXPECT_TRUE(xmp.contains(QLatin1String("<rdf:li>VLQ</rdf:li></rdf:Seq></dc:creator>")));
+    EXPECT_TRUE(xmp.contains(QStringLiteral("导出PDF</rdf:li></rdf:Alt></dc:description>")));
+}
+
+TEST_F(ExportTest, PicturesAreOneFilePerPageOfTheRightTypeAndSize)
+{
+    struct Case {
+        report::ExportFormat format;
+        const char *fileType;  // what file(1) says
+    };
+    const Case cases[] = {
+        {report::ExportFormat::Png, "PNG image data, 827 x 1170"},
+        {report::ExportFormat::Jpeg, "JPEG image data"},
+        {report::ExportFormat::Bmp, "PC bitmap"},
+        {report::ExportFormat::Tiff, "TIFF image data"},
+        {report::ExportFormat::Gif, "GIF image data, version 87a, 827 x 1170"},
+    };
+    report::ExportSettings settings;
+    settings.imageDpi = 100;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("page.") + report::ExportExtension(c.format));
+        QStringList written;
+        ASSERT_EQ(report::ExportReport(report, c.format, path, settings, {}, &written), QString());
+        ASSERT_EQ(written, report::ImageFileNames(path, 2));
+        EXPECT_FALSE(QFile::exists(path));
+        for (const QString &file : written) {
+            const QString type = Tool(QStringLiteral("file"), {QStringLiteral("-b"), file});
+            EXPECT_TRUE(type.startsWith(QLatin1String(c.fileType))) << type.toStdString();
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << file.toStdString();
+            EXPECT_EQ(image.size(), QSize(827, 1170));  // A4 at 100 dpi
+            // The first label's frame corner is dark in every format, the paper's corner is white.
+            const QPoint frameCorner(static_cast<int>((reporttest::MarginLeftMm / 25.4 + 2.5 / 96) * 100),
+                                     static_cast<int>((reporttest::MarginTopMm / 25.4 + 2.5 / 96) * 100));
+            EXPECT_LT(qGray(image.pixel(frameCorner)), 100) << file.toStdString();
+            EXPECT_GT(qGray(image.pixel(5, 5)), 240) << file.toStdString();
+        }
+    }
+    // JPEG at quality 100: the white paper stays white to the last bit.
+    QImage jpeg(report::ImageFileNames(dir.filePath(QStringLiteral("page.jpg")), 2).first());
+    EXPECT_EQ(jpeg.pixel(100, 100), qRgb(255, 255, 255));
+}
+
+TEST_F(ExportTest, XlsxHoldsEveryLabelTextInTheCellsOfItsPlace)
+{
+    const QString xlsx = dir.filePath(QStringLiteral("labels.xlsx"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Xlsx, xlsx), QString());
+    EXPECT_TRUE(Tool(QStringLiteral("file"), {QStringLiteral("-b"), xlsx}).contains(QLatin1String("Excel 2007")));
+    // Every text with its row and column; the labels of one sheet row share a row, three columns apart.
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "for row in ws.iter_rows():\n"
+        "    for c in row:\n"
+        "        if c.value is not None: print(c.row, c.column, c.value)\n");
+    const QString cells = Tool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, xlsx});
+    QMap<QString, QPair<int, int>> where;
+    for (const QString &line : cells.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        where.insert(parts.mid(2).join(QLatin1Char(' ')), {parts[0].toInt(), parts[1].toInt()});
+    }
+    ASSERT_EQ(where.size(), 2 * rows) << cells.toStdString();
+    const auto name = [](int i) { return QStringLiteral("产品%1").arg(i, 2, 10, QLatin1Char('0')); };
+    const auto code = [](int i) { return QStringLiteral("编号 P%1").arg(i, 4, 10, QLatin1Char('0')); };
+    EXPECT_EQ(where[name(1)].first, where[name(3)].first);           // same sheet row
+    EXPECT_LT(where[name(1)].second, where[name(2)].second);          // left to right
+    EXPECT_LT(where[name(1)].first, where[code(1)].first);            // name above code
+    EXPECT_LT(where[name(21)].first, where[name(22)].first);          // the second page below the first
+    EXPECT_EQ(where[name(22)].second, where[name(1)].second);
+}
+
+TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)
+{
+    const QString pdf = dir.filePath(QStringLiteral("kept.pdf"));
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf, {}, [](int, int) { return false; }),
+              report::ExportCancelled);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_FALSE(report::ExportReport(report, report::ExportFormat::Png, dir.filePath(QStringLiteral("no/such/dir/a.png"))).isEmpty());
+}
+
+}  // namespace
