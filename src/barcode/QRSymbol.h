@@ -83,7 +83,9 @@ public:
     bool GS1Rule() const { return FQRCodeGenerator.GS1Rule(); }
     void SetGS1Rule(bool value);
     TrptBarcodeLogo &Logo() { return FLogo; }
+    const TrptBarcodeLogo &Logo() const { return FLogo; }
     TrptBarcodeGraphicMarker &GraphicMarker() { return FGraphicMarker; }
+    const TrptBarcodeGraphicMarker &GraphicMarker() const { return FGraphicMarker; }
     const TQRCodeGenerator &Generator() const { return FQRCodeGenerator; }
 
     int Width() override;
