@@ -195,11 +195,24 @@ void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list)
     }
 }
 
+namespace {
+
+void SetStored(const Property &property, const QVariant &value)
+{
+    try {
+        property.set(value);
+    } catch (const PropertyError &error) {
+        throw TemplateError(QStringLiteral("属性 %1：%2").arg(property.name, error.Message()));
+    }
+}
+
+}  // namespace
+
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties)
 {
     for (const Property &property : properties())
         if (property.stored && property.set && !IsElementKind(property.kind) && node.Has(property.name))
-            property.set(PropertyValueFromText(property, node.Attr(property.name)));
+            SetStored(property, PropertyValueFromText(property, node.Attr(property.name)));
     for (const Property &property : properties()) {
         if (!property.stored || !IsElementKind(property.kind))
             continue;
@@ -208,7 +221,7 @@ void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &pr
             continue;
         if (property.kind == PropertyKind::Picture) {
             if (property.set)
-                property.set(PropertyValueFromText(property, child->text.trimmed()));
+                SetStored(property, PropertyValueFromText(property, child->text.trimmed()));
         } else if (property.children) {
             ReadProperties(*child, property.children);
         }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // The published properties of an object kind: what the designer's inspector shows and edits and, for the
@@ -18,6 +19,14 @@
 namespace report {
 
 struct XmlNode;
+
+// A value an object refuses (a symbol setting its encoder cannot take). The designer shows the message; a
+// template holding such a value is damaged.
+class PropertyError : public std::runtime_error {
+public:
+    explicit PropertyError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromStdString(what()); }
+};
 
 enum class PropertyKind {
     Bool,        // bool
@@ -80,7 +89,7 @@ void WritePropertyAttributes(QXmlStreamWriter &writer, const PropertyList &list)
 void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list);
 // Applies an element written by the two writers: first every scalar in list order, then, from a list built
 // again (the scalars may have changed what exists), the groups and pictures. Attributes and elements
-// without a property are ignored; a malformed value throws TemplateError.
+// without a property are ignored; a malformed or refused value throws TemplateError.
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties);
 
 }  // namespace report

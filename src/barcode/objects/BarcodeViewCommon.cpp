@@ -1,0 +1,137 @@
+#include "barcode/objects/BarcodeViewCommon.h"
+
+#include "barcode/BarcodeError.h"
+#include "barcode/BarcodeMath.h"
+
+#include <QPainter>
+
+namespace barcode {
+
+QColor ToQColor(TColor color) { return color == clNone ? QColor() : QColor::fromRgba(color); }
+
+TColor FromQColor(const QColor &color) { return color.isValid() ? color.rgba() : clNone; }
+
+const QStringList &HAlignNames()
+{
+    static const QStringList names{QStringLiteral("haLeft"), QStringLiteral("haRight"), QStringLiteral("haCenter"),
+                                   QStringLiteral("haBlock")};
+    return names;
+}
+
+report::Property TrptFontProperty(const QString &name, TrptFont *font)
+{
+    using namespace report;
+    return GroupProperty(name, [font] {
+        return PropertyList{
+            TextProperty(QStringLiteral("Name"), [font] { return QString::fromStdString(font->Name); },
+                         [font](const QString &v) { font->Name = v.toStdString(); }),
+            IntegerProperty(QStringLiteral("Size"), [font] { return font->Size; },
+                            [font](int v) { font->Size = std::clamp(v, 1, 200); }),
+            BoolProperty(QStringLiteral("Bold"), [font] { return font->Bold; }, [font](bool v) { font->Bold = v; }),
+            BoolProperty(QStringLiteral("Italic"), [font] { return font->Italic; }, [font](bool v) { font->Italic = v; }),
+            BoolProperty(QStringLiteral("Underline"), [font] { return font->Underline; }, [font](bool v) { font->Underline = v; }),
+            BoolProperty(QStringLiteral("StrikeOut"), [font] { return font->StrikeOut; }, [font](bool v) { font->StrikeOut = v; }),
+            ColorProperty(QStringLiteral("Color"), [font] { return ToQColor(font->Color); },
+                          [font](const QColor &v) { font->Color = FromQColor(v); }),
+        };
+    });
+}
+
+namespace {
+
+report::Property TextSettingsProperty(const QString &name, TrptTextSettings *settings)
+{
+    using namespace report;
+    return GroupProperty(name, [settings] {
+        return PropertyList{
+            TrptFontProperty(QStringLiteral("Font"), &settings->Font),
+            EnumProperty(QStringLiteral("BarTextPos"), {QStringLiteral("btpTop"), QStringLiteral("btpBottom")},
+                         [settings] { return static_cast<int>(settings->BarTextPos()); },
+                         [settings](int v) { settings->SetBarTextPos(v == 0 ? TrptBarTextPos::btpTop : TrptBarTextPos::btpBottom); }),
+        };
+    });
+}
+
+}  // namespace
+
+report::Property BarcodeTextProperty(const QString &name, TrptBarcodeText *text)
+{
+    return report::GroupProperty(name, [text] {
+        return report::PropertyList{TextSettingsProperty(QStringLiteral("TextSettings"), &text->TextSettings),
+                                    TextSettingsProperty(QStringLiteral("SupSettings"), &text->SupSettings)};
+    });
+}
+
+void WrapSetters(report::PropertyList &list, const std::function<void()> &after)
+{
+    for (report::Property &property : list) {
+        if (property.set) {
+            property.set = [set = property.set, after](const QVariant &value) {
+                try {
+                    set(value);
+                } catch (const BarcodeError &error) {
+                    after();
+                    throw report::PropertyError(QString::fromStdString(error.what()));
+                }
+                after();
+            };
+        }
+        if (property.children) {
+            property.children = [children = property.children, after] {
+                report::PropertyList inner = children();
+                WrapSetters(inner, after);
+                return inner;
+            };
+        }
+    }
+}
+
+int TextBandHeight(IrptBarCodeView &view, TrptBarTextPos side)
+{
+    TrptBarcodeText &text = view.GetBarcodeText();
+    if (text.TextSettings.BarTextPos() == side)
+        return RoundHalfEven((4 - text.TextSettings.Font.Height()) * view.GetZoom());
+    if (text.SupSettings.BarTextPos() == side && !view.GetTextSup().isEmpty())
+        return RoundHalfEven((4 - text.SupSettings.Font.Height()) * view.GetZoom());
+    return 0;
+}
+
+DeviceDrawing::DeviceDrawing(QPainter &painter, const QRectF &unitsRect) : painter_(painter)
+{
+    const QTransform transform = painter.transform();
+    rect_ = transform.mapRect(unitsRect).toRect();
+    scaleX_ = std::hypot(transform.m11(), transform.m12());
+    scaleY_ = std::hypot(transform.m21(), transform.m22());
+    painter_.save();
+    painter_.resetTransform();
+}
+
+DeviceDrawing::~DeviceDrawing() { painter_.restore(); }
+
+void DrawErrorText(QPainter &painter, const QRect &deviceRect, double scaleY, const QString &message)
+{
+    painter.save();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(std::max(1.0, static_cast<double>(RoundHalfEven(scaleY * 8))) * 96.0 /
+                       std::max(1, painter.device() ? painter.device()->logicalDpiY() : 96));
+    painter.setFont(font);
+    painter.setPen(Qt::red);
+    painter.drawText(deviceRect.adjusted(2, 2, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, message);
+    painter.restore();
+}
+
+int NormalizeRotation(int degrees)
+{
+    const auto value = static_cast<unsigned>(degrees);
+    if (value < 45)
+        return 0;
+    if (value <= 135)
+        return 90;
+    if (value <= 224)
+        return 180;
+    if (value <= 315)
+        return 270;
+    return 0;
+}
+
+}  // namespace barcode

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "barcode/BarcodeColor.h"
+#include "barcode/BarcodeText.h"
+#include "barcode/draw/QPainterBarcodeCanvas.h"
+#include "platform/report/Property.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// What the barcode objects of a label template share: colour and font conversion, the published text
+// settings, the interface through which the composite reaches its parts, and drawing in device pixels.
+namespace barcode {
+
+QColor ToQColor(TColor color);        // clNone becomes an invalid colour
+TColor FromQColor(const QColor &color);  // an invalid colour becomes clNone
+
+// Horizontal alignment of a barcode object in its rectangle.
+enum class TrptHAlign { haLeft, haRight, haCenter, haBlock };
+const QStringList &HAlignNames();
+
+report::Property TrptFontProperty(const QString &name, TrptFont *font);
+// The published BarcodeText: TextSettings and SupSettings, each with Font and BarTextPos.
+report::Property BarcodeTextProperty(const QString &name, TrptBarcodeText *text);
+
+// Runs after() once a setter of the list (nested groups included) has stored its value, and reports an
+// encoder's refusal of a setting as report::PropertyError.
+void WrapSetters(report::PropertyList &list, const std::function<void()> &after);
+
+// The operations every barcode object offers to the composite barcode, whatever its kind.
+class IrptBarCodeView {
+public:
+    virtual ~IrptBarCodeView() = default;
+    virtual TrptBarcodeText &GetBarcodeText() = 0;
+    virtual void SetBarcodeText(const TrptBarcodeText &text) = 0;
+    virtual int GetBarType() const = 0;
+    virtual void SetBarType(int type) = 0;
+    virtual QString GetText() const = 0;
+    virtual void SetText(const QString &text) = 0;
+    virtual QString GetTextSup() const = 0;
+    virtual void SetTextSup(const QString &text) = 0;
+    virtual void SetZoom(double zoom) = 0;
+    virtual double GetZoom() const = 0;
+    // Height of the text line above or below the bars.
+    virtual int GetFontHeightTop() = 0;
+    virtual int GetFontHeightBottom() = 0;
+};
+
+// Height of the human-readable line on one side of a barcode object: the main line's band when it stands
+// there, the supplement's band when that has a text and stands there, otherwise 0.
+int TextBandHeight(IrptBarCodeView &view, TrptBarTextPos side);
+
+// A drawing surface in report pixels scaled onto the device: font sizes follow the scale the object is
+// drawn at, whatever the resolution of the device.
+class ReportPixelCanvas : public QPainterBarcodeCanvas {
+public:
+    using QPainterBarcodeCanvas::QPainterBarcodeCanvas;
+    int DeviceDpiY() const override { return 96; }
+};
+
+// The painter turned to device pixels for the duration of a barcode drawing: the rectangle in report
+// units, its place on the device and the scale from report pixels to device pixels. The painter's
+// transform is restored when the object goes.
+class DeviceDrawing {
+public:
+    DeviceDrawing(QPainter &painter, const QRectF &unitsRect);
+    ~DeviceDrawing();
+    DeviceDrawing(const DeviceDrawing &) = delete;
+    DeviceDrawing &operator=(const DeviceDrawing &) = delete;
+
+    QRect Rect() const { return rect_; }
+    double ScaleX() const { return scaleX_; }
+    double ScaleY() const { return scaleY_; }
+
+private:
+    QPainter &painter_;
+    QRect rect_;
+    double scaleX_;
+    double scaleY_;
+};
+
+// An encoder's or a preset's message in red, word-wrapped, in place of the symbol.
+void DrawErrorText(QPainter &painter, const QRect &deviceRect, double scaleY, const QString &message);
+
+// Rotation by ranges to 0, 90, 180 or 270 degrees.
+int NormalizeRotation(int degrees);
+
+}  // namespace barcode

@@ -1,0 +1,308 @@
+#include "BarcodeDecoder.h"
+#include "GuiApplication.h"
+#include "LabelReports.h"
+
+#include "barcode/PharmacodeTwoTrack.h"
+#include "barcode/objects/Barcode2DView.h"
+#include "barcode/objects/BarcodeObjects.h"
+#include "platform/report/Band.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/RowScope.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using barcode::TrptBarcode2DType;
+using barcode::TrptBarcode2DView;
+
+class Barcode2DViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::EnsureGuiApplication();
+        barcode::RegisterBarcodeObjects();
+    }
+};
+
+// A 100 x 60 mm label with one 2D barcode whose text is the row's code.
+struct PrintedLabels {
+    report::Report report;
+    TrptBarcode2DView *view = nullptr;
+
+    PrintedLabels(TrptBarcode2DType type, const QStringList &codes)
+    {
+        std::vector<QVariantList> rows;
+        for (const QString &code : codes)
+            rows.push_back({code});
+        report::Band *band = testsupport::MakeSingleLabelReport(report, 100, 60, {QStringLiteral("产品编号")}, rows);
+        auto object = std::make_unique<TrptBarcode2DView>();
+        object->DesignCreate(static_cast<int>(type));
+        object->name = QStringLiteral("Barcode1");
+        object->left = 20;
+        object->top = 20;
+        object->SetExpression(QStringLiteral("<rptDBDataset1.\"产品编号\">"));
+        view = static_cast<TrptBarcode2DView *>(band->AddChild(std::move(object)));
+    }
+};
+
+TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
+{
+    struct Case {
+        TrptBarcode2DType type;
+        const char *format;  // zxing's name
+        QStringList codes;
+    };
+    const std::vector<Case> cases{
+        {TrptBarcode2DType::bcCodeQR, "QRCode", {QStringLiteral("P0001"), QStringLiteral("产品编号-2"), QStringLiteral("https://example.com/p/3")}},
+        {TrptBarcode2DType::bcCodePDF417, "PDF417", {QStringLiteral("P0001"), QStringLiteral("ABC-12345"), QStringLiteral("9876543210")}},
+        {TrptBarcode2DType::bcGS1DatabarE, "DataBarExpanded",
+         {QStringLiteral("(01)19501234567895(10)LOT7"), QStringLiteral("(01)00012345678905(10)ABC123")}},
+        {TrptBarcode2DType::bcGS1DatabarES, "DataBarExpanded",
+         {QStringLiteral("(01)04012345123456(3103)000123"), QStringLiteral("(01)08712345678906(17)251231")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        PrintedLabels labels(c.type, c.codes);
+        if (labels.view->Encoder().IsScaled())
+            labels.view->SetHeight(70);
+        ASSERT_TRUE(labels.report.PrepareReport());
+        ASSERT_EQ(labels.report.Prepared().pages.size(), static_cast<size_t>(c.codes.size()));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());
+        const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, 300);
+        ASSERT_EQ(pdfPages.size(), static_cast<size_t>(c.codes.size()));
+        for (int page = 0; page < c.codes.size(); ++page) {
+            testsupport::DecodeOptions options;
+            options.maxSymbols = 1;
+            const QImage png = report::RenderPageImage(labels.report, page, 300);
+            for (const QImage &image : {png, pdfPages[static_cast<size_t>(page)]}) {
+                const testsupport::DecodedSymbol symbol = testsupport::DecodeOne(image, options);
+                EXPECT_EQ(symbol.format, c.format) << page;
+                EXPECT_EQ(QString::fromStdString(symbol.text), c.codes[page]);
+            }
+        }
+        // The design text is untouched by the rows that were printed.
+        EXPECT_NE(labels.view->GetText(), c.codes.back());
+    }
+}
+
+// The bars of a two-track Pharmacode as printed, read along a line through each track: per bar '0' full,
+// '1' lower track only, '2' upper track only.
+std::string ReadTwoTrackBars(const QImage &image, int upperY, int lowerY)
+{
+    std::string bars;
+    bool inBar = false, upper = false, lower = false;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool darkUp = x < image.width() && qGray(image.pixel(x, upperY)) < 128;
+        const bool darkDown = x < image.width() && qGray(image.pixel(x, lowerY)) < 128;
+        if (darkUp || darkDown) {
+            inBar = true;
+            upper = upper || darkUp;
+            lower = lower || darkDown;
+        } else if (inBar) {
+            bars += upper && lower ? '0' : lower ? '1' : '2';
+            inBar = upper = lower = false;
+        }
+    }
+    return bars;
+}
+
+TEST_F(Barcode2DViewTest, TwoTrackPharmacodePrintsTheBarsOfEachRow)
+{
+    // No reader knows two-track Pharmacode: the printed bars are read back by their tracks.
+    const QStringList codes{QStringLiteral("1234"), QStringLiteral("64570080"), QStringLiteral("4")};
+    PrintedLabels labels(TrptBarcode2DType::bcPharmacodeTT, codes);
+    labels.view->SetHeight(60);
+    labels.view->SetShowText(false);
+    ASSERT_TRUE(labels.report.PrepareReport());
+    for (int page = 0; page < codes.size(); ++page) {
+        const QImage image = report::RenderPageImage(labels.report, page, 300);
+        // The object stands 20 units from the top and is 60 high: lines 5 units inside each end.
+        const auto y = [](double units) { return static_cast<int>(units * 300 / 96); };
+        EXPECT_EQ(ReadTwoTrackBars(image, y(25), y(75)), barcode::EncodePharmacodeTT(codes[page].toStdString())) << page;
+    }
+}
+
+TEST_F(Barcode2DViewTest, DataComesFromPresetThenFieldThenExpressionElseTheDesignText)
+{
+    report::Report report;
+    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {QStringLiteral("编号"), QStringLiteral("名称")},
+                                                            {{QStringLiteral("F1"), QStringLiteral("N1")}});
+    auto *view = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
+    report::RowScope scope(report);
+    scope.SetRow(report.FindDataset(QStringLiteral("rptDBDataset1")), 0, 1);
+
+    view->SetText(QStringLiteral("设计文本"));
+    EXPECT_EQ(view->DataText(scope), QStringLiteral("设计文本"));
+    view->SetExpression(QStringLiteral("'E-' + 名称"));
+    EXPECT_EQ(view->DataText(scope), QStringLiteral("E-N1"));
+    view->dataSetName = QStringLiteral("rptDBDataset1");
+    view->dataField = QStringLiteral("编号");
+    EXPECT_EQ(view->DataText(scope), QStringLiteral("F1"));
+    view->ExpressionPreset().SetPresetClass(QStringLiteral("TrptSwissPaymentPreset"));
+    EXPECT_TRUE(view->DataText(scope).startsWith(QStringLiteral("SPC\n0200\n"))) << view->DataText(scope).toStdString();
+    // An unknown preset class changes nothing.
+    view->ExpressionPreset().SetPresetClass(QStringLiteral("TNoSuchPreset"));
+    EXPECT_EQ(view->ExpressionPreset().PresetClass(), QStringLiteral("TrptSwissPaymentPreset"));
+}
+
+TEST_F(Barcode2DViewTest, SizeFollowsTheSymbolOrTheZoomFollowsTheSize)
+{
+    TrptBarcode2DView view;
+    EXPECT_EQ(view.BarType(), TrptBarcode2DType::bcCodePDF417);
+    EXPECT_TRUE(view.AutoSize());
+    EXPECT_EQ(view.width, view.Encoder().Width());
+    EXPECT_EQ(view.height, view.Encoder().Height());
+
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);
+    view.SetText(QStringLiteral("HELLO"));
+    const int symbolWidth = view.Encoder().Width();
+    EXPECT_EQ(view.width, symbolWidth);
+    view.SetAutoSize(false);
+    view.SetWidth(2.0 * symbolWidth);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 2.0);
+    view.SetWidth(2.0 * symbolWidth);  // the same width leaves the zoom alone
+    EXPECT_DOUBLE_EQ(view.Zoom(), 2.0);
+    view.SetText(QStringLiteral("a much longer text that needs a larger symbol"));
+    EXPECT_DOUBLE_EQ(view.width, 2.0 * symbolWidth);  // the symbol is fitted into the object
+    EXPECT_LT(view.Zoom(), 2.0);
+
+    // A failed encoding leaves nothing to divide by: the zoom stays.
+    const double zoom = view.Zoom();
+    view.SetBarType(TrptBarcode2DType::bcCodePDF417);
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);
+    view.SetZoom(zoom);
+    view.SetText(QString(8000, QLatin1Char('x')));
+    EXPECT_FALSE(view.ErrorText().isEmpty());
+    EXPECT_DOUBLE_EQ(view.Zoom(), zoom);
+}
+
+TEST_F(Barcode2DViewTest, FontNotScaledAddsOneUnscaledTextLine)
+{
+    TrptBarcode2DView view;
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);
+    view.SetShowText(true);
+    view.SetFontScaled(false);
+    view.SetZoom(2);
+    barcode::TrptBarcode2DBase &encoder = view.Encoder();
+    const int footer = encoder.GetFooterHeight();
+    ASSERT_GT(footer, 0);
+    EXPECT_DOUBLE_EQ(view.height, 2.0 * (encoder.Height() - footer) + footer);
+}
+
+TEST_F(Barcode2DViewTest, ScaledSymbolsTakeTheirBarLengthFromTheObject)
+{
+    TrptBarcode2DView view;
+    view.SetBarType(TrptBarcode2DType::bcGS1DatabarE);
+    view.SetAutoSize(false);
+    const double zoom = view.Zoom();
+    view.SetHeight(60);
+    EXPECT_DOUBLE_EQ(view.height, 60);
+    EXPECT_DOUBLE_EQ(view.Zoom(), zoom);
+    EXPECT_EQ(view.Encoder().Height(), 60);
+    view.SetWidth(view.width * 2);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 2 * zoom);
+}
+
+TEST_F(Barcode2DViewTest, RotationIsLaidOutInQuarterTurns)
+{
+    const std::pair<int, int> cases[] = {{100, 90}, {-90, 0}, {316, 0}, {315, 270}, {180, 180}, {44, 0}, {45, 90}};
+    for (const auto &[given, drawn] : cases) {
+        TrptBarcode2DView view;
+        view.SetRotation(given);
+        EXPECT_EQ(view.Rotation(), drawn) << given;
+    }
+    // Turned on its side the object is as wide as the upright symbol is high.
+    TrptBarcode2DView upright, sideways;
+    sideways.SetRotation(90);
+    EXPECT_DOUBLE_EQ(sideways.width, upright.height);
+    EXPECT_DOUBLE_EQ(sideways.height, upright.width);
+}
+
+TEST_F(Barcode2DViewTest, ChangingTheTypeResetsTheSymbolSettings)
+{
+    TrptBarcode2DView view;
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);
+    report::PropertyList properties = view.Properties();
+    report::FindProperty(properties, QStringLiteral("BarProperties.ErrorLevels"))->SetValue(3);
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);  // the same type keeps them
+    EXPECT_EQ(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 3);
+    view.SetBarType(TrptBarcode2DType::bcCodePDF417);
+    view.SetBarType(TrptBarcode2DType::bcCodeQR);
+    EXPECT_EQ(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 0);
+    EXPECT_FALSE(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.CompactionMode")).has_value());
+}
+
+TEST_F(Barcode2DViewTest, HexDataIsTheTextInUtf16LowByteFirst)
+{
+    TrptBarcode2DView view;
+    view.SetText(QStringLiteral("A"));
+    EXPECT_EQ(view.HexData(), QStringLiteral("4100"));
+    view.SetText(QStringLiteral("条"));  // U+6761
+    EXPECT_EQ(view.HexData(), QStringLiteral("6167"));
+    view.SetHexData(QStringLiteral("410042006"));  // nine digits: the last one is ignored
+    EXPECT_EQ(view.GetText(), QStringLiteral("AB"));
+    view.SetHexData(QStringLiteral("4100zz00430044"));  // stops at the first pair that is no hex
+    EXPECT_EQ(view.GetText(), QStringLiteral("A"));
+}
+
+TEST_F(Barcode2DViewTest, TemplateKeepsEverySettingAndThePreset)
+{
+    report::Report report;
+    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {QStringLiteral("编号")}, {});
+    auto *view = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
+    view->name = QStringLiteral("Barcode1");
+    view->SetBarType(TrptBarcode2DType::bcCodeQR);
+    view->SetText(QStringLiteral("条码 [不是表达式] & <xml>"));
+    view->SetRotation(90);
+    view->SetColorBar(0xFF102030);
+    view->SetTextSup(QStringLiteral("补充"));
+    view->GetBarcodeText().SupSettings.Font.Size = 12;
+    view->ExpressionPreset().SetPresetClass(QStringLiteral("TrptEPCPaymentPreset"));
+    report::PropertyList properties = view->Properties();
+    report::FindProperty(properties, QStringLiteral("ExpressionPreset.DataObject.Name"))->SetValue(QStringLiteral("'Red Cross'"));
+    report::FindProperty(properties, QStringLiteral("BarProperties.Logo.Logo"))->SetValue(QByteArray("\x89PNG fake"));
+    view->dataSetName = QStringLiteral("rptDBDataset1");
+    view->dataField = QStringLiteral("编号");
+
+    const QByteArray saved = report.SaveToData();
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(saved)) << saved.toStdString();
+    auto *again = loaded.FindObjectAs<TrptBarcode2DView>(QStringLiteral("Barcode1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetText(), view->GetText());
+    EXPECT_EQ(again->Rotation(), 90);
+    EXPECT_EQ(again->ColorBar(), 0xFF102030u);
+    EXPECT_EQ(again->GetTextSup(), QStringLiteral("补充"));
+    EXPECT_EQ(again->GetBarcodeText().SupSettings.Font.Size, 12);
+    EXPECT_EQ(again->ExpressionPreset().PresetClass(), QStringLiteral("TrptEPCPaymentPreset"));
+    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("ExpressionPreset.DataObject.Name"))->Value(),
+              QStringLiteral("'Red Cross'"));
+    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 1);
+    EXPECT_EQ(again->dataField, QStringLiteral("编号"));
+    EXPECT_DOUBLE_EQ(again->width, view->width);
+    EXPECT_DOUBLE_EQ(again->height, view->height);
+    EXPECT_EQ(loaded.SaveToData(), saved);  // nothing drifts on a second round
+}
+
+TEST_F(Barcode2DViewTest, ARefusedSettingInATemplateMakesItDamaged)
+{
+    report::Report report;
+    const QByteArray data = R"(<?xml version="1.0"?>
+<VorlaLabelTemplate format="vorla-lbt" version="1"><Page name="Page1">
+<MasterData name="MasterData1" height="100"><TrptBarcode2DView name="B" BarType="bcNoSuchType"/></MasterData>
+</Page></VorlaLabelTemplate>)";
+    QString logged;
+    report.SetErrorLogger([&](const QString &, const QString &message) { logged = message; });
+    EXPECT_FALSE(report.LoadFromData(data));
+    EXPECT_TRUE(report.IsEmpty());
+    EXPECT_TRUE(logged.contains(QStringLiteral("BarType"))) << logged.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "LabelReports.h"
+
+#include "ToolRunner.h"
+
+#include "platform/report/TableDataSource.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm, const QStringList &fields,
+                                    const std::vector<QVariantList> &rows)
+{
+    auto source = std::make_shared<report::TableDataSource>(fields);
+    for (const QVariantList &row : rows)
+        source->AppendRow(row);
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
+    report::Page *page = report.AddPage();
+    page->paperWidth = widthMm;
+    page->paperHeight = heightMm;
+    page->marginLeft = page->marginTop = page->marginRight = page->marginBottom = 0;
+    page->labelWidth = widthMm;
+    page->labelHeight = heightMm;
+    page->columnsAcross = 1;
+    page->rowsDown = 1;
+    report::Band *band = report.CreateBand(page, report::BandKind::MasterData);
+    band->datasetName = QStringLiteral("rptDBDataset1");
+    band->height = report::MmToUnits(heightMm);
+    return band;
+}
+
+std::vector<QImage> PdfPageImages(const QString &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const ToolResult result = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
+                                                                    QStringLiteral("-png"), pdf, prefix});
+    std::vector<QImage> pages;
+    if (result.exitCode != 0)
+        return pages;
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        pages.push_back(QImage(dir.filePath(file)));
+    return pages;
+}
+
+}  // namespace testsupport
