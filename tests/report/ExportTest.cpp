@@ -1,4 +1,5 @@
 #include "LabelFixture.h"
+#include "SheetReadBack.h"
 #include "ToolRunner.h"
 
 #include "platform/report/ReportExport.h"
@@ -98,32 +99,33 @@ TEST_F(ExportTest, PicturesAreOneFilePerPageOfTheRightTypeAndSize)
     EXPECT_EQ(jpeg.pixel(100, 100), qRgb(255, 255, 255));
 }
 
-TEST_F(ExportTest, XlsxHoldsEveryLabelTextInTheCellsOfItsPlace)
+TEST_F(ExportTest, SpreadsheetsHoldEveryLabelTextInTheCellsOfItsPlace)
 {
-    const QString xlsx = dir.filePath(QStringLiteral("labels.xlsx"));
-    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Xlsx, xlsx), QString());
-    EXPECT_TRUE(Tool(QStringLiteral("file"), {QStringLiteral("-b"), xlsx}).contains(QLatin1String("Excel 2007")));
-    // Every text with its row and column; the labels of one sheet row share a row, three columns apart.
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-        "for row in ws.iter_rows():\n"
-        "    for c in row:\n"
-        "        if c.value is not None: print(c.row, c.column, c.value)\n");
-    const QString cells = Tool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, xlsx});
-    QMap<QString, QPair<int, int>> where;
-    for (const QString &line : cells.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(QLatin1Char(' '));
-        where.insert(parts.mid(2).join(QLatin1Char(' ')), {parts[0].toInt(), parts[1].toInt()});
+    for (const report::ExportFormat format : {report::ExportFormat::Xlsx, report::ExportFormat::Xls}) {
+        const QString extension = report::ExportExtension(format);
+        SCOPED_TRACE(extension.toStdString());
+        const QString path = dir.filePath(QStringLiteral("labels.") + extension);
+        ASSERT_EQ(report::ExportReport(report, format, path), QString());
+        const QString type = Tool(QStringLiteral("file"), {QStringLiteral("-b"), path});
+        EXPECT_TRUE(type.contains(format == report::ExportFormat::Xlsx ? QLatin1String("Excel 2007") : QLatin1String("Excel")))
+            << type.toStdString();
+        // Every text with its row and column; the labels of one sheet row share a row, three columns apart.
+        const testsupport::ReadSheet sheet = testsupport::ReadBackSheet(extension, path);
+        ASSERT_EQ(sheet.error, QString());
+        QMap<QString, QPair<int, int>> where;
+        for (size_t r = 0; r < sheet.rows.size(); ++r)
+            for (size_t c = 0; c < sheet.rows[r].size(); ++c)
+                if (sheet.rows[r][c].type == QLatin1String("text"))
+                    where.insert(sheet.rows[r][c].value.toString(), {static_cast<int>(r), static_cast<int>(c)});
+        ASSERT_EQ(where.size(), 2 * rows);
+        const auto name = [](int i) { return QStringLiteral("产品%1").arg(i, 2, 10, QLatin1Char('0')); };
+        const auto code = [](int i) { return QStringLiteral("编号 P%1").arg(i, 4, 10, QLatin1Char('0')); };
+        EXPECT_EQ(where[name(1)].first, where[name(3)].first);   // same sheet row
+        EXPECT_LT(where[name(1)].second, where[name(2)].second);  // left to right
+        EXPECT_LT(where[name(1)].first, where[code(1)].first);    // name above code
+        EXPECT_LT(where[name(21)].first, where[name(22)].first);  // the second page below the first
+        EXPECT_EQ(where[name(22)].second, where[name(1)].second);
     }
-    ASSERT_EQ(where.size(), 2 * rows) << cells.toStdString();
-    const auto name = [](int i) { return QStringLiteral("产品%1").arg(i, 2, 10, QLatin1Char('0')); };
-    const auto code = [](int i) { return QStringLiteral("编号 P%1").arg(i, 4, 10, QLatin1Char('0')); };
-    EXPECT_EQ(where[name(1)].first, where[name(3)].first);           // same sheet row
-    EXPECT_LT(where[name(1)].second, where[name(2)].second);          // left to right
-    EXPECT_LT(where[name(1)].first, where[code(1)].first);            // name above code
-    EXPECT_LT(where[name(21)].first, where[name(22)].first);          // the second page below the first
-    EXPECT_EQ(where[name(22)].second, where[name(1)].second);
 }
 
 TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)

@@ -152,7 +152,7 @@ QString ExportReport(const Report &report, ExportFormat format, const QString &p
         error = ExportToXlsx(report, path, settings, progress);
         break;
     case ExportFormat::Xls:
-        error = QStringLiteral("XLS TODO");
+        error = ExportToXls(report, path, progress);
         break;
     }
     if (error.isEmpty() && written)

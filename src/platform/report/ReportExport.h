@@ -44,6 +44,7 @@ QString ExportToImages(const Report &report, ExportFormat format, const QString 
                        const ExportProgress &progress, QStringList *written);
 QString ExportToXlsx(const Report &report, const QString &path, const ExportSettings &settings,
                      const ExportProgress &progress);
+QString ExportToXls(const Report &report, const QString &path, const ExportProgress &progress);
 
 inline const QString ExportCancelled = QStringLiteral("已取消");
 
