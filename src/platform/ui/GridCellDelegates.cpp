@@ -73,8 +73,8 @@ bool GridValueIsChecked(const QVariant& value)
     }
 }
 
-GridCellDelegate::GridCellDelegate(const GridColumnSpec& spec, GridView* view)
-    : QStyledItemDelegate(view), spec_(spec), view_(view)
+GridCellDelegate::GridCellDelegate(const GridColumnSpec& columnSpec, GridView* view)
+    : QStyledItemDelegate(view), spec_(columnSpec), view_(view)
 {
 }
 

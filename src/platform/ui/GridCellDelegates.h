@@ -13,8 +13,8 @@ class GridView;
 class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    GridCellDelegate(const GridColumnSpec& spec, GridView* view);
-    const GridColumnSpec& Spec() const { return spec_; }
+    GridCellDelegate(const GridColumnSpec& columnSpec, GridView* view);
+    const GridColumnSpec& ColumnSpec() const { return spec_; }
 
     // The value as the cell shows it in text: formatted numbers and dates, an image combo's
     // description, a memo on one line; empty for check boxes, images and progress bars.

@@ -23,7 +23,7 @@ sheet::Cell ExportCell(const QVariant& value, db::FieldType type, const GridCell
 {
     if (!value.isValid() || value.isNull() || type == db::FieldType::Blob)
         return {};
-    const GridEditorKind kind = delegate != nullptr ? delegate->Spec().kind : GridEditorKind::Text;
+    const GridEditorKind kind = delegate != nullptr ? delegate->ColumnSpec().kind : GridEditorKind::Text;
     switch (kind) {
     case GridEditorKind::Image:
         return {};

@@ -178,8 +178,8 @@ void GridView::SetColumns(const std::vector<GridColumnSpec>& columns)
         if (delegate)
             delegate->deleteLater();
     delegates_.clear();
-    for (const GridColumnSpec& spec : columns_)
-        delegates_.emplace_back(new GridCellDelegate(spec, this));
+    for (const GridColumnSpec& columnSpec : columns_)
+        delegates_.emplace_back(new GridCellDelegate(columnSpec, this));
     ApplyColumns();
 }
 
@@ -188,16 +188,16 @@ const GridColumnSpec* GridView::ColumnSpec(int tableColumn) const
     if (table_ == nullptr || !table_->Active() || tableColumn < 0 || tableColumn >= table_->FieldCount())
         return nullptr;
     const QString& name = table_->Structure()[size_t(tableColumn)].name;
-    for (const GridColumnSpec& spec : columns_)
-        if (spec.fieldName.compare(name, Qt::CaseInsensitive) == 0)
-            return &spec;
+    for (const GridColumnSpec& columnSpec : columns_)
+        if (columnSpec.fieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return &columnSpec;
     return nullptr;
 }
 
 GridCellDelegate* GridView::ColumnDelegate(int tableColumn) const
 {
-    const GridColumnSpec* spec = ColumnSpec(tableColumn);
-    return spec != nullptr ? delegates_[size_t(spec - columns_.data())].data() : nullptr;
+    const GridColumnSpec* columnSpec = ColumnSpec(tableColumn);
+    return columnSpec != nullptr ? delegates_[size_t(columnSpec - columns_.data())].data() : nullptr;
 }
 
 std::vector<int> GridView::VisibleTableColumns() const
@@ -230,18 +230,18 @@ void GridView::ApplyColumns()
         header->setSectionHidden(column, true);
     int visual = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        const GridColumnSpec& spec = columns_[i];
-        const int column = FieldIndex(spec.fieldName);
+        const GridColumnSpec& columnSpec = columns_[i];
+        const int column = FieldIndex(columnSpec.fieldName);
         if (column < 0 || header->isSectionHidden(column) == false)
             continue;  // a field the table lacks, or named twice
         header->setSectionHidden(column, false);
         header->moveSection(header->visualIndex(column), visual++);
-        header->resizeSection(column, spec.width);
+        header->resizeSection(column, columnSpec.width);
         if (tableModel_ != nullptr)
-            tableModel_->SetCaption(table_->Structure()[size_t(column)].name, spec.caption);
+            tableModel_->SetCaption(table_->Structure()[size_t(column)].name, columnSpec.caption);
         setItemDelegateForColumn(column, delegates_[i]);
-        const bool editorKind = spec.kind != GridEditorKind::Image && spec.kind != GridEditorKind::ProgressBar;
-        if (editable_ && !spec.readOnly && editorKind)
+        const bool editorKind = columnSpec.kind != GridEditorKind::Image && columnSpec.kind != GridEditorKind::ProgressBar;
+        if (editable_ && !columnSpec.readOnly && editorKind)
             editable.insert(column);
     }
     proxy_->SetEditableColumns(editable);
