@@ -1,6 +1,6 @@
 # Creates one database file from its SQL script (cmake -P). Variables:
 #   SQLITE3  the sqlite3 program      SCRIPT  the SQL script
-#   OUTPUT   the database file        COPY_TO  a second place for the finished file (the program folder)
+#   OUTPUT   the database file
 # The file is built under a temporary name, must pass PRAGMA integrity_check, gets mode 0600 and only
 # then replaces the previous file, so a failed build never leaves a half-made database behind.
 
@@ -26,7 +26,3 @@ endif()
 file(CHMOD "${temp}" PERMISSIONS OWNER_READ OWNER_WRITE)
 file(RENAME "${temp}" "${OUTPUT}")
 
-if(COPY_TO)
-  file(COPY_FILE "${OUTPUT}" "${COPY_TO}")
-  file(CHMOD "${COPY_TO}" PERMISSIONS OWNER_READ OWNER_WRITE)
-endif()
