@@ -161,10 +161,10 @@ int main()
                sqlite3_exec(raw, "delete from t", nullptr, nullptr, nullptr);
            });
 
-    // 3. 100 000 rows of eight columns into a memory table, beside copying them into plain C++ rows.
-    //    Every text differs from the row before (the worst case for the layer, which shares a text
-    //    that repeats in the next row); the files are compacted first so that reading is not slowed
-    //    by the million deleted rows.
+    // 3. 100 000 rows of eight columns into a memory table, beside copying them into plain C++ rows
+    //    that keep every value (texts as std::string). Four of the columns are texts, each differing
+    //    from row to row; the files are compacted first so that reading is not slowed by the
+    //    million deleted rows.
     const QString fill = QStringLiteral(
         "delete from t; with recursive n(i) as (select 1 union all select i+1 from n where i<%1)"
         " insert into t select i, '产品名称'||i, 'CP-'||printf('%08d',i), i*1.25, i%7,"

@@ -3,7 +3,11 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 using db::FieldType;
+using db::MemTable;
+using db::RowStatus;
 
 namespace {
 
@@ -119,6 +123,162 @@ TEST_F(QueryTest, SelectTopRunsAsLimit)
     query.Open();
     ASSERT_EQ(query.RecordCount(), 1);
     EXPECT_EQ(query.AsString(u"name"), QStringLiteral("it's"));
+}
+
+// The memory table keeps texts in shared blocks and long texts and blobs apart; every kind must
+// read back as the database holds it, in any order, also when edited after loading.
+class QueryTextTest : public QueryTest {
+protected:
+    QueryTextTest()
+    {
+        connection_.ExecSql(QStringLiteral(
+            "create table memo(id integer primary key, note text, pic blob);"
+            "with recursive n(i) as (select 100 union all select i+1 from n where i<6099)"
+            " insert into memo(id, note) select i, printf('批次%06d', i) from n;"));
+        db::Query insert(connection_);
+        insert.SetSql(QStringLiteral("insert into memo(id, note, pic) values(?, cast(? as text), ?)"));
+        for (size_t i = 0; i < rawTexts_.size(); ++i) {
+            insert.BindInt(1, qint64(i) + 1);
+            insert.BindBlob(2, rawTexts_[i]);
+            insert.BindBlob(3, QByteArray("\x00\xff", 2));
+            insert.Exec();
+        }
+        insert.SetSql(QStringLiteral("insert into memo(id, note, pic) values(50, null, x'')"));
+        insert.Exec();
+    }
+
+    // The text SQLite hands over for a row, read as QString::fromUtf8 does; NULL for row 50.
+    QVariant Expected(qint64 id) const
+    {
+        if (id == 50)
+            return {};
+        if (id < 100)
+            return QString::fromUtf8(rawTexts_[size_t(id) - 1]);
+        return QStringLiteral("批次%1").arg(id, 6, 10, QLatin1Char('0'));
+    }
+
+    const std::vector<QByteArray> rawTexts_ = {
+        "",
+        "个",
+        "\xF0\x9F\x98\x80 emoji",
+        "a\xFF" "b broken in the middle",
+        "broken at the end \xE4\xBA",
+        QString(3000, QChar(0x7801)).toUtf8(),  // memos long enough to be kept apart
+        QString(3000, QChar(0x7800)).toUtf8(),
+    };
+};
+
+TEST_F(QueryTextTest, TextsAndBlobsReadBackAsStoredInAnyOrder)
+{
+    db::Query query(connection_);
+    query.SetSql(QStringLiteral("select id, note, pic from memo order by id"));
+    query.Open();
+    db::MemTable& table = query.Data();
+    ASSERT_EQ(table.RecordCount(), 6000 + 8);
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        const qint64 id = table.Value(row, 0).toLongLong();
+        const QVariant note = table.Value(row, 1);
+        ASSERT_EQ(note, Expected(id)) << id;
+        ASSERT_EQ(note.isValid(), id != 50) << id;  // NULL and the empty text stay apart
+    }
+    ASSERT_TRUE(table.Locate(QStringLiteral("id"), {1}));
+    EXPECT_FALSE(table.FieldByName(u"note").IsNull());
+    EXPECT_EQ(table.FieldByName(u"pic").AsBytes(), QByteArray("\x00\xff", 2));
+    ASSERT_TRUE(table.Locate(QStringLiteral("id"), {50}));
+    EXPECT_TRUE(table.FieldByName(u"note").IsNull());
+    EXPECT_EQ(table.FieldByName(u"pic").Value(), QVariant(QByteArray()));
+    EXPECT_TRUE(table.Locate(QStringLiteral("note"), {QString(3000, QChar(0x7800))}));
+    EXPECT_EQ(table.FieldByName(u"id").AsInteger(), 7);
+    EXPECT_TRUE(table.Locate(QStringLiteral("note"), {QStringLiteral("批次0060")}, {.partialKey = true}));
+    EXPECT_EQ(table.FieldByName(u"id").AsInteger(), 6000);
+
+    struct Order {
+        QString index;
+        Qt::CaseSensitivity cs;
+        bool descending;
+    };
+    for (const Order& order : {Order{"note", Qt::CaseSensitive, false}, Order{"note:DN", Qt::CaseInsensitive, true}}) {
+        table.SetIndexFieldNames(order.index);
+        std::vector<QVariant> notes;
+        for (int row = 0; row < table.RecordCount(); ++row)
+            notes.push_back(table.Value(row, 1));
+        if (order.descending)
+            std::reverse(notes.begin(), notes.end());
+        const auto less = [&](const QVariant& a, const QVariant& b) {  // NULL first
+            if (!a.isValid() || !b.isValid())
+                return !a.isValid() && b.isValid();
+            return QString::compare(a.toString(), b.toString(), order.cs) < 0;
+        };
+        EXPECT_TRUE(std::is_sorted(notes.begin(), notes.end(), less)) << order.index.toStdString();
+    }
+}
+
+TEST_F(QueryTextTest, EditedTextsKeepTheirOriginalsAndCopiesStayApart)
+{
+    db::Query query(connection_);
+    query.SetSql(QStringLiteral("select id, note from memo where id < 100 order by id"));
+    query.Open();
+    db::MemTable& table = query.Data();
+    const QString longText(2000, QChar(0x4E2D));
+    const std::vector<std::pair<qint64, QVariant>> edits = {
+        {1, QStringLiteral("no longer empty")},
+        {2, QString()},    // empty, not NULL
+        {3, QVariant()},   // NULL
+        {6, QStringLiteral("short now")},
+        {50, longText},    // NULL before
+        {4, QStringLiteral("a\uFFFDb broken in the middle")},  // what was read: no change
+    };
+    for (const auto& [id, value] : edits) {
+        ASSERT_TRUE(table.Locate(QStringLiteral("id"), {id}));
+        table.Edit();
+        table.FieldByName(u"note").SetValue(value);
+        table.Post();
+    }
+    ASSERT_TRUE(table.Locate(QStringLiteral("id"), {2}));
+    EXPECT_FALSE(table.FieldByName(u"note").IsNull());
+    EXPECT_EQ(table.FieldByName(u"note").AsString(), QString());
+
+    const MemTable loaded = table;
+    const std::vector<db::RowChange> changes = table.Changes();
+    ASSERT_EQ(changes.size(), edits.size() - 1);
+    for (const db::RowChange& change : changes) {
+        const qint64 id = change.values[0].toLongLong();
+        const auto edit = std::find_if(edits.begin(), edits.end(), [&](const auto& e) { return e.first == id; });
+        ASSERT_NE(edit, edits.end());
+        EXPECT_EQ(change.status, RowStatus::Modified);
+        EXPECT_EQ(change.values[1].isValid(), edit->second.isValid()) << id;
+        EXPECT_EQ(change.values[1].toString(), edit->second.toString()) << id;
+        EXPECT_EQ(change.original[1], Expected(id)) << id;
+        EXPECT_EQ(change.original[1].isValid(), id != 50) << id;
+    }
+
+    // A copy holds its own texts: editing and undoing it leaves the table as it was.
+    MemTable copy = table;
+    copy.First();
+    copy.Edit();
+    copy.FieldByName(u"note").SetValue(QStringLiteral("only in the copy"));
+    copy.Append();
+    copy.FieldByName(u"note").SetValue(longText + QStringLiteral("!"));
+    copy.Post();
+    copy.CancelUpdates();
+    ASSERT_EQ(copy.RecordCount(), table.RecordCount());
+    for (int row = 0; row < copy.RecordCount(); ++row) {
+        const qint64 id = copy.Value(row, 0).toLongLong();
+        EXPECT_EQ(copy.Value(row, 1), Expected(id)) << id;
+        EXPECT_EQ(copy.Value(row, 1).isValid(), id != 50) << id;
+    }
+    EXPECT_EQ(table.Changes().size(), changes.size());
+    for (int row = 0; row < table.RecordCount(); ++row)
+        EXPECT_EQ(table.Value(row, 1), loaded.Value(row, 1));
+
+    // CopyFrom takes the current values in the current order, without the change log.
+    table.SetIndexFieldNames(QStringLiteral("note:D"));
+    MemTable copied;
+    copied.CopyFrom(table);
+    EXPECT_EQ(copied.ChangeCount(), 0);
+    ASSERT_EQ(copied.RecordCount(), table.RecordCount());
+    for (int row = 0; row < copied.RecordCount(); ++row)
+        EXPECT_EQ(copied.Value(row, 1), table.Value(row, 1));
 }
 
 TEST_F(QueryTest, FailuresCarryTheDatabaseMessageAndLeaveTheTargetClosed)

@@ -1,7 +1,8 @@
 #include "platform/db/MemTable.h"
 
-#include "platform/os/DateTimeText.h"
+#include "platform/db/CellStore.h"
 #include "platform/db/Error.h"
+#include "platform/os/DateTimeText.h"
 
 #include <QList>
 #include <QStringView>
@@ -64,10 +65,20 @@ int CompareValues(const QVariant& a, const QVariant& b, Qt::CaseSensitivity cs)
     return QString::compare(ValueAsString(a), ValueAsString(b), cs);
 }
 
-const QVariant& NullValue()
+// CompareValues over stored cells, comparing texts where they are stored rather than making a
+// QString of each for every comparison of a sort.
+int CompareCells(const detail::CellStore& store, const detail::Cell& a, const detail::Cell& b,
+                 Qt::CaseSensitivity cs)
 {
-    static const QVariant null;
-    return null;
+    const auto* textA = std::get_if<detail::TextRef>(&a);
+    const auto* textB = std::get_if<detail::TextRef>(&b);
+    if (textA && textB)
+        return store.Text(*textA).compare(store.Text(*textB), cs);
+    const bool aNull = std::holds_alternative<std::monostate>(a);
+    const bool bNull = std::holds_alternative<std::monostate>(b);
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    return CompareValues(store.Value(a), store.Value(b), cs);
 }
 
 }  // namespace
@@ -199,18 +210,22 @@ QVariant ConvertForField(const QVariant& value, FieldType type)
 
 // ---------------------------------------------------------------- MemTable internals
 
+using detail::Cell;
+using detail::Cells;
+using detail::TextRef;
+
 struct MemTable::Row {
-    RowValues values;
-    std::unique_ptr<RowValues> original;  // set on the first change of an unmodified row
+    Cells values;                     // in the table's CellStore
+    std::unique_ptr<Cells> original;  // set on the first change of an unmodified row
     RowStatus status = RowStatus::Unmodified;
 
     Row() = default;
-    Row(RowValues v, RowStatus s) : values(std::move(v)), status(s) {}
+    Row(Cells v, RowStatus s) : values(std::move(v)), status(s) {}
     Row(Row&&) noexcept = default;
     Row& operator=(Row&&) noexcept = default;
     Row(const Row& other)
         : values(other.values),
-          original(other.original ? std::make_unique<RowValues>(*other.original) : nullptr),
+          original(other.original ? std::make_unique<Cells>(*other.original) : nullptr),
           status(other.status)
     {
     }
@@ -233,6 +248,7 @@ struct MemTable::Data {
     std::vector<FieldDef> fields;     // structure of the open table
     bool active = false;
     std::vector<Row> rows;            // natural order: loading and insertion
+    detail::CellStore store;          // the values of rows, deleted rows and originals
     std::vector<int> view;            // current order (natural indexes) while an index is set
     std::vector<Row> deleted;         // change log of deleted rows
     QString indexFieldNames;
@@ -261,7 +277,7 @@ QDate Field::AsDate() const { return AsDateTime().date(); }
 
 QByteArray Field::AsBytes() const
 {
-    const QVariant& value = table_->CurrentValue(index_);
+    const QVariant value = table_->CurrentValue(index_);
     return value.userType() == QMetaType::QByteArray ? value.toByteArray() : ValueAsString(value).toUtf8();
 }
 
@@ -344,13 +360,13 @@ int MemTable::NaturalIndexOfVisible(int row) const
     return d_->sortKeys.empty() ? row : d_->view[size_t(row)];
 }
 
-const QVariant& MemTable::CurrentValue(int column) const
+QVariant MemTable::CurrentValue(int column) const
 {
     if (d_->state == TableState::Edit || d_->state == TableState::Insert)
         return d_->buffer[size_t(column)];
     if (d_->current < 0 || d_->current >= RecordCount())
-        return NullValue();
-    return VisibleRow(d_->current).values[size_t(column)];
+        return {};
+    return d_->store.Value(VisibleRow(d_->current).values[size_t(column)]);
 }
 
 void MemTable::SetBufferValue(int column, const QVariant& value)
@@ -375,11 +391,11 @@ void MemTable::CheckBrowse()
         Post();
 }
 
-bool MemTable::RowLess(const RowValues& a, const RowValues& b) const
+bool MemTable::RowLess(const Row& a, const Row& b) const
 {
     for (const SortKey& key : d_->sortKeys) {
-        int c = CompareValues(a[size_t(key.column)], b[size_t(key.column)],
-                              key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        int c = CompareCells(d_->store, a.values[size_t(key.column)], b.values[size_t(key.column)],
+                             key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         if (key.descending)
             c = -c;
         if (c != 0)
@@ -398,7 +414,7 @@ void MemTable::RebuildView()
     for (size_t i = 0; i < d.view.size(); ++i)
         d.view[i] = int(i);
     std::stable_sort(d.view.begin(), d.view.end(),
-                     [this](int a, int b) { return RowLess(d_->rows[size_t(a)].values, d_->rows[size_t(b)].values); });
+                     [this](int a, int b) { return RowLess(d_->rows[size_t(a)], d_->rows[size_t(b)]); });
 }
 
 // ---------------------------------------------------------------- structure
@@ -421,7 +437,7 @@ void MemTable::SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows
     BeginLoad(std::move(fields), rows.size());
     for (RowValues& values : rows) {
         values.resize(columns);
-        d_->rows.emplace_back(std::move(values), RowStatus::Unmodified);
+        d_->rows.emplace_back(d_->store.StoreRow(values), RowStatus::Unmodified);
     }
     EndLoad(types);
 }
@@ -434,6 +450,7 @@ void MemTable::BeginLoad(std::vector<FieldDef> fields, size_t expectedRows)
     d.active = false;
     d.rows.clear();
     d.rows.reserve(expectedRows);
+    d.store.Clear();
     d.view.clear();
     d.deleted.clear();
     d.buffer.clear();
@@ -443,9 +460,23 @@ void MemTable::BeginLoad(std::vector<FieldDef> fields, size_t expectedRows)
     d.eof = d.bof = true;
 }
 
-RowValues& MemTable::LoadRow()
+void MemTable::LoadRow()
 {
-    return d_->rows.emplace_back(RowValues(d_->fields.size()), RowStatus::Unmodified).values;
+    d_->rows.emplace_back(Cells(d_->fields.size()), RowStatus::Unmodified);
+}
+
+void MemTable::LoadInteger(int column, qint64 value) { d_->rows.back().values[size_t(column)] = value; }
+void MemTable::LoadFloat(int column, double value) { d_->rows.back().values[size_t(column)] = value; }
+void MemTable::LoadBoolean(int column, bool value) { d_->rows.back().values[size_t(column)] = value; }
+
+void MemTable::LoadText(int column, std::string_view utf8)
+{
+    d_->rows.back().values[size_t(column)] = d_->store.StoreUtf8(utf8);
+}
+
+void MemTable::LoadBlob(int column, const QByteArray& bytes)
+{
+    d_->rows.back().values[size_t(column)] = d_->store.StoreBlob(bytes);
 }
 
 void MemTable::EndLoad(const std::vector<FieldType>& types)
@@ -473,6 +504,7 @@ void MemTable::AbortLoad()
     Data& d = *d_;
     d.fields.clear();
     d.rows.clear();
+    d.store.Clear();
     NotifyReset(false);
 }
 
@@ -484,11 +516,17 @@ void MemTable::CopyFrom(const MemTable& source)
         Close();
         return;
     }
-    std::vector<RowValues> rows;
-    rows.reserve(size_t(source.RecordCount()));
+    // The rows' cells point into the source's store, so the store comes along whole.
+    std::vector<FieldDef> fields = source.d_->fields;
+    std::vector<FieldType> types;
+    for (const FieldDef& field : fields)
+        types.push_back(field.type);
+    detail::CellStore store = source.d_->store;
+    BeginLoad(std::move(fields), size_t(source.RecordCount()));
+    d_->store = std::move(store);
     for (int i = 0; i < source.RecordCount(); ++i)
-        rows.push_back(source.VisibleRow(i).values);
-    SetData(source.d_->fields, std::move(rows));
+        d_->rows.emplace_back(source.VisibleRow(i).values, RowStatus::Unmodified);
+    EndLoad(types);
 }
 
 void MemTable::Swap(MemTable& other)
@@ -509,6 +547,7 @@ void MemTable::Close()
     d.active = false;
     d.fields.clear();
     d.rows.clear();
+    d.store.Clear();
     d.view.clear();
     d.deleted.clear();
     d.buffer.clear();
@@ -553,7 +592,7 @@ Field MemTable::Fields(int index)
 
 int MemTable::RecordCount() const { return int(d_->rows.size()); }
 bool MemTable::IsEmpty() const { return d_->rows.empty(); }
-const QVariant& MemTable::Value(int row, int column) const { return VisibleRow(row).values[size_t(column)]; }
+QVariant MemTable::Value(int row, int column) const { return d_->store.Value(VisibleRow(row).values[size_t(column)]); }
 RowStatus MemTable::Status(int row) const { return VisibleRow(row).status; }
 int MemTable::RecNo() const { return d_->current; }
 bool MemTable::Eof() const { return !d_->active || d_->rows.empty() || d_->eof; }
@@ -631,7 +670,7 @@ void MemTable::Edit()
         Insert();
         return;
     }
-    d_->buffer = VisibleRow(d_->current).values;
+    d_->buffer = d_->store.Values(VisibleRow(d_->current).values);
     d_->state = TableState::Edit;
 }
 
@@ -643,15 +682,16 @@ void MemTable::Post()
         changedWhileDisabled_ = true;
     if (d.state == TableState::Insert) {
         const int natural = d.insertAt < 0 ? int(d.rows.size()) : d.insertAt;
+        Row inserted(d.store.StoreRow(d.buffer), RowStatus::Inserted);
         int visible = natural;
         if (!d.sortKeys.empty()) {
             visible = int(std::upper_bound(d.view.begin(), d.view.end(), 0,
-                                           [&](int, int other) { return RowLess(d.buffer, d.rows[size_t(other)].values); })
+                                           [&](int, int other) { return RowLess(inserted, d.rows[size_t(other)]); })
                           - d.view.begin());
         }
         if (notify)
             observer_->RowsAboutToInsert(visible, visible);
-        d.rows.emplace(d.rows.begin() + natural, std::move(d.buffer), RowStatus::Inserted);
+        d.rows.emplace(d.rows.begin() + natural, std::move(inserted));
         if (!d.sortKeys.empty()) {
             for (int& index : d.view)
                 index += index >= natural ? 1 : 0;
@@ -669,16 +709,26 @@ void MemTable::Post()
         return;
     Row& row = VisibleRow(d.current);
     d.state = TableState::Browse;
-    if (row.values == d.buffer) {
-        d.buffer.clear();
-        return;
+    // A value equal to the stored one in type and content keeps its cell; any other is stored
+    // anew. Values that compare equal (qint64 2 and 2.0) make no change.
+    Cells updated = row.values;
+    bool changed = false;
+    for (size_t column = 0; column < updated.size(); ++column) {
+        const QVariant stored = d.store.Value(updated[column]);
+        const QVariant& posted = d.buffer[column];
+        if (stored.userType() == posted.userType() && stored == posted)
+            continue;
+        changed = changed || stored != posted;
+        updated[column] = d.store.Store(posted);
     }
+    d.buffer.clear();
+    if (!changed)
+        return;
     if (row.status == RowStatus::Unmodified) {
-        row.original = std::make_unique<RowValues>(std::move(row.values));
+        row.original = std::make_unique<Cells>(std::move(row.values));
         row.status = RowStatus::Modified;
     }
-    row.values = std::move(d.buffer);
-    d.buffer.clear();
+    row.values = std::move(updated);
     if (d.sortKeys.empty()) {
         if (notify)
             observer_->RowChanged(d.current);
@@ -689,7 +739,7 @@ void MemTable::Post()
     const int natural = d.view[size_t(old)];
     d.view.erase(d.view.begin() + old);
     const int placed = int(std::upper_bound(d.view.begin(), d.view.end(), 0, [&](int, int other) {
-                               return RowLess(row.values, d.rows[size_t(other)].values);
+                               return RowLess(row, d.rows[size_t(other)]);
                            }) - d.view.begin());
     d.current = placed;
     if (placed == old || !notify) {
@@ -757,6 +807,7 @@ void MemTable::EmptyDataSet()
     CheckActive();
     NotifyReset(true);
     d_->rows.clear();
+    d_->store.Clear();
     d_->view.clear();
     d_->deleted.clear();
     d_->buffer.clear();
@@ -806,27 +857,31 @@ bool MemTable::Locate(const QString& fieldNames, const QVariantList& values, Loc
     if (columns.empty() || size_t(values.size()) != columns.size())
         throw Error(QStringLiteral("Locate needs one value per field of '%1'").arg(fieldNames));
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    auto matches = [&](const QVariant& stored, const QVariant& wanted, FieldType type) {
-        if (!stored.isValid() || !wanted.isValid())
-            return stored.isValid() == wanted.isValid();
+    auto matches = [&](const Cell& cell, const QVariant& wanted, FieldType type) {
+        const bool storedNull = std::holds_alternative<std::monostate>(cell);
+        if (storedNull || !wanted.isValid())
+            return storedNull == !wanted.isValid();
         switch (type) {
         case FieldType::Integer:
         case FieldType::Float: {
             bool ok = false;
             const double key = wanted.toDouble(&ok);
-            return ok && ValueAsFloat(stored) == key;
+            return ok && ValueAsFloat(d_->store.Value(cell)) == key;
         }
         case FieldType::Boolean:
-            return ValueAsBoolean(stored) == ValueAsBoolean(wanted);
+            return ValueAsBoolean(d_->store.Value(cell)) == ValueAsBoolean(wanted);
         default: {
-            const QString text = ValueAsString(stored);
+            // A stored text is compared where it is; other values as their text.
+            const TextRef* storedText = std::get_if<TextRef>(&cell);
+            const QString converted = storedText ? QString() : ValueAsString(d_->store.Value(cell));
+            const QStringView text = storedText ? d_->store.Text(*storedText) : QStringView(converted);
             const QString key = ValueAsString(wanted);
             return options.partialKey ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
         }
         }
     };
     for (int row = 0; row < RecordCount(); ++row) {
-        const RowValues& rowValues = VisibleRow(row).values;
+        const Cells& rowValues = VisibleRow(row).values;
         bool all = true;
         for (size_t k = 0; k < columns.size() && all; ++k)
             all = matches(rowValues[size_t(columns[k])], values[qsizetype(k)], d_->fields[size_t(columns[k])].type);
@@ -849,15 +904,18 @@ int MemTable::ChangeCount() const
 
 std::vector<RowChange> MemTable::Changes() const
 {
+    const detail::CellStore& store = d_->store;
     std::vector<RowChange> changes;
     for (const Row& row : d_->rows) {
         if (row.status == RowStatus::Inserted)
-            changes.push_back({RowStatus::Inserted, row.values, {}});
+            changes.push_back({RowStatus::Inserted, store.Values(row.values), {}});
         else if (row.status == RowStatus::Modified)
-            changes.push_back({RowStatus::Modified, row.values, *row.original});
+            changes.push_back({RowStatus::Modified, store.Values(row.values), store.Values(*row.original)});
     }
-    for (const Row& row : d_->deleted)
-        changes.push_back({RowStatus::Deleted, row.values, row.original ? *row.original : row.values});
+    for (const Row& row : d_->deleted) {
+        changes.push_back({RowStatus::Deleted, store.Values(row.values),
+                           store.Values(row.original ? *row.original : row.values)});
+    }
     return changes;
 }
 

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -18,6 +19,7 @@ namespace db {
 // Stored values: String, Date and DateTime hold QString (dates in their database text form),
 // Integer qint64, Float double, Boolean bool, Blob QByteArray; an invalid QVariant is NULL.
 // Rows loaded from the database keep SQLite's storage class; the typed readers convert.
+// The table keeps them compactly (CellStore.h) and makes the QVariant when a value is read.
 enum class FieldType { String, Integer, Float, Boolean, Date, DateTime, Blob };
 
 struct FieldDef {
@@ -116,10 +118,16 @@ public:
     // Opens with these columns and rows, no change log, cursor on the first row.
     void SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows);
     // Bulk loading, for the query layer: BeginLoad closes the table and takes the columns,
-    // LoadRow appends a row of NULLs to fill in, EndLoad opens the table with the final column
-    // types (cursor on the first row, no change log); AbortLoad leaves it closed.
+    // LoadRow appends a row of NULLs that the Load... calls fill in (a text as its UTF-8 bytes),
+    // EndLoad opens the table with the final column types (cursor on the first row, no change
+    // log); AbortLoad leaves it closed.
     void BeginLoad(std::vector<FieldDef> fields, size_t expectedRows = 0);
-    RowValues& LoadRow();
+    void LoadRow();
+    void LoadInteger(int column, qint64 value);
+    void LoadFloat(int column, double value);
+    void LoadBoolean(int column, bool value);
+    void LoadText(int column, std::string_view utf8);
+    void LoadBlob(int column, const QByteArray& bytes);
     void EndLoad(const std::vector<FieldType>& types);
     void AbortLoad();
     void CopyFrom(const MemTable& source);  // structure and rows; a closed source closes this table
@@ -138,7 +146,7 @@ public:
     // ---- rows in the current order
     int RecordCount() const;
     bool IsEmpty() const;
-    const QVariant& Value(int row, int column) const;
+    QVariant Value(int row, int column) const;
     RowStatus Status(int row) const;
 
     // ---- cursor; a move posts a pending edit first
@@ -188,13 +196,13 @@ private:
 
     Row& VisibleRow(int row);
     const Row& VisibleRow(int row) const;
-    const QVariant& CurrentValue(int column) const;
+    QVariant CurrentValue(int column) const;
     void SetBufferValue(int column, const QVariant& value);
     void CheckActive() const;
     void CheckBrowse();
     int NaturalIndexOfVisible(int row) const;
     void RebuildView();
-    bool RowLess(const RowValues& a, const RowValues& b) const;
+    bool RowLess(const Row& a, const Row& b) const;
     void NotifyReset(bool before);
 
     std::unique_ptr<Data> d_;

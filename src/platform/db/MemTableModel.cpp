@@ -31,7 +31,7 @@ QVariant MemTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const QVariant& value = table_->Value(index.row(), index.column());
+    const QVariant value = table_->Value(index.row(), index.column());
     const FieldType type = table_->Structure()[size_t(index.column())].type;
     switch (role) {
     case Qt::DisplayRole:

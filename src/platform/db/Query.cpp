@@ -237,9 +237,6 @@ void Query::OpenInto(MemTable& target)
     std::vector<FieldDef> fields(columnCount);
     std::vector<std::optional<FieldType>> declared(columnCount);
     std::vector<SeenClasses> seen(columnCount);
-    // Texts that repeat row after row in a column (dates, units, categories) share one QString.
-    std::vector<std::string> lastText(columnCount);
-    std::vector<QString> lastString(columnCount);
     for (int c = 0; c < columns; ++c) {
         fields[size_t(c)].name = QString::fromUtf8(sqlite3_column_name(statement, c));
         declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
@@ -247,37 +244,31 @@ void Query::OpenInto(MemTable& target)
     target.BeginLoad(std::move(fields));
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        RowValues& row = target.LoadRow();
+        target.LoadRow();
         for (int c = 0; c < columns; ++c) {
-            QVariant& cell = row[size_t(c)];
             switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER: {
                 const qint64 value = sqlite3_column_int64(statement, c);
                 if (declared[size_t(c)] == FieldType::Boolean)
-                    cell.setValue(value != 0);
+                    target.LoadBoolean(c, value != 0);
                 else
-                    cell.setValue(value);
+                    target.LoadInteger(c, value);
                 seen[size_t(c)].integer = true;
                 break;
             }
             case SQLITE_FLOAT:
-                cell.setValue(sqlite3_column_double(statement, c));
+                target.LoadFloat(c, sqlite3_column_double(statement, c));
                 seen[size_t(c)].real = true;
                 break;
             case SQLITE_TEXT: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                const std::string_view bytes(text, size_t(sqlite3_column_bytes(statement, c)));
-                if (bytes != lastText[size_t(c)]) {
-                    lastText[size_t(c)].assign(bytes);
-                    lastString[size_t(c)] = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-                }
-                cell.setValue(lastString[size_t(c)]);
+                target.LoadText(c, std::string_view(text, size_t(sqlite3_column_bytes(statement, c))));
                 seen[size_t(c)].text = true;
                 break;
             }
             case SQLITE_BLOB: {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
-                cell.setValue(QByteArray(bytes, sqlite3_column_bytes(statement, c)));
+                target.LoadBlob(c, QByteArray(bytes, sqlite3_column_bytes(statement, c)));
                 seen[size_t(c)].blob = true;
                 break;
             }
