@@ -56,12 +56,17 @@ TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
         TrptBarcode2DType type;
         const char *format;  // zxing's name
         QStringList codes;
+        bool pure = false;  // zxing reads MaxiCode only alone in its image, at three pixels a raster pixel
+        bool showText = true;  // the text line stands right under the symbol, inside Data Matrix's quiet zone
     };
     const std::vector<Case> cases{
         {TrptBarcode2DType::bcCodeQR, "QRCode", {QStringLiteral("P0001"), QStringLiteral("产品编号-2"), QStringLiteral("https://example.com/p/3")}},
         {TrptBarcode2DType::bcCodePDF417, "PDF417", {QStringLiteral("P0001"), QStringLiteral("ABC-12345"), QStringLiteral("9876543210")}},
         {TrptBarcode2DType::bcGS1DatabarE, "DataBarExpanded",
          {QStringLiteral("(01)19501234567895(10)LOT7"), QStringLiteral("(01)00012345678905(10)ABC123")}},
+        {TrptBarcode2DType::bcCodeDataMatrix, "DataMatrix", {QStringLiteral("P0001"), QStringLiteral("产品-2"), QStringLiteral("12345678901234567890")}, false, false},
+        {TrptBarcode2DType::bcCodeAztec, "Aztec", {QStringLiteral("P0001"), QStringLiteral("Aztec 2"), QStringLiteral("3333")}},
+        {TrptBarcode2DType::bcCodeMaxiCode, "MaxiCode", {QStringLiteral("P0001"), QStringLiteral("MAXI 2")}, true, false},
         {TrptBarcode2DType::bcGS1DatabarES, "DataBarExpanded",
          {QStringLiteral("(01)04012345123456(3103)000123"), QStringLiteral("(01)08712345678906(17)251231")}},
     };
@@ -70,18 +75,32 @@ TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
         PrintedLabels labels(c.type, c.codes);
         if (labels.view->Encoder().IsScaled())
             labels.view->SetHeight(70);
+        labels.view->SetShowText(c.showText);
         ASSERT_TRUE(labels.report.PrepareReport());
         ASSERT_EQ(labels.report.Prepared().pages.size(), static_cast<size_t>(c.codes.size()));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
         ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());
-        const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, 300);
+        const int dpi = c.pure ? 288 : 300;
+        const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, dpi);
         ASSERT_EQ(pdfPages.size(), static_cast<size_t>(c.codes.size()));
         for (int page = 0; page < c.codes.size(); ++page) {
             testsupport::DecodeOptions options;
             options.maxSymbols = 1;
-            const QImage png = report::RenderPageImage(labels.report, page, 300);
-            for (const QImage &image : {png, pdfPages[static_cast<size_t>(page)]}) {
+            options.pure = c.pure;
+            const QImage png = report::RenderPageImage(labels.report, page, dpi);
+            // The row's symbol has its own size: that of an object holding the row's text.
+            TrptBarcode2DView sized;
+            sized.SetBarType(c.type);
+            sized.SetShowText(c.showText);
+            sized.SetHeight(labels.view->height);
+            sized.SetText(c.codes[page]);
+            const QRect symbolArea(static_cast<int>(labels.view->left * dpi / 96) - 30, static_cast<int>(labels.view->top * dpi / 96) - 30,
+                                   static_cast<int>(sized.width * dpi / 96) + 60, static_cast<int>(sized.height * dpi / 96) + 60);
+            // Read where the object stands, as a scanner sees it (zxing misses small Data Matrix symbols in
+            // a large page).
+            for (const QImage &printed : {png, pdfPages[static_cast<size_t>(page)]}) {
+                const QImage image = printed.copy(symbolArea & printed.rect());
                 const testsupport::DecodedSymbol symbol = testsupport::DecodeOne(image, options);
                 EXPECT_EQ(symbol.format, c.format) << page;
                 EXPECT_EQ(QString::fromStdString(symbol.text), c.codes[page]);

@@ -1,6 +1,9 @@
 #include "barcode/objects/Barcode2DProperties.h"
 
+#include "barcode/AztecSymbol.h"
+#include "barcode/DataMatrix.h"
 #include "barcode/DatabarSymbol.h"
+#include "barcode/MaxiCodeSymbol.h"
 #include "barcode/PDF417.h"
 #include "barcode/PharmacodeTwoTrack.h"
 #include "barcode/QRSymbol.h"
@@ -48,9 +51,11 @@ std::unique_ptr<TrptBarcode2DBase> CreateEncoder2D(TrptBarcode2DType type)
     case TrptBarcode2DType::bcPharmacodeTT:
         return std::make_unique<TrptPTTDatabar>();
     case TrptBarcode2DType::bcCodeDataMatrix:
+        return std::make_unique<TrptBarcodeDataMatrix>();
     case TrptBarcode2DType::bcCodeAztec:
+        return std::make_unique<TrptBarcodeAztec>();
     case TrptBarcode2DType::bcCodeMaxiCode:
-        break;
+        return std::make_unique<TrptBarcodeMaxiCode>();
     }
     return nullptr;
 }
@@ -211,6 +216,84 @@ public:
     }
 };
 
+QStringList DataMatrixSizeNames()
+{
+    QStringList names{QStringLiteral("AutoSize")};
+    for (const char *size : {"10x10", "12x12", "8x18",  "14x14", "8x32",  "16x16", "12x26", "18x18", "20x20",
+                             "12x36", "22x22", "16x36", "24x24", "26x26", "16x48", "32x32", "36x36", "40x40",
+                             "44x44", "48x48", "52x52", "64x64", "72x72", "80x80", "88x88", "96x96", "104x104"})
+        names << QStringLiteral("Size") + QLatin1String(size);
+    return names;
+}
+
+class TrptDataMatrixProperties : public TypedProperties<TrptBarcodeDataMatrix> {
+public:
+    void Assign(const TrptBarcode2DProperties &source) override
+    {
+        const auto *other = dynamic_cast<const TrptDataMatrixProperties *>(&source);
+        if (!other || other == this)
+            return;
+        const TrptBarcodeDataMatrix &from = other->W();
+        TrptBarcodeDataMatrix &to = W();
+        to.SetCodePage(from.CodePage());
+        to.SetPixelSize(from.PixelSize());
+        to.SetSymbolSize(from.SymbolSize());
+        to.SetEncoding(from.Encoding());
+        to.SetGS1Rule(from.GS1Rule());
+    }
+
+    PropertyList Properties() override
+    {
+        TrptBarcodeDataMatrix *w = &W();
+        static const QStringList sizes = DataMatrixSizeNames();
+        return {
+            IntegerProperty(QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
+            IntegerProperty(QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
+                            [w](int v) { w->SetPixelSize(std::max(2, v)); }),
+            EnumProperty(QStringLiteral("SymbolSize"), sizes, [w] { return static_cast<int>(w->SymbolSize()); },
+                         [w](int v) { w->SetSymbolSize(static_cast<DatamatrixSymbolSize>(std::clamp(v, 0, 27))); }),
+            EnumProperty(QStringLiteral("Encoding"), Names({"Auto", "Ascii", "C40", "Txt", "Base256", "X12", "Edifact"}),
+                         [w] { return static_cast<int>(w->Encoding()); },
+                         [w](int v) { w->SetEncoding(static_cast<DatamatrixEncoding>(std::clamp(v, 0, 6))); }),
+            BoolProperty(QStringLiteral("GS1Rule"), [w] { return w->GS1Rule(); }, [w](bool v) { w->SetGS1Rule(v); }),
+        };
+    }
+};
+
+class TrptAztecProperties : public TypedProperties<TrptBarcodeAztec> {
+public:
+    void Assign(const TrptBarcode2DProperties &source) override
+    {
+        if (const auto *other = dynamic_cast<const TrptAztecProperties *>(&source); other && other != this)
+            W().SetMinECCPercent(other->W().MinECCPercent());
+    }
+
+    PropertyList Properties() override
+    {
+        TrptBarcodeAztec *w = &W();
+        return {
+            IntegerProperty(QStringLiteral("MinECCPercent"), [w] { return w->MinECCPercent(); },
+                            [w](int v) { w->SetMinECCPercent(v); }),
+            IntegerProperty(QStringLiteral("PixelSize"), [w] { return w->PixelSize(); }, [w](int v) { w->SetPixelSize(v); }),
+        };
+    }
+};
+
+class TrptMaxiCodeProperties : public TypedProperties<TrptBarcodeMaxiCode> {
+public:
+    void Assign(const TrptBarcode2DProperties &source) override
+    {
+        if (const auto *other = dynamic_cast<const TrptMaxiCodeProperties *>(&source); other && other != this)
+            W().SetMode(other->W().Mode());
+    }
+
+    PropertyList Properties() override
+    {
+        TrptBarcodeMaxiCode *w = &W();
+        return {IntegerProperty(QStringLiteral("Mode"), [w] { return w->Mode(); }, [w](int v) { w->SetMode(v); })};
+    }
+};
+
 class TrptGS1DatabarProperties : public TrptBarcode2DProperties {
 public:
     void Assign(const TrptBarcode2DProperties &) override {}
@@ -248,9 +331,14 @@ std::unique_ptr<TrptBarcode2DProperties> CreateProperties2D(TrptBarcode2DType ty
         set = std::make_unique<TrptGS1DatabarProperties>();
         break;
     case TrptBarcode2DType::bcCodeDataMatrix:
+        set = std::make_unique<TrptDataMatrixProperties>();
+        break;
     case TrptBarcode2DType::bcCodeAztec:
+        set = std::make_unique<TrptAztecProperties>();
+        break;
     case TrptBarcode2DType::bcCodeMaxiCode:
-        return nullptr;
+        set = std::make_unique<TrptMaxiCodeProperties>();
+        break;
     }
     set->SetWhose(whose);
     return set;

@@ -83,7 +83,7 @@ public:
 
     // To be called after the encoder was changed from outside (a preset): the size follows the symbol
     // and the next print draws the new settings.
-    void NotifyChanged();
+    virtual void NotifyChanged();
 
     // --- IrptBarCodeView ---
     TrptBarcodeText &GetBarcodeText() override { return FBarCode->BarcodeText(); }
@@ -99,8 +99,11 @@ public:
     int GetFontHeightTop() override { return TextBandHeight(*this, TrptBarTextPos::btpTop); }
     int GetFontHeightBottom() override { return TextBandHeight(*this, TrptBarTextPos::btpBottom); }
 
+protected:
+    // The kind's own properties (without the common ones), as stored in the template.
+    virtual report::PropertyList OwnProperties();
+
 private:
-    report::PropertyList OwnProperties();
     void FitZoom();
     void UpdateSize();
     // The drawn size of an encoder's symbol with this object's settings, in report units.

@@ -8,6 +8,8 @@
 namespace barcode {
 
 inline const QString BarcodeCategory = QStringLiteral("Barcode");
+inline const QString CompositeCaption = QStringLiteral("组合条码");
+inline constexpr int InternalPartFlag = 16;  // the registration value of the composite's part classes
 
 void RegisterBarcodeObjects();
 // Takes everything back out (at shut-down).

@@ -16,7 +16,9 @@ namespace report {
 
 namespace {
 
-constexpr double PdfResolution = 96;  // one PDF device pixel per report unit
+// Bars and modules are placed on whole device pixels: at 1200 dpi that rounding stays far below what a
+// printer resolves, so symbols keep their exact proportions in the PDF.
+constexpr double PdfResolution = 1200;
 
 void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawContext &context)
 {

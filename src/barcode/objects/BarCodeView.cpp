@@ -1,0 +1,441 @@
+#include "barcode/objects/BarCodeView.h"
+
+#include "barcode/BarcodeError.h"
+#include "barcode/BarcodeMath.h"
+#include "barcode/LinearBarcodeDrawing.h"
+#include "platform/report/Expression.h"
+#include "platform/report/RowScope.h"
+#include "platform/report/XmlNode.h"
+
+#include <QPainter>
+
+namespace barcode {
+
+using report::Property;
+using report::PropertyList;
+
+namespace {
+
+constexpr int MaxMainFontSize = 9;
+constexpr double DefaultHeight = 60;  // report units: a new object's bar length across
+
+QString SampleText(TrptBarcodeType type)
+{
+    switch (type) {
+    case bcCode_ITF_14:
+        return QStringLiteral("12345678912345");
+    case bcCodeUSPSIntelligentMail:
+        return QStringLiteral("12345678901234567890");
+    case bcCodePlessey:
+        return QStringLiteral("0123456789ABCDEF");
+    case bcGS1Code128:
+        return QStringLiteral("(01)12345678901234");
+    case bcPharmacode:
+        return QStringLiteral("123456");
+    case bcDeutsche_Post_Identcode:
+        return QStringLiteral("01234567890");
+    case bcDeutsche_Post_Leitcode:
+        return QStringLiteral("0123456789012");
+    default:
+        return QStringLiteral("12345678");
+    }
+}
+
+}  // namespace
+
+const QStringList &LinearTypeCaptions()
+{
+    static const QStringList captions{
+        QStringLiteral("2_5_interleaved"), QStringLiteral("2_5_industrial"), QStringLiteral("2_5_matrix"),
+        QStringLiteral("ITF_14"),          QStringLiteral("Code11"),         QStringLiteral("Code39"),
+        QStringLiteral("Code39 Extended"), QStringLiteral("Code128"),        QStringLiteral("Code128A"),
+        QStringLiteral("Code128B"),        QStringLiteral("Code128C"),       QStringLiteral("Code93"),
+        QStringLiteral("Code93 Extended"), QStringLiteral("MSI"),            QStringLiteral("PostNet"),
+        QStringLiteral("Codabar"),         QStringLiteral("EAN8"),           QStringLiteral("EAN13"),
+        QStringLiteral("UPC_A"),           QStringLiteral("UPC_E0"),         QStringLiteral("UPC_E1"),
+        QStringLiteral("UPC_Supp2"),       QStringLiteral("UPC_Supp5"),      QStringLiteral("EAN128"),
+        QStringLiteral("EAN128A"),         QStringLiteral("EAN128B"),        QStringLiteral("EAN128C"),
+        QStringLiteral("USPS Intelligent Mail"), QStringLiteral("Plessey"),  QStringLiteral("GS1 Code128"),
+        QStringLiteral("Pharmacode"),      QStringLiteral("Deutsche Post Identcode"),
+        QStringLiteral("Deutsche Post Leitcode")};
+    return captions;
+}
+
+const QStringList &LinearTypeNames()
+{
+    static const QStringList names{
+        QStringLiteral("bcCode_2_5_interleaved"), QStringLiteral("bcCode_2_5_industrial"), QStringLiteral("bcCode_2_5_matrix"),
+        QStringLiteral("bcCode_ITF_14"), QStringLiteral("bcCode11"), QStringLiteral("bcCode39"), QStringLiteral("bcCode39Extended"),
+        QStringLiteral("bcCode128"), QStringLiteral("bcCode128A"), QStringLiteral("bcCode128B"), QStringLiteral("bcCode128C"),
+        QStringLiteral("bcCode93"), QStringLiteral("bcCode93Extended"), QStringLiteral("bcCodeMSI"), QStringLiteral("bcCodePostNet"),
+        QStringLiteral("bcCodeCodabar"), QStringLiteral("bcCodeEAN8"), QStringLiteral("bcCodeEAN13"), QStringLiteral("bcCodeUPC_A"),
+        QStringLiteral("bcCodeUPC_E0"), QStringLiteral("bcCodeUPC_E1"), QStringLiteral("bcCodeUPC_Supp2"),
+        QStringLiteral("bcCodeUPC_Supp5"), QStringLiteral("bcCodeEAN128"), QStringLiteral("bcCodeEAN128A"),
+        QStringLiteral("bcCodeEAN128B"), QStringLiteral("bcCodeEAN128C"), QStringLiteral("bcCodeUSPSIntelligentMail"),
+        QStringLiteral("bcCodePlessey"), QStringLiteral("bcGS1Code128"), QStringLiteral("bcPharmacode"),
+        QStringLiteral("bcDeutsche_Post_Identcode"), QStringLiteral("bcDeutsche_Post_Leitcode")};
+    return names;
+}
+
+TrptBarCodeView::TrptBarCodeView()
+{
+    FBarCode.BarcodeText().TextSettings.Font.Size = MaxMainFontSize;
+    height = DefaultHeight;
+    UpdateSize();
+}
+
+void TrptBarCodeView::NotifyChanged()
+{
+    TrptFont &mainFont = FBarCode.BarcodeText().TextSettings.Font;
+    mainFont.Size = std::min(mainFont.Size, MaxMainFontSize);
+    if (!loading_)
+        UpdateSize();
+}
+
+void TrptBarCodeView::SetAutoSize(bool value)
+{
+    FAutoSize = value;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetBarType(TrptBarcodeType value)
+{
+    if (value == FBarType)
+        return;
+    FBarType = value;
+    FText = SampleText(value);
+    if (value == bcCodePlessey || value == bcDeutsche_Post_Leitcode)
+        FCalcCheckSum = true;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetBarType(int type)
+{
+    if (type >= 0 && type < kLinearTypeCount)
+        SetBarType(static_cast<TrptBarcodeType>(type));
+}
+
+void TrptBarCodeView::SetCalcCheckSum(bool value)
+{
+    FCalcCheckSum = value;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetDigitsAutoFillMode(TrptDigitsAutoFillMode value)
+{
+    FDigitsAutoFillMode = value;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetRotation(int value)
+{
+    const bool wasHorizontal = Horizontal();
+    FRotation = NormalizeRotation(value);
+    if (wasHorizontal != Horizontal() && !loading_)  // a template holds the turned size already
+        std::swap(width, height);
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetShowText(bool value)
+{
+    FShowText = value;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetWideBarRatio(double value)
+{
+    FWideBarRatio = value;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetBarcodeText(const TrptBarcodeText &text)
+{
+    FBarCode.BarcodeText().Assign(text);
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetText(const QString &text)
+{
+    FText = text;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetTextSup(const QString &text)
+{
+    FTextSup = text;
+    NotifyChanged();
+}
+
+void TrptBarCodeView::SetZoom(double zoom)
+{
+    FZoom = zoom;
+    NotifyChanged();
+}
+
+int TrptBarCodeView::LeftMargin() const
+{
+    const bool exchanged = FRotation == 180 || FRotation == 270;
+    const int left = FBarType == bcCodeEAN13 || FBarType == bcCodeUPC_A ? 8 : 0;
+    const int right = FBarType == bcCodeUPC_A || FBarType == bcCodeUPC_E0 || FBarType == bcCodeUPC_E1 ? 9 : 0;
+    return exchanged ? right : left;
+}
+
+int TrptBarCodeView::RightMargin() const
+{
+    const bool exchanged = FRotation == 180 || FRotation == 270;
+    const int left = FBarType == bcCodeEAN13 || FBarType == bcCodeUPC_A ? 8 : 0;
+    const int right = FBarType == bcCodeUPC_A || FBarType == bcCodeUPC_E0 || FBarType == bcCodeUPC_E1 ? 9 : 0;
+    return exchanged ? left : right;
+}
+
+TrptBarcode TrptBarCodeView::PrepareEngine(const QString &text) const
+{
+    TrptBarcode engine;
+    engine.Assign(FBarCode);
+    engine.SetAngle(FRotation);
+    engine.SetChecksum(FCalcCheckSum);
+    engine.SetTyp(FBarType);
+    engine.SetRatio(FWideBarRatio);
+    engine.SetColor(fillColor_.isValid() ? FromQColor(fillColor_) : clWhite);
+    engine.SetText(text.toStdString());
+    engine.SetTextSup(FTextSup.toStdString());
+    engine.SetAddChecksumWhenEmpty(FDigitsAutoFillMode == TrptDigitsAutoFillMode::dafmRightChecksum);
+    return engine;
+}
+
+QString TrptBarCodeView::ErrorText() const
+{
+    TrptBarcode engine = PrepareEngine(FText);
+    try {
+        engine.Width();
+    } catch (const BarcodeError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+void TrptBarCodeView::UpdateSize()
+{
+    TrptBarcode engine = PrepareEngine(FText);
+    int modules = 0;
+    try {
+        modules = engine.Width() + LeftMargin() + RightMargin();
+    } catch (const BarcodeError &) {
+        return;  // the object keeps its size and shows the message
+    }
+    if (FZoom < 0.0001)
+        FZoom = 1;
+    double &extent = Horizontal() ? width : height;
+    if (FAutoSize)
+        extent = modules * FZoom;
+    else if (modules > 0)
+        FZoom = extent / modules;
+}
+
+QString TrptBarCodeView::DataText(report::RowScope &scope) const
+{
+    if (!dataSetName.isEmpty() && !dataField.isEmpty())
+        return report::ValueToText(scope.Field(dataSetName, dataField));
+    if (!FExpression.isEmpty())
+        return report::ValueToText(scope.Calc(FExpression));
+    return FText;
+}
+
+void TrptBarCodeView::Draw(report::DrawContext &context) const
+{
+    QString failure;
+    QString text = FText;
+    if (!context.designing) {
+        try {
+            text = DataText(context.scope);
+        } catch (const report::ExpressionError &error) {
+            failure = error.Message();
+            context.scope.NoteError(failure);
+        }
+    }
+    TrptBarcode engine = PrepareEngine(text);
+    const bool horizontal = Horizontal();
+    double zoom = FZoom < 0.0001 ? 1 : FZoom;
+    QRectF rect = BoundsIn(context.parentRect);
+    if (failure.isEmpty()) {
+        try {
+            const int modules = engine.Width() + LeftMargin() + RightMargin();
+            const double extent = horizontal ? rect.width() : rect.height();
+            double drawn = extent;
+            if (FAutoSize)
+                drawn = modules * zoom;
+            else if (modules > 0)
+                zoom = extent / modules;
+            const double shift = FHAlign == TrptHAlign::haRight ? extent - drawn : FHAlign == TrptHAlign::haCenter ? (extent - drawn) / 2 : 0;
+            if (horizontal)
+                rect = QRectF(rect.left() + shift, rect.top(), drawn, rect.height());
+            else
+                rect = QRectF(rect.left(), rect.top() + shift, rect.width(), drawn);
+        } catch (const BarcodeError &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+
+    QPainter &painter = context.painter;
+    {
+        DeviceDrawing device(painter, rect);
+        const QRect area = device.Rect();
+        if (fillColor_.isValid())
+            painter.fillRect(area, fillColor_);
+        if (!failure.isEmpty()) {
+            DrawErrorText(painter, area, device.ScaleY(), failure);
+        } else {
+            // The margins stay beside the bars on the side where the symbol starts and where it ends.
+            const int before = RoundHalfEven((FRotation == 180 || FRotation == 270 ? RightMargin() : LeftMargin()) *
+                                             (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
+            const int after = RoundHalfEven((FRotation == 180 || FRotation == 270 ? LeftMargin() : RightMargin()) *
+                                            (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
+            TrptRect bars{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+            switch (FRotation) {
+            case 0:
+                bars.Left += before, bars.Right -= after;
+                break;
+            case 180:
+                bars.Left += after, bars.Right -= before;
+                break;
+            case 90:
+                bars.Top += after, bars.Bottom -= before;
+                break;
+            default:
+                bars.Top += before, bars.Bottom -= after;
+                break;
+            }
+            {
+                ReportPixelCanvas canvas(painter);
+                DrawBarcode(engine, canvas, bars, FShowText);
+            }
+            DrawBearers(painter, device, QRect(QPoint(bars.Left, bars.Top), QPoint(bars.Right - 1, bars.Bottom - 1)), zoom);
+        }
+    }
+    frame.Draw(painter, rect);
+}
+
+void TrptBarCodeView::DrawBearers(QPainter &painter, const DeviceDrawing &device, const QRect &bars, double zoom) const
+{
+    const bool itf = FBarType == bcCode_ITF_14;
+    if (!itf && !FTestLine)
+        return;
+    painter.save();
+    // The figure is laid out for rotation 0 in a frame of the object's turned rectangle.
+    const QRect area = device.Rect();
+    const bool horizontal = Horizontal();
+    const int along = horizontal ? area.width() : area.height();
+    const int across = horizontal ? area.height() : area.width();
+    const int barsAlong = horizontal ? bars.width() : bars.height();
+    const int barsStart = horizontal ? (FRotation == 0 ? bars.left() - area.left() : area.right() - bars.right())
+                                     : (FRotation == 90 ? area.bottom() - bars.bottom() : bars.top() - area.top());
+    painter.translate(area.center() + QPointF(0.5, 0.5));
+    painter.rotate(-FRotation);
+    painter.translate(-along / 2.0, -across / 2.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(FBarCode.ColorBar()));
+    const double scaleY = device.ScaleY();
+    if (itf) {
+        const int t = RoundHalfEven(zoom * (frame.width + 4) * scaleY);
+        const int f = FShowText ? RoundHalfEven(zoom * (4 - FBarCode.BarcodeText().TextSettings.Font.Height()) * scaleY) : 0;
+        const int p = FShowText ? RoundHalfEven(scaleY * zoom) : 0;
+        painter.drawRect(QRect(barsStart, 0, barsAlong, t));
+        painter.drawRect(QRect(barsStart, across - (f - p) - t, barsAlong, t));
+        if (!FTestLine) {
+            painter.drawRect(QRect(barsStart, 0, t, across - f));
+            painter.drawRect(QRect(barsStart + barsAlong - t, 0, t, across - f));
+        }
+    } else {
+        painter.drawRect(QRect(barsStart, 0, barsAlong, RoundHalfEven(scaleY * 2)));
+    }
+    painter.restore();
+}
+
+report::SheetContent TrptBarCodeView::Sheet(report::DrawContext &context) const
+{
+    try {
+        return report::SheetContent{DataText(context.scope), true, true};
+    } catch (const report::ExpressionError &error) {
+        return report::SheetContent{error.Message(), true, false};
+    }
+}
+
+PropertyList TrptBarCodeView::OwnProperties()
+{
+    using namespace report;
+    PropertyList list;
+    list.push_back(BoolProperty(QStringLiteral("AutoSize"), [this] { return FAutoSize; }, [this](bool v) { SetAutoSize(v); }));
+    list.push_back(EnumProperty(QStringLiteral("BarType"), LinearTypeNames(), [this] { return GetBarType(); },
+                                [this](int v) { SetBarType(v); }));
+    list.push_back(BoolProperty(QStringLiteral("CalcCheckSum"), [this] { return FCalcCheckSum; },
+                                [this](bool v) { SetCalcCheckSum(v); }));
+    list.push_back(EnumProperty(QStringLiteral("DigitsAutoFillMode"), {QStringLiteral("dafmLeftOnly"), QStringLiteral("dafmRightChecksum")},
+                                [this] { return static_cast<int>(FDigitsAutoFillMode); },
+                                [this](int v) { SetDigitsAutoFillMode(v == 1 ? TrptDigitsAutoFillMode::dafmRightChecksum
+                                                                             : TrptDigitsAutoFillMode::dafmLeftOnly); }));
+    list.push_back(TextProperty(QStringLiteral("Expression"), [this] { return FExpression; },
+                                [this](const QString &v) { SetExpression(v); }, PropertyKind::Expression));
+    list.push_back(EnumProperty(QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
+                                [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));
+    list.push_back(IntegerProperty(QStringLiteral("Rotation"), [this] { return FRotation; }, [this](int v) { SetRotation(v); }));
+    list.push_back(BoolProperty(QStringLiteral("ShowText"), [this] { return FShowText; }, [this](bool v) { SetShowText(v); }));
+    list.push_back(BoolProperty(QStringLiteral("TestLine"), [this] { return FTestLine; }, [this](bool v) { SetTestLine(v); }));
+    list.push_back(TextProperty(QStringLiteral("Text"), [this] { return FText; }, [this](const QString &v) { SetText(v); }));
+    list.push_back(TextProperty(QStringLiteral("TextSup"), [this] { return FTextSup; }, [this](const QString &v) { SetTextSup(v); }));
+    list.push_back(NumberProperty(QStringLiteral("WideBarRatio"), [this] { return FWideBarRatio; },
+                                  [this](double v) { SetWideBarRatio(v); }));
+    list.push_back(NumberProperty(QStringLiteral("Zoom"), [this] { return FZoom; }, [this](double v) { SetZoom(v); }));
+    list.push_back(ColorProperty(QStringLiteral("ColorBar"), [this] { return ToQColor(ColorBar()); },
+                                 [this](const QColor &v) { SetColorBar(FromQColor(v)); }));
+    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return fillColor_; }, [this](const QColor &v) { SetFillColor(v); }));
+    list.push_back(TextProperty(QStringLiteral("DataSet"), [this] { return dataSetName; },
+                                [this](const QString &v) { dataSetName = v; }));
+    list.push_back(TextProperty(QStringLiteral("DataField"), [this] { return dataField; },
+                                [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
+    list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
+    list.push_back(BarcodeTextProperty(QStringLiteral("BarcodeText"), &FBarCode.BarcodeText()));
+    Property font = TrptFontProperty(QStringLiteral("Font"), &FBarCode.BarcodeText().TextSettings.Font);
+    font.stored = false;
+    list.push_back(font);
+    WrapSetters(list, [this] { NotifyChanged(); });
+    return list;
+}
+
+PropertyList TrptBarCodeView::Properties()
+{
+    PropertyList list = ReportComponent::Properties();
+    for (Property &property : list)
+        if (property.name == QLatin1String("Width") || property.name == QLatin1String("Height"))
+            property.set = [this, set = property.set](const QVariant &v) {
+                set(v);
+                NotifyChanged();
+            };
+    PropertyList own = OwnProperties();
+    list.insert(list.end(), own.begin(), own.end());
+    return list;
+}
+
+void TrptBarCodeView::SaveAttributes(QXmlStreamWriter &writer) const
+{
+    report::WritePropertyAttributes(writer, const_cast<TrptBarCodeView *>(this)->OwnProperties());
+}
+
+void TrptBarCodeView::SaveContent(QXmlStreamWriter &writer) const
+{
+    report::WritePropertyElements(writer, const_cast<TrptBarCodeView *>(this)->OwnProperties());
+}
+
+void TrptBarCodeView::LoadProperties(const report::XmlNode &node)
+{
+    loading_ = true;
+    try {
+        report::ReadProperties(node, [this] { return OwnProperties(); });
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    NotifyChanged();
+}
+
+}  // namespace barcode

@@ -1,0 +1,342 @@
+#include "BarcodeDecoder.h"
+#include "GuiApplication.h"
+#include "LabelReports.h"
+
+#include "barcode/LinearBarcode.h"
+#include "barcode/LinearElements.h"
+#include "barcode/objects/BarCodeView.h"
+#include "barcode/objects/BarcodeObjects.h"
+#include "platform/report/Band.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace barcode;
+
+constexpr int Dpi = 300;
+
+class BarCodeViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::EnsureGuiApplication();
+        RegisterBarcodeObjects();
+    }
+};
+
+// A 160 x 30 mm label with one linear barcode over the row's code, 20 units from the left and 10 from the top.
+struct PrintedLabels {
+    report::Report report;
+    TrptBarCodeView *view = nullptr;
+
+    PrintedLabels(TrptBarcodeType type, const QStringList &codes)
+    {
+        std::vector<QVariantList> rows;
+        for (const QString &code : codes)
+            rows.push_back({code});
+        report::Band *band = testsupport::MakeSingleLabelReport(report, 160, 30, {QStringLiteral("条码")}, rows);
+        auto object = std::make_unique<TrptBarCodeView>();
+        object->DesignCreate(type);
+        object->name = QStringLiteral("BarCode1");
+        object->left = 20;
+        object->top = 10;
+        object->height = 70;
+        object->dataSetName = QStringLiteral("rptDBDataset1");
+        object->dataField = QStringLiteral("条码");
+        view = static_cast<TrptBarCodeView *>(band->AddChild(std::move(object)));
+    }
+};
+
+// The element widths of a printed symbol in modules: columns that hold any ink are bars.
+std::vector<int> PrintedElements(const QImage &image, double pixelsPerModule)
+{
+    std::vector<int> runs;
+    bool previous = false;
+    int run = 0, first = -1, last = -1;
+    std::vector<bool> dark(static_cast<size_t>(image.width()));
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height() && !dark[static_cast<size_t>(x)]; ++y)
+            dark[static_cast<size_t>(x)] = qGray(image.pixel(x, y)) < 128;
+        if (dark[static_cast<size_t>(x)]) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    for (int x = first; x >= 0 && x <= last + 1; ++x) {
+        const bool ink = x <= last && dark[static_cast<size_t>(x)];
+        if (x > first && ink != previous) {
+            runs.push_back(static_cast<int>(std::lround(run / pixelsPerModule)));
+            run = 0;
+        }
+        previous = ink;
+        ++run;
+    }
+    return runs;
+}
+
+std::vector<int> PatternElements(TrptBarcode &engine)
+{
+    std::vector<int> widths;
+    std::string pattern = engine.BuildPattern().pattern;
+    // Spaces at the ends print no ink.
+    const auto isSpace = [&](char element) { return ElementWidth(element, engine.Modules()).kind == ElementKind::Space; };
+    while (!pattern.empty() && isSpace(pattern.front()))
+        pattern.erase(pattern.begin());
+    while (!pattern.empty() && isSpace(pattern.back()))
+        pattern.pop_back();
+    for (char element : pattern) {
+        const int width = ElementWidth(element, engine.Modules()).width;
+        // Neighbouring elements of one colour print as one.
+        const bool bar = ElementWidth(element, engine.Modules()).kind != ElementKind::Space;
+        if (!widths.empty() && (widths.size() % 2 == 1) == bar)
+            widths.back() += width;
+        else
+            widths.push_back(width);
+    }
+    return widths;
+}
+
+TEST_F(BarCodeViewTest, EveryLinearKindPrintsEachRowToPngAndPdf)
+{
+    struct Case {
+        TrptBarcodeType type;
+        QStringList codes;
+        const char *format;    // zxing's name; null: no reader knows it, the bars are compared instead
+        QStringList decoded;   // the bytes the reader gives back
+        bool checksum = false;
+        testsupport::DecodeOptions options = {};
+        double zoom = 2;  // modules of 0.53 mm, as labels print them; the long postal symbols at 0.26 mm
+    };
+    testsupport::DecodeOptions fullAscii, startStop;
+    fullAscii.code39Extended = true;
+    startStop.codabarStartEnd = true;
+    const std::vector<Case> cases{
+        {bcCode_2_5_interleaved, {QStringLiteral("12345670"), QStringLiteral("98765432")}, "ITF", {QStringLiteral("12345670"), QStringLiteral("98765432")}},
+        {bcCode_2_5_industrial, {QStringLiteral("1234"), QStringLiteral("567")}, nullptr, {}},
+        {bcCode_2_5_matrix, {QStringLiteral("1234"), QStringLiteral("567")}, nullptr, {}},
+        {bcCode_ITF_14, {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")}, "ITF", {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")}},
+        {bcCode11, {QStringLiteral("123-45"), QStringLiteral("9")}, nullptr, {}},
+        {bcCode39, {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")}, "Code39", {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")}},
+        {bcCode39Extended, {QStringLiteral("p0001"), QStringLiteral("Ab#1")}, "Code39", {QStringLiteral("p0001"), QStringLiteral("Ab#1")}, false, fullAscii},
+        {bcCode128, {QStringLiteral("P0001"), QStringLiteral("6901234567892")}, "Code128", {QStringLiteral("P0001"), QStringLiteral("6901234567892")}},
+        {bcCode128A, {QStringLiteral("ABC"), QStringLiteral("XYZ 9")}, "Code128", {QStringLiteral("ABC"), QStringLiteral("XYZ 9")}},
+        {bcCode128B, {QStringLiteral("abc"), QStringLiteral("Label 2")}, "Code128", {QStringLiteral("abc"), QStringLiteral("Label 2")}},
+        {bcCode128C, {QStringLiteral("123456"), QStringLiteral("0099")}, "Code128", {QStringLiteral("123456"), QStringLiteral("0099")}},
+        {bcCode93, {QStringLiteral("CODE93"), QStringLiteral("P-1")}, "Code93", {QStringLiteral("CODE93"), QStringLiteral("P-1")}},
+        {bcCode93Extended, {QStringLiteral("code93"), QStringLiteral("x!")}, "Code93", {QStringLiteral("code93"), QStringLiteral("x!")}},
+        {bcCodeMSI, {QStringLiteral("1234"), QStringLiteral("56")}, nullptr, {}},
+        {bcCodePostNet, {QStringLiteral("12345"), QStringLiteral("802")}, nullptr, {}},
+        {bcCodeCodabar, {QStringLiteral("40156"), QStringLiteral("123")}, "Codabar", {QStringLiteral("A40156B"), QStringLiteral("A123B")}, false, startStop},
+        {bcCodeEAN8, {QStringLiteral("9638507"), QStringLiteral("1234567")}, "EAN-8", {QStringLiteral("96385074"), QStringLiteral("12345670")}, true},
+        {bcCodeEAN13, {QStringLiteral("400638133393"), QStringLiteral("690123456789")}, "EAN-13", {QStringLiteral("4006381333931"), QStringLiteral("6901234567892")}, true},
+        {bcCodeUPC_A, {QStringLiteral("03600029145"), QStringLiteral("01234567890")}, "UPC-A", {QStringLiteral("036000291452"), QStringLiteral("012345678905")}, true},
+        {bcCodeUPC_E0, {QStringLiteral("123456"), QStringLiteral("425261")}, "UPC-E", {QStringLiteral("01234565"), QStringLiteral("04252614")}, true},
+        {bcCodeUPC_E1, {QStringLiteral("123456")}, "UPC-E", {QStringLiteral("11234562")}, true},
+        {bcCodeUPC_Supp2, {QStringLiteral("12"), QStringLiteral("99")}, nullptr, {}},
+        {bcCodeUPC_Supp5, {QStringLiteral("54495"), QStringLiteral("12345")}, nullptr, {}},
+        {bcCodeEAN128, {QStringLiteral("0104006381333931")}, "Code128", {QStringLiteral("0104006381333931")}},
+        {bcCodeEAN128A, {QStringLiteral("01234")}, "Code128", {QStringLiteral("01234")}},
+        {bcCodeEAN128B, {QStringLiteral("10ABC")}, "Code128", {QStringLiteral("10ABC")}},
+        {bcCodeEAN128C, {QStringLiteral("(01)04006381333931")}, "Code128", {QStringLiteral("0104006381333931")}},
+        {bcCodeUSPSIntelligentMail, {QStringLiteral("01234567094987654321"), QStringLiteral("0123456709498765432101234567891")}, nullptr, {}, false, {}, 1},
+        {bcCodePlessey, {QStringLiteral("0123456789ABCDEF"), QStringLiteral("12AB")}, nullptr, {}},
+        {bcGS1Code128, {QStringLiteral("(01)04006381333931(10)ABC123"), QStringLiteral("(21)S-1(10)X")}, "Code128",
+         {QStringLiteral("010400638133393110ABC123"), QStringLiteral("21S-1\x1D" "10X")}},
+        {bcPharmacode, {QStringLiteral("123456"), QStringLiteral("3")}, nullptr, {}},
+        {bcDeutsche_Post_Identcode, {QStringLiteral("56310243031"), QStringLiteral("12345678901")}, "ITF", {QStringLiteral("563102430313"), QStringLiteral("123456789016")}},
+        {bcDeutsche_Post_Leitcode, {QStringLiteral("2134807501640"), QStringLiteral("1234567890123")}, "ITF", {QStringLiteral("21348075016401"), QStringLiteral("12345678901236")}},
+    };
+    ASSERT_EQ(cases.size(), static_cast<size_t>(kLinearTypeCount));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(LinearTypeNames()[c.type].toStdString());
+        PrintedLabels labels(c.type, c.codes);
+        labels.view->SetCalcCheckSum(c.checksum);
+        labels.view->SetZoom(c.zoom);
+        if (!c.format)
+            labels.view->SetShowText(false);
+        ASSERT_TRUE(labels.report.PrepareReport());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());
+        const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, Dpi);
+        ASSERT_EQ(pdfPages.size(), static_cast<size_t>(c.codes.size()));
+        for (int page = 0; page < c.codes.size(); ++page) {
+            const QImage png = report::RenderPageImage(labels.report, page, Dpi);
+            for (const QImage &printed : {png, pdfPages[static_cast<size_t>(page)]}) {
+                if (c.format) {
+                    const testsupport::DecodedSymbol symbol = testsupport::DecodeOne(printed, c.options);
+                    EXPECT_EQ(symbol.format, c.format) << page;
+                    EXPECT_EQ(QString::fromStdString(symbol.bytes), c.decoded[page]);
+                } else {
+                    TrptBarcode engine;
+                    engine.SetTyp(c.type);
+                    engine.SetText(c.codes[page].toStdString());
+                    engine.SetChecksum(labels.view->CalcCheckSum());
+                    // The printed bars at one report pixel a module, read column by column.
+                    EXPECT_EQ(PrintedElements(printed, c.zoom * Dpi / 96.0), PatternElements(engine)) << page;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BarCodeViewTest, ANewObjectAndItsSampleTexts)
+{
+    TrptBarCodeView view;
+    EXPECT_EQ(view.BarType(), bcCode39);
+    EXPECT_EQ(view.GetText(), QStringLiteral("12345678"));
+    TrptBarcode engine;
+    engine.SetTyp(bcCode39);
+    engine.SetText("12345678");
+    EXPECT_DOUBLE_EQ(view.width, engine.Width());
+
+    view.SetText(QStringLiteral("kept"));
+    view.SetBarType(bcCode39);  // the same type keeps the text
+    EXPECT_EQ(view.GetText(), QStringLiteral("kept"));
+    const std::pair<TrptBarcodeType, QString> samples[] = {
+        {bcPharmacode, QStringLiteral("123456")},          {bcCode_ITF_14, QStringLiteral("12345678912345")},
+        {bcCodePlessey, QStringLiteral("0123456789ABCDEF")}, {bcGS1Code128, QStringLiteral("(01)12345678901234")},
+        {bcCodeEAN13, QStringLiteral("12345678")},
+    };
+    for (const auto &[type, sample] : samples) {
+        view.SetBarType(type);
+        EXPECT_EQ(view.GetText(), sample);
+    }
+    view.SetBarType(bcCodePlessey);
+    EXPECT_TRUE(view.CalcCheckSum());
+
+    // The main font is at most 9 points.
+    report::FindProperty(view.Properties(), QStringLiteral("BarcodeText.TextSettings.Font.Size"))->SetValue(12);
+    EXPECT_EQ(view.GetBarcodeText().TextSettings.Font.Size, 9);
+}
+
+TEST_F(BarCodeViewTest, DigitsOutsideTheBarsHaveTheirMargins)
+{
+    struct Case {
+        TrptBarcodeType type;
+        int rotation;
+        int left, right;
+    };
+    const Case cases[] = {{bcCodeEAN13, 0, 8, 0}, {bcCodeUPC_A, 0, 8, 9}, {bcCodeUPC_E0, 0, 0, 9}, {bcCodeEAN13, 180, 0, 8},
+                          {bcCodeUPC_A, 270, 9, 8}, {bcCodeEAN8, 0, 0, 0}, {bcCode128, 90, 0, 0}};
+    for (const Case &c : cases) {
+        TrptBarCodeView view;
+        view.SetBarType(c.type);
+        view.SetRotation(c.rotation);
+        EXPECT_EQ(view.LeftMargin(), c.left) << c.type << " " << c.rotation;
+        EXPECT_EQ(view.RightMargin(), c.right) << c.type << " " << c.rotation;
+    }
+    TrptBarCodeView ean;
+    ean.SetBarType(bcCodeEAN13);
+    ean.SetText(QStringLiteral("400638133393"));
+    TrptBarcode engine;
+    engine.SetTyp(bcCodeEAN13);
+    engine.SetText("400638133393");
+    EXPECT_DOUBLE_EQ(ean.width, engine.Width() + 8);
+}
+
+TEST_F(BarCodeViewTest, WithoutAutoSizeTheZoomFitsTheWidth)
+{
+    TrptBarCodeView view;
+    view.SetBarType(bcCode128);
+    view.SetText(QStringLiteral("P0001"));
+    const double modules = view.width;
+    view.SetAutoSize(false);
+    report::FindProperty(view.Properties(), QStringLiteral("Width"))->SetValue(2 * modules);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 2.0);
+    // A zoom of 0 in a template is taken as 1.
+    report::Report report;
+    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {}, {});
+    auto *stored = static_cast<TrptBarCodeView *>(band->AddChild(std::make_unique<TrptBarCodeView>()));
+    stored->name = QStringLiteral("B");
+    QByteArray data = report.SaveToData();
+    data.replace("Zoom=\"1\"", "Zoom=\"0\"");
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(data));
+    EXPECT_DOUBLE_EQ(loaded.FindObjectAs<TrptBarCodeView>(QStringLiteral("B"))->GetZoom(), 1.0);
+}
+
+TEST_F(BarCodeViewTest, AnEncoderErrorIsPrintedInRedAndTheSizeStays)
+{
+    PrintedLabels labels(bcCodeEAN8, {QStringLiteral("123456789")});
+    const double width = labels.view->width;
+    EXPECT_EQ(labels.view->ErrorText(), QString());
+    labels.view->SetText(QStringLiteral("123456789"));
+    EXPECT_EQ(labels.view->ErrorText(), QStringLiteral("Invalid Text len (EAN8)"));
+    EXPECT_DOUBLE_EQ(labels.view->width, width);
+    ASSERT_TRUE(labels.report.PrepareReport());
+    const QImage image = report::RenderPageImage(labels.report, 0, Dpi);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 100;
+    EXPECT_GT(red, 50);
+    EXPECT_TRUE(testsupport::DecodeAll(image).empty());
+}
+
+TEST_F(BarCodeViewTest, Itf14BearersFrameTheBarsAndTheTestLineDropsTheEnds)
+{
+    PrintedLabels labels(bcCode_ITF_14, {QStringLiteral("10012345678902")});
+    labels.view->SetShowText(false);
+    const auto inkAt = [&](const QImage &image, double xUnits, double yUnits) {
+        return qGray(image.pixel(static_cast<int>(xUnits * Dpi / 96), static_cast<int>(yUnits * Dpi / 96))) < 128;
+    };
+    ASSERT_TRUE(labels.report.PrepareReport());
+    const QImage framed = report::RenderPageImage(labels.report, 0, Dpi);
+    const double left = labels.view->left, top = labels.view->top;
+    const double right = left + labels.view->width, bottom = top + labels.view->height;
+    const double middleY = (top + bottom) / 2, middleX = (left + right) / 2;
+    EXPECT_TRUE(inkAt(framed, middleX, top + 1));     // along the top
+    EXPECT_TRUE(inkAt(framed, middleX, bottom - 1));  // along the bottom
+    EXPECT_TRUE(inkAt(framed, left + 1, middleY));    // both ends
+    EXPECT_TRUE(inkAt(framed, right - 1, middleY));
+    EXPECT_EQ(testsupport::DecodeOne(framed).text, "10012345678902");
+
+    labels.view->SetTestLine(true);
+    const QImage lines = report::RenderPageImage(labels.report, 0, Dpi);
+    EXPECT_TRUE(inkAt(lines, middleX, top + 1));
+    EXPECT_TRUE(inkAt(lines, middleX, bottom - 1));
+    EXPECT_FALSE(inkAt(lines, left + 1, middleY));
+    EXPECT_FALSE(inkAt(lines, right - 1, middleY));
+}
+
+TEST_F(BarCodeViewTest, TemplateKeepsTheSettings)
+{
+    report::Report report;
+    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {}, {});
+    auto *view = static_cast<TrptBarCodeView *>(band->AddChild(std::make_unique<TrptBarCodeView>()));
+    view->name = QStringLiteral("BarCode1");
+    view->SetBarType(bcCodeEAN13);
+    view->SetText(QStringLiteral("690123456789"));
+    view->SetCalcCheckSum(true);
+    view->SetRotation(90);
+    view->SetHAlign(TrptHAlign::haCenter);
+    view->SetExpression(QStringLiteral("<rptDBDataset1.\"条码\">"));
+    view->GetBarcodeText().TextSettings.SetBarTextPos(TrptBarTextPos::btpTop);
+    view->SetColorBar(0xFF0000FF);
+    const QByteArray saved = report.SaveToData();
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(saved));
+    auto *again = loaded.FindObjectAs<TrptBarCodeView>(QStringLiteral("BarCode1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->BarType(), bcCodeEAN13);
+    EXPECT_EQ(again->GetText(), QStringLiteral("690123456789"));
+    EXPECT_TRUE(again->CalcCheckSum());
+    EXPECT_EQ(again->Rotation(), 90);
+    EXPECT_EQ(again->HAlign(), TrptHAlign::haCenter);
+    EXPECT_EQ(again->Expression(), view->Expression());
+    EXPECT_EQ(again->GetBarcodeText().TextSettings.BarTextPos(), TrptBarTextPos::btpTop);
+    EXPECT_EQ(again->GetBarcodeText().SupSettings.BarTextPos(), TrptBarTextPos::btpBottom);
+    EXPECT_EQ(again->ColorBar(), 0xFF0000FFu);
+    EXPECT_DOUBLE_EQ(again->height, view->height);
+    EXPECT_EQ(loaded.SaveToData().toStdString(), saved.toStdString());
+}
+
+}  // namespace
