@@ -149,10 +149,21 @@ bool BuildSheetLayout(const Report &report, double pictureDpi, SheetLayout &layo
         item.lastRow = EdgeIndex(layout.rowEdges, item.rect.bottom()) - 1;
         if (item.lastColumn < item.firstColumn || item.lastRow < item.firstRow)
             continue;
+        const auto rowFree = [&](int r) {
+            for (int c = item.firstColumn; c <= item.lastColumn; ++c)
+                if (taken.count(key(r, c)))
+                    return false;
+            return true;
+        };
+        // Texts that overlap a little give up the shared rows to the object placed first (a picture keeps
+        // its whole block: it is anchored at its first cell).
+        while (!item.content.picture && item.firstRow < item.lastRow && !rowFree(item.firstRow))
+            ++item.firstRow;
+        while (!item.content.picture && item.lastRow > item.firstRow && !rowFree(item.lastRow))
+            --item.lastRow;
         bool free = true;
         for (int r = item.firstRow; r <= item.lastRow && free; ++r)
-            for (int c = item.firstColumn; c <= item.lastColumn && free; ++c)
-                free = !taken.count(key(r, c));
+            free = rowFree(r);
         if (!free)
             continue;
         for (int r = item.firstRow; r <= item.lastRow; ++r)

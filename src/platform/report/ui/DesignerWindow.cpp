@@ -1,0 +1,687 @@
+#include "platform/report/ui/DesignerWindow.h"
+
+#include "platform/report/Band.h"
+#include "platform/report/BuiltinFunctions.h"
+#include "platform/report/MemoView.h"
+#include "platform/report/ObjectRegistry.h"
+#include "platform/report/Report.h"
+#include "platform/report/ui/DesignScene.h"
+#include "platform/report/ui/PageSetupDialog.h"
+#include "platform/report/ui/PreviewWindow.h"
+#include "platform/report/ui/PropertyInspector.h"
+#include "platform/report/ui/ReportWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUndoCommand>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+const QString Caption = QStringLiteral("提示");
+const QString QuestionCaption = QStringLiteral("询问");
+const QString FieldDataset = QStringLiteral("rptDBDataset1");
+constexpr int ClassRole = Qt::UserRole + 1;
+constexpr int FlagRole = Qt::UserRole + 2;
+constexpr double DefaultMemoWidth = 120;
+constexpr double DefaultMemoHeight = 20;
+
+// The object palette: entries drag onto the page as "class name \n flag".
+class PaletteTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        if (items.isEmpty() || items.first()->data(0, ClassRole).toString().isEmpty())
+            return nullptr;
+        auto *mime = new QMimeData;
+        mime->setData(ObjectMimeType, items.first()->data(0, ClassRole).toString().toUtf8() + '\n' +
+                                          QByteArray::number(items.first()->data(0, FlagRole).toInt()));
+        return mime;
+    }
+    QStringList mimeTypes() const override { return {ObjectMimeType}; }
+};
+
+// The field list: a field drags onto the page as a text object that prints it.
+class FieldList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto *mime = new QMimeData;
+        mime->setData(FieldMimeType, items.first()->text().toUtf8());
+        mime->setText(QStringLiteral("[<%1.\"%2\">]").arg(FieldDataset, items.first()->text()));
+        return mime;
+    }
+    QStringList mimeTypes() const override { return {FieldMimeType}; }
+};
+
+QString Millimetres(double units) { return QString::number(UnitsToMm(units), 'f', 1); }
+
+}  // namespace
+
+// One step of the designer: the template before and after, restored whole.
+class SnapshotCommand : public QUndoCommand {
+public:
+    SnapshotCommand(DesignerWindow &window, const QString &text, QByteArray before, QByteArray after,
+                    QStringList selectionBefore, QStringList selectionAfter)
+        : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after)),
+          selectionBefore_(std::move(selectionBefore)), selectionAfter_(std::move(selectionAfter))
+    {
+    }
+    void undo() override { window_.Restore(before_, selectionBefore_); }
+    void redo() override
+    {
+        if (first_) {
+            first_ = false;  // the change was made before the step was pushed
+            return;
+        }
+        window_.Restore(after_, selectionAfter_);
+    }
+
+private:
+    DesignerWindow &window_;
+    QByteArray before_, after_;
+    QStringList selectionBefore_, selectionAfter_;
+    bool first_ = true;
+};
+
+DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent), report_(report)
+{
+    setObjectName(QStringLiteral("rptDesigner"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildToolBar(layout);
+
+    scene_ = new DesignScene(report_, this);
+    view_ = new QGraphicsView(scene_, this);
+    view_->setObjectName(QStringLiteral("designView"));
+    view_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    view_->setDragMode(QGraphicsView::RubberBandDrag);
+    view_->setAcceptDrops(true);
+    view_->setAlignment(Qt::AlignCenter);
+    view_->setFrameShape(QFrame::NoFrame);
+
+    auto *left = new QTabWidget(this);
+    left->setObjectName(QStringLiteral("tabTools"));
+    left->addTab(BuildPalette(), QStringLiteral("对象"));
+    left->addTab(BuildFieldList(), QStringLiteral("字段"));
+    left->addTab(BuildFunctionList(), QStringLiteral("函数"));
+
+    inspector_ = new PropertyInspector(this);
+    QStringList datasetNames;
+    for (const auto &dataset : report_.Datasets())
+        datasetNames << dataset->UserName();
+    inspector_->SetDatasetNames(datasetNames);
+    if (Dataset *dataset = report_.FindDataset(FieldDataset))
+        inspector_->SetFieldNames(dataset->FieldNames());
+    connect(inspector_, &PropertyInspector::ValueEdited, this,
+            [this](const QString &path, const QVariant &value) { SetProperty(path, value); });
+
+    auto *splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(left);
+    splitter->addWidget(view_);
+    splitter->addWidget(inspector_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({210, 640, 290});
+    layout->addWidget(splitter, 1);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("lblStatus"));
+    status_->setContentsMargins(8, 3, 8, 3);
+    status_->setStyleSheet(QStringLiteral("color: #444; border-top: 1px solid #ccc;"));
+    layout->addWidget(status_);
+
+    connect(scene_, &QGraphicsScene::selectionChanged, this, [this] {
+        RefreshInspector();
+        UpdateStatus();
+    });
+    connect(scene_, &DesignScene::GeometryEdited, this, &DesignerWindow::CommitItemGeometry);
+    connect(scene_, &DesignScene::FieldDropped, this,
+            [this](const QString &field, const QPointF &point) { InsertField(field, point); });
+    connect(scene_, &DesignScene::ObjectDropped, this,
+            [this](const QString &className, int flag, const QPointF &point) { InsertObject(className, flag, point); });
+    connect(&undo_, &QUndoStack::cleanChanged, this, &DesignerWindow::UpdateTitle);
+
+    resize(1160, 740);
+    RebuildScene({});
+    UpdateTitle();
+    FitPage();
+}
+
+void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("designerToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    layout->addWidget(bar);
+    const auto action = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon, const QKeySequence &keys,
+                            auto slot) {
+        QAction *a = bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
+        a->setObjectName(name);
+        if (!keys.isEmpty()) {
+            a->setShortcut(keys);
+            a->setToolTip(QStringLiteral("%1 (%2)").arg(text, keys.toString(QKeySequence::NativeText)));
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    action(QStringLiteral("actSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { Save(); });
+    bar->addSeparator();
+    QAction *undoAction = action(QStringLiteral("actUndo"), QStringLiteral("撤销"), QStyle::SP_ArrowBack, QKeySequence::Undo,
+                                 [this] { undo_.undo(); });
+    QAction *redoAction = action(QStringLiteral("actRedo"), QStringLiteral("重做"), QStyle::SP_ArrowForward, QKeySequence::Redo,
+                                 [this] { undo_.redo(); });
+    undoAction->setEnabled(false);
+    redoAction->setEnabled(false);
+    connect(&undo_, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&undo_, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    action(QStringLiteral("actDelete"), QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence::Delete,
+           [this] { DeleteSelection(); });
+    bar->addSeparator();
+    action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView, QKeySequence(),
+           [this] { OpenPageSetup(); });
+    QAction *grid = action(QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStyle::SP_CustomBase, QKeySequence(), [this] {
+        scene_->SetSnapToGrid(findChild<QAction *>(QStringLiteral("actSnap"))->isChecked());
+        scene_->update();
+    });
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    bar->addSeparator();
+    zoomBox_ = new QComboBox(bar);
+    zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
+    zoomBox_->addItem(QStringLiteral("整页"), -1.0);
+    for (int percent : {50, 100, 150, 200, 300, 400})
+        zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+        const double value = zoomBox_->itemData(index).toDouble();
+        if (value < 0)
+            FitPage();
+        else
+            SetZoom(value);
+    });
+    bar->addWidget(zoomBox_);
+    bar->addSeparator();
+    action(QStringLiteral("actPreview"), QStringLiteral("预览"), QStyle::SP_FileDialogContentsView, QKeySequence(),
+           [this] { PreviewReport(); });
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    action(QStringLiteral("actClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence(), [this] { reject(); });
+}
+
+QWidget *DesignerWindow::BuildPalette()
+{
+    palette_ = new PaletteTree(this);
+    palette_->setObjectName(QStringLiteral("treeObjects"));
+    palette_->setHeaderHidden(true);
+    palette_->setDragEnabled(true);
+    palette_->setDragDropMode(QAbstractItemView::DragOnly);
+    palette_->setIndentation(14);
+    QMap<QString, QTreeWidgetItem *> categories;
+    for (const ObjectKindInfo &kind : ObjectRegistry::Instance().Kinds()) {
+        if (kind.caption.isEmpty())
+            continue;  // parts of other objects
+        QTreeWidgetItem *&category = categories[kind.category];
+        if (!category) {
+            category = new QTreeWidgetItem(palette_, {kind.category});
+            QFont font = category->font(0);
+            font.setBold(true);
+            category->setFont(0, font);
+            category->setFlags(Qt::ItemIsEnabled);
+        }
+        auto *item = new QTreeWidgetItem(category, {kind.caption});
+        item->setData(0, ClassRole, kind.className);
+        item->setData(0, FlagRole, kind.creationFlag);
+        item->setToolTip(0, QStringLiteral("双击插入，或拖到页面上"));
+    }
+    palette_->expandAll();
+    connect(palette_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        const QString className = item->data(0, ClassRole).toString();
+        if (!className.isEmpty())
+            InsertObject(className, item->data(0, FlagRole).toInt(), DefaultInsertPoint());
+    });
+    return palette_;
+}
+
+QWidget *DesignerWindow::BuildFieldList()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *hint = new QLabel(QStringLiteral("%1 的字段：拖到页面上，或双击插入。").arg(FieldDataset), panel);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #555;"));
+    layout->addWidget(hint);
+    fields_ = new FieldList(panel);
+    fields_->setObjectName(QStringLiteral("lstFields"));
+    fields_->setDragEnabled(true);
+    fields_->setDragDropMode(QAbstractItemView::DragOnly);
+    if (Dataset *dataset = report_.FindDataset(FieldDataset))
+        fields_->addItems(dataset->FieldNames());
+    connect(fields_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { InsertField(item->text(), DefaultInsertPoint()); });
+    layout->addWidget(fields_, 1);
+    return panel;
+}
+
+QWidget *DesignerWindow::BuildFunctionList()
+{
+    auto *panel = new QWidget(this);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    functions_ = new QTreeWidget(panel);
+    functions_->setObjectName(QStringLiteral("treeFunctions"));
+    functions_->setHeaderHidden(true);
+    functions_->setIndentation(14);
+    QMap<QString, QTreeWidgetItem *> categories;
+    const auto add = [&](const QString &category, const QString &name, const QString &declaration, const QString &description) {
+        QTreeWidgetItem *&parent = categories[category];
+        if (!parent) {
+            parent = new QTreeWidgetItem(functions_, {category});
+            QFont font = parent->font(0);
+            font.setBold(true);
+            parent->setFont(0, font);
+        }
+        auto *item = new QTreeWidgetItem(parent, {name});
+        item->setData(0, ClassRole, name);
+        item->setData(0, FlagRole, QStringLiteral("<b>%1</b><br/>%2").arg(declaration.toHtmlEscaped(), description.toHtmlEscaped()));
+    };
+    for (const UserFunction &function : report_.Functions())
+        add(function.category, function.name, function.declaration, function.description);
+    static const QRegularExpression name(QStringLiteral("^\\s*function\\s+(\\w+)"));
+    for (const QString &declaration : BuiltinFunctionDeclarations())
+        add(QStringLiteral("常用函数"), name.match(declaration).captured(1), declaration, QString());
+    functions_->expandAll();
+    layout->addWidget(functions_, 3);
+    functionHelp_ = new QTextBrowser(panel);
+    functionHelp_->setObjectName(QStringLiteral("txtFunctionHelp"));
+    functionHelp_->setMaximumHeight(110);
+    functionHelp_->setPlaceholderText(QStringLiteral("选择函数查看说明；双击插入到选中的文本对象。"));
+    layout->addWidget(functionHelp_, 1);
+    connect(functions_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        functionHelp_->setHtml(item ? item->data(0, FlagRole).toString() : QString());
+    });
+    connect(functions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (!item->data(0, ClassRole).toString().isEmpty())
+            InsertFunction(item->data(0, ClassRole).toString());
+    });
+    return panel;
+}
+
+void DesignerWindow::UpdateTitle()
+{
+    const QString file = report_.FileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(report_.FileName()).fileName();
+    setWindowTitle(QStringLiteral("标签设计 - %1%2").arg(file, IsModified() ? QStringLiteral(" *") : QString()));
+}
+
+QStringList DesignerWindow::SelectionNames() const
+{
+    QStringList names;
+    for (ReportComponent *object : scene_->SelectedObjects())
+        names << object->name;
+    return names;
+}
+
+void DesignerWindow::Change(const QString &text, const std::function<void()> &mutate)
+{
+    const QByteArray before = report_.SaveToData();
+    const QStringList selectionBefore = SelectionNames();
+    mutate();
+    const QByteArray after = report_.SaveToData();
+    if (after == before) {
+        scene_->SyncAll();
+        RefreshInspector();
+        return;
+    }
+    // The objects may have been replaced: the scene is built again and keeps the selection by name.
+    const QStringList selectionAfter = SelectionNames();
+    undo_.push(new SnapshotCommand(*this, text, before, after, selectionBefore, selectionAfter));
+    scene_->SyncAll();
+    RefreshInspector();
+    UpdateStatus();
+}
+
+void DesignerWindow::Restore(const QByteArray &data, const QStringList &selection)
+{
+    report_.LoadFromData(data);
+    RebuildScene(selection);
+}
+
+void DesignerWindow::RebuildScene(const QStringList &selection)
+{
+    const auto &pages = report_.Pages();
+    if (pageIndex_ >= static_cast<int>(pages.size()))
+        pageIndex_ = 0;
+    const QSignalBlocker blocker(scene_);
+    scene_->Rebuild(pages.empty() ? nullptr : pages[static_cast<size_t>(pageIndex_)].get(), selection);
+    RefreshInspector();
+    UpdateStatus();
+}
+
+void DesignerWindow::RefreshInspector()
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    inspector_->ShowProperties(selected.size() == 1 ? selected.front()->Properties() : PropertyList{});
+}
+
+void DesignerWindow::UpdateStatus()
+{
+    const std::vector<ObjectItem *> selected = scene_->SelectedItems();
+    if (selected.size() == 1) {
+        const ObjectItem *item = selected.front();
+        const QRectF rect = item->SceneRect().translated(-item->ParentRect().topLeft());
+        status_->setText(QStringLiteral("%1  左 %2  上 %3  宽 %4  高 %5 (mm)")
+                             .arg(item->Object()->name, Millimetres(rect.left()), Millimetres(rect.top()),
+                                  Millimetres(rect.width()), Millimetres(rect.height())));
+    } else if (selected.size() > 1) {
+        status_->setText(QStringLiteral("已选 %1 个对象").arg(selected.size()));
+    } else {
+        status_->setText(QStringLiteral("拖动对象或字段到页面上；选中对象后在右侧修改属性。"));
+    }
+}
+
+QPointF DesignerWindow::DefaultInsertPoint() const
+{
+    // Objects inserted without a place go into the master band, each a little below the last one.
+    ReportComponent *container = scene_->ContainerAt(QPointF(-1e6, -1e6));
+    const QRectF rect = scene_->ContainerRect(container);
+    const double step = MmToUnits(2);
+    const int n = insertCount_ % 8;
+    return rect.topLeft() + QPointF(step * (1 + n), step * (1 + n));
+}
+
+ReportComponent *DesignerWindow::InsertObject(const QString &className, int flag, const QPointF &scenePoint)
+{
+    if (!scene_->CurrentPage())
+        return nullptr;
+    ReportComponent *created = nullptr;
+    Change(QStringLiteral("插入对象"), [&] {
+        std::unique_ptr<ReportComponent> object = ObjectRegistry::Instance().Create(className, flag);
+        if (!object)
+            return;
+        ReportComponent *container = scene_->ContainerAt(scenePoint);
+        const QRectF parentRect = scene_->ContainerRect(container);
+        // The engine's own kinds are named after their class, every other kind is a barcode.
+        const QString className = object->ClassName();
+        const bool builtin = QStringList{QStringLiteral("Memo"), QStringLiteral("Picture"), QStringLiteral("Line"),
+                                         QStringLiteral("Rectangle")}.contains(className);
+        object->name = report_.CreateUniqueName(builtin ? className : QStringLiteral("Barcode"));
+        if (object->width <= 0 && object->height <= 0) {
+            object->width = DefaultMemoWidth;
+            object->height = className == QLatin1String("Line") ? 0 : DefaultMemoHeight;
+        }
+        object->left = scene_->Snap(scenePoint.x() - parentRect.left());
+        object->top = scene_->Snap(scenePoint.y() - parentRect.top());
+        created = container->AddChild(std::move(object));
+        ++insertCount_;
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), {created->name});
+    });
+    return created;
+}
+
+ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF &scenePoint)
+{
+    if (!scene_->CurrentPage())
+        return nullptr;
+    ReportComponent *created = nullptr;
+    Change(QStringLiteral("插入字段"), [&] {
+        ReportComponent *container = scene_->ContainerAt(scenePoint);
+        const QRectF parentRect = scene_->ContainerRect(container);
+        auto memo = std::make_unique<MemoView>();
+        memo->name = report_.CreateUniqueName(QStringLiteral("Memo"));
+        memo->text = QStringLiteral("[<%1.\"%2\">]").arg(FieldDataset, field);
+        memo->left = scene_->Snap(scenePoint.x() - parentRect.left());
+        memo->top = scene_->Snap(scenePoint.y() - parentRect.top());
+        memo->width = std::min(DefaultMemoWidth, std::max(MmToUnits(5), parentRect.right() - scenePoint.x()));
+        memo->height = DefaultMemoHeight;
+        created = container->AddChild(std::move(memo));
+        ++insertCount_;
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), {created->name});
+    });
+    return created;
+}
+
+bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    if (selected.size() != 1)
+        return false;
+    ReportComponent *object = selected.front();
+    if (path == QLatin1String("Name")) {
+        const QString name = value.toString().trimmed();
+        static const QRegularExpression valid(QStringLiteral("^[A-Za-z_\\x{4e00}-\\x{9fff}][\\w\\x{4e00}-\\x{9fff}]*$"));
+        ReportComponent *other = report_.FindObject(name);
+        if (!valid.match(name).hasMatch() || (other && other != object)) {
+            QMessageBox::information(this, Caption, QStringLiteral("对象名称无效或已被使用：%1").arg(name));
+            RefreshInspector();
+            return false;
+        }
+    }
+    QString refused;
+    Change(QStringLiteral("修改属性 %1").arg(path), [&] {
+        const std::optional<Property> property = FindProperty(object->Properties(), path);
+        if (!property || property->ReadOnly())
+            return;
+        try {
+            property->SetValue(value);
+        } catch (const PropertyError &error) {
+            refused = error.Message();
+        }
+        // A new structure (another symbology, another preset) needs new items for the object.
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), {object->name});
+    });
+    if (!refused.isEmpty()) {
+        QMessageBox::information(this, Caption, QStringLiteral("属性值无效！详细信息：") + refused);
+        return false;
+    }
+    return true;
+}
+
+void DesignerWindow::DeleteSelection()
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    if (selected.empty())
+        return;
+    Change(QStringLiteral("删除对象"), [&] {
+        const QSignalBlocker blocker(scene_);
+        scene_->clearSelection();
+        for (ReportComponent *object : selected)
+            if (object->Parent())
+                object->Parent()->TakeChild(object);
+        scene_->Rebuild(scene_->CurrentPage());
+    });
+}
+
+void DesignerWindow::MoveSelection(double dx, double dy)
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    if (selected.empty())
+        return;
+    Change(QStringLiteral("移动对象"), [&] {
+        for (ReportComponent *object : selected) {
+            PropertyList properties = object->Properties();
+            FindProperty(properties, QStringLiteral("Left"))->SetValue(object->left + dx);
+            FindProperty(properties, QStringLiteral("Top"))->SetValue(object->top + dy);
+        }
+    });
+}
+
+void DesignerWindow::CommitItemGeometry()
+{
+    const std::vector<ObjectItem *> selected = scene_->SelectedItems();
+    if (selected.empty())
+        return;
+    Change(QStringLiteral("移动或改变大小"), [&] {
+        for (ObjectItem *item : selected) {
+            ReportComponent *object = item->Object();
+            const QRectF rect = item->SceneRect();
+            PropertyList properties = object->Properties();
+            if (object->align == ObjectAlign::None)
+                FindProperty(properties, QStringLiteral("Left"))->SetValue(rect.left() - item->ParentRect().left());
+            FindProperty(properties, QStringLiteral("Top"))->SetValue(rect.top() - item->ParentRect().top());
+            if (std::abs(rect.width() - object->BoundsIn(item->ParentRect()).width()) > 0.01)
+                FindProperty(properties, QStringLiteral("Width"))->SetValue(rect.width());
+            if (std::abs(rect.height() - object->height) > 0.01)
+                FindProperty(properties, QStringLiteral("Height"))->SetValue(rect.height());
+        }
+    });
+}
+
+void DesignerWindow::InsertFunction(const QString &name)
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    auto *memo = selected.size() == 1 ? dynamic_cast<MemoView *>(selected.front()) : nullptr;
+    if (!memo) {
+        QMessageBox::information(this, Caption, QStringLiteral("请先选中一个文本对象。"));
+        return;
+    }
+    Change(QStringLiteral("插入函数"), [&] { memo->text += QStringLiteral("[%1()]").arg(name); });
+}
+
+void DesignerWindow::OpenPageSetup()
+{
+    Page *page = scene_->CurrentPage();
+    if (!page) {
+        Change(QStringLiteral("新建页面"), [&] {
+            Page *created = report_.AddPage();
+            report_.CreateBand(created, BandKind::MasterData)->datasetName = FieldDataset;
+        });
+        RebuildScene({});
+        page = scene_->CurrentPage();
+    }
+    PageSetupDialog dialog(*page, report_.printOptions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Change(QStringLiteral("页面设置"), [&] {
+        dialog.Apply(*page, report_.printOptions);
+        for (Band *band : page->Bands())
+            band->width = page->PrintableRect().width();
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(page, SelectionNames());
+    });
+    FitPage();
+}
+
+void DesignerWindow::PreviewReport()
+{
+    ShowReport(report_, this);
+}
+
+bool DesignerWindow::Save()
+{
+    QString path = report_.FileName();
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("保存模板"), QString(), QStringLiteral("标签模板(*.lbt)"),
+                                            nullptr, QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QLatin1String(".lbt"), Qt::CaseInsensitive))
+            path += QStringLiteral(".lbt");
+    }
+    const QString error = report_.SaveToFile(path);
+    if (!error.isEmpty()) {
+        QMessageBox::information(this, Caption, QStringLiteral("保存失败！详细信息：") + error);
+        return false;
+    }
+    report_.SetFileName(path);
+    undo_.setClean();
+    UpdateTitle();
+    return true;
+}
+
+void DesignerWindow::SetZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    view_->setTransform(QTransform::fromScale(zoom_, zoom_));
+    const int index = zoomBox_->findData(zoom_);
+    zoomBox_->setCurrentIndex(index >= 0 ? index : 0);
+    scene_->update();
+}
+
+void DesignerWindow::FitPage()
+{
+    const QRectF rect = scene_->sceneRect();
+    if (rect.isEmpty())
+        return;
+    const QSize available = view_->viewport()->size() - QSize(16, 16);
+    const double zoom = std::min(available.width() / rect.width(), available.height() / rect.height());
+    zoom_ = std::clamp(zoom, 0.1, 4.0);
+    view_->setTransform(QTransform::fromScale(zoom_, zoom_));
+    zoomBox_->setCurrentIndex(0);
+}
+
+void DesignerWindow::SelectObject(ReportComponent *object)
+{
+    scene_->SelectObjects({object});
+}
+
+void DesignerWindow::keyPressEvent(QKeyEvent *event)
+{
+    const double step = scene_->SnapToGrid() ? scene_->GridStep() : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        MoveSelection(-step, 0);
+        return;
+    case Qt::Key_Right:
+        MoveSelection(step, 0);
+        return;
+    case Qt::Key_Up:
+        MoveSelection(0, -step);
+        return;
+    case Qt::Key_Down:
+        MoveSelection(0, step);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DesignerWindow::reject()
+{
+    if (IsModified()) {
+        const auto answer = QMessageBox::question(this, QuestionCaption, QStringLiteral("模板已修改，是否保存？"),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save()))
+            return;
+    }
+    QDialog::reject();
+}
+
+void DesignReport(Report &report, QWidget *parent)
+{
+    DesignerWindow window(report, parent);
+    window.exec();
+}
+
+}  // namespace report

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/report/Property.h"
+
+#include <QDialog>
+#include <QUndoStack>
+
+#include <functional>
+
+class QComboBox;
+class QGraphicsView;
+class QLabel;
+class QListWidget;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+// The report designer: the template's page over a QGraphicsScene (label stock, bands, objects with move
+// and resize handles snapping to a grid), the object palette by category, the fields of dataset 1 that
+// drag onto the page as text objects, the user functions by category with their descriptions, the
+// property inspector, page and label-stock setup, undo and redo, and saving back to the loaded file.
+namespace report {
+
+class DesignScene;
+class PropertyInspector;
+class Report;
+class ReportComponent;
+
+class DesignerWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit DesignerWindow(Report &report, QWidget *parent = nullptr);
+
+    DesignScene *Scene() const { return scene_; }
+    QGraphicsView *View() const { return view_; }
+    PropertyInspector *Inspector() const { return inspector_; }
+    QUndoStack &UndoStack() { return undo_; }
+    bool IsModified() const { return !undo_.isClean(); }
+
+    // The operator's commands, also reachable from tests and tools.
+    ReportComponent *InsertObject(const QString &className, int flag, const QPointF &scenePoint);
+    ReportComponent *InsertField(const QString &field, const QPointF &scenePoint);
+    // Gives the selected object's property (a dotted path) a value; false when refused (the operator is
+    // told why).
+    bool SetProperty(const QString &path, const QVariant &value);
+    void DeleteSelection();
+    void MoveSelection(double dx, double dy);
+    // Takes the places and sizes the items show into the objects (after a drag with the mouse).
+    void CommitItemGeometry();
+    void InsertFunction(const QString &name);
+    void OpenPageSetup();
+    void PreviewReport();
+    // Saves to the loaded file (or asks for one); true when written.
+    bool Save();
+    void SetZoom(double zoom);
+    void FitPage();
+    void SelectObject(ReportComponent *object);
+
+    // Esc and the close button: asks whether to save a changed template.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class SnapshotCommand;
+
+    QWidget *BuildPalette();
+    QWidget *BuildFieldList();
+    QWidget *BuildFunctionList();
+    void BuildToolBar(QVBoxLayout *layout);
+    // Runs a change of the template as one step that undo takes back.
+    void Change(const QString &text, const std::function<void()> &mutate);
+    void Restore(const QByteArray &data, const QStringList &selection);
+    void RebuildScene(const QStringList &selection);
+    void RefreshInspector();
+    void UpdateStatus();
+    void UpdateTitle();
+    QStringList SelectionNames() const;
+    QPointF DefaultInsertPoint() const;
+
+    Report &report_;
+    QUndoStack undo_;
+    int pageIndex_ = 0;
+    double zoom_ = 1;
+    DesignScene *scene_ = nullptr;
+    QGraphicsView *view_ = nullptr;
+    PropertyInspector *inspector_ = nullptr;
+    QTreeWidget *palette_ = nullptr;
+    QListWidget *fields_ = nullptr;
+    QTreeWidget *functions_ = nullptr;
+    QTextBrowser *functionHelp_ = nullptr;
+    QComboBox *zoomBox_ = nullptr;
+    QLabel *status_ = nullptr;
+    int insertCount_ = 0;
+};
+
+}  // namespace report

@@ -1,0 +1,332 @@
+#include "GuiApplication.h"
+#include "LabelReports.h"
+#include "ModalScript.h"
+
+#include "barcode/objects/Barcode2DView.h"
+#include "barcode/objects/BarcodeObjects.h"
+#include "platform/report/Band.h"
+#include "platform/report/MemoView.h"
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSource.h"
+#include "platform/report/ui/DesignScene.h"
+#include "platform/report/ui/DesignerWindow.h"
+#include "platform/report/ui/PageSetupDialog.h"
+#include "platform/report/ui/PropertyInspector.h"
+#include "platform/report/ui/ReportWindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGraphicsView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using report::DesignerWindow;
+using report::MemoView;
+using report::ReportComponent;
+
+class DesignerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { barcode::RegisterBarcodeObjects(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("aa_barcode1.lbt"));
+        // A 60 x 40 mm label whose dataset has the label fields and no rows, as the print-style list opens it.
+        band = testsupport::MakeSingleLabelReport(report, 60, 40,
+                                                  {QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")}, {});
+        ASSERT_EQ(report.SaveToFile(path), QString());
+        report.LoadFromFile(path);
+        band = report.Pages().front()->Bands().front();
+        window = std::make_unique<DesignerWindow>(report);
+        window->resize(1100, 720);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->SetZoom(2);
+    }
+
+    QPoint ViewPoint(const QPointF &scenePoint) const { return window->View()->mapFromScene(scenePoint); }
+    QRectF BandRect() const { return window->Scene()->ContainerRect(band); }
+
+    QTemporaryDir dir;
+    QString path;
+    report::Report report;
+    report::Band *band = nullptr;
+    std::unique_ptr<DesignerWindow> window;
+};
+
+TEST_F(DesignerTest, PaletteListsEveryObjectKindByCategory)
+{
+    auto *palette = window->findChild<QTreeWidget *>(QStringLiteral("treeObjects"));
+    ASSERT_NE(palette, nullptr);
+    QStringList categories;
+    int entries = 0;
+    for (int i = 0; i < palette->topLevelItemCount(); ++i) {
+        categories << palette->topLevelItem(i)->text(0);
+        entries += palette->topLevelItem(i)->childCount();
+    }
+    EXPECT_TRUE(categories.contains(QStringLiteral("基本对象")));
+    EXPECT_TRUE(categories.contains(barcode::BarcodeCategory));
+    EXPECT_EQ(entries, 4 + 33 + 8 + 1);  // text, picture, line, rectangle; linear; 2D; composite
+    // Double-clicking an entry puts the object into the label.
+    const QList<QTreeWidgetItem *> found = palette->findItems(QStringLiteral("QRCode"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    emit palette->itemDoubleClicked(found.front(), 0);
+    ASSERT_EQ(band->Children().size(), 1u);
+    auto *qr = dynamic_cast<barcode::TrptBarcode2DView *>(band->Children().front().get());
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->BarType(), barcode::TrptBarcode2DType::bcCodeQR);
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{qr});
+}
+
+TEST_F(DesignerTest, ObjectsAreAddedMovedAndResizedOnTheGrid)
+{
+    const QRectF bandRect = BandRect();
+    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, bandRect.topLeft() + QPointF(20.3, 30.2));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->name, QStringLiteral("Memo1"));
+    const double grid = report::MmToUnits(1);
+    EXPECT_NEAR(memo->left, 5 * grid, 1e-9);  // 20.3 units snap to 5 mm
+    EXPECT_NEAR(memo->top, 8 * grid, 1e-9);
+
+    // A drag with the mouse moves it by whole grid steps.
+    report::ObjectItem *item = window->Scene()->ItemOf(memo);
+    ASSERT_NE(item, nullptr);
+    const QPointF grab = item->SceneRect().center();
+    QWidget *viewport = window->View()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(grab));
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, ViewPoint(grab + QPointF(3.3 * grid * step / 4, 2.2 * grid * step / 4)),
+                         viewport->mapToGlobal(ViewPoint(grab)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(grab + QPointF(3.3 * grid, 2.2 * grid)));
+    EXPECT_NEAR(memo->left, 8 * grid, 1e-6);
+    EXPECT_NEAR(memo->top, 10 * grid, 1e-6);
+    EXPECT_EQ(window->UndoStack().count(), 2);
+
+    // The bottom-right handle resizes it.
+    const QRectF before = item->SceneRect();
+    item->ResizeTo(report::ObjectItem::BottomRight, before.bottomRight() + QPointF(10.4 * grid, 5.1 * grid));
+    window->Scene()->NotifyGeometryEdited();
+    EXPECT_NEAR(memo->width, before.width() + 10 * grid, grid);
+    EXPECT_NEAR(std::remainder(memo->left + memo->width, grid), 0, 1e-6);  // the edge is on the grid
+    EXPECT_NEAR(memo->height, before.height() + 5 * grid, grid);
+    EXPECT_NEAR(memo->left, 8 * grid, 1e-6);  // the other edges stay
+
+    // Undo takes the steps back one by one, redo brings them again.
+    window->UndoStack().undo();
+    ReportComponent *again = report.FindObject(QStringLiteral("Memo1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->width, before.width(), 1e-6);
+    window->UndoStack().undo();
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->left, 5 * grid, 1e-6);
+    window->UndoStack().undo();
+    EXPECT_EQ(report.FindObject(QStringLiteral("Memo1")), nullptr);
+    window->UndoStack().redo();
+    window->UndoStack().redo();
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->left, 8 * grid, 1e-6);
+}
+
+TEST_F(DesignerTest, AFieldDraggedOntoTheLabelBecomesATextObjectPrintingIt)
+{
+    auto *fields = window->findChild<QListWidget *>(QStringLiteral("lstFields"));
+    ASSERT_NE(fields, nullptr);
+    ASSERT_EQ(fields->count(), 3);
+    EXPECT_EQ(fields->item(1)->text(), QStringLiteral("产品名称"));
+
+    QMimeData mime;
+    mime.setData(report::FieldMimeType, QStringLiteral("产品名称").toUtf8());
+    QWidget *viewport = window->View()->viewport();
+    const QPoint at = ViewPoint(BandRect().topLeft() + QPointF(40, 60));
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    ASSERT_EQ(band->Children().size(), 1u);
+    auto *memo = dynamic_cast<MemoView *>(band->Children().front().get());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, QStringLiteral("[<rptDBDataset1.\"产品名称\">]"));
+    EXPECT_NEAR(memo->left, 40, report::MmToUnits(1));
+    EXPECT_NEAR(memo->top, 60, report::MmToUnits(1));
+    // The inspector shows the new object's text.
+    QTreeWidgetItem *text = window->Inspector()->ItemOf(QStringLiteral("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->data(1, Qt::EditRole).toString(), memo->text);
+}
+
+TEST_F(DesignerTest, BarcodePropertiesAreEditedInTheInspector)
+{
+    ReportComponent *object = window->InsertObject(barcode::TrptBarcode2DView::kClassName,
+                                                   static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR), BandRect().topLeft());
+    ASSERT_NE(object, nullptr);
+    report::PropertyInspector *inspector = window->Inspector();
+    // Every published property of the QR symbol is in the inspector, with the preset holder.
+    for (const char *path : {"BarType", "BarProperties.ErrorLevels", "BarProperties.QuietZone", "BarProperties.Logo.Logo",
+                             "BarProperties.GraphicMarker.ShowGraphicMarker", "BarcodeText.TextSettings.Font.Size",
+                             "ExpressionPreset.PresetClass", "DataField", "Expression", "Zoom", "Rotation"})
+        EXPECT_NE(inspector->ItemOf(QLatin1String(path)), nullptr) << path;
+    EXPECT_EQ(inspector->ItemOf(QStringLiteral("HexData")), nullptr);  // kept in the file, not shown
+
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarProperties.ErrorLevels"), 3));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("ExpressionPreset.PresetClass"), 2));  // the Russian payment preset
+    auto *qr = report.FindObjectAs<barcode::TrptBarcode2DView>(object->name);
+    EXPECT_EQ(qr->ExpressionPreset().PresetClass(), QStringLiteral("TrptRuPayPaymentPreset"));
+    EXPECT_NE(inspector->ItemOf(QStringLiteral("ExpressionPreset.DataObject.RuPayData.RequiredBankingDetails.Payee.Name")), nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"), static_cast<int>(barcode::TrptBarcode2DType::bcCodeDataMatrix)));
+    EXPECT_NE(inspector->ItemOf(QStringLiteral("BarProperties.SymbolSize")), nullptr);
+    EXPECT_EQ(inspector->ItemOf(QStringLiteral("BarProperties.ErrorLevels")), nullptr);
+
+    // A value the encoder refuses is reported and changes nothing.
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"), static_cast<int>(barcode::TrptBarcode2DType::bcCodeAztec)));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    EXPECT_FALSE(window->SetProperty(QStringLiteral("BarProperties.MinECCPercent"), -5));
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.Captions().size(), 1);
+    EXPECT_EQ(script.Captions().front(), QStringLiteral("提示"));
+
+    // A function chosen from the list goes into the selected text object.
+    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft() + QPointF(0, 100));
+    window->InsertFunction(QStringLiteral("AmtToCN"));
+    EXPECT_TRUE(static_cast<MemoView *>(memo)->text.endsWith(QStringLiteral("[AmtToCN()]")));
+}
+
+TEST_F(DesignerTest, FunctionsAreListedByCategoryWithTheirDescriptions)
+{
+    // A designer over a report with a user function of its own.
+    window.reset();
+    report.AddFunction(QStringLiteral("function AmtToCN(dAmt: Double): String;"), QStringLiteral("小写金额转大写"),
+                       QStringLiteral("小写金额转大写的函数"));
+    window = std::make_unique<DesignerWindow>(report);
+    auto *functions = window->findChild<QTreeWidget *>(QStringLiteral("treeFunctions"));
+    ASSERT_NE(functions, nullptr);
+    const QList<QTreeWidgetItem *> found = functions->findItems(QStringLiteral("AmtToCN"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front()->parent()->text(0), QStringLiteral("小写金额转大写"));
+    functions->setCurrentItem(found.front());
+    const QString help = window->findChild<QTextBrowser *>(QStringLiteral("txtFunctionHelp"))->toPlainText();
+    EXPECT_TRUE(help.contains(QStringLiteral("function AmtToCN(dAmt: Double): String;")));
+    EXPECT_TRUE(help.contains(QStringLiteral("小写金额转大写的函数")));
+    EXPECT_FALSE(functions->findItems(QStringLiteral("FormatFloat"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+}
+
+TEST_F(DesignerTest, PageSetupChangesTheLabelStockAndPrintOptions)
+{
+    testsupport::ModalScript script;
+    script.Then([](QWidget *widget) {
+        auto *dialog = qobject_cast<report::PageSetupDialog *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtPaperWidth"))->setValue(210);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtPaperHeight"))->setValue(297);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtMarginLeft"))->setValue(15);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtMarginTop"))->setValue(8.5);
+        dialog->findChild<QSpinBox *>(QStringLiteral("edtColumns"))->setValue(3);
+        dialog->findChild<QSpinBox *>(QStringLiteral("edtRows"))->setValue(7);
+        dialog->findChild<QDoubleSpinBox *>(QStringLiteral("edtColumnGap"))->setValue(2);
+        dialog->findChild<QCheckBox *>(QStringLiteral("chkShowDialog"))->setChecked(false);
+        dialog->findChild<QSpinBox *>(QStringLiteral("edtCopies"))->setValue(2);
+        dialog->accept();
+    });
+    window->findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
+    ASSERT_TRUE(script.Done());
+    const report::Page &page = *report.Pages().front();
+    EXPECT_EQ(page.paperWidth, 210);
+    EXPECT_EQ(page.marginTop, 8.5);
+    EXPECT_EQ(page.columnsAcross, 3);
+    EXPECT_EQ(page.rowsDown, 7);
+    EXPECT_EQ(page.columnGap, 2);
+    EXPECT_FALSE(report.printOptions.showDialog);
+    EXPECT_EQ(report.printOptions.copies, 2);
+    // The master band is the first label of the sheet.
+    EXPECT_EQ(BandRect(), QRectF(report::MmToUnits(15), report::MmToUnits(8.5), report::MmToUnits(60), report::MmToUnits(40)));
+    window->UndoStack().undo();
+    EXPECT_EQ(report.Pages().front()->paperWidth, 60);
+    EXPECT_TRUE(report.printOptions.showDialog);
+}
+
+TEST_F(DesignerTest, SaveWritesTheLoadedFileThatLoadsAgain)
+{
+    window->InsertField(QStringLiteral("产品编号"), BandRect().topLeft() + QPointF(10, 10));
+    window->InsertObject(barcode::TrptBarcode2DView::kClassName, static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR),
+                         BandRect().topLeft() + QPointF(120, 20));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("Expression"), QStringLiteral("<rptDBDataset1.\"产品编号\">")));
+    EXPECT_TRUE(window->IsModified());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("*")));
+    ASSERT_TRUE(window->Save());
+    EXPECT_FALSE(window->IsModified());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);  // no temporary file left
+
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    auto *memo = loaded.FindObjectAs<MemoView>(QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, QStringLiteral("[<rptDBDataset1.\"产品编号\">]"));
+    auto *qr = loaded.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("Barcode1"));
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(qr->Expression(), QStringLiteral("<rptDBDataset1.\"产品编号\">"));
+    EXPECT_EQ(loaded.SaveToData(), report.SaveToData());
+}
+
+TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
+{
+    window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
+    const QByteArray onDisk = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Cancel).ThenMessage(QMessageBox::No);
+    window->reject();  // cancelled: the designer stays
+    EXPECT_TRUE(window->isVisible());
+    window->reject();  // not saved: the file keeps its content
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("模板已修改，是否保存？"), QStringLiteral("模板已修改，是否保存？")}));
+    EXPECT_EQ(script.Captions().front(), QStringLiteral("询问"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), onDisk);
+}
+
+// The designer with the shipped sample template, as the operator sees it; written to the build folder.
+TEST(DesignerScreenshot, SampleTemplate)
+{
+    barcode::RegisterBarcodeObjects();
+    report::Report report;
+    ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
+    auto fields = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"),
+                                                                        QStringLiteral("规格型号"), QStringLiteral("销售价"),
+                                                                        QStringLiteral("条码"), QStringLiteral("打印序号")});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), fields));
+    DesignerWindow window(report);
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.FitPage();
+    window.SelectObject(report.FindObject(QStringLiteral("BarCode1")));
+    QApplication::processEvents();
+    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/designer.png")));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "GuiApplication.h"
+#include "ModalScript.h"
+#include "SheetReadBack.h"
+#include "ToolRunner.h"
+
+#include "barcode/objects/BarcodeObjects.h"
+#include "platform/report/Report.h"
+#include "platform/report/TableDataSource.h"
+#include "platform/report/ui/PageView.h"
+#include "platform/report/ui/PreviewWindow.h"
+#include "platform/report/ui/ReportWindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using report::ExportFormat;
+using report::PreviewWindow;
+
+// The sample template over 25 products, one label a page.
+class PreviewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { barcode::RegisterBarcodeObjects(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
+        auto products = std::make_shared<report::TableDataSource>(
+            QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+        for (int i = 1; i <= 25; ++i)
+            products->AppendRow({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("产品%1").arg(i), 1.5 * i});
+        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
+        ASSERT_TRUE(report.PrepareReport());
+    }
+
+    QString Tool(const QString &program, const QStringList &arguments)
+    {
+        const testsupport::ToolResult result = testsupport::RunTool(program, arguments);
+        return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput) : QString();
+    }
+
+    QTemporaryDir dir;
+    report::Report report;
+};
+
+TEST_F(PreviewTest, PagesAreWalkedThroughAndZoomed)
+{
+    PreviewWindow window(report);
+    window.resize(900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.PageCount(), 25);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblPageCount"))->text(), QStringLiteral("/ 25 页"));
+    EXPECT_FALSE(window.findChild<QAction *>(QStringLiteral("actPrior"))->isEnabled());
+    window.findChild<QAction *>(QStringLiteral("actNext"))->trigger();
+    EXPECT_EQ(window.PageIndex(), 1);
+    window.findChild<QAction *>(QStringLiteral("actLast"))->trigger();
+    EXPECT_EQ(window.PageIndex(), 24);
+    EXPECT_FALSE(window.findChild<QAction *>(QStringLiteral("actNext"))->isEnabled());
+    window.findChild<QSpinBox *>(QStringLiteral("edtPage"))->setValue(7);
+    EXPECT_EQ(window.PageIndex(), 6);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    EXPECT_EQ(window.PageIndex(), 7);
+
+    // The page shown is the row's label, at the zoom chosen.
+    window.SetZoom(1);
+    const QImage atOne = window.findChild<report::PageView *>()->PageImage();
+    window.SetZoom(2);
+    const QImage atTwo = window.findChild<report::PageView *>()->PageImage();
+    EXPECT_NEAR(atTwo.width(), 2 * atOne.width(), 2);
+    EXPECT_NEAR(atOne.width() / atOne.devicePixelRatio(), report::MmToUnits(60), 2);
+    window.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
+    EXPECT_DOUBLE_EQ(window.Zoom(), 2 / 1.25);
+    window.FitPage();
+    EXPECT_GT(window.Zoom(), 1.5);  // a small label fills the window
+}
+
+TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
+{
+    PreviewWindow window(report);
+    testsupport::ModalScript script;
+    for (int i = 0; i < 8; ++i)
+        script.ThenMessage(QMessageBox::Ok);
+    for (ExportFormat format : report::AllExportFormats()) {
+        const QString extension = report::ExportExtension(format);
+        SCOPED_TRACE(extension.toStdString());
+        const QString path = dir.filePath(QStringLiteral("labels.") + extension);
+        ASSERT_EQ(window.ExportTo(format, path), QString());
+        const QString first = format == ExportFormat::Pdf || format == ExportFormat::Xlsx || format == ExportFormat::Xls
+                                  ? path
+                                  : report::ImageFileNames(path, 25).front();
+        const QString type = Tool(QStringLiteral("file"), {QStringLiteral("-b"), first});
+        switch (format) {
+        case ExportFormat::Pdf: {
+            EXPECT_TRUE(type.startsWith(QLatin1String("PDF document"))) << type.toStdString();
+            EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+25\\n"))));
+            break;
+        }
+        case ExportFormat::Xlsx:
+        case ExportFormat::Xls: {
+            const testsupport::ReadSheet sheet = testsupport::ReadBackSheet(extension, path);
+            ASSERT_EQ(sheet.error, QString());
+            QStringList texts;
+            for (const auto &row : sheet.rows)
+                for (const auto &cell : row)
+                    texts << cell.value.toString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("编号：P000025"))) << texts.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("售价：￥37.50")));
+            break;
+        }
+        default: {
+            EXPECT_EQ(report::ImageFileNames(path, 25).size(), 25);
+            const QImage image = QImageReader(first).read();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), QSize(709, 473));  // 60 x 40 mm at 300 dpi
+            EXPECT_FALSE(type.isEmpty());
+            break;
+        }
+        }
+    }
+    ASSERT_TRUE(script.Done());
+    for (const QString &message : script.Messages())
+        EXPECT_TRUE(message.startsWith(QStringLiteral("导出成功！已保存到本机电脑上："))) << message.toStdString();
+}
+
+TEST_F(PreviewTest, ExportAsksForTheFileAndACancelWritesNothing)
+{
+    PreviewWindow window(report);
+    const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    testsupport::ModalScript script;
+    script.Then([](QWidget *widget) { qobject_cast<QDialog *>(widget)->reject(); })
+        .Then([&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        })
+        .ThenMessage(QMessageBox::Ok);
+    window.findChild<QAction *>(QStringLiteral("actExport_pdf"))->trigger();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    window.findChild<QAction *>(QStringLiteral("actExport_pdf"))->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(script.Messages().value(0), QStringLiteral("导出成功！已保存到本机电脑上：") + path);
+}
+
+TEST_F(PreviewTest, ShowReportIsModalAndAFailedPreparationIsReported)
+{
+    testsupport::ModalScript script;
+    int pages = -1;
+    script.Then([&](QWidget *widget) {
+        auto *window = qobject_cast<PreviewWindow *>(widget);
+        ASSERT_NE(window, nullptr);
+        pages = window->PageCount();
+        window->accept();
+    });
+    EXPECT_TRUE(report::ShowReport(report));
+    EXPECT_EQ(pages, 25);
+
+    report.startList << QStringLiteral("NoSuchFunction(1)");
+    script.ThenMessage(QMessageBox::Ok);
+    EXPECT_FALSE(report::ShowReport(report));
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(script.Messages().value(0).startsWith(QStringLiteral("预览失败！详细信息：")));
+}
+
+// The preview of the sample template, as the operator sees it; written to the build folder.
+TEST_F(PreviewTest, Screenshot)
+{
+    PreviewWindow window(report);
+    window.resize(1000, 680);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.FitPage();
+    QApplication::processEvents();
+    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/preview.png")));
+}
+
+}  // namespace
