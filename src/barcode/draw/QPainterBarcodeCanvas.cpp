@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 namespace barcode {
@@ -27,24 +28,44 @@ QPainterBarcodeCanvas::QPainterBarcodeCanvas(QPainter &painter, bool printerCanv
 
 QPainterBarcodeCanvas::~QPainterBarcodeCanvas()
 {
+    Flush();
     painter_.restore();
 }
 
 void QPainterBarcodeCanvas::FillPolygon(std::span<const TrptPoint> corners)
 {
-    if (brush_ == clNone)
+    if (brush_ == clNone || corners.size() < 3)
         return;
+    if (brush_ != pendingColor_)
+        Flush();
+    pendingColor_ = brush_;
     QPolygon polygon;
-    polygon.reserve(static_cast<int>(corners.size()));
+    polygon.reserve(static_cast<int>(corners.size()) + 1);
     for (const TrptPoint &corner : corners)
         polygon << QPoint(corner.X, corner.Y);
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(ToQColor(brush_));
+    // One orientation for all, so that the path's winding fill takes overlapping shapes as their union.
+    long long twiceArea = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPoint &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+        twiceArea += static_cast<long long>(a.x()) * b.y() - static_cast<long long>(b.x()) * a.y();
+    }
+    if (twiceArea < 0)
+        std::reverse(polygon.begin(), polygon.end());
+    polygon << polygon.first();
+    pending_.addPolygon(QPolygonF(polygon));
+}
+
+void QPainterBarcodeCanvas::Flush()
+{
+    if (pending_.isEmpty())
+        return;
+    pending_.setFillRule(Qt::WindingFill);
     // Module edges fall on whole pixels: without antialiasing neighbouring modules abut exactly.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.drawPolygon(polygon);
+    painter_.fillPath(pending_, ToQColor(pendingColor_));
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);
+    pending_ = QPainterPath();
 }
 
 void QPainterBarcodeCanvas::SelectFont(const TrptFont &font, int characterHeight, double angle)
@@ -67,6 +88,7 @@ int QPainterBarcodeCanvas::TextWidth(const std::string &utf8)
 
 void QPainterBarcodeCanvas::TextOut(int x, int y, const std::string &utf8)
 {
+    Flush();
     painter_.save();
     painter_.setFont(font_);
     painter_.setPen(ToQColor(fontColor_));
@@ -85,6 +107,7 @@ int QPainterBarcodeCanvas::DeviceDpiY() const
 
 void QPainterBarcodeCanvas::StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture)
 {
+    Flush();
     if (picture.empty())
         return;
     QImage image;

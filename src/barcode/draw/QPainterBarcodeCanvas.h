@@ -6,9 +6,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 // Puts the barcode drawing surface on a QPainter (screen, image, printer or PDF). The painter's state is
-// saved on construction and restored on destruction.
+// saved on construction and restored on destruction. Fills of one colour are gathered into one path and
+// painted together (before any text or picture, and at the end), so that a symbol of a thousand modules
+// is one shape in a PDF rather than a thousand.
 namespace barcode {
 
 class QPainterBarcodeCanvas : public TrptBarcodeCanvas {
@@ -21,6 +24,8 @@ public:
     QPainterBarcodeCanvas &operator=(const QPainterBarcodeCanvas &) = delete;
 
     void SetBrushColor(TColor color) override { brush_ = color; }
+    // Paints the fills gathered so far.
+    void Flush();
     TColor BrushColor() const override { return brush_; }
     void FillPolygon(std::span<const TrptPoint> corners) override;
     void SelectFont(const TrptFont &font, int characterHeight, double angle) override;
@@ -32,6 +37,8 @@ public:
 
 private:
     QPainter &painter_;
+    QPainterPath pending_;
+    TColor pendingColor_ = clNone;
     bool printerCanvas_;
     TColor brush_ = clBlack;
     QFont font_;
