@@ -1,11 +1,15 @@
-// report_bench: 60 x 40 mm labels, 3 across and 7 down on A4, each with two text lines and a rectangle,
-// printed to PDF by the engine and by plain QPainter calls (the floor of this stack). Each measurement runs
-// in a child process of its own so that its peak memory is its own.
+// report_bench: 60 x 40 mm labels printed to PDF. Each measurement runs in a child process of its own so
+// that its peak memory is its own.
+//  - 3 across and 7 down on A4, each with two text lines and a rectangle, by the engine and by plain
+//    QPainter calls (the floor of this stack);
+//  - the shipped sample template (title, name, code, price, a Code 128 and a QR code of the code), one
+//    label a page, by the engine and by glabels-3-batch merging the same labels from a CSV file.
 //
-//   report_bench                 runs 10 000 labels both ways (best of three) and 100 000 labels through the
-//                                engine
-//   report_bench engine|floor N  one measurement (used by the parent)
+//   report_bench                          runs everything: 10 000 labels each way (best of three for the
+//                                         engine), 100 000 labels through the engine for memory
+//   report_bench engine|floor|sample|glabels N   one measurement (used by the parent)
 
+#include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/MemoView.h"
 #include "platform/report/RectangleView.h"
 #include "platform/report/Report.h"
@@ -22,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -133,15 +139,104 @@ bool RunFloor(int labels, const QString &pdf)
     return painter.end();
 }
 
+// The sample template's products: code, name and price.
+QString SampleCode(int i) { return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0')); }
+QString SampleName(int i) { return QStringLiteral("产品%1").arg(i + 1); }
+double SamplePrice(int i) { return 1.5 + (i % 1000) * 0.25; }
+
+bool RunSample(int labels, const QString &pdf)
+{
+    barcode::RegisterBarcodeObjects();
+    report::Report report;
+    if (!report.LoadFromFile(QStringLiteral(VORLA_SAMPLE_TEMPLATE)))
+        return false;
+    auto source = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+    for (int i = 0; i < labels; ++i)
+        source->AppendRow({SampleCode(i), SampleName(i), SamplePrice(i)});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
+    dataKilobytes = StatusKilobytes("VmRSS:");
+    return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
+}
+
+// The sample label as a glabels document: the same objects in the same places, merged from a CSV file.
+QByteArray GlabelsDocument(const QString &csv)
+{
+    const QString affine = QStringLiteral(R"( a0="1" a1="0" a2="0" a3="1" a4="0" a5="0")");
+    const auto text = [&](double y, double h, int size, bool bold, const char *color, const QString &content) {
+        return QStringLiteral(R"(<Object-text x="4.5pt" y="%1pt" w="103pt" h="%2pt" justify="Left" valign="Center" auto_shrink="False"%3>)"
+                              R"(<Span font_family="Noto Sans CJK SC" font_size="%4" font_weight="%5" font_italic="False" color="%6" line_spacing="1">%7</Span></Object-text>)")
+            .arg(y).arg(h).arg(affine).arg(size).arg(bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
+                                                      QLatin1String(color), content);
+    };
+    QString document = QStringLiteral(R"(<?xml version="1.0"?>
+<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
+<Template brand="Vorla" part="60x40" size="Other" width="170.079pt" height="113.386pt" description="60 x 40 mm">
+<Meta category="label"/>
+<Label-rectangle id="0" width="170.079pt" height="113.386pt" round="0pt" x_waste="0pt" y_waste="0pt">
+<Markup-margin size="0pt"/><Layout nx="1" ny="1" x0="0pt" y0="0pt" dx="170.079pt" dy="113.386pt"/>
+</Label-rectangle>
+</Template>
+<Objects id="0" rotate="False">
+<Object-text x="4.5pt" y="2.25pt" w="161pt" h="15pt" justify="Center" valign="Center" auto_shrink="False"%1><Span font_family="Noto Sans CJK SC" font_size="10" font_weight="Bold" font_italic="False" color="0x1f1f1fff" line_spacing="1">公司名称</Span></Object-text>
+<Object-line x="4.5pt" y="18pt" dx="161pt" dy="0pt" line_width="0.75pt" line_color="0x606060ff"%1/>
+)").arg(affine);
+    document += text(21, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(品名：<Field name="name"/>)"));
+    document += text(34.5, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(编号：<Field name="code"/>)"));
+    document += text(46.5, 15, 11, true, "0xc00000ff", QStringLiteral(R"(售价：￥<Field name="price"/>)"));
+    document += QStringLiteral(R"(
+<Object-barcode x="4.5pt" y="66pt" w="83pt" h="42pt" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"%1/>
+<Object-barcode x="109pt" y="22.5pt" w="56pt" h="56pt" backend="libqrencode" style="IEC18004" text="False" checksum="False" color="0x000000ff" field="code"%1/>
+</Objects>
+<Merge type="Text/Comma/Line1Keys" src="%2"/>
+</Glabels-document>
+)").arg(affine, csv.toHtmlEscaped());
+    return document.toUtf8();
+}
+
+bool RunGlabels(int labels, const QString &pdf)
+{
+    const QString folder = QFileInfo(pdf).absolutePath();
+    QFile csv(folder + QStringLiteral("/labels.csv"));
+    QFile document(folder + QStringLiteral("/labels.glabels"));
+    if (!csv.open(QIODevice::WriteOnly) || !document.open(QIODevice::WriteOnly))
+        return false;
+    csv.write("code,name,price\n");
+    for (int i = 0; i < labels; ++i)
+        csv.write(QStringLiteral("%1,%2,%3\n").arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2)).toUtf8());
+    csv.close();
+    document.write(GlabelsDocument(csv.fileName()));
+    document.close();
+    QProcess glabels;
+    glabels.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    glabels.start(QStringLiteral("glabels-3-batch"), {QStringLiteral("-o"), pdf, document.fileName()});
+    return glabels.waitForFinished(-1) && glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 &&
+           QFileInfo(pdf).size() > 0;
+}
+
 int Child(const QString &mode, int labels)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QElapsedTimer timer;
     timer.start();
-    const bool ok = mode == QLatin1String("floor") ? RunFloor(labels, pdf) : RunEngine(labels, pdf);
+    bool ok = false;
+    if (mode == QLatin1String("floor"))
+        ok = RunFloor(labels, pdf);
+    else if (mode == QLatin1String("sample"))
+        ok = RunSample(labels, pdf);
+    else if (mode == QLatin1String("glabels"))
+        ok = RunGlabels(labels, pdf);
+    else
+        ok = RunEngine(labels, pdf);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%s %d %.3f %ld %lld %ld\n", qPrintable(mode), labels, seconds, StatusKilobytes("VmHWM:"),
+    long peak = StatusKilobytes("VmHWM:");
+    if (mode == QLatin1String("glabels")) {
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        peak = children.ru_maxrss;  // glabels' own peak
+    }
+    std::printf("%s %d %.3f %ld %lld %ld\n", qPrintable(mode), labels, seconds, peak,
                 static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes);
     return ok ? 0 : 1;
 }
@@ -195,6 +290,18 @@ int main(int argc, char *argv[])
             engine10k = engine;
     }
     const Result engine100k = Measure(QStringLiteral("engine"), 100000);
+
+    // The sample template against glabels merging the same labels from a CSV file.
+    Result sample10k;
+    for (int round = 0; round < 3; ++round) {
+        const Result sample = Measure(QStringLiteral("sample"), 10000);
+        if (round == 0 || sample.seconds < sample10k.seconds)
+            sample10k = sample;
+    }
+    const Result glabels10k = Measure(QStringLiteral("glabels"), 10000);
+    const Result sample100k = Measure(QStringLiteral("sample"), 100000);
+
+    std::printf("-- text and rectangle, 3 x 7 labels on A4 --\n");
     Print("floor", 10000, floor10k);
     Print("engine", 10000, engine10k);
     Print("engine", 100000, engine100k);
@@ -202,5 +309,12 @@ int main(int argc, char *argv[])
                 100.0 * floor10k.seconds / engine10k.seconds);
     std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
                 (engine100k.peakKb - engine100k.dataKb) / 1024.0, (engine10k.peakKb - engine10k.dataKb) / 1024.0);
+    std::printf("-- sample template: text, Code 128 and QR, one 60 x 40 mm label a page --\n");
+    Print("sample", 10000, sample10k);
+    Print("glabels", 10000, glabels10k);
+    Print("sample", 100000, sample100k);
+    std::printf("engine / glabels speed at 10 000 labels: %.1f x (aim: 1 000 labels/s or more)\n",
+                glabels10k.seconds / sample10k.seconds);
+    std::printf("peak memory at 100 000 labels: %.1f MB (aim: under 150 MB)\n", sample100k.peakKb / 1024.0);
     return 0;
 }

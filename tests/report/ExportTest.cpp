@@ -3,10 +3,12 @@
 #include "ToolRunner.h"
 
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportPrinter.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -126,6 +128,21 @@ TEST_F(ExportTest, SpreadsheetsHoldEveryLabelTextInTheCellsOfItsPlace)
         EXPECT_LT(where[name(21)].first, where[name(22)].first);  // the second page below the first
         EXPECT_EQ(where[name(22)].second, where[name(1)].second);
     }
+}
+
+TEST_F(ExportTest, APrintDialogsPageRangePrintsOnlyThosePages)
+{
+    const QString pdf = dir.filePath(QStringLiteral("second.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("产品22")));
+    EXPECT_FALSE(text.contains(QStringLiteral("产品21")));
 }
 
 TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,27 @@ namespace {
 
 using report::ExportFormat;
 using report::PreviewWindow;
+
+// Answers every message box with OK and keeps its text; other dialogs (the export's progress) are left
+// to themselves.
+class MessageCollector {
+public:
+    MessageCollector()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                messages_ << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll_.start(5);
+    }
+    const QStringList &Messages() const { return messages_; }
+
+private:
+    QTimer poll_;
+    QStringList messages_;
+};
 
 // The sample template over 25 products, one label a page.
 class PreviewTest : public ::testing::Test {
@@ -91,9 +113,7 @@ TEST_F(PreviewTest, PagesAreWalkedThroughAndZoomed)
 TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
 {
     PreviewWindow window(report);
-    testsupport::ModalScript script;
-    for (int i = 0; i < 8; ++i)
-        script.ThenMessage(QMessageBox::Ok);
+    MessageCollector messages;
     for (ExportFormat format : report::AllExportFormats()) {
         const QString extension = report::ExportExtension(format);
         SCOPED_TRACE(extension.toStdString());
@@ -131,8 +151,8 @@ TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
         }
         }
     }
-    ASSERT_TRUE(script.Done());
-    for (const QString &message : script.Messages())
+    ASSERT_EQ(messages.Messages().size(), 8);
+    for (const QString &message : messages.Messages())
         EXPECT_TRUE(message.startsWith(QStringLiteral("导出成功！已保存到本机电脑上："))) << message.toStdString();
 }
 

@@ -10,7 +10,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#include <malloc.h>
 
 namespace report {
 
@@ -30,6 +34,20 @@ void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawC
         child->Draw(context);
         context.painter.restore();
     }
+}
+
+// Qt's PDF writer compresses every page with a fresh zlib stream: a few hundred kilobytes taken and given
+// back per page. With glibc's defaults that memory goes back to the system at once and is faulted in again
+// for the next page, which costs more than the drawing of a label. Freed memory up to 64 MB stays with the
+// process instead (the peak does not grow: the same blocks are reused page after page).
+void KeepFreedMemoryForPages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int keep = 64 * 1024 * 1024;
+        mallopt(M_TRIM_THRESHOLD, keep);
+        mallopt(M_MMAP_THRESHOLD, keep);
+    });
 }
 
 QByteArray PdfXmpMetadata()
@@ -85,26 +103,35 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
 
 QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress)
 {
+    return PaintPages(device, report, 0, static_cast<int>(report.Prepared().pages.size()) - 1, progress);
+}
+
+QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last, const ExportProgress &progress)
+{
     const PreparedReport &prepared = report.Prepared();
-    if (prepared.IsEmpty())
+    first = std::max(0, first);
+    last = std::min(last, static_cast<int>(prepared.pages.size()) - 1);
+    if (first > last)
         return {};
-    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages.front().page), QPageLayout::Portrait, QMarginsF()));
+    KeepFreedMemoryForPages();
+    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages[static_cast<size_t>(first)].page), QPageLayout::Portrait,
+                                     QMarginsF()));
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
     RowScope scope(report);
-    for (size_t i = 0; i < prepared.pages.size(); ++i) {
-        if (i > 0) {
-            const Page *page = prepared.pages[i].page;
-            if (page != prepared.pages[i - 1].page)
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            const Page *page = prepared.pages[static_cast<size_t>(i)].page;
+            if (page != prepared.pages[static_cast<size_t>(i) - 1].page)
                 device.setPageSize(PaperOf(*page));
             if (!device.newPage()) {
                 painter.end();
                 return QStringLiteral("无法开始新页");
             }
         }
-        PaintPage(painter, report, static_cast<int>(i), device.logicalDpiY(), scope);
-        if (progress && !progress(static_cast<int>(i) + 1, static_cast<int>(prepared.pages.size()))) {
+        PaintPage(painter, report, i, device.logicalDpiY(), scope);
+        if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;
         }

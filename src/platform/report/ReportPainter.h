@@ -22,6 +22,9 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
 // paper size. The progress callback hears of every page and may cancel. Empty text on success.
 QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress = {});
+// The same for the prepared pages first to last (0-based, both included).
+QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
+                   const ExportProgress &progress = {});
 
 // One prepared page as an image at the resolution, white background. A null image for a bad index.
 QImage RenderPageImage(const Report &report, int pageIndex, double dpi = 96);

@@ -35,6 +35,9 @@ QString PrintReport(const Report &report, QPrinter &printer)
     printer.setFullPage(true);
     printer.setCopyCount(std::max(1, report.printOptions.copies));
     printer.setDocName(QStringLiteral("标签"));
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        return PaintPages(printer, report, printer.fromPage() - 1,
+                          printer.toPage() > 0 ? printer.toPage() - 1 : static_cast<int>(report.Prepared().pages.size()) - 1);
     return PaintAllPages(printer, report);
 }
 

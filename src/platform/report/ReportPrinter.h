@@ -17,7 +17,8 @@ QString ChoosePrinterName(const Report &report);
 // Nothing prepared prints nothing and succeeds. Empty text on success.
 QString PrintReport(const Report &report);
 
-// Prints the prepared pages on a printer the caller set up (a print dialog's choice, a PDF printer).
+// Prints the prepared pages on a printer the caller set up (a print dialog's choice, a PDF printer), the
+// page range the printer was given included.
 QString PrintReport(const Report &report, QPrinter &printer);
 
 }  // namespace report

@@ -311,6 +311,7 @@ void PreviewWindow::PrintReportNow()
         printer.setCopyCount(std::max(1, report_.printOptions.copies));
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("printDialog"));
+        dialog.setMinMax(1, PageCount());
         if (dialog.exec() != QDialog::Accepted)
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
