@@ -262,6 +262,28 @@ TEST_F(DesignerTest, PageSetupChangesTheLabelStockAndPrintOptions)
     EXPECT_TRUE(report.printOptions.showDialog);
 }
 
+TEST_F(DesignerTest, BandsAreAddedAboveAndBelowTheLabels)
+{
+    window->findChild<QAction *>(QStringLiteral("actBandPageHeader"))->trigger();
+    report::Band *footer = window->InsertBand(report::BandKind::PageFooter);
+    ASSERT_NE(footer, nullptr);
+    const auto bands = report.Pages().front()->Bands();
+    ASSERT_EQ(bands.size(), 3u);
+    const QRectF header = window->Scene()->ContainerRect(bands[1]);
+    EXPECT_EQ(bands[1]->Kind(), report::BandKind::PageHeader);
+    EXPECT_DOUBLE_EQ(header.top(), 0);
+    EXPECT_DOUBLE_EQ(BandRect().top(), header.bottom());  // the labels start below the header
+    EXPECT_DOUBLE_EQ(window->Scene()->ContainerRect(footer).bottom(), report::MmToUnits(40));
+    // An object dropped on the header goes into it.
+    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, header.center());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Parent(), bands[1]);
+    window->UndoStack().undo();
+    window->UndoStack().undo();
+    window->UndoStack().undo();
+    EXPECT_EQ(report.Pages().front()->Bands().size(), 1u);
+}
+
 TEST_F(DesignerTest, SaveWritesTheLoadedFileThatLoadsAgain)
 {
     window->InsertField(QStringLiteral("产品编号"), BandRect().topLeft() + QPointF(10, 10));

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -208,6 +210,21 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addSeparator();
     action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView, QKeySequence(),
            [this] { OpenPageSetup(); });
+    auto *bandButton = new QToolButton(bar);
+    bandButton->setObjectName(QStringLiteral("btnBands"));
+    bandButton->setText(QStringLiteral("添加区域"));
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    auto *bandMenu = new QMenu(bandButton);
+    for (const auto &[kind, caption] : {std::pair{BandKind::ReportTitle, QStringLiteral("报表标题")},
+                                        std::pair{BandKind::PageHeader, QStringLiteral("页眉")},
+                                        std::pair{BandKind::MasterData, QStringLiteral("主数据")},
+                                        std::pair{BandKind::PageFooter, QStringLiteral("页脚")}}) {
+        QAction *add = bandMenu->addAction(caption);
+        add->setObjectName(QStringLiteral("actBand") + Band::KindName(kind));
+        connect(add, &QAction::triggered, this, [this, kind = kind] { InsertBand(kind); });
+    }
+    bandButton->setMenu(bandMenu);
+    bar->addWidget(bandButton);
     QAction *grid = action(QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStyle::SP_CustomBase, QKeySequence(), [this] {
         scene_->SetSnapToGrid(findChild<QAction *>(QStringLiteral("actSnap"))->isChecked());
         scene_->update();
@@ -567,6 +584,23 @@ void DesignerWindow::InsertFunction(const QString &name)
         return;
     }
     Change(QStringLiteral("插入函数"), [&] { memo->text += QStringLiteral("[%1()]").arg(name); });
+}
+
+Band *DesignerWindow::InsertBand(BandKind kind)
+{
+    Page *page = scene_->CurrentPage();
+    if (!page)
+        return nullptr;
+    Band *created = nullptr;
+    Change(QStringLiteral("添加区域"), [&] {
+        created = report_.CreateBand(page, kind);
+        created->height = kind == BandKind::MasterData ? MmToUnits(page->IsLabelStock() ? page->labelHeight : 30) : MmToUnits(8);
+        if (kind == BandKind::MasterData)
+            created->datasetName = FieldDataset;
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(page, SelectionNames());
+    });
+    return created;
 }
 
 void DesignerWindow::OpenPageSetup()

@@ -22,7 +22,9 @@ class QVBoxLayout;
 // property inspector, page and label-stock setup, undo and redo, and saving back to the loaded file.
 namespace report {
 
+class Band;
 class DesignScene;
+enum class BandKind;
 class PropertyInspector;
 class Report;
 class ReportComponent;
@@ -49,6 +51,8 @@ public:
     // Takes the places and sizes the items show into the objects (after a drag with the mouse).
     void CommitItemGeometry();
     void InsertFunction(const QString &name);
+    // Adds a band of the kind to the page (a title, header or footer strip, or a master data band).
+    Band *InsertBand(BandKind kind);
     void OpenPageSetup();
     void PreviewReport();
     // Saves to the loaded file (or asks for one); true when written.
