@@ -6,7 +6,8 @@
 //    label a page, by the engine and by glabels-3-batch merging the same labels from a CSV file.
 //
 //   report_bench                          runs everything: 10 000 labels each way (best of three for the
-//                                         engine), 100 000 labels through the engine for memory
+//                                         engine), glabels at 1 000 and (within a time limit) at 10 000
+//                                         labels, 100 000 labels through the engine for memory
 //   report_bench engine|floor|sample|glabels N   one measurement (used by the parent)
 
 #include "barcode/objects/BarcodeObjects.h"
@@ -194,6 +195,10 @@ QByteArray GlabelsDocument(const QString &csv)
     return document.toUtf8();
 }
 
+// glabels slows down as the labels grow (and takes gigabytes): a run that outlasts this is stopped.
+constexpr int GlabelsTimeLimitSeconds = 180;
+bool glabelsFinished = true;
+
 bool RunGlabels(int labels, const QString &pdf)
 {
     const QString folder = QFileInfo(pdf).absolutePath();
@@ -210,8 +215,13 @@ bool RunGlabels(int labels, const QString &pdf)
     QProcess glabels;
     glabels.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     glabels.start(QStringLiteral("glabels-3-batch"), {QStringLiteral("-o"), pdf, document.fileName()});
-    return glabels.waitForFinished(-1) && glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 &&
-           QFileInfo(pdf).size() > 0;
+    if (!glabels.waitForFinished(GlabelsTimeLimitSeconds * 1000)) {
+        glabels.kill();
+        glabels.waitForFinished(-1);
+        glabelsFinished = false;
+        return true;
+    }
+    return glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 && QFileInfo(pdf).size() > 0;
 }
 
 int Child(const QString &mode, int labels)
@@ -236,8 +246,8 @@ int Child(const QString &mode, int labels)
         getrusage(RUSAGE_CHILDREN, &children);
         peak = children.ru_maxrss;  // glabels' own peak
     }
-    std::printf("%s %d %.3f %ld %lld %ld\n", qPrintable(mode), labels, seconds, peak,
-                static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes);
+    std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
+                static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes, glabelsFinished ? 1 : 0);
     return ok ? 0 : 1;
 }
 
@@ -246,6 +256,7 @@ struct Result {
     long peakKb = 0;
     long long pdfBytes = 0;
     long dataKb = 0;
+    bool finished = true;
 };
 
 Result Measure(const QString &mode, int labels)
@@ -254,15 +265,21 @@ Result Measure(const QString &mode, int labels)
     child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(labels)});
     child.waitForFinished(-1);
     const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || fields.size() < 6) {
+    if (child.exitCode() != 0 || fields.size() < 7) {
         std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
         std::exit(1);
     }
-    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].trimmed().toLong()};
+    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].toLong(),
+                  fields[6].trimmed() == QLatin1String("1")};
 }
 
 void Print(const char *what, int labels, const Result &r)
 {
+    if (!r.finished) {
+        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels, GlabelsTimeLimitSeconds,
+                    r.peakKb / 1024.0);
+        return;
+    }
     std::printf("%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
                 "  pdf %6.1f MB\n",
                 what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
@@ -292,12 +309,18 @@ int main(int argc, char *argv[])
     const Result engine100k = Measure(QStringLiteral("engine"), 100000);
 
     // The sample template against glabels merging the same labels from a CSV file.
-    Result sample10k;
-    for (int round = 0; round < 3; ++round) {
-        const Result sample = Measure(QStringLiteral("sample"), 10000);
-        if (round == 0 || sample.seconds < sample10k.seconds)
-            sample10k = sample;
-    }
+    const auto best = [](const QString &mode, int labels) {
+        Result fastest;
+        for (int round = 0; round < 3; ++round) {
+            const Result r = Measure(mode, labels);
+            if (round == 0 || r.seconds < fastest.seconds)
+                fastest = r;
+        }
+        return fastest;
+    };
+    const Result sample1k = best(QStringLiteral("sample"), 1000);
+    const Result sample10k = best(QStringLiteral("sample"), 10000);
+    const Result glabels1k = Measure(QStringLiteral("glabels"), 1000);
     const Result glabels10k = Measure(QStringLiteral("glabels"), 10000);
     const Result sample100k = Measure(QStringLiteral("sample"), 100000);
 
@@ -310,11 +333,18 @@ int main(int argc, char *argv[])
     std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
                 (engine100k.peakKb - engine100k.dataKb) / 1024.0, (engine10k.peakKb - engine10k.dataKb) / 1024.0);
     std::printf("-- sample template: text, Code 128 and QR, one 60 x 40 mm label a page --\n");
+    Print("sample", 1000, sample1k);
+    Print("glabels", 1000, glabels1k);
     Print("sample", 10000, sample10k);
     Print("glabels", 10000, glabels10k);
     Print("sample", 100000, sample100k);
-    std::printf("engine / glabels speed at 10 000 labels: %.1f x (aim: 1 000 labels/s or more)\n",
-                glabels10k.seconds / sample10k.seconds);
+    std::printf("engine / glabels speed at 1 000 labels: %.1f x\n", glabels1k.seconds / sample1k.seconds);
+    if (glabels10k.finished)
+        std::printf("engine / glabels speed at 10 000 labels: %.1f x\n", glabels10k.seconds / sample10k.seconds);
+    else
+        std::printf("engine / glabels speed at 10 000 labels: more than %.1f x (glabels stopped after %d s)\n",
+                    GlabelsTimeLimitSeconds / sample10k.seconds, GlabelsTimeLimitSeconds);
+    std::printf("engine at 10 000 labels: %.0f labels/s (aim: 1 000 or more)\n", 10000 / sample10k.seconds);
     std::printf("peak memory at 100 000 labels: %.1f MB (aim: under 150 MB)\n", sample100k.peakKb / 1024.0);
     return 0;
 }

@@ -292,6 +292,7 @@ void PreviewWindow::ExportWithDialog(ExportFormat format)
     dialog.setObjectName(QStringLiteral("exportFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the exports replace a file without asking
     dialog.setDefaultSuffix(ExportExtension(format));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
