@@ -267,7 +267,9 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
             else if (modules > 0)
                 zoom = extent / modules;
             const double shift = FHAlign == TrptHAlign::haRight ? extent - drawn : FHAlign == TrptHAlign::haCenter ? (extent - drawn) / 2 : 0;
-            if (horizontal)
+            if (horizontal && align != report::ObjectAlign::None)
+                rect = BoundsIn(context.parentRect, drawn);  // placed in the band by its alignment there
+            else if (horizontal)
                 rect = QRectF(rect.left() + shift, rect.top(), drawn, rect.height());
             else
                 rect = QRectF(rect.left(), rect.top() + shift, rect.width(), drawn);
