@@ -1,5 +1,6 @@
 #include "startup/DataModule.h"
 
+#include "barcode/objects/BarcodeObjects.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
 #include "printing/PrintDatasets.h"
@@ -57,7 +58,9 @@ TClt_DM1::TClt_DM1()
         NetdiskSecretKey = os::ReadProtectedString(ini, section, QStringLiteral("SecretKey"));
         NetdiskSignKey = os::ReadProtectedString(ini, section, QStringLiteral("SignKey"));
 
-        // Once the rest is in place: the report component's data sets, user functions and log.
+        // Once the rest is in place: the barcode object kinds templates use, and the report
+        // component's data sets, user functions and log.
+        barcode::RegisterBarcodeObjects();
         printing::AttachPrintDatasets(rptReport1, FDM_PrintData1, FDM_PrintData2);
         printing::RegisterReportUserFunctions(rptReport1);
         printing::ConnectReportErrorLog(rptReport1);

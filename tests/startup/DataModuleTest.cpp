@@ -6,6 +6,8 @@
 #include "startup/DataModule.h"
 #include "startup/Globals.h"
 #include "printing/AmountText.h"
+#include "barcode/objects/BarCodeView.h"
+#include "barcode/objects/Barcode2DView.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,4 +121,15 @@ TEST_F(DataModuleTest, ReportComponentReadsThePrintTablesAndKnowsTheUserFunction
 
     EXPECT_EQ(module.rptReport1.Calc(QStringLiteral("AmtToCN(12.5)")).toString(),
               printing::AmountToChinese(12.5));
+
+    // The shipped sample label holds a Code 128 and a QR code: both must load as barcode objects.
+    ASSERT_TRUE(module.rptReport1.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
+                                               QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
+    int linear = 0, twoDimensional = 0;
+    for (report::ReportComponent *object : module.rptReport1.AllObjects()) {
+        linear += dynamic_cast<barcode::TrptBarCodeView *>(object) != nullptr;
+        twoDimensional += dynamic_cast<barcode::TrptBarcode2DView *>(object) != nullptr;
+    }
+    EXPECT_EQ(linear, 1);
+    EXPECT_EQ(twoDimensional, 1);
 }
