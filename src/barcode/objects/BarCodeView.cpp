@@ -417,27 +417,4 @@ PropertyList TrptBarCodeView::Properties()
     return list;
 }
 
-void TrptBarCodeView::SaveAttributes(QXmlStreamWriter &writer) const
-{
-    report::WritePropertyAttributes(writer, const_cast<TrptBarCodeView *>(this)->OwnProperties());
-}
-
-void TrptBarCodeView::SaveContent(QXmlStreamWriter &writer) const
-{
-    report::WritePropertyElements(writer, const_cast<TrptBarCodeView *>(this)->OwnProperties());
-}
-
-void TrptBarCodeView::LoadProperties(const report::XmlNode &node)
-{
-    loading_ = true;
-    try {
-        report::ReadProperties(node, [this] { return OwnProperties(); });
-    } catch (...) {
-        loading_ = false;
-        throw;
-    }
-    loading_ = false;
-    NotifyChanged();
-}
-
 }  // namespace barcode

@@ -17,7 +17,7 @@ namespace barcode {
 
 enum class TrptDigitsAutoFillMode { dafmLeftOnly, dafmRightChecksum };
 
-class TrptBarCodeView : public report::ReportComponent, public IrptBarCodeView {
+class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView {
 public:
     static inline const QString kClassName = QStringLiteral("TrptBarCodeView");
 
@@ -25,9 +25,6 @@ public:
 
     // --- the report engine's side ---
     QString ClassName() const override { return kClassName; }
-    void SaveAttributes(QXmlStreamWriter &writer) const override;
-    void SaveContent(QXmlStreamWriter &writer) const override;
-    void LoadProperties(const report::XmlNode &node) override;
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
@@ -90,10 +87,9 @@ public:
     void UpdateSize();
 
 protected:
-    // The kind's own properties (without the common ones), as stored in the template.
-    virtual report::PropertyList OwnProperties();
+    report::PropertyList OwnProperties() override;
     // After every change: the main font stays at 9 points or less and the size follows the symbol.
-    virtual void NotifyChanged();
+    void NotifyChanged() override;
 
 private:
     bool Horizontal() const { return FRotation == 0 || FRotation == 180; }
@@ -117,7 +113,6 @@ private:
     double FZoom = 1.0;
     bool FAutoSize = true;
     QColor fillColor_;
-    bool loading_ = false;
 };
 
 // The display names under which the designer offers the linear types, in enumeration order.

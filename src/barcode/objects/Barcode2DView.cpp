@@ -379,27 +379,4 @@ PropertyList TrptBarcode2DView::Properties()
     return list;
 }
 
-void TrptBarcode2DView::SaveAttributes(QXmlStreamWriter &writer) const
-{
-    report::WritePropertyAttributes(writer, const_cast<TrptBarcode2DView *>(this)->OwnProperties());
-}
-
-void TrptBarcode2DView::SaveContent(QXmlStreamWriter &writer) const
-{
-    report::WritePropertyElements(writer, const_cast<TrptBarcode2DView *>(this)->OwnProperties());
-}
-
-void TrptBarcode2DView::LoadProperties(const report::XmlNode &node)
-{
-    loading_ = true;
-    try {
-        report::ReadProperties(node, [this] { return OwnProperties(); });
-    } catch (...) {
-        loading_ = false;
-        throw;
-    }
-    loading_ = false;
-    NotifyChanged();
-}
-
 }  // namespace barcode

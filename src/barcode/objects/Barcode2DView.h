@@ -18,7 +18,7 @@ class RowScope;
 // cannot be encoded.
 namespace barcode {
 
-class TrptBarcode2DView : public report::ReportComponent, public IrptBarCodeView {
+class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView {
 public:
     static inline const QString kClassName = QStringLiteral("TrptBarcode2DView");
 
@@ -27,9 +27,6 @@ public:
 
     // --- the report engine's side ---
     QString ClassName() const override { return kClassName; }
-    void SaveAttributes(QXmlStreamWriter &writer) const override;
-    void SaveContent(QXmlStreamWriter &writer) const override;
-    void LoadProperties(const report::XmlNode &node) override;
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
@@ -83,7 +80,7 @@ public:
 
     // To be called after the encoder was changed from outside (a preset): the size follows the symbol
     // and the next print draws the new settings.
-    virtual void NotifyChanged();
+    void NotifyChanged() override;
 
     // --- IrptBarCodeView ---
     TrptBarcodeText &GetBarcodeText() override { return FBarCode->BarcodeText(); }
@@ -100,8 +97,7 @@ public:
     int GetFontHeightBottom() override { return TextBandHeight(*this, TrptBarTextPos::btpBottom); }
 
 protected:
-    // The kind's own properties (without the common ones), as stored in the template.
-    virtual report::PropertyList OwnProperties();
+    report::PropertyList OwnProperties() override;
 
 private:
     void FitZoom();
@@ -118,7 +114,6 @@ private:
     QString FExpression;
     bool FAutoSize = true;
     QColor fillColor_;
-    bool loading_ = false;
     // A copy of the encoder that prints the labels, so that the rows' texts never reach the design.
     mutable std::unique_ptr<TrptBarcode2DBase> printEncoder_;
     TrptObjectDataPreset FExpressionPreset{*this};

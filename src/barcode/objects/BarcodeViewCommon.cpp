@@ -3,6 +3,8 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/BarcodeMath.h"
 
+#include "platform/report/XmlNode.h"
+
 #include <QPainter>
 
 namespace barcode {
@@ -132,6 +134,31 @@ int NormalizeRotation(int degrees)
     if (value <= 315)
         return 270;
     return 0;
+}
+
+// The property list's setters write the object, so reading the list needs the non-const object even
+// where nothing is changed.
+void TrptPropertyView::SaveAttributes(QXmlStreamWriter &writer) const
+{
+    report::WritePropertyAttributes(writer, const_cast<TrptPropertyView *>(this)->OwnProperties());
+}
+
+void TrptPropertyView::SaveContent(QXmlStreamWriter &writer) const
+{
+    report::WritePropertyElements(writer, const_cast<TrptPropertyView *>(this)->OwnProperties());
+}
+
+void TrptPropertyView::LoadProperties(const report::XmlNode &node)
+{
+    loading_ = true;
+    try {
+        report::ReadProperties(node, [this] { return OwnProperties(); });
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    NotifyChanged();
 }
 
 }  // namespace barcode

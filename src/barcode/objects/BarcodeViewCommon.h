@@ -4,6 +4,7 @@
 #include "barcode/BarcodeText.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 #include "platform/report/Property.h"
+#include "platform/report/ReportComponent.h"
 
 #include <QColor>
 #include <QRect>
@@ -29,6 +30,23 @@ report::Property BarcodeTextProperty(const QString &name, TrptBarcodeText *text)
 // Runs after() once a setter of the list (nested groups included) has stored its value, and reports an
 // encoder's refusal of a setting as report::PropertyError.
 void WrapSetters(report::PropertyList &list, const std::function<void()> &after);
+
+// A barcode object whose template content is its own published property list: written as attributes
+// and elements, and read back with NotifyChanged held off until the whole list is in.
+class TrptPropertyView : public report::ReportComponent {
+public:
+    void SaveAttributes(QXmlStreamWriter &writer) const override;
+    void SaveContent(QXmlStreamWriter &writer) const override;
+    void LoadProperties(const report::XmlNode &node) override;
+
+protected:
+    // The kind's own properties (without the common ones), as stored in the template.
+    virtual report::PropertyList OwnProperties() = 0;
+    // After every change of a setting: the kind brings its size and symbol up to date.
+    virtual void NotifyChanged() = 0;
+
+    bool loading_ = false;  // a template is being read: setters store without NotifyChanged
+};
 
 // The operations every barcode object offers to the composite barcode, whatever its kind.
 class IrptBarCodeView {
