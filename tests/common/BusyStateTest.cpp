@@ -365,10 +365,3 @@ TEST(EditDialogFrames, LoadFillsTheDialogUnderTheBusyLayer)
     EXPECT_EQ(BusyOverlayFor(d.dialog), nullptr);
     EXPECT_EQ(d.dialog->focusWidget(), d.name);
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -253,10 +253,3 @@ TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
     EXPECT_TRUE(text.endsWith(QStringLiteral("[T_10000] [0_-1_0] 数据库已锁定\r\n"))) << text.toStdString();
     AppPath.clear();
 }
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

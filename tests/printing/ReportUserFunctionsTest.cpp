@@ -1,3 +1,4 @@
+#include "GuiApplication.h"
 #include "printing/ReportUserFunctions.h"
 
 #include "platform/report/Expression.h"
@@ -134,11 +135,7 @@ TEST_F(ReportUserFunctionsTest, DefineDataSortOrdersTheRowsBeforeTheLabelsAreLai
 
 TEST_F(ReportUserFunctionsTest, CapitalAmountsReachThePdf)
 {
-    static int argc = 1;
-    static char name[] = "printing_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance())
-        new QGuiApplication(argc, argv);
+    testsupport::EnsureGuiApplication();
     report::Page *page = report.AddPage();
     page->paperWidth = 150;
     page->paperHeight = 40;

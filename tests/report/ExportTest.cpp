@@ -1,3 +1,4 @@
+#include "GuiApplication.h"
 #include "LabelFixture.h"
 #include "SheetReadBack.h"
 #include "ToolRunner.h"
@@ -24,14 +25,7 @@ QString Tool(const QString &program, const QStringList &arguments)
 
 class ExportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "report_export_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureGuiApplication(); }
 
     void SetUp() override
     {

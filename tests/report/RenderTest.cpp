@@ -1,3 +1,4 @@
+#include "GuiApplication.h"
 #include "LabelFixture.h"
 
 #include "platform/report/ReportPainter.h"
@@ -56,14 +57,7 @@ std::multimap<QString, Word> PdfWords(const QString &pdf)
 
 class RenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "report_engine_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureGuiApplication(); }
 
     void SetUp() override
     {

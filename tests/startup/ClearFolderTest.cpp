@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "startup/ClearFolder.h"
 
 #include <QDir>
@@ -9,14 +10,6 @@
 
 namespace {
 
-void Touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 class ClearFolderTest : public testing::Test {
 protected:
     QString Path(const char *relative) const { return dir.filePath(QString::fromUtf8(relative)); }
@@ -26,12 +19,12 @@ protected:
 
 TEST_F(ClearFolderTest, EmptiesNestedFoldersAndKeepsTheFolder)
 {
-    Touch(Path("T_Zip/a.zip"));
-    Touch(Path("T_Zip/.hidden"));
-    Touch(Path("T_Zip/sub/deeper/b.txt"));
+    testsupport::TouchFile(Path("T_Zip/a.zip"));
+    testsupport::TouchFile(Path("T_Zip/.hidden"));
+    testsupport::TouchFile(Path("T_Zip/sub/deeper/b.txt"));
     QDir().mkpath(Path("T_Zip/empty"));
     QFile::setPermissions(Path("T_Zip/sub/deeper/b.txt"), QFileDevice::ReadOwner);
-    Touch(Path("T_Img/kept.png"));
+    testsupport::TouchFile(Path("T_Img/kept.png"));
 
     ClearFolder(Path("T_Zip/")); // a trailing separator works the same
 
@@ -42,9 +35,9 @@ TEST_F(ClearFolderTest, EmptiesNestedFoldersAndKeepsTheFolder)
 
 TEST_F(ClearFolderTest, LinksAreRemovedNeverFollowed)
 {
-    Touch(Path("outside/precious.txt"));
-    Touch(Path("outside/sub/also.txt"));
-    Touch(Path("T_Act/file.txt"));
+    testsupport::TouchFile(Path("outside/precious.txt"));
+    testsupport::TouchFile(Path("outside/sub/also.txt"));
+    testsupport::TouchFile(Path("T_Act/file.txt"));
     ASSERT_TRUE(QFile::link(Path("outside"), Path("T_Act/folder_link")));
     ASSERT_TRUE(QFile::link(Path("outside/precious.txt"), Path("T_Act/file_link")));
     ASSERT_TRUE(QFile::link(Path("nowhere"), Path("T_Act/dangling")));
@@ -58,7 +51,7 @@ TEST_F(ClearFolderTest, LinksAreRemovedNeverFollowed)
 
 TEST_F(ClearFolderTest, TopFolderThatIsALinkIsRefused)
 {
-    Touch(Path("outside/precious.txt"));
+    testsupport::TouchFile(Path("outside/precious.txt"));
     ASSERT_TRUE(QFile::link(Path("outside"), Path("T_Paste")));
     ClearFolder(Path("T_Paste"));
     ClearFolder(Path("T_Paste/"));
@@ -68,7 +61,7 @@ TEST_F(ClearFolderTest, TopFolderThatIsALinkIsRefused)
 
 TEST_F(ClearFolderTest, EmptyPathMissingFolderAndFileDoNothing)
 {
-    Touch(Path("plain.txt"));
+    testsupport::TouchFile(Path("plain.txt"));
     ClearFolder(QString());
     ClearFolder(Path("missing"));
     ClearFolder(Path("plain.txt"));

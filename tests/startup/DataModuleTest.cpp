@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-void Touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 class DataModuleTest : public testing::Test {
 protected:
     void SetUp() override
@@ -40,11 +33,11 @@ protected:
 
 TEST_F(DataModuleTest, ConstructionDoesTheStartUpHousekeeping)
 {
-    Touch(folder.filePath(QStringLiteral("VlqUpgrader.exe")));
-    Touch(folder.filePath(QStringLiteral("T_Zip/old.zip")));
-    Touch(folder.filePath(QStringLiteral("T_Zip/nested/deeper/file.bin")));
-    Touch(folder.filePath(QStringLiteral("T_Camera/shot.jpg")));
-    Touch(folder.filePath(QStringLiteral("Tmp/kept.txt"))); // not a work folder of start-up
+    testsupport::TouchFile(folder.filePath(QStringLiteral("VlqUpgrader.exe")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("T_Zip/old.zip")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("T_Zip/nested/deeper/file.bin")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("T_Camera/shot.jpg")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("Tmp/kept.txt"))); // not a work folder of start-up
     UpdateSiteUrl = QStringLiteral("https://updates.example");
 
     const TClt_DM1 module;
