@@ -8,10 +8,12 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace
+{
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
+class RatioReporter : public benchmark::ConsoleReporter
+{
+  public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -20,8 +22,9 @@ public:
             if (rate == run.counters.end() || run.run_type != Run::RT_Iteration)
                 continue;
             std::string name = run.benchmark_name();
-            if (const std::size_t first = name.find('/'); first != std::string::npos && name.find('/', first + 1) != std::string::npos)
-                name.erase(0, first + 1);  // the function's name
+            if (const std::size_t first = name.find('/');
+                first != std::string::npos && name.find('/', first + 1) != std::string::npos)
+                name.erase(0, first + 1); // the function's name
             double &best = rates_[name];  // with --benchmark_repetitions the best round counts
             best = std::max(best, rate->second.value);
         }
@@ -43,11 +46,11 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> rates_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

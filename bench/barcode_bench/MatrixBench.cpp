@@ -10,7 +10,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 using namespace barcode;
 
@@ -43,12 +44,12 @@ void EncodePDF417Ours(benchmark::State &state, const char *text)
     state.SetItemsProcessed(state.iterations());
 }
 
-}  // namespace
+} // namespace
 
 // QR at level L (zint's option 1), Data Matrix and PDF417 with automatic size and level on both sides.
-BENCHMARK_CAPTURE(EncodeQROurs, QR_60bytes/vorla, kQr60);
-BENCHMARK_CAPTURE(EncodeZint, QR_60bytes/zint, BARCODE_QRCODE, DATA_MODE, 1, kQr60);
-BENCHMARK_CAPTURE(EncodeDataMatrixOurs, DataMatrix_40bytes/vorla, kDataMatrix40);
-BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes/zint, BARCODE_DATAMATRIX, DATA_MODE, -1, kDataMatrix40);
-BENCHMARK_CAPTURE(EncodePDF417Ours, PDF417_100bytes/vorla, kPdf417100);
-BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes/zint, BARCODE_PDF417, DATA_MODE, -1, kPdf417100);
+BENCHMARK_CAPTURE(EncodeQROurs, QR_60bytes / vorla, kQr60);
+BENCHMARK_CAPTURE(EncodeZint, QR_60bytes / zint, BARCODE_QRCODE, DATA_MODE, 1, kQr60);
+BENCHMARK_CAPTURE(EncodeDataMatrixOurs, DataMatrix_40bytes / vorla, kDataMatrix40);
+BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes / zint, BARCODE_DATAMATRIX, DATA_MODE, -1, kDataMatrix40);
+BENCHMARK_CAPTURE(EncodePDF417Ours, PDF417_100bytes / vorla, kPdf417100);
+BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes / zint, BARCODE_PDF417, DATA_MODE, -1, kPdf417100);

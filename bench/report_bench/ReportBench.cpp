@@ -30,13 +30,20 @@
 
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 constexpr double LabelWidthMm = 60, LabelHeightMm = 40, MarginLeftMm = 15, MarginTopMm = 8.5;
 constexpr int Across = 3, Down = 7;
 
-QString Name(int i) { return QStringLiteral("产品名称%1").arg(i); }
-QString Code(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString Name(int i)
+{
+    return QStringLiteral("产品名称%1").arg(i);
+}
+QString Code(int i)
+{
+    return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
+}
 
 // A line of /proc/self/status in kilobytes: "VmHWM:" (peak) or "VmRSS:" (now).
 long StatusKilobytes(const char *key)
@@ -50,10 +57,10 @@ long StatusKilobytes(const char *key)
     return -1;
 }
 
-long dataKilobytes = 0;  // resident size once the rows are loaded, before anything is printed
+long dataKilobytes = 0; // resident size once the rows are loaded, before anything is printed
 
 struct Label {
-    QRectF frame, name, code;  // report units inside the label
+    QRectF frame, name, code; // report units inside the label
 };
 
 Label LabelLayout()
@@ -64,7 +71,8 @@ Label LabelLayout()
 
 void BuildReport(report::Report &report, int labels)
 {
-    auto source = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称")});
+    auto source = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称")});
     for (int i = 0; i < labels; ++i)
         source->AppendRow({Code(i), Name(i)});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
@@ -135,15 +143,25 @@ bool RunFloor(int labels, const QString &pdf)
         painter.setFont(bigFont);
         painter.drawText(layout.name.translated(origin).adjusted(2, 1, -2, -1), flags, Name(i));
         painter.setFont(smallFont);
-        painter.drawText(layout.code.translated(origin).adjusted(2, 1, -2, -1), flags, QStringLiteral("编号 ") + Code(i));
+        painter.drawText(layout.code.translated(origin).adjusted(2, 1, -2, -1), flags,
+                         QStringLiteral("编号 ") + Code(i));
     }
     return painter.end();
 }
 
 // The sample template's products: code, name and price.
-QString SampleCode(int i) { return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0')); }
-QString SampleName(int i) { return QStringLiteral("产品%1").arg(i + 1); }
-double SamplePrice(int i) { return 1.5 + (i % 1000) * 0.25; }
+QString SampleCode(int i)
+{
+    return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+}
+QString SampleName(int i)
+{
+    return QStringLiteral("产品%1").arg(i + 1);
+}
+double SamplePrice(int i)
+{
+    return 1.5 + (i % 1000) * 0.25;
+}
 
 bool RunSample(int labels, const QString &pdf)
 {
@@ -164,11 +182,16 @@ bool RunSample(int labels, const QString &pdf)
 QByteArray GlabelsDocument(const QString &csv)
 {
     const QString affine = QStringLiteral(R"( a0="1" a1="0" a2="0" a3="1" a4="0" a5="0")");
-    const auto text = [&](double y, double h, int size, bool bold, const char *color, const QString &content) {
-        return QStringLiteral(R"(<Object-text x="4.5pt" y="%1pt" w="103pt" h="%2pt" justify="Left" valign="Center" auto_shrink="False"%3>)"
-                              R"(<Span font_family="Noto Sans CJK SC" font_size="%4" font_weight="%5" font_italic="False" color="%6" line_spacing="1">%7</Span></Object-text>)")
-            .arg(y).arg(h).arg(affine).arg(size).arg(bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
-                                                      QLatin1String(color), content);
+    const auto text = [&](double y, double h, int size, bool bold, const char *color,
+                          const QString &content) {
+        return QStringLiteral(
+                   R"(<Object-text x="4.5pt" y="%1pt" w="103pt" h="%2pt" justify="Left" valign="Center" auto_shrink="False"%3>)"
+                   R"(<Span font_family="Noto Sans CJK SC" font_size="%4" font_weight="%5" font_italic="False" color="%6" line_spacing="1">%7</Span></Object-text>)")
+            .arg(y)
+            .arg(h)
+            .arg(affine)
+            .arg(size)
+            .arg(bold ? QStringLiteral("Bold") : QStringLiteral("Regular"), QLatin1String(color), content);
     };
     QString document = QStringLiteral(R"(<?xml version="1.0"?>
 <Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
@@ -181,7 +204,8 @@ QByteArray GlabelsDocument(const QString &csv)
 <Objects id="0" rotate="False">
 <Object-text x="4.5pt" y="2.25pt" w="161pt" h="15pt" justify="Center" valign="Center" auto_shrink="False"%1><Span font_family="Noto Sans CJK SC" font_size="10" font_weight="Bold" font_italic="False" color="0x1f1f1fff" line_spacing="1">公司名称</Span></Object-text>
 <Object-line x="4.5pt" y="18pt" dx="161pt" dy="0pt" line_width="0.75pt" line_color="0x606060ff"%1/>
-)").arg(affine);
+)")
+                           .arg(affine);
     document += text(21, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(品名：<Field name="name"/>)"));
     document += text(34.5, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(编号：<Field name="code"/>)"));
     document += text(46.5, 15, 11, true, "0xc00000ff", QStringLiteral(R"(售价：￥<Field name="price"/>)"));
@@ -191,7 +215,8 @@ QByteArray GlabelsDocument(const QString &csv)
 </Objects>
 <Merge type="Text/Comma/Line1Keys" src="%2"/>
 </Glabels-document>
-)").arg(affine, csv.toHtmlEscaped());
+)")
+                    .arg(affine, csv.toHtmlEscaped());
     return document.toUtf8();
 }
 
@@ -208,7 +233,9 @@ bool RunGlabels(int labels, const QString &pdf)
         return false;
     csv.write("code,name,price\n");
     for (int i = 0; i < labels; ++i)
-        csv.write(QStringLiteral("%1,%2,%3\n").arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2)).toUtf8());
+        csv.write(QStringLiteral("%1,%2,%3\n")
+                      .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2))
+                      .toUtf8());
     csv.close();
     document.write(GlabelsDocument(csv.fileName()));
     document.close();
@@ -221,7 +248,8 @@ bool RunGlabels(int labels, const QString &pdf)
         glabelsFinished = false;
         return true;
     }
-    return glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 && QFileInfo(pdf).size() > 0;
+    return glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 &&
+           QFileInfo(pdf).size() > 0;
 }
 
 int Child(const QString &mode, int labels)
@@ -244,7 +272,7 @@ int Child(const QString &mode, int labels)
     if (mode == QLatin1String("glabels")) {
         rusage children{};
         getrusage(RUSAGE_CHILDREN, &children);
-        peak = children.ru_maxrss;  // glabels' own peak
+        peak = children.ru_maxrss; // glabels' own peak
     }
     std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
                 static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes, glabelsFinished ? 1 : 0);
@@ -276,17 +304,18 @@ Result Measure(const QString &mode, int labels)
 void Print(const char *what, int labels, const Result &r)
 {
     if (!r.finished) {
-        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels, GlabelsTimeLimitSeconds,
-                    r.peakKb / 1024.0);
+        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels,
+                    GlabelsTimeLimitSeconds, r.peakKb / 1024.0);
         return;
     }
-    std::printf("%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
-                "  pdf %6.1f MB\n",
-                what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
-                (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
+    std::printf(
+        "%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
+        "  pdf %6.1f MB\n",
+        what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
+        (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -331,7 +360,8 @@ int main(int argc, char *argv[])
     std::printf("engine / floor speed at 10 000 labels: %.0f %% (aim: 80 %% or more)\n",
                 100.0 * floor10k.seconds / engine10k.seconds);
     std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
-                (engine100k.peakKb - engine100k.dataKb) / 1024.0, (engine10k.peakKb - engine10k.dataKb) / 1024.0);
+                (engine100k.peakKb - engine100k.dataKb) / 1024.0,
+                (engine10k.peakKb - engine10k.dataKb) / 1024.0);
     std::printf("-- sample template: text, Code 128 and QR, one 60 x 40 mm label a page --\n");
     Print("sample", 1000, sample1k);
     Print("glabels", 1000, glabels1k);
@@ -340,10 +370,12 @@ int main(int argc, char *argv[])
     Print("sample", 100000, sample100k);
     std::printf("engine / glabels speed at 1 000 labels: %.1f x\n", glabels1k.seconds / sample1k.seconds);
     if (glabels10k.finished)
-        std::printf("engine / glabels speed at 10 000 labels: %.1f x\n", glabels10k.seconds / sample10k.seconds);
+        std::printf("engine / glabels speed at 10 000 labels: %.1f x\n",
+                    glabels10k.seconds / sample10k.seconds);
     else
-        std::printf("engine / glabels speed at 10 000 labels: more than %.1f x (glabels stopped after %d s)\n",
-                    GlabelsTimeLimitSeconds / sample10k.seconds, GlabelsTimeLimitSeconds);
+        std::printf(
+            "engine / glabels speed at 10 000 labels: more than %.1f x (glabels stopped after %d s)\n",
+            GlabelsTimeLimitSeconds / sample10k.seconds, GlabelsTimeLimitSeconds);
     std::printf("engine at 10 000 labels: %.0f labels/s (aim: 1 000 or more)\n", 10000 / sample10k.seconds);
     std::printf("peak memory at 100 000 labels: %.1f MB (aim: under 150 MB)\n", sample100k.peakKb / 1024.0);
     return 0;

@@ -6,27 +6,35 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace barcode {
+namespace barcode
+{
 
 #include "barcode/aztec_tables.inc"
 
-namespace {
+namespace
+{
 
 enum Mode { Upper = 0, Lower = 1, Digit = 2, Mixed = 3, Punct = 4 };
 constexpr int kModeCount = 5;
 constexpr int kBinaryShiftCode = 31;
-constexpr int kMaxBinaryShiftBytes = 2047 + 31;  // one long header
+constexpr int kMaxBinaryShiftBytes = 2047 + 31; // one long header
 
-int CodeOf(int mode, unsigned char c) { return kAztecCharCode[mode][c]; }
-int WordBits(int mode) { return mode == Digit ? 4 : 5; }
+int CodeOf(int mode, unsigned char c)
+{
+    return kAztecCharCode[mode][c];
+}
+int WordBits(int mode)
+{
+    return mode == Digit ? 4 : 5;
+}
 
 // A piece of the bit stream: a code of a few bits, or a run of the text's bytes in binary shift. Tokens
 // form backward-linked chains whose beginnings the states share; the encoder's arena owns them all.
 struct Token {
-    int previous;  // index in the arena, -1 for the first
+    int previous; // index in the arena, -1 for the first
     bool binaryShift;
-    int value;     // code, or the first byte of the run
-    int count;     // bits of the code, or bytes of the run
+    int value; // code, or the first byte of the run
+    int count; // bits of the code, or bytes of the run
 };
 
 // Where the search stands after some bytes: the mode, the last token of the stream, the bytes of a binary
@@ -38,13 +46,14 @@ struct TState {
     int bitCount = 0;
 };
 
-class Search {
-public:
+class Search
+{
+  public:
     explicit Search(std::string_view text) : text_(text) {}
 
     TBitArray Run();
 
-private:
+  private:
     int Add(int previous, int value, int bitCount)
     {
         tokens_.push_back({previous, false, value, bitCount});
@@ -91,7 +100,7 @@ TState Search::ShiftAndAppend(const TState &s, int mode, int value)
 TState Search::AddBinaryShiftChar(const TState &s, int index)
 {
     TState next = s;
-    if (next.mode == Punct || next.mode == Digit) {  // binary shift starts from Upper, Lower or Mixed
+    if (next.mode == Punct || next.mode == Digit) { // binary shift starts from Upper, Lower or Mixed
         const AztecLatch &latch = kAztecLatch[next.mode][Upper];
         next.token = Add(next.token, latch.value, latch.bits);
         next.bitCount += latch.bits;
@@ -117,7 +126,8 @@ TState Search::EndBinaryShift(const TState &s, int index)
 bool IsBetterThanOrEqualTo(const TState &a, const TState &b)
 {
     int bits = a.bitCount + kAztecLatch[a.mode][b.mode].bits;
-    if (b.binaryShiftByteCount > 0 && (a.binaryShiftByteCount == 0 || a.binaryShiftByteCount > b.binaryShiftByteCount))
+    if (b.binaryShiftByteCount > 0 &&
+        (a.binaryShiftByteCount == 0 || a.binaryShiftByteCount > b.binaryShiftByteCount))
         bits += 10;
     return bits <= b.bitCount;
 }
@@ -127,7 +137,8 @@ std::vector<TState> SimplifyStates(const std::vector<TState> &states)
 {
     std::vector<TState> kept;
     for (const TState &candidate : states) {
-        if (std::any_of(kept.begin(), kept.end(), [&](const TState &k) { return IsBetterThanOrEqualTo(k, candidate); }))
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const TState &k) { return IsBetterThanOrEqualTo(k, candidate); }))
             continue;
         std::erase_if(kept, [&](const TState &k) { return IsBetterThanOrEqualTo(candidate, k); });
         kept.push_back(candidate);
@@ -183,7 +194,7 @@ void Search::AppendToken(const Token &token, TBitArray &bits) const
         if (i == 0 || (i == 31 && count <= 62)) {
             bits.AppendBits(kBinaryShiftCode, 5);
             if (count > 62)
-                bits.AppendBits(static_cast<std::uint32_t>(count - 31), 16);  // 5 zero bits, then 11 bits
+                bits.AppendBits(static_cast<std::uint32_t>(count - 31), 16); // 5 zero bits, then 11 bits
             else if (i == 0)
                 bits.AppendBits(static_cast<std::uint32_t>(std::min(count, 31)), 5);
             else
@@ -229,8 +240,9 @@ TBitArray Search::Run()
         if (pairCode > 0)
             ++index;
     }
-    const TState best = *std::min_element(states.begin(), states.end(),
-                                          [](const TState &a, const TState &b) { return a.bitCount < b.bitCount; });
+    const TState best = *std::min_element(states.begin(), states.end(), [](const TState &a, const TState &b) {
+        return a.bitCount < b.bitCount;
+    });
     const TState final = EndBinaryShift(best, static_cast<int>(text_.size()));
     std::vector<int> chain;
     for (int token = final.token; token >= 0; token = tokens_[static_cast<size_t>(token)].previous)
@@ -360,7 +372,7 @@ void DrawBullsEye(T2DBooleanArray &matrix, int c, int size)
     matrix.Set(c + size, c + size - 1, true);
 }
 
-}  // namespace
+} // namespace
 
 TBitArray THighLevelEncoder::Encode() const
 {
@@ -371,7 +383,7 @@ std::vector<int> StuffBits(const TBitArray &bits, int wordSize)
 {
     std::vector<int> words;
     const int n = bits.GetSize();
-    const int mask = (1 << wordSize) - 2;  // the upper wordSize - 1 bits
+    const int mask = (1 << wordSize) - 2; // the upper wordSize - 1 bits
     for (int i = 0; i < n; i += wordSize) {
         int word = 0;
         for (int j = 0; j < wordSize; ++j)
@@ -488,4 +500,4 @@ TEncoder TEncoder::Encode(std::string_view data, int minEccPercent)
     return result;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,13 +4,15 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/TextCodec.h"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 constexpr int kLatin1CodePage = 28591;
 
-}  // namespace
+} // namespace
 
 void TAztecEncoder::SetData(const std::string &value)
 {
@@ -80,7 +82,7 @@ void TrptBarcodeAztec::SetMinECCPercent(int value)
     try {
         FAztecEncoder.SetMinECCPercent(value);
     } catch (const BarcodeError &error) {
-        if (FAztecEncoder.MinECCPercent() == value) {  // stored, but the data no longer fits
+        if (FAztecEncoder.MinECCPercent() == value) { // stored, but the data no longer fits
             FErrorText = error.what();
             Rebuild();
         }
@@ -107,4 +109,4 @@ void TrptBarcodeAztec::Rebuild()
     T2DBooleanArrayToVectorPrimitives(FAztecEncoder.Elements(), FWidth, FHeight, 0);
 }
 
-}  // namespace barcode
+} // namespace barcode

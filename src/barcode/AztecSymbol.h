@@ -6,11 +6,13 @@
 #include <string>
 
 // The Aztec Code object of a label.
-namespace barcode {
+namespace barcode
+{
 
 // Keeps the data and the error-correction share and the matrix of their last encoding.
-class TAztecEncoder {
-public:
+class TAztecEncoder
+{
+  public:
     // UTF-8; the symbol carries it as ISO 8859-1. Encodes when the value changes (or the last encoding
     // failed). Raises BarcodeError for a character outside ISO 8859-1 or data too large; the matrix is
     // then empty.
@@ -22,10 +24,10 @@ public:
     void SetMinECCPercent(int value);
 
     int MatrixSize() const { return FMatrixSize; }
-    const T2DBooleanArray &Elements() const { return FElements; }  // [x][y]
+    const T2DBooleanArray &Elements() const { return FElements; } // [x][y]
     bool GetIsBlack(int row, int column) const { return FElements.Get(row, column); }
 
-private:
+  private:
     void Encode();
 
     std::string FData;
@@ -35,8 +37,9 @@ private:
     bool FEncoded = false;
 };
 
-class TrptBarcodeAztec : public TrptBarcode2DBaseWithUnion {
-public:
+class TrptBarcodeAztec : public TrptBarcode2DBaseWithUnion
+{
+  public:
     TrptBarcodeAztec();
 
     // Copies the settings and encodes the copied text.
@@ -51,11 +54,11 @@ public:
     void SetMinECCPercent(int value);
     const TAztecEncoder &Encoder() const { return FAztecEncoder; }
 
-private:
+  private:
     void EncodeText();
     void Rebuild();
 
     TAztecEncoder FAztecEncoder;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,7 +7,8 @@
 #include <queue>
 #include <tuple>
 
-namespace barcode {
+namespace barcode
+{
 
 TrptBarcode2DBase::TrptBarcode2DBase()
 {
@@ -33,9 +34,7 @@ void TrptBarcode2DBase::Assign(const TrptBarcode2DBase &source)
     FBarcodeText.Assign(source.FBarcodeText);
 }
 
-void TrptBarcode2DBase::RebuildSymbol(const std::string &, bool)
-{
-}
+void TrptBarcode2DBase::RebuildSymbol(const std::string &, bool) {}
 
 void TrptBarcode2DBase::SetShowText(bool value)
 {
@@ -85,7 +84,7 @@ void TrptBarcode2DBase::SetHeight(int value)
     if (!IsScaled())
         return;
     FOriginalHeight = value;
-    FHeight = 0;  // the rows are derived when the height is next read
+    FHeight = 0; // the rows are derived when the height is next read
 }
 
 int TrptBarcode2DBase::Width()
@@ -93,7 +92,8 @@ int TrptBarcode2DBase::Width()
     return FWidth * FPixelWidth + 2 * FQuietZone;
 }
 
-namespace {
+namespace
+{
 
 // The band a text line takes: its character height and a quarter of it.
 int LineBand(const TrptFont &font)
@@ -102,7 +102,7 @@ int LineBand(const TrptFont &font)
     return characterHeight + characterHeight / 4;
 }
 
-}  // namespace
+} // namespace
 
 int TrptBarcode2DBase::Height()
 {
@@ -135,8 +135,9 @@ int TrptBarcode2DBase::GetFooterHeight() const
 
 void TrptBarcode2DBase::FillRect(TrptBarcodeCanvas &canvas, const TrptRect &rect)
 {
-    const std::array<TrptPoint, 4> corners = {TrptPoint{rect.Left, rect.Top}, TrptPoint{rect.Left, rect.Bottom},
-                                              TrptPoint{rect.Right, rect.Bottom}, TrptPoint{rect.Right, rect.Top}};
+    const std::array<TrptPoint, 4> corners = {
+        TrptPoint{rect.Left, rect.Top}, TrptPoint{rect.Left, rect.Bottom}, TrptPoint{rect.Right, rect.Bottom},
+        TrptPoint{rect.Right, rect.Top}};
     canvas.FillPolygon(corners);
 }
 
@@ -158,13 +159,15 @@ void TrptBarcode2DBase::Draw2DBarcode(TrptBarcodeCanvas &g, double scalex, doubl
         const TrptTextSettings &main = FBarcodeText.TextSettings;
         const TrptTextSettings &sup = FBarcodeText.SupSettings;
         const bool hasSup = !FTextSup.empty();
-        const bool top = main.BarTextPos() == TrptBarTextPos::btpTop || (sup.BarTextPos() == TrptBarTextPos::btpTop && hasSup);
-        const bool bottom =
-            main.BarTextPos() == TrptBarTextPos::btpBottom || (sup.BarTextPos() == TrptBarTextPos::btpBottom && hasSup);
+        const bool top = main.BarTextPos() == TrptBarTextPos::btpTop ||
+                         (sup.BarTextPos() == TrptBarTextPos::btpTop && hasSup);
+        const bool bottom = main.BarTextPos() == TrptBarTextPos::btpBottom ||
+                            (sup.BarTextPos() == TrptBarTextPos::btpBottom && hasSup);
         const TextLine topLine = main.BarTextPos() == TrptBarTextPos::btpTop ? TextLine{&FText, &main.Font}
-                                                                              : TextLine{&FTextSup, &sup.Font};
-        const TextLine bottomLine = main.BarTextPos() == TrptBarTextPos::btpBottom ? TextLine{&FText, &main.Font}
-                                                                                    : TextLine{&FTextSup, &sup.Font};
+                                                                             : TextLine{&FTextSup, &sup.Font};
+        const TextLine bottomLine = main.BarTextPos() == TrptBarTextPos::btpBottom
+                                        ? TextLine{&FText, &main.Font}
+                                        : TextLine{&FTextSup, &sup.Font};
         if (top) {
             const int turn = FRotation % 360;
             const TrptFont &stepFont = (turn == 180 || turn == 270) ? *bottomLine.font : *topLine.font;
@@ -173,11 +176,20 @@ void TrptBarcode2DBase::Draw2DBarcode(TrptBarcodeCanvas &g, double scalex, doubl
             int tx = x;
             int ty = y;
             switch (FRotation) {
-            case 0: ty -= symbolHeight; break;
-            case 90: tx -= symbolWidth; break;
-            case 180: ty += symbolHeight; break;
-            case 270: tx += symbolWidth; break;
-            default: break;
+            case 0:
+                ty -= symbolHeight;
+                break;
+            case 90:
+                tx -= symbolWidth;
+                break;
+            case 180:
+                ty += symbolHeight;
+                break;
+            case 270:
+                tx += symbolWidth;
+                break;
+            default:
+                break;
             }
             if (bottom) {
                 if (FRotation == 180)
@@ -201,13 +213,15 @@ void TrptBarcode2DBase::Draw2DBarcode(TrptBarcodeCanvas &g, double scalex, doubl
     InternalDraw(g, scalex, scaley, x, y, footer, symbolWidth, symbolHeight, qx, qy, kx, ky);
 }
 
-void TrptBarcode2DBase::DrawTextLine(TrptBarcodeCanvas &g, const TextLine &line, int xoff, int yoff, double scaley,
-                                     int symbolWidth, int symbolHeight, int qx, int qy, int &footer)
+void TrptBarcode2DBase::DrawTextLine(TrptBarcodeCanvas &g, const TextLine &line, int xoff, int yoff,
+                                     double scaley, int symbolWidth, int symbolHeight, int qx, int qy,
+                                     int &footer)
 {
     const TrptFont &font = *line.font;
     const double ratio = g.IsPrinterCanvas() ? 1.0 : font.PixelsPerInch * scaley / g.FontPixelsPerInch();
     const int points = MulDiv(font.Size, g.DeviceDpiY(), 72);
-    const int characterHeight = FFontScaled ? RoundHalfEven(points * FZoom * ratio) : RoundHalfEven(points * ratio);
+    const int characterHeight =
+        FFontScaled ? RoundHalfEven(points * FZoom * ratio) : RoundHalfEven(points * ratio);
     g.SelectFont(font, characterHeight, RoundHalfEven(FRotation * 10.0) / 10.0);
     g.SetBrushColor(FColor);
 
@@ -217,22 +231,35 @@ void TrptBarcode2DBase::DrawTextLine(TrptBarcodeCanvas &g, const TextLine &line,
     int anchorX = 0;
     int anchorY = 0;
     switch (FRotation) {
-    case 0: anchorX = c; anchorY = symbolHeight; break;
-    case 90: anchorX = symbolHeight; anchorY = symbolWidth - c; break;
-    case 180: anchorX = symbolWidth - c; anchorY = footer; break;
-    case 270: anchorX = footer; anchorY = c; break;
-    default: break;
+    case 0:
+        anchorX = c;
+        anchorY = symbolHeight;
+        break;
+    case 90:
+        anchorX = symbolHeight;
+        anchorY = symbolWidth - c;
+        break;
+    case 180:
+        anchorX = symbolWidth - c;
+        anchorY = footer;
+        break;
+    case 270:
+        anchorX = footer;
+        anchorY = c;
+        break;
+    default:
+        break;
     }
     g.TextOut(xoff + anchorX + qx, yoff + anchorY + qy, *line.text);
 }
 
-void TrptBarcode2DBase::InternalDraw(TrptBarcodeCanvas &, double, double, int, int, int, int, int, int, int, double,
-                                     double)
+void TrptBarcode2DBase::InternalDraw(TrptBarcodeCanvas &, double, double, int, int, int, int, int, int, int,
+                                     double, double)
 {
 }
 
-TrptRect TrptBarcode2DBase::ModuleRect(int c, int r, int w, int h, int x, int y, int footerHeight, int dx, int dy,
-                                       int paddingX, int paddingY, double kx, double ky) const
+TrptRect TrptBarcode2DBase::ModuleRect(int c, int r, int w, int h, int x, int y, int footerHeight, int dx,
+                                       int dy, int paddingX, int paddingY, double kx, double ky) const
 {
     const double pw = FPixelWidth;
     const double ph = FPixelHeight;
@@ -263,8 +290,8 @@ TrptRect TrptBarcode2DBase::ModuleRect(int c, int r, int w, int h, int x, int y,
         bottom = top + h * ky * ph;
         break;
     }
-    return TrptRect{RoundHalfEven(left) + paddingX, RoundHalfEven(top) + paddingY, RoundHalfEven(right) + paddingX,
-                    RoundHalfEven(bottom) + paddingY};
+    return TrptRect{RoundHalfEven(left) + paddingX, RoundHalfEven(top) + paddingY,
+                    RoundHalfEven(right) + paddingX, RoundHalfEven(bottom) + paddingY};
 }
 
 void TrptBarcode2DBaseWithUnion::FVectorPrimitivesAdd(int left, int top, int width, int height)
@@ -279,15 +306,17 @@ void TrptBarcode2DBaseWithUnion::ClearFigures()
     DotsL.clear();
 }
 
-namespace {
+namespace
+{
 
 // The greedy rectangle cover. For a dark cell the search widens column by column along its row; the
 // height for a width is the shortest downward dark run among those columns. The best rectangle of a cell
 // is its largest area at the narrowest width reaching it; the cover repeatedly takes the cell with the
 // largest best area, the leftmost and then topmost on equal areas. After a rectangle is cleared only the
 // cells whose search crossed it are computed again.
-class RectangleCover {
-public:
+class RectangleCover
+{
+  public:
     RectangleCover(std::vector<std::uint8_t> &cells, int columns, int rows)
         : cells_(cells), columns_(columns), rows_(rows), down_(cells.size(), 0), best_(cells.size()),
           stamp_(cells.size(), 0)
@@ -315,7 +344,7 @@ public:
         return false;
     }
 
-private:
+  private:
     struct Best {
         int area = 0;
         int width = 0;
@@ -332,7 +361,10 @@ private:
         }
     };
 
-    std::size_t At(int c, int r) const { return static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(r); }
+    std::size_t At(int c, int r) const
+    {
+        return static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(r);
+    }
     bool Dark(int c, int r) const { return cells_[At(c, r)] != 0; }
 
     // Recomputes the downward runs of column c from row fromRow upwards while they can change.
@@ -368,7 +400,7 @@ private:
     void Clear(const TrptModuleRect &rect)
     {
         const int right = rect.Left + rect.Width;  // exclusive
-        const int bottom = rect.Top + rect.Height;  // exclusive
+        const int bottom = rect.Top + rect.Height; // exclusive
         for (int c = rect.Left; c < right; ++c)
             for (int r = rect.Top; r < bottom; ++r)
                 cells_[At(c, r)] = 0;
@@ -380,7 +412,7 @@ private:
             while (r >= 0 && Dark(c, r))
                 --r;
             firstRow = std::min(firstRow, r + 1);
-            const int stop = r;  // the light cell (or -1) above the run: runs above it are unchanged
+            const int stop = r; // the light cell (or -1) above the run: runs above it are unchanged
             for (int r2 = bottom - 1; r2 > stop; --r2)
                 down_[At(c, r2)] = Dark(c, r2) ? (r2 + 1 < rows_ ? down_[At(c, r2 + 1)] : 0) + 1 : 0;
         }
@@ -404,10 +436,10 @@ private:
     std::priority_queue<Candidate> queue_;
 };
 
-}  // namespace
+} // namespace
 
 void TrptBarcode2DBaseWithUnion::T2DBooleanArrayToVectorPrimitives(const T2DBooleanArray &matrix, int columns,
-                                                                    int rows, int quietZone)
+                                                                   int rows, int quietZone)
 {
     ClearFigures();
     if (columns <= 0 || rows <= 0)
@@ -428,21 +460,23 @@ void TrptBarcode2DBaseWithUnion::T2DBooleanArrayToVectorPrimitives(const T2DBool
         FVectorPrimitives.push_back(rect);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r)
-            if (cells[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r)]) {
+            if (cells[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) +
+                      static_cast<std::size_t>(r)]) {
                 DotsR.push_back(c);
                 DotsL.push_back(r);
             }
 }
 
 void TrptBarcode2DBaseWithUnion::InternalDraw(TrptBarcodeCanvas &canvas, double, double, int x, int y,
-                                              int footerHeight, int dx, int dy, int paddingX, int paddingY, double kx,
-                                              double ky)
+                                              int footerHeight, int dx, int dy, int paddingX, int paddingY,
+                                              double kx, double ky)
 {
     for (std::size_t i = 0; i < DotsR.size(); ++i)
-        FillRect(canvas, ModuleRect(DotsR[i], DotsL[i], 1, 1, x, y, footerHeight, dx, dy, paddingX, paddingY, kx, ky));
+        FillRect(canvas, ModuleRect(DotsR[i], DotsL[i], 1, 1, x, y, footerHeight, dx, dy, paddingX, paddingY,
+                                    kx, ky));
     for (const TrptModuleRect &rect : FVectorPrimitives)
-        FillRect(canvas, ModuleRect(rect.Left, rect.Top, rect.Width, rect.Height, x, y, footerHeight, dx, dy, paddingX,
-                                    paddingY, kx, ky));
+        FillRect(canvas, ModuleRect(rect.Left, rect.Top, rect.Width, rect.Height, x, y, footerHeight, dx, dy,
+                                    paddingX, paddingY, kx, ky));
 }
 
 void TrptBarcode2DBaseWithOutUnion::InternalDraw(TrptBarcodeCanvas &canvas, double, double, int x, int y,
@@ -455,8 +489,9 @@ void TrptBarcode2DBaseWithOutUnion::InternalDraw(TrptBarcodeCanvas &canvas, doub
             const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(bytesPerRow) +
                                       static_cast<std::size_t>(c / 8);
             if (index < FImage.size() && (FImage[index] & (0x80 >> (c % 8))))
-                FillRect(canvas, ModuleRect(c, r, 1, 1, x, y, footerHeight, dx, dy, paddingX, paddingY, kx, ky));
+                FillRect(canvas,
+                         ModuleRect(c, r, 1, 1, x, y, footerHeight, dx, dy, paddingX, paddingY, kx, ky));
         }
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -25,10 +25,12 @@
 //  3. a scaled symbology (bars whose height follows the object) returns true from IsScaled, overrides
 //     RebuildSymbol and adds its bars with FVectorPrimitivesAdd using FHeight rows;
 //  4. it may override the Width and Height getters and Draw2DBarcode (drawing the base first).
-namespace barcode {
+namespace barcode
+{
 
-class TrptBarcode2DBase {
-public:
+class TrptBarcode2DBase
+{
+  public:
     TrptBarcode2DBase();
     virtual ~TrptBarcode2DBase() = default;
     TrptBarcode2DBase(const TrptBarcode2DBase &) = delete;
@@ -45,7 +47,7 @@ public:
     virtual void SetShowText(bool value);
     int Rotation() const { return FRotation; }
     virtual void SetRotation(int value);
-    const std::string &Text() const { return FText; }  // UTF-8
+    const std::string &Text() const { return FText; } // UTF-8
     virtual void SetText(const std::string &value);
     const std::string &TextSup() const { return FTextSup; }
     void SetTextSup(const std::string &value) { FTextSup = value; }
@@ -63,7 +65,7 @@ public:
     void SetPixelWidth(int value) { FPixelWidth = value; }
     int PixelHeight() const { return FPixelHeight; }
     void SetPixelHeight(int value) { FPixelHeight = value; }
-    int QuietZone() const { return FQuietZone; }  // pixels on every side
+    int QuietZone() const { return FQuietZone; } // pixels on every side
     void SetQuietZone(int value) { FQuietZone = value; }
 
     TrptBarcodeText &BarcodeText() { return FBarcodeText; }
@@ -92,16 +94,17 @@ public:
     // Fills the rectangle as a polygon with the canvas's brush.
     static void FillRect(TrptBarcodeCanvas &canvas, const TrptRect &rect);
 
-protected:
+  protected:
     virtual void InternalDraw(TrptBarcodeCanvas &canvas, double scalex, double scaley, int x, int y,
-                              int footerHeight, int dx, int dy, int paddingX, int paddingY, double kx, double ky);
+                              int footerHeight, int dx, int dy, int paddingX, int paddingY, double kx,
+                              double ky);
     // The device rectangle of a block of w x h modules at column c, row r, as InternalDraw places it.
-    TrptRect ModuleRect(int c, int r, int w, int h, int x, int y, int footerHeight, int dx, int dy, int paddingX,
-                        int paddingY, double kx, double ky) const;
+    TrptRect ModuleRect(int c, int r, int w, int h, int x, int y, int footerHeight, int dx, int dy,
+                        int paddingX, int paddingY, double kx, double ky) const;
 
     TrptBarcodeText FBarcodeText;
-    int FHeight = 0;  // rows (modules)
-    int FWidth = 0;   // columns (modules); bits per row for the bit image
+    int FHeight = 0; // rows (modules)
+    int FWidth = 0;  // columns (modules); bits per row for the bit image
     int FPixelWidth = 2;
     int FPixelHeight = 2;
     bool FShowText = true;
@@ -116,13 +119,13 @@ protected:
     int FQuietZone = 0;
     int FOriginalHeight = 0;
 
-private:
+  private:
     struct TextLine {
         const std::string *text;
         const TrptFont *font;
     };
-    void DrawTextLine(TrptBarcodeCanvas &g, const TextLine &line, int xoff, int yoff, double scaley, int symbolWidth,
-                      int symbolHeight, int qx, int qy, int &footer);
+    void DrawTextLine(TrptBarcodeCanvas &g, const TextLine &line, int xoff, int yoff, double scaley,
+                      int symbolWidth, int symbolHeight, int qx, int qy, int &footer);
 };
 
 // A module of the union list: a rectangle of modules (columns and rows include the module quiet zone).
@@ -136,8 +139,9 @@ struct TrptModuleRect {
 
 // Symbologies that hand over a module matrix: dark modules are merged into rectangles, the rest are
 // single dots.
-class TrptBarcode2DBaseWithUnion : public TrptBarcode2DBase {
-public:
+class TrptBarcode2DBaseWithUnion : public TrptBarcode2DBase
+{
+  public:
     const std::vector<TrptModuleRect> &VectorPrimitives() const { return FVectorPrimitives; }
     // Single dark modules: column DotsR[i], row DotsL[i].
     const std::vector<int> &GetDotsR() const { return DotsR; }
@@ -148,9 +152,10 @@ public:
     // Places the matrix in a work grid of columns x rows modules with quietZone light modules on every
     // side, then covers its dark modules greedily with the largest all-dark rectangles (area 2 or more;
     // on equal areas the leftmost, then topmost, then narrowest) and keeps the rest as dots.
-    void T2DBooleanArrayToVectorPrimitives(const T2DBooleanArray &matrix, int columns, int rows, int quietZone);
+    void T2DBooleanArrayToVectorPrimitives(const T2DBooleanArray &matrix, int columns, int rows,
+                                           int quietZone);
 
-protected:
+  protected:
     void InternalDraw(TrptBarcodeCanvas &canvas, double scalex, double scaley, int x, int y, int footerHeight,
                       int dx, int dy, int paddingX, int paddingY, double kx, double ky) override;
 
@@ -161,15 +166,16 @@ protected:
 
 // Symbologies that fill a packed bit image: FHeight rows of (FWidth + 7) / 8 bytes, bit 7 of a row's
 // first byte is column 0, a set bit is a dark module.
-class TrptBarcode2DBaseWithOutUnion : public TrptBarcode2DBase {
-public:
+class TrptBarcode2DBaseWithOutUnion : public TrptBarcode2DBase
+{
+  public:
     const std::vector<std::uint8_t> &Image() const { return FImage; }
 
-protected:
+  protected:
     void InternalDraw(TrptBarcodeCanvas &canvas, double scalex, double scaley, int x, int y, int footerHeight,
                       int dx, int dy, int paddingX, int paddingY, double kx, double ky) override;
 
     std::vector<std::uint8_t> FImage;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -11,7 +11,8 @@
 // The drawing surface of the 2D barcode objects, in device pixels. The objects decide every position
 // themselves; a surface only fills, writes and stretches. draw/QPainterBarcodeCanvas.h puts it on a
 // QPainter; tests may record the calls instead.
-namespace barcode {
+namespace barcode
+{
 
 struct TrptPoint {
     int X = 0;
@@ -27,8 +28,9 @@ struct TrptRect {
     bool operator==(const TrptRect &) const = default;
 };
 
-class TrptBarcodeCanvas {
-public:
+class TrptBarcodeCanvas
+{
+  public:
     virtual ~TrptBarcodeCanvas() = default;
 
     virtual void SetBrushColor(TColor color) = 0;
@@ -58,4 +60,4 @@ public:
     virtual void StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture) = 0;
 };
 
-}  // namespace barcode
+} // namespace barcode

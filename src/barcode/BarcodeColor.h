@@ -4,7 +4,8 @@
 
 // Colours of barcode objects as 0xAARRGGBB values (the layout of Qt's QRgb). clNone, fully transparent,
 // means "do not paint".
-namespace barcode {
+namespace barcode
+{
 
 using TColor = std::uint32_t;
 
@@ -13,4 +14,4 @@ inline constexpr TColor clBlack = 0xFF000000u;
 inline constexpr TColor clWhite = 0xFFFFFFFFu;
 inline constexpr TColor clRed = 0xFFFF0000u;
 
-}  // namespace barcode
+} // namespace barcode

@@ -5,11 +5,12 @@
 
 // Integer arithmetic shared by the barcode geometry: rounding halves to even (as the label layout
 // expects) and the 64-bit multiply-then-divide of font sizes.
-namespace barcode {
+namespace barcode
+{
 
 inline int RoundHalfEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));  // the default rounding mode rounds halves to even
+    return static_cast<int>(std::nearbyint(value)); // the default rounding mode rounds halves to even
 }
 
 // a * b / c rounded to the nearest integer (halves away from zero); 0 when c is 0.
@@ -24,4 +25,4 @@ inline int MulDiv(int a, int b, int c)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -2,7 +2,8 @@
 
 #include "barcode/BarcodeMath.h"
 
-namespace barcode {
+namespace barcode
+{
 
 int TrptFont::Height() const
 {
@@ -65,4 +66,4 @@ TrptTextSettings &TrptBarcodeText::PartnerOf(const TrptTextSettings &settings)
     return &settings == &TextSettings ? SupSettings : TextSettings;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -6,13 +6,14 @@
 
 // The human-readable text settings shared by every barcode object, linear and 2D: the font and side of
 // the main line and of the supplementary line.
-namespace barcode {
+namespace barcode
+{
 
 // A font as the label layout describes it. Height follows the Windows convention: negative for a
 // character height in pixels at PixelsPerInch.
 struct TrptFont {
     std::string Name = "Arial";
-    int Size = 8;  // points
+    int Size = 8; // points
     int PixelsPerInch = 96;
     TColor Color = clBlack;
     bool Bold = false;
@@ -31,8 +32,9 @@ enum class TrptBarTextPos { btpTop = 0, btpBottom = 1 };
 class TrptBarcodeText;
 
 // One line of text: its font and on which side of the symbol it stands.
-class TrptTextSettings {
-public:
+class TrptTextSettings
+{
+  public:
     TrptTextSettings(TrptBarcodeText *owner, int fontSize, TrptBarTextPos position);
 
     TrptFont Font;
@@ -42,7 +44,7 @@ public:
     void SetBarTextPos(TrptBarTextPos position);
     void Assign(const TrptTextSettings &source);
 
-private:
+  private:
     friend class TrptBarcodeText;
     TrptBarcodeText *owner_;
     TrptBarTextPos barTextPos_;
@@ -50,8 +52,9 @@ private:
 
 // The pair of lines: the main line (bottom, 9 pt) and the supplementary line (top, 7 pt). The two always
 // stand on opposite sides.
-class TrptBarcodeText {
-public:
+class TrptBarcodeText
+{
+  public:
     TrptBarcodeText();
     TrptBarcodeText(const TrptBarcodeText &other);
     TrptBarcodeText &operator=(const TrptBarcodeText &other);
@@ -64,11 +67,11 @@ public:
     bool IsLock() const { return locked_; }
     void Assign(const TrptBarcodeText &source);
 
-private:
+  private:
     friend class TrptTextSettings;
     TrptTextSettings &PartnerOf(const TrptTextSettings &settings);
 
     bool locked_ = false;
 };
 
-}  // namespace barcode
+} // namespace barcode

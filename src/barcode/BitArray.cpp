@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
-namespace barcode {
+namespace barcode
+{
 
-TBitArray::TBitArray(int size) : words_(static_cast<std::size_t>(size > 0 ? (size + 31) / 32 : 1), 0), size_(size > 0 ? size : 0)
+TBitArray::TBitArray(int size)
+    : words_(static_cast<std::size_t>(size > 0 ? (size + 31) / 32 : 1), 0), size_(size > 0 ? size : 0)
 {
 }
 
@@ -18,7 +20,7 @@ void TBitArray::EnsureCapacity(int bits)
 {
     const std::size_t needed = static_cast<std::size_t>((bits + 31) / 32);
     if (needed > words_.size())
-        words_.resize(needed, 0);  // exactly the words needed, so equal sizes give equal word counts
+        words_.resize(needed, 0); // exactly the words needed, so equal sizes give equal word counts
 }
 
 void TBitArray::AppendBit(bool bit)
@@ -85,4 +87,4 @@ std::string TBitArray::ToString() const
     return text;
 }
 
-}  // namespace barcode
+} // namespace barcode

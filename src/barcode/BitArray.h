@@ -7,10 +7,12 @@
 
 // A growable sequence of bits into which the matrix encoders write their bit streams. Bit i lives in
 // word i / 32 at bit position i % 32; bits at or past Size are 0 and there is always at least one word.
-namespace barcode {
+namespace barcode
+{
 
-class TBitArray {
-public:
+class TBitArray
+{
+  public:
     TBitArray() : words_(1, 0) {}
     // size bits, all 0.
     explicit TBitArray(int size);
@@ -43,11 +45,11 @@ public:
     // Diagnostic text: a space before every bit whose index is a multiple of 8, "X" for 1, "^" for 0.
     std::string ToString() const;
 
-private:
+  private:
     void EnsureCapacity(int bits);
 
     std::vector<std::uint32_t> words_;
     int size_ = 0;
 };
 
-}  // namespace barcode
+} // namespace barcode

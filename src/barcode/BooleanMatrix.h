@@ -4,13 +4,16 @@
 #include <vector>
 
 // The module matrix of a 2D symbol: first index the column, second the row, true for a dark module.
-namespace barcode {
+namespace barcode
+{
 
-class T2DBooleanArray {
-public:
+class T2DBooleanArray
+{
+  public:
     T2DBooleanArray() = default;
     T2DBooleanArray(int columns, int rows)
-        : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0)
+        : columns_(columns), rows_(rows),
+          cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0)
     {
     }
 
@@ -23,10 +26,11 @@ public:
 
     bool operator==(const T2DBooleanArray &) const = default;
 
-private:
+  private:
     std::size_t Index(int column, int row) const
     {
-        return static_cast<std::size_t>(column) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(row);
+        return static_cast<std::size_t>(column) * static_cast<std::size_t>(rows_) +
+               static_cast<std::size_t>(row);
     }
 
     int columns_ = 0;
@@ -34,4 +38,4 @@ private:
     std::vector<std::uint8_t> cells_;
 };
 
-}  // namespace barcode
+} // namespace barcode

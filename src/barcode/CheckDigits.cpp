@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace barcode {
+namespace barcode
+{
 
 bool IsDigits(std::string_view text)
 {
@@ -72,4 +73,4 @@ std::string RemoveCharacters(std::string_view text, std::string_view removed)
     return result;
 }
 
-}  // namespace barcode
+} // namespace barcode

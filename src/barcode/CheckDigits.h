@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
 bool IsDigits(std::string_view text);
 
@@ -34,4 +35,4 @@ int WrappingWeightCheck(const std::vector<int> &values, int maxWeight, int modul
 // The text without the characters in `removed`.
 std::string RemoveCharacters(std::string_view text, std::string_view removed);
 
-}  // namespace barcode
+} // namespace barcode

@@ -5,9 +5,11 @@
 
 #include <string_view>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace codabar_tables;
 
@@ -29,7 +31,7 @@ bool IsSelector(std::string_view text, std::size_t pos)
     return pos + 3 <= text.size() && text[pos] == '&' && text[pos + 2] == ';';
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeCodabar(const LinearInput &input)
 {
@@ -65,4 +67,4 @@ LinearSymbol EncodeCodabar(const LinearInput &input)
     return {pattern, input.text, shown};
 }
 
-}  // namespace barcode
+} // namespace barcode

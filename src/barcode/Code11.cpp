@@ -6,9 +6,11 @@
 
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace code11_tables;
 
@@ -20,7 +22,7 @@ const Character &Find(char c)
     throw BarcodeError("only \"0-9\" and \"-\" characters are possible");
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeCode11(const LinearInput &input)
 {
@@ -46,4 +48,4 @@ LinearSymbol EncodeCode11(const LinearInput &input)
     return {pattern + kStartStop, input.text, input.text};
 }
 
-}  // namespace barcode
+} // namespace barcode

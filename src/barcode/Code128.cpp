@@ -9,15 +9,17 @@
 #include <array>
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 enum class Subset { None, A, B, C };
 
 constexpr int kCodeC = 99;
-constexpr int kCodeB = 100;  // FNC4 in code set B
-constexpr int kCodeA = 101;  // FNC4 in code set A
+constexpr int kCodeB = 100; // FNC4 in code set B
+constexpr int kCodeA = 101; // FNC4 in code set A
 constexpr int kShift = 98;
 constexpr int kFnc1 = 102;
 constexpr int kFnc2 = 97;
@@ -36,7 +38,7 @@ constexpr CharacterValues MakeCharacterValues()
     CharacterValues values;
     values.a.fill(-1);
     values.b.fill(-1);
-    for (int value = 95; value >= 0; --value) {  // the first row holding a character wins
+    for (int value = 95; value >= 0; --value) { // the first row holding a character wins
         if (code128_tables::kSetA[value] >= 0)
             values.a[code128_tables::kSetA[value]] = value;
         if (code128_tables::kSetB[value] >= 0)
@@ -47,9 +49,18 @@ constexpr CharacterValues MakeCharacterValues()
 
 constexpr CharacterValues kValues = MakeCharacterValues();
 
-bool InSetA(unsigned char c) { return c < 128 && kValues.a[c] >= 0; }
-bool InSetB(unsigned char c) { return c < 128 && kValues.b[c] >= 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool InSetA(unsigned char c)
+{
+    return c < 128 && kValues.a[c] >= 0;
+}
+bool InSetB(unsigned char c)
+{
+    return c < 128 && kValues.b[c] >= 0;
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 char ControlLetter(std::string_view text, std::size_t pos)
 {
@@ -59,8 +70,17 @@ char ControlLetter(std::string_view text, std::size_t pos)
     if (letter >= 'a' && letter <= 'z')
         letter = static_cast<char>(letter - 'a' + 'A');
     switch (letter) {
-    case 'A': case 'B': case 'C': case 'S': case '1': case '2': case '3': case '4': return letter;
-    default: return 0;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'S':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+        return letter;
+    default:
+        return 0;
     }
 }
 
@@ -110,7 +130,10 @@ int LookUp(std::string_view token, Subset state)
     return state == Subset::A ? kValues.a[c] : kValues.b[c];
 }
 
-[[noreturn]] void Invalid() { throw BarcodeError("Invalid Barcode"); }
+[[noreturn]] void Invalid()
+{
+    throw BarcodeError("Invalid Barcode");
+}
 
 std::vector<int> SymbolValues(std::string_view text)
 {
@@ -141,9 +164,11 @@ std::vector<int> SymbolValues(std::string_view text)
             state = Subset::B;
         }
         switch (control) {
-        case 'A': case 'B': case 'C': {
+        case 'A':
+        case 'B':
+        case 'C': {
             const Subset target = SelectionSubset(token);
-            if (target != state)  // a selection of the current code set would write a function
+            if (target != state) // a selection of the current code set would write a function
                 values.push_back(target == Subset::A ? kCodeA : target == Subset::B ? kCodeB : kCodeC);
             state = target;
             break;
@@ -151,17 +176,26 @@ std::vector<int> SymbolValues(std::string_view text)
         case 'S': {
             const std::string_view shifted = NextToken(text, pos, Subset::None);
             pos += shifted.size();
-            const int value = shifted.size() == 1 ? LookUp(shifted, state == Subset::A ? Subset::B : Subset::A) : -1;
+            const int value =
+                shifted.size() == 1 ? LookUp(shifted, state == Subset::A ? Subset::B : Subset::A) : -1;
             if (value < 0)
                 Invalid();
             values.push_back(kShift);
             values.push_back(value);
             break;
         }
-        case '1': values.push_back(kFnc1); break;
-        case '2': values.push_back(kFnc2); break;
-        case '3': values.push_back(kFnc3); break;
-        default: values.push_back(state == Subset::A ? kCodeA : kCodeB); break;  // FNC4
+        case '1':
+            values.push_back(kFnc1);
+            break;
+        case '2':
+            values.push_back(kFnc2);
+            break;
+        case '3':
+            values.push_back(kFnc3);
+            break;
+        default:
+            values.push_back(state == Subset::A ? kCodeA : kCodeB);
+            break; // FNC4
         }
     }
     return values;
@@ -218,7 +252,7 @@ std::size_t DigitRunAt(std::string_view text, std::size_t pos)
     return end - pos >= 4 ? end - pos : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string StripControls(std::string_view text, bool withFunctions)
 {
@@ -312,19 +346,35 @@ LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input)
     const std::string source = ReplaceAll(input.text, "&FNC1;", "&1;");
     std::string checkDigit;
     if (IsEan128(type) && input.checksum) {
-        const std::string digits = StripControls(type == bcCodeEAN128C ? RemoveCharacters(source, "()") : source, true);
+        const std::string digits =
+            StripControls(type == bcCodeEAN128C ? RemoveCharacters(source, "()") : source, true);
         RequireDigits(digits, "Only digits can carry an EAN-128 check digit");
         checkDigit = AppendCheckDigit(digits, input.checkSumMethod).substr(digits.size());
     }
 
     std::string t;
     switch (type) {
-    case bcCode128A: case bcCodeEAN128A: t = "&A;" + source; break;
-    case bcCode128B: case bcCodeEAN128B: t = "&B;" + source; break;
-    case bcCode128C: case bcCodeEAN128C: t = "&C;" + RemoveCharacters(ReplaceAll(source, "(", "&1;"), ")"); break;
-    case bcGS1Code128: t = SplitSubsets(Gs1ToCode128(source)); break;
-    case bcCodeEAN128: t = SplitSubsets(source + checkDigit); break;  // the check digit takes part in the split
-    default: t = SplitSubsets(source); break;
+    case bcCode128A:
+    case bcCodeEAN128A:
+        t = "&A;" + source;
+        break;
+    case bcCode128B:
+    case bcCodeEAN128B:
+        t = "&B;" + source;
+        break;
+    case bcCode128C:
+    case bcCodeEAN128C:
+        t = "&C;" + RemoveCharacters(ReplaceAll(source, "(", "&1;"), ")");
+        break;
+    case bcGS1Code128:
+        t = SplitSubsets(Gs1ToCode128(source));
+        break;
+    case bcCodeEAN128:
+        t = SplitSubsets(source + checkDigit);
+        break; // the check digit takes part in the split
+    default:
+        t = SplitSubsets(source);
+        break;
     }
     if (IsEan128(type)) {
         if (t.size() < 3 || t.compare(3, 3, "&1;") != 0)
@@ -336,4 +386,4 @@ LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input)
     return {ToPattern(SymbolValues(t)), input.text + checkDigit, std::move(shown)};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,7 +9,8 @@
 // bcGS1Code128. Texts may hold control sequences: "&A;", "&B;", "&C;" select a code set, "&S;"
 // shifts between A and B for one character, "&1;" to "&4;" are FNC1 to FNC4 ("&FNC1;" is read as
 // "&1;"); the middle character is matched without regard to case.
-namespace barcode {
+namespace barcode
+{
 
 // The text without "&A;", "&B;", "&C;" and "&S;", and with `withFunctions` also without "&1;" to
 // "&4;".
@@ -23,4 +24,4 @@ std::string SplitSubsets(std::string_view text);
 // carry, an odd digit left in code set C or a GS1 text that does not parse.
 LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input);
 
-}  // namespace barcode
+} // namespace barcode

@@ -3,9 +3,11 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/code39_tables.inc"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace code39_tables;
 
@@ -46,7 +48,7 @@ std::string Pattern(std::string_view text, bool checksum)
     return pattern + startStop.elements;
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeCode39(const LinearInput &input)
 {
@@ -65,4 +67,4 @@ LinearSymbol EncodeCode39Extended(const LinearInput &input)
     return {Pattern(replaced, input.checksum), input.text, input.text};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -8,14 +8,16 @@
 #include <string_view>
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace code93_tables;
 
-constexpr int kDataValues = 43;  // values 43 to 46 are the shift characters
-constexpr int kModulus = 47;     // of both check characters
+constexpr int kDataValues = 43; // values 43 to 46 are the shift characters
+constexpr int kModulus = 47;    // of both check characters
 
 std::string Pattern(std::string_view text, bool shiftsAllowed, std::string_view original)
 {
@@ -37,7 +39,7 @@ std::string Pattern(std::string_view text, bool shiftsAllowed, std::string_view 
     return WidthsToElements(widths);
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeCode93(const LinearInput &input)
 {
@@ -56,4 +58,4 @@ LinearSymbol EncodeCode93Extended(const LinearInput &input)
     return {Pattern(replaced, true, input.text), input.text, input.text};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -10,9 +10,11 @@
 #include <array>
 #include <functional>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using datamatrixtables::kSizes;
 
@@ -81,7 +83,7 @@ Encoded EncodeC40Text(std::string_view bytes, const int (&table)[128], std::uint
     if (bytes.empty())
         return result;
     std::vector<int> values;
-    std::vector<std::size_t> producer;  // the byte each value belongs to
+    std::vector<std::size_t> producer; // the byte each value belongs to
     values.reserve(bytes.size() * 2);
     producer.reserve(bytes.size() * 2);
     const auto push = [&](int value, std::size_t byte) {
@@ -91,7 +93,7 @@ Encoded EncodeC40Text(std::string_view bytes, const int (&table)[128], std::uint
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         int b = ByteAt(bytes, i);
         if (b >= 128) {
-            push(1, i);  // shift 2, upper shift
+            push(1, i); // shift 2, upper shift
             push(30, i);
             b -= 128;
         }
@@ -134,7 +136,7 @@ Encoded EncodeBase256(std::string_view bytes, std::size_t startPosition)
     field.insert(field.end(), bytes.begin(), bytes.end());
     result.words.push_back(kLatchBase256);
     for (std::size_t k = 0; k < field.size(); ++k) {
-        const std::size_t position = startPosition + 2 + k;  // the latch takes startPosition + 1
+        const std::size_t position = startPosition + 2 + k; // the latch takes startPosition + 1
         result.words.push_back(static_cast<std::uint8_t>((field[k] + (149 * position) % 255 + 1) % 256));
     }
     return result;
@@ -241,13 +243,26 @@ bool ChooseEncodation(std::string_view bytes, DatamatrixEncoding encoding, std::
     };
     std::size_t only = encoders.size();
     switch (encoding) {
-    case DatamatrixEncoding::Ascii: only = 0; break;
-    case DatamatrixEncoding::Txt: only = 1; break;
-    case DatamatrixEncoding::C40: only = 2; break;
-    case DatamatrixEncoding::Base256: only = 3; break;
-    case DatamatrixEncoding::X12: only = 4; break;
-    case DatamatrixEncoding::Edifact: only = 5; break;
-    case DatamatrixEncoding::Auto: break;
+    case DatamatrixEncoding::Ascii:
+        only = 0;
+        break;
+    case DatamatrixEncoding::Txt:
+        only = 1;
+        break;
+    case DatamatrixEncoding::C40:
+        only = 2;
+        break;
+    case DatamatrixEncoding::Base256:
+        only = 3;
+        break;
+    case DatamatrixEncoding::X12:
+        only = 4;
+        break;
+    case DatamatrixEncoding::Edifact:
+        only = 5;
+        break;
+    case DatamatrixEncoding::Auto:
+        break;
     }
     bool found = false;
     for (std::size_t k = 0; k < encoders.size(); ++k) {
@@ -282,31 +297,57 @@ void AddPadding(std::vector<std::uint8_t> &words, bool endsAscii, std::size_t da
 
 // The placement of ISO/IEC 16022 over the mapping matrix: each module gets 8 x codeword number (from 1)
 // + bit number (0 the most significant), or 1 for a module that is always dark.
-class Placement {
-public:
-    Placement(int rows, int columns) : rows_(rows), columns_(columns), map_(static_cast<std::size_t>(rows * columns), 0)
+class Placement
+{
+  public:
+    Placement(int rows, int columns)
+        : rows_(rows), columns_(columns), map_(static_cast<std::size_t>(rows * columns), 0)
     {
         int codeword = 1;
         int row = 4;
         int column = 0;
         do {
             if (row == rows_ && column == 0)
-                Corner({{rows_ - 1, 0}, {rows_ - 1, 1}, {rows_ - 1, 2}, {0, columns_ - 2}, {0, columns_ - 1},
-                        {1, columns_ - 1}, {2, columns_ - 1}, {3, columns_ - 1}},
+                Corner({{rows_ - 1, 0},
+                        {rows_ - 1, 1},
+                        {rows_ - 1, 2},
+                        {0, columns_ - 2},
+                        {0, columns_ - 1},
+                        {1, columns_ - 1},
+                        {2, columns_ - 1},
+                        {3, columns_ - 1}},
                        codeword++);
             if (row == rows_ - 2 && column == 0 && columns_ % 4 != 0)
-                Corner({{rows_ - 3, 0}, {rows_ - 2, 0}, {rows_ - 1, 0}, {0, columns_ - 4}, {0, columns_ - 3},
-                        {0, columns_ - 2}, {0, columns_ - 1}, {1, columns_ - 1}},
+                Corner({{rows_ - 3, 0},
+                        {rows_ - 2, 0},
+                        {rows_ - 1, 0},
+                        {0, columns_ - 4},
+                        {0, columns_ - 3},
+                        {0, columns_ - 2},
+                        {0, columns_ - 1},
+                        {1, columns_ - 1}},
                        codeword++);
             if (row == rows_ - 2 && column == 0 && columns_ % 8 == 4)
-                Corner({{rows_ - 3, 0}, {rows_ - 2, 0}, {rows_ - 1, 0}, {0, columns_ - 2}, {0, columns_ - 1},
-                        {1, columns_ - 1}, {2, columns_ - 1}, {3, columns_ - 1}},
+                Corner({{rows_ - 3, 0},
+                        {rows_ - 2, 0},
+                        {rows_ - 1, 0},
+                        {0, columns_ - 2},
+                        {0, columns_ - 1},
+                        {1, columns_ - 1},
+                        {2, columns_ - 1},
+                        {3, columns_ - 1}},
                        codeword++);
             if (row == rows_ + 4 && column == 2 && columns_ % 8 == 0)
-                Corner({{rows_ - 1, 0}, {rows_ - 1, columns_ - 1}, {0, columns_ - 3}, {0, columns_ - 2},
-                        {0, columns_ - 1}, {1, columns_ - 3}, {1, columns_ - 2}, {1, columns_ - 1}},
+                Corner({{rows_ - 1, 0},
+                        {rows_ - 1, columns_ - 1},
+                        {0, columns_ - 3},
+                        {0, columns_ - 2},
+                        {0, columns_ - 1},
+                        {1, columns_ - 3},
+                        {1, columns_ - 2},
+                        {1, columns_ - 1}},
                        codeword++);
-            do {  // up and to the right
+            do { // up and to the right
                 if (row < rows_ && column >= 0 && map_[Index(row, column)] == 0)
                     Utah(row, column, codeword++);
                 row -= 2;
@@ -314,7 +355,7 @@ public:
             } while (row >= 0 && column < columns_);
             row += 1;
             column += 3;
-            do {  // down and to the left
+            do { // down and to the left
                 if (row >= 0 && column < columns_ && map_[Index(row, column)] == 0)
                     Utah(row, column, codeword++);
                 row += 2;
@@ -329,7 +370,7 @@ public:
 
     int At(int row, int column) const { return map_[Index(row, column)]; }
 
-private:
+  private:
     std::size_t Index(int row, int column) const { return static_cast<std::size_t>(row * columns_ + column); }
 
     void Module(int row, int column, int codeword, int bit)
@@ -370,7 +411,8 @@ private:
     std::vector<int> map_;
 };
 
-std::vector<std::uint8_t> AddErrorCorrection(const std::vector<std::uint8_t> &data, const datamatrixtables::SymbolSize &size)
+std::vector<std::uint8_t> AddErrorCorrection(const std::vector<std::uint8_t> &data,
+                                             const datamatrixtables::SymbolSize &size)
 {
     const std::size_t blocks = static_cast<std::size_t>(size.blocks);
     const std::size_t ecPerBlock = static_cast<std::size_t>(size.ecPerBlock);
@@ -393,7 +435,8 @@ std::vector<std::uint8_t> AddErrorCorrection(const std::vector<std::uint8_t> &da
     return words;
 }
 
-T2DBooleanArray DrawModules(const std::vector<std::uint8_t> &codewords, const datamatrixtables::SymbolSize &size)
+T2DBooleanArray DrawModules(const std::vector<std::uint8_t> &codewords,
+                            const datamatrixtables::SymbolSize &size)
 {
     T2DBooleanArray matrix(size.columns, size.rows);
     const int regionsDown = size.rows / size.regionRows;
@@ -427,7 +470,7 @@ T2DBooleanArray DrawModules(const std::vector<std::uint8_t> &codewords, const da
     return matrix;
 }
 
-}  // namespace
+} // namespace
 
 DataMatrixSymbol EncodeDataMatrix(std::string_view bytes, const DataMatrixOptions &options)
 {
@@ -535,7 +578,8 @@ void TrptBarcodeDataMatrix::UpdateSymbol()
                 options.Fnc1 = true;
                 rest.remove_prefix(3);
             }
-            for (std::size_t mark = rest.find("&1;"); mark != std::string_view::npos; mark = rest.find("&1;")) {
+            for (std::size_t mark = rest.find("&1;"); mark != std::string_view::npos;
+                 mark = rest.find("&1;")) {
                 text.append(rest.substr(0, mark)).push_back('\x1D');
                 rest.remove_prefix(mark + 3);
             }
@@ -545,7 +589,7 @@ void TrptBarcodeDataMatrix::UpdateSymbol()
         if (FCodePage == 65001) {
             bytes = text;
         } else if (!ConvertFromUtf8(text, FCodePage == 0 ? 1252 : FCodePage, bytes)) {
-            bytes = text;  // characters the code page lacks: the text goes as UTF-8 under ECI 26
+            bytes = text; // characters the code page lacks: the text goes as UTF-8 under ECI 26
             options.Eci = 26;
         }
         DataMatrixSymbol symbol = EncodeDataMatrix(bytes, options);
@@ -563,4 +607,4 @@ void TrptBarcodeDataMatrix::UpdateSymbol()
     }
 }
 
-}  // namespace barcode
+} // namespace barcode

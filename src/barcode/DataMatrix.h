@@ -11,7 +11,8 @@
 // Data Matrix ECC 200 (ISO/IEC 16022): the bytes are encoded with one of the six encodations (ASCII,
 // C40, Text, Base 256, X12, EDIFACT), chosen or the shortest, fitted into one of the 30 sizes, padded,
 // protected by interleaved Reed-Solomon blocks and placed into the data regions.
-namespace barcode {
+namespace barcode
+{
 
 enum class DatamatrixEncoding { Auto = 0, Ascii = 1, C40 = 2, Txt = 3, Base256 = 4, X12 = 5, Edifact = 6 };
 
@@ -51,16 +52,16 @@ enum class DatamatrixSymbolSize {
 struct DataMatrixOptions {
     DatamatrixEncoding Encoding = DatamatrixEncoding::Auto;
     DatamatrixSymbolSize SymbolSize = DatamatrixSymbolSize::AutoSize;
-    bool Fnc1 = false;  // FNC1 in first position (GS1); the data bytes themselves never stand for it
-    int Eci = -1;       // an ECI designator written before the data, -1 for none
+    bool Fnc1 = false; // FNC1 in first position (GS1); the data bytes themselves never stand for it
+    int Eci = -1;      // an ECI designator written before the data, -1 for none
 };
 
 struct DataMatrixSymbol {
     int Rows = 0;
     int Columns = 0;
-    std::vector<std::uint8_t> DataCodewords;  // encoded data and pads
-    std::vector<std::uint8_t> Codewords;      // data, then the interleaved check words, as placed
-    T2DBooleanArray Matrix;                   // [column][row]
+    std::vector<std::uint8_t> DataCodewords; // encoded data and pads
+    std::vector<std::uint8_t> Codewords;     // data, then the interleaved check words, as placed
+    T2DBooleanArray Matrix;                  // [column][row]
 };
 
 // Encodes the bytes; throws BarcodeError ("The text is too big." when no size holds them, " The text is
@@ -70,8 +71,9 @@ DataMatrixSymbol EncodeDataMatrix(std::string_view bytes, const DataMatrixOption
 // The Data Matrix object of a label. The text is converted to CodePage (65001 UTF-8, 0 code page 1252);
 // text the code page cannot carry goes as UTF-8 under ECI 26. "&1;" at the start of the text is FNC1,
 // elsewhere GS. With GS1Rule the text is GS1 data with application identifiers in parentheses.
-class TrptBarcodeDataMatrix : public TrptBarcode2DBaseWithUnion {
-public:
+class TrptBarcodeDataMatrix : public TrptBarcode2DBaseWithUnion
+{
+  public:
     TrptBarcodeDataMatrix();
 
     void Assign(const TrptBarcode2DBase &source) override;
@@ -94,7 +96,7 @@ public:
     // Encodes the text with the current settings.
     void UpdateSymbol();
 
-private:
+  private:
     DatamatrixSymbolSize FSymbolSize = DatamatrixSymbolSize::AutoSize;
     DatamatrixEncoding FEncoding = DatamatrixEncoding::Auto;
     int FCodePage = 437;
@@ -102,4 +104,4 @@ private:
     std::vector<std::uint8_t> FCodewords;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace barcode {
+namespace barcode
+{
 
 #include "barcode/databar_expanded_tables.inc"
 
-namespace {
+namespace
+{
 
-constexpr int kMaxBinaryBits = 252;  // 21 data characters of 12 bits
+constexpr int kMaxBinaryBits = 252; // 21 data characters of 12 bits
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Value of `count` digits from `pos`, or -1 when one of them is not a digit (or lies past the end).
 int DigitsValue(std::string_view s, size_t pos, size_t count)
@@ -55,15 +60,15 @@ AiFinding CheckAi(const ElementString &element)
 {
     struct Rule {
         std::string_view low, high;
-        int dataLength;  // 0: the AI is not valid here
+        int dataLength; // 0: the AI is not valid here
     };
     static constexpr Rule kRules[] = {
-        {"00", "00", 18},     {"01", "03", 14},     {"04", "04", 16},     {"11", "19", 6},
-        {"20", "20", 2},      {"3100", "3699", 6},  {"410", "415", 13},   {"23", "25", 0},
-        {"31", "36", 0},      {"39", "42", 0},      {"70", "70", 0},      {"80", "81", 0},
-        {"100", "179", 0},    {"200", "229", 0},    {"300", "379", 0},    {"700", "703", 0},
-        {"800", "810", 0},    {"900", "999", 0},    {"1000", "1799", 0},  {"2000", "2299", 0},
-        {"3000", "3099", 0},  {"3700", "3799", 0},  {"4100", "4199", 0},  {"9000", "9999", 0},
+        {"00", "00", 18},    {"01", "03", 14},    {"04", "04", 16},    {"11", "19", 6},
+        {"20", "20", 2},     {"3100", "3699", 6}, {"410", "415", 13},  {"23", "25", 0},
+        {"31", "36", 0},     {"39", "42", 0},     {"70", "70", 0},     {"80", "81", 0},
+        {"100", "179", 0},   {"200", "229", 0},   {"300", "379", 0},   {"700", "703", 0},
+        {"800", "810", 0},   {"900", "999", 0},   {"1000", "1799", 0}, {"2000", "2299", 0},
+        {"3000", "3099", 0}, {"3700", "3799", 0}, {"4100", "4199", 0}, {"9000", "9999", 0},
     };
     for (const Rule &rule : kRules) {
         if (!InRange(element.ai, rule.low, rule.high))
@@ -71,7 +76,7 @@ AiFinding CheckAi(const ElementString &element)
         if (rule.dataLength == 0)
             return AiFinding::Invalid;
         return element.data.size() == static_cast<size_t>(rule.dataLength) ? AiFinding::None
-                                                                             : AiFinding::Length;
+                                                                           : AiFinding::Length;
     }
     return AiFinding::None;
 }
@@ -80,8 +85,8 @@ AiFinding CheckAi(const ElementString &element)
 bool IsPredefinedLength(std::string_view ai)
 {
     const int prefix = (ai[0] - '0') * 10 + (ai[1] - '0');
-    return prefix <= 4 || (prefix >= 11 && prefix <= 20) || prefix == 23 || (prefix >= 31 && prefix <= 36)
-           || prefix == 41;
+    return prefix <= 4 || (prefix >= 11 && prefix <= 20) || prefix == 23 || (prefix >= 31 && prefix <= 36) ||
+           prefix == 41;
 }
 
 void CheckBrackets(std::string_view s)
@@ -139,10 +144,19 @@ enum class Mode { Numeric, Alpha, Iso };
 // Character classes before the rules decide a mode; AnyMode becomes Numeric, AlnumOrIso Alpha.
 enum class CharClass { AnyMode, AlnumOrIso, IsoOnly, Numeric, Alpha };
 
-bool IsFnc1(char c) { return c == kDatabarFnc1; }
+bool IsFnc1(char c)
+{
+    return c == kDatabarFnc1;
+}
 
-const DatabarCode &AlphaCode(char c) { return kDatabarAlphanumeric[static_cast<unsigned char>(c) & 0x7F]; }
-const DatabarCode &IsoCode(char c) { return kDatabarIso646[static_cast<unsigned char>(c) & 0x7F]; }
+const DatabarCode &AlphaCode(char c)
+{
+    return kDatabarAlphanumeric[static_cast<unsigned char>(c) & 0x7F];
+}
+const DatabarCode &IsoCode(char c)
+{
+    return kDatabarIso646[static_cast<unsigned char>(c) & 0x7F];
+}
 
 CharClass ClassOf(char c)
 {
@@ -226,10 +240,16 @@ std::vector<Mode> ApplyGeneralRules(std::string_view field, bool &leftOverDigit)
     return modes;
 }
 
-int NumericDigit(char c) { return IsFnc1(c) ? 10 : c - '0'; }
+int NumericDigit(char c)
+{
+    return IsFnc1(c) ? 10 : c - '0';
+}
 
 // Bits to the next whole symbol character; a symbol holds at least three data characters.
-size_t BitsToBoundary(size_t length) { return length < 36 ? 36 - length : (12 - length % 12) % 12; }
+size_t BitsToBoundary(size_t length)
+{
+    return length < 36 ? 36 - length : (12 - length % 12) % 12;
+}
 
 void EncodeGeneralField(std::string_view field, std::string &binary)
 {
@@ -282,7 +302,7 @@ void EncodeGeneralField(std::string_view field, std::string &binary)
         else if (remaining >= 4 && remaining <= 6)
             AppendBits(binary, digit + 1, 4);
         else
-            AppendBits(binary, 11 * digit + 10 + 8, 7);  // the digit paired with an FNC1
+            AppendBits(binary, 11 * digit + 10 + 8, 7); // the digit paired with an FNC1
     }
     if (binary.size() > kMaxBinaryBits)
         throw BarcodeError("Error in ParseGS1 03");
@@ -296,7 +316,10 @@ void EncodeGeneralField(std::string_view field, std::string &binary)
 
 // --- Compressed methods --------------------------------------------------------------------------
 
-bool AllDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), IsDigit); }
+bool AllDigits(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), IsDigit);
+}
 
 // The GTIN of an AI 01 element (14 digits from position 2) ends in its own check digit.
 bool GtinCheckDigitValid(std::string_view s)
@@ -308,9 +331,9 @@ bool GtinCheckDigitValid(std::string_view s)
 }
 
 struct Method {
-    int number;              // 1 to 14
-    size_t generalStart;     // where the general-purpose field begins in the reduced data
-    bool hasDate = false;    // methods 7 to 14: a date element string follows the weight
+    int number;           // 1 to 14
+    size_t generalStart;  // where the general-purpose field begins in the reduced data
+    bool hasDate = false; // methods 7 to 14: a date element string follows the weight
 };
 
 // The encodation method that the reduced data allows.
@@ -327,9 +350,10 @@ Method ChooseMethod(std::string_view s)
     const int dateAi = length == 34 ? DigitsValue(s, 26, 2) : -1;
     const int month = DigitsValue(s, 30, 2);
     // A date that is no calendar month and day stays in the general-purpose field as written.
-    const bool hasDate = (dateAi == 11 || dateAi == 13 || dateAi == 15 || dateAi == 17) && DigitsValue(s, 28, 2) >= 0
-                         && month >= 1 && month <= 12 && DigitsValue(s, 32, 2) >= 0 && DigitsValue(s, 32, 2) <= 31;
-    const int dateStep = hasDate ? dateAi - 11 : 0;  // 0, 2, 4, 6 for AIs 11, 13, 15, 17
+    const bool hasDate = (dateAi == 11 || dateAi == 13 || dateAi == 15 || dateAi == 17) &&
+                         DigitsValue(s, 28, 2) >= 0 && month >= 1 && month <= 12 &&
+                         DigitsValue(s, 32, 2) >= 0 && DigitsValue(s, 32, 2) <= 31;
+    const int dateStep = hasDate ? dateAi - 11 : 0; // 0, 2, 4, 6 for AIs 11, 13, 15, 17
     // The weight methods carry no general-purpose field: the data must end after the weight or the date.
     const bool weightOnly = length == 26 || hasDate;
     if (weightOnly && s.substr(17, 2) == "10" && s[20] == '0') {
@@ -338,7 +362,8 @@ Method ChooseMethod(std::string_view s)
         return {7 + dateStep, length, hasDate};
     }
     if (weightOnly && s.substr(17, 2) == "20" && s[20] == '0') {
-        if (length == 26 && weight >= 0 && ((s[19] == '3' && weight <= 22767) || (s[19] == '2' && weight <= 9999)))
+        if (length == 26 && weight >= 0 &&
+            ((s[19] == '3' && weight <= 22767) || (s[19] == '2' && weight <= 9999)))
             return {4, 26};
         return {8 + dateStep, length, hasDate};
     }
@@ -351,7 +376,7 @@ Method ChooseMethod(std::string_view s)
     return {1, 16};
 }
 
-}  // namespace
+} // namespace
 
 std::array<int, 4> DatabarWidths(int value, int modules, int widest, bool noNarrow)
 {
@@ -473,9 +498,9 @@ void BuildBinaryString(std::string_view s, std::string &binary)
     }
     if (method.number >= 7) {
         AppendBits(binary, (s[19] - '0') * 100000 + DigitsValue(s, 21, 5), 20);
-        const int date = method.hasDate
-                             ? DigitsValue(s, 28, 2) * 384 + (DigitsValue(s, 30, 2) - 1) * 32 + DigitsValue(s, 32, 2)
-                             : 38400;
+        const int date = method.hasDate ? DigitsValue(s, 28, 2) * 384 + (DigitsValue(s, 30, 2) - 1) * 32 +
+                                              DigitsValue(s, 32, 2)
+                                        : 38400;
         AppendBits(binary, date, 16);
     }
     EncodeGeneralField(s.substr(method.generalStart), binary);
@@ -488,7 +513,8 @@ void BuildBinaryString(std::string_view s, std::string &binary)
     }
 }
 
-namespace {
+namespace
+{
 
 // The eight element widths of one symbol character value: odd and even widths interleaved.
 std::array<int, 8> CharacterWidths(int value)
@@ -507,12 +533,12 @@ std::array<int, 8> CharacterWidths(int value)
     return widths;
 }
 
-}  // namespace
+} // namespace
 
 TBaseDatabar BuildExpanded(std::string_view bytes)
 {
     const std::string reduced = VerifyGS1Text(bytes);
-    std::string binary = "0";  // linkage flag: no composite component
+    std::string binary = "0"; // linkage flag: no composite component
     BuildBinaryString(reduced, binary);
 
     TBaseDatabar result;
@@ -531,7 +557,7 @@ TBaseDatabar BuildExpanded(std::string_view bytes)
 
     std::array<int, TBaseDatabar::kMaxElements> &e = result.elements;
     const int count = result.ElementCount();
-    e[0] = e[1] = e[count - 2] = e[count - 1] = 1;  // guards
+    e[0] = e[1] = e[count - 2] = e[count - 1] = 1; // guards
     std::copy(check.begin(), check.end(), e.begin() + 2);
     for (int k = 0; k < finders; ++k) {
         const int *finder = kDatabarFinderPatterns[kDatabarFinderSequences[finders - 2][k]];
@@ -553,4 +579,4 @@ TBaseDatabar EncodeDatabar(std::string_view text, bool stacked, int columns)
     return stacked ? BuildExpandedStacked(bytes, columns) : BuildExpanded(bytes);
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,7 +7,8 @@
 
 // GS1 DataBar Expanded (ISO/IEC 24724): element strings written as "(AI)data(AI)data" become the
 // element widths of the one-row symbol, or the module rows of the stacked symbol.
-namespace barcode {
+namespace barcode
+{
 
 // The mark that stands for FNC1 in the reduced data string.
 inline constexpr char kDatabarFnc1 = '\x1D';
@@ -18,7 +19,7 @@ struct TBaseDatabar {
 
     // Widths in modules of the one-row symbol: space, bar, space, ... from element 0; unused entries 0.
     std::array<int, kMaxElements> elements{};
-    int data_chars = 0;  // data symbol characters, the check character not counted
+    int data_chars = 0; // data symbol characters, the check character not counted
 
     // Stacked symbol only: module rows, widest row, per row 1 for a separator row and 0 for a data row,
     // and the modules [row][column] (true = dark).
@@ -54,4 +55,4 @@ void BuildBinaryString(std::string_view reduced, std::string &binary);
 // Widths of the four odd or four even elements of one symbol character half (value within its group).
 std::array<int, 4> DatabarWidths(int value, int modules, int widest, bool noNarrow);
 
-}  // namespace barcode
+} // namespace barcode

@@ -6,16 +6,18 @@
 
 // GS1 DataBar Expanded Stacked: the one-row symbol cut into rows of blocks (a character, a finder
 // pattern and a mirrored character, 49 modules), with three separator rows between data rows.
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 constexpr int kBlockElements = 21;
-constexpr int kHalfBlockElements = 13;  // the last block of an odd symbol character count
+constexpr int kHalfBlockElements = 13; // the last block of an odd symbol character count
 
 struct StackedRow {
     std::vector<int> elements;
-    std::vector<int> finderStarts;  // first module of each finder pattern, left to right
+    std::vector<int> finderStarts; // first module of each finder pattern, left to right
     bool leftToRight = true;
 };
 
@@ -67,7 +69,7 @@ std::vector<bool> Separator(const std::vector<bool> &data, int rowLength, const 
     return separator;
 }
 
-}  // namespace
+} // namespace
 
 TBaseDatabar BuildExpandedStacked(std::string_view bytes, int columns)
 {
@@ -136,4 +138,4 @@ TBaseDatabar BuildExpandedStacked(std::string_view bytes, int columns)
     return result;
 }
 
-}  // namespace barcode
+} // namespace barcode

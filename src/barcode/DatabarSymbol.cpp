@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
-namespace barcode {
+namespace barcode
+{
 
 TrptGS1Databar::TrptGS1Databar()
 {
@@ -110,4 +111,4 @@ void TrptGS1DatabarES::AddRectangles()
     FWidth = base->width;
 }
 
-}  // namespace barcode
+} // namespace barcode

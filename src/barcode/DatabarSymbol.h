@@ -9,10 +9,12 @@
 // The GS1 DataBar Expanded objects of a label: one row (TrptGS1DatabarE) or stacked in rows of
 // `Columns` blocks (TrptGS1DatabarES). Their bars are as high as the object allows, so both are scaled
 // symbologies: the rectangles are rebuilt whenever the base derives a new height.
-namespace barcode {
+namespace barcode
+{
 
-class TrptGS1Databar : public TrptBarcode2DBaseWithUnion {
-public:
+class TrptGS1Databar : public TrptBarcode2DBaseWithUnion
+{
+  public:
     static constexpr const char *kDefaultText = "(01)12345678901234";
 
     // Re-encodes the copied text: the symbol never shows what the previous text encoded.
@@ -23,7 +25,7 @@ public:
     // The last successful encoding; empty after a failure.
     const std::optional<TBaseDatabar> &Base() const { return base; }
 
-protected:
+  protected:
     TrptGS1Databar();
     virtual TBaseDatabar Encode(const std::string &text) const = 0;
     virtual void AddRectangles() = 0;
@@ -31,29 +33,31 @@ protected:
     std::optional<TBaseDatabar> base;
 };
 
-class TrptGS1DatabarE : public TrptGS1Databar {
-public:
+class TrptGS1DatabarE : public TrptGS1Databar
+{
+  public:
     TrptGS1DatabarE();
 
-protected:
+  protected:
     TBaseDatabar Encode(const std::string &text) const override;
     void AddRectangles() override;
 };
 
-class TrptGS1DatabarES : public TrptGS1Databar {
-public:
+class TrptGS1DatabarES : public TrptGS1Databar
+{
+  public:
     TrptGS1DatabarES();
 
     // Blocks (a character pair around a finder pattern) a row; at least 1.
     int Columns() const { return FColumns; }
     void SetColumns(int value);
 
-protected:
+  protected:
     TBaseDatabar Encode(const std::string &text) const override;
     void AddRectangles() override;
 
-private:
+  private:
     int FColumns = 2;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,9 +7,11 @@
 #include <initializer_list>
 #include <string>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 char CheckDigit(std::string_view digits)
 {
@@ -41,7 +43,7 @@ std::string Grouped(std::string text, std::initializer_list<std::pair<std::size_
     return text;
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeIdentcode(const LinearInput &input)
 {
@@ -56,4 +58,4 @@ LinearSymbol EncodeLeitcode(const LinearInput &input)
             Grouped(digits, {{6, '.'}, {7, ' '}, {11, '.'}, {12, ' '}, {16, '.'}, {17, ' '}, {20, ' '}})};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,9 +4,11 @@
 #include "barcode/CheckDigits.h"
 #include "barcode/ean_upc_tables.inc"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace ean_upc_tables;
 
@@ -19,7 +21,8 @@ std::string FullNumber(const LinearInput &input, std::size_t length, const char 
     RequireDigits(input.text, "Only numbers are allowed");
     const std::size_t dataLength = length - 1;
     if (input.checksum) {
-        const std::string data = PadDigits(input.text.substr(0, dataLength), static_cast<int>(dataLength), false);
+        const std::string data =
+            PadDigits(input.text.substr(0, dataLength), static_cast<int>(dataLength), false);
         return Modulo10CheckDigit(data);
     }
     if (input.text.size() > length)
@@ -42,7 +45,7 @@ std::string RightHalf(std::string_view digits)
     return pattern;
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeEan8(const LinearInput &input)
 {
@@ -79,7 +82,9 @@ std::string ExpandUpcE(char numberSystem, std::string_view d)
 {
     std::string upcA(1, numberSystem);
     switch (d[5]) {
-    case '0': case '1': case '2':
+    case '0':
+    case '1':
+    case '2':
         upcA += std::string(d.substr(0, 2)) + d[5] + "0000" + std::string(d.substr(2, 3));
         break;
     case '3':
@@ -110,7 +115,7 @@ LinearSymbol EncodeUpcE(TrptBarcodeType type, const LinearInput &input)
         const std::string six = PadDigits(input.text.substr(0, 6), 6, false);
         check = checkOf(six);
         digits = six + check;
-    } else {  // the seventh digit is the caller's
+    } else { // the seventh digit is the caller's
         digits = PadDigits(input.text, 7, false);
         check = checkOf(std::string_view(digits).substr(0, 6));
     }
@@ -148,4 +153,4 @@ LinearSymbol EncodeUpcSupplement(TrptBarcodeType type, const LinearInput &input)
     return {pattern, digits, digits};
 }
 
-}  // namespace barcode
+} // namespace barcode

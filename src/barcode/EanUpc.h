@@ -6,7 +6,8 @@
 // (ISO/IEC 15420). A short text is zero-filled on the left. With addChecksumWhenEmpty a short text
 // has no check digit yet: it is filled on the left up to the data length and its check digit is
 // computed. With checksum the check digit is always computed over the data digits.
-namespace barcode {
+namespace barcode
+{
 
 LinearSymbol EncodeEan8(const LinearInput &input);
 LinearSymbol EncodeEan13(const LinearInput &input);
@@ -19,4 +20,4 @@ LinearSymbol EncodeUpcSupplement(TrptBarcodeType type, const LinearInput &input)
 // The UPC-A number (11 digits, without check digit) that a UPC-E number stands for.
 std::string ExpandUpcE(char numberSystem, std::string_view sixDigits);
 
-}  // namespace barcode
+} // namespace barcode

@@ -2,10 +2,11 @@
 
 #include "barcode/gs1_ai_tables.inc"
 
+namespace barcode
+{
 
-namespace barcode {
-
-namespace {
+namespace
+{
 
 using gs1_ai_tables::kAiRanges;
 
@@ -21,7 +22,7 @@ std::string JoinElements(const std::vector<Gs1Element> &elements, std::string_vi
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int Gs1FindAi(std::string_view text, std::size_t pos)
 {
@@ -67,7 +68,8 @@ std::optional<Gs1Element> Gs1ReadElement(std::string_view text, std::size_t &pos
         while (dataEnd < text.size() && !(text[dataEnd] == '(' && Gs1FindAi(text, dataEnd) >= 0))
             ++dataEnd;
         const std::size_t length = dataEnd - dataStart;
-        if (length < static_cast<std::size_t>(range.minData) || length > static_cast<std::size_t>(range.maxData))
+        if (length < static_cast<std::size_t>(range.minData) ||
+            length > static_cast<std::size_t>(range.maxData))
             return std::nullopt;
     }
     pos = dataEnd;
@@ -103,4 +105,4 @@ std::string Gs1ElementString(std::string_view text, char separator)
     return elements ? JoinElements(*elements, std::string_view(&separator, 1)) : std::string();
 }
 
-}  // namespace barcode
+} // namespace barcode

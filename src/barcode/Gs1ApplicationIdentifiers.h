@@ -10,12 +10,13 @@
 // parentheses followed by its data, e.g. "(01)04012345678901(10)ABC123". Every AI is checked against
 // the GS1 AI table (data/barcode-tables/gs1_application_identifiers.json) and each element's data
 // length against its limits. The data characters themselves are not checked.
-namespace barcode {
+namespace barcode
+{
 
 struct Gs1Element {
-    std::string ai;       // the AI digits as written
+    std::string ai; // the AI digits as written
     std::string data;
-    bool variableLength;  // an FNC1 separator must follow it when another element follows
+    bool variableLength; // an FNC1 separator must follow it when another element follows
 };
 
 // Row of the AI table for the AI right after the "(" at `pos` (0-based), or -1 when there is none.
@@ -39,4 +40,4 @@ std::string Gs1ToCode128(std::string_view text);
 // that is not the last, no leading FNC1. Empty when the text is not valid GS1 input.
 std::string Gs1ElementString(std::string_view text, char separator = '\x1D');
 
-}  // namespace barcode
+} // namespace barcode

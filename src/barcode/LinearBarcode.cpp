@@ -3,9 +3,11 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/LinearSymbology.h"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 std::string TrimBlanks(const std::string &text)
 {
@@ -18,7 +20,7 @@ std::string TrimBlanks(const std::string &text)
     return text.substr(first, last - first);
 }
 
-}  // namespace
+} // namespace
 
 void TrptBarcode::Assign(const TrptBarcode &source)
 {
@@ -52,7 +54,8 @@ const LinearSymbol &TrptBarcode::BuildPattern()
     LinearInput input{FText, FCheckSum, FCheckSumMethod, FAddChecksumWhenEmpty};
     if (Symbology(FTyp).numeric) {
         input.text = TrimBlanks(input.text);
-        if (FTyp != bcCode128C && FTyp != bcCodeEAN128C && input.text.find_first_of("()") != std::string::npos)
+        if (FTyp != bcCode128C && FTyp != bcCodeEAN128C &&
+            input.text.find_first_of("()") != std::string::npos)
             throw BarcodeError("Barcode must be numeric");
     }
     FSymbol = EncodeLinear(FTyp, input);
@@ -64,4 +67,4 @@ int TrptBarcode::Width()
     return PatternWidth(BuildPattern().pattern, FModules);
 }
 
-}  // namespace barcode
+} // namespace barcode

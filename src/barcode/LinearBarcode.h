@@ -9,19 +9,21 @@
 
 // The linear barcode engine: the settings of one linear symbol (the properties a label object copies
 // into it before drawing) and the symbol built from them. Drawing is in LinearBarcodeDrawing.h.
-namespace barcode {
+namespace barcode
+{
 
-class TrptBarcode {
-public:
+class TrptBarcode
+{
+  public:
     // Copies every setting except AddChecksumWhenEmpty.
     void Assign(const TrptBarcode &source);
 
     TrptBarcodeText &BarcodeText() { return FBarcodeText; }
     const TrptBarcodeText &BarcodeText() const { return FBarcodeText; }
 
-    double Angle() const { return FAngle; }  // degrees, counter-clockwise
+    double Angle() const { return FAngle; } // degrees, counter-clockwise
     void SetAngle(double value) { FAngle = value; }
-    TColor Color() const { return FColor; }  // spaces and text bands; clNone paints none
+    TColor Color() const { return FColor; } // spaces and text bands; clNone paints none
     void SetColor(TColor value) { FColor = value; }
     TColor ColorBar() const { return FColorBar; }
     void SetColorBar(TColor value) { FColorBar = value; }
@@ -29,11 +31,11 @@ public:
     void SetChecksum(bool value) { FCheckSum = value; }
     TrptCheckSumMethod CheckSumMethod() const { return FCheckSumMethod; }
     void SetCheckSumMethod(TrptCheckSumMethod value) { FCheckSumMethod = value; }
-    int Height() const { return FHeight; }  // bar height, set by drawing
+    int Height() const { return FHeight; } // bar height, set by drawing
     void SetHeight(int value) { FHeight = value; }
-    int Modul() const { return FModul; }  // width of the narrowest element in drawing units
+    int Modul() const { return FModul; } // width of the narrowest element in drawing units
     void SetModul(int value) { FModul = value; }
-    double Ratio() const { return FRatio; }  // wide-to-narrow ratio
+    double Ratio() const { return FRatio; } // wide-to-narrow ratio
     void SetRatio(double value) { FRatio = value; }
     const std::string &Text() const { return FText; }
     void SetText(const std::string &value) { FText = value; }
@@ -55,7 +57,7 @@ public:
     // Width of the symbol in drawing units (2 + the element widths); builds it.
     int Width();
 
-private:
+  private:
     TrptBarcodeText FBarcodeText;
     double FAngle = 0.0;
     TColor FColor = clWhite;
@@ -73,4 +75,4 @@ private:
     LinearSymbol FSymbol;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <numbers>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 bool IsEanUpc(TrptBarcodeType type)
 {
@@ -21,8 +23,9 @@ bool IsEanUpc(TrptBarcodeType type)
 
 // Maps the unturned symbol (W units along the bars' row, H units across, y down) onto the device
 // rectangle: turned counter-clockwise by the angle and stretched over the rectangle.
-class SymbolFrame {
-public:
+class SymbolFrame
+{
+  public:
     SymbolFrame(const TrptRect &rect, int width, int height, double angleDegrees) : rect_(rect)
     {
         const double radians = angleDegrees / 180.0 * std::numbers::pi;
@@ -62,7 +65,7 @@ public:
     double AlongScale() const { return std::hypot(cos_ * scaleX_, sin_ * scaleY_); }
     double AcrossScale() const { return std::hypot(sin_ * scaleX_, cos_ * scaleY_); }
 
-private:
+  private:
     static double Snap(double value) { return std::abs(value) < 1e-12 ? 0.0 : value; }
 
     TrptRect rect_;
@@ -85,11 +88,22 @@ void DrawElements(const TrptBarcode &engine, const SymbolFrame &frame, TrptBarco
         int top = 0;
         int bottom = height;
         switch (element.kind) {
-        case ElementKind::Space: case ElementKind::Bar: break;
-        case ElementKind::HalfBar: top = height - 2 * height / 5; break;
-        case ElementKind::Tracker: top = height - 2 * third; bottom = height - third; break;
-        case ElementKind::Ascender: bottom = twoThirds; break;
-        case ElementKind::Descender: top = height - twoThirds; break;
+        case ElementKind::Space:
+        case ElementKind::Bar:
+            break;
+        case ElementKind::HalfBar:
+            top = height - 2 * height / 5;
+            break;
+        case ElementKind::Tracker:
+            top = height - 2 * third;
+            bottom = height - third;
+            break;
+        case ElementKind::Ascender:
+            bottom = twoThirds;
+            break;
+        case ElementKind::Descender:
+            top = height - twoThirds;
+            break;
         }
         const TColor color = element.kind == ElementKind::Space ? engine.Color() : engine.ColorBar();
         frame.Fill(canvas, color, x, barTop + top, x + element.width, barTop + bottom);
@@ -103,10 +117,11 @@ TextWidthFunction SelectLineFont(TrptBarcodeCanvas &canvas, const TrptFont &font
 {
     canvas.SelectFont(font, RoundHalfEven(std::abs(font.Height()) * frame.AcrossScale()), angle);
     const double along = frame.AlongScale();
-    return [&canvas, along](const std::string &text) { return RoundHalfEven(canvas.TextWidth(text) / along); };
+    return
+        [&canvas, along](const std::string &text) { return RoundHalfEven(canvas.TextWidth(text) / along); };
 }
 
-}  // namespace
+} // namespace
 
 void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect &rect, bool showText)
 {
@@ -141,7 +156,7 @@ void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect 
         }
     }
     if (engine.Typ() == bcCodeUSPSIntelligentMail)
-        barHeight -= barHeight % 3;  // trackers, ascenders and descenders fall on whole units
+        barHeight -= barHeight % 3; // trackers, ascenders and descenders fall on whole units
     barHeight = std::clamp(barHeight, 0, height - barTop);
     engine.SetHeight(barHeight);
 
@@ -178,4 +193,4 @@ void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect 
     canvas.TextOut(at.X, at.Y, engine.TextSup());
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,7 +4,8 @@
 #include "barcode/LinearBarcode.h"
 
 // Drawing a linear symbol onto a barcode canvas (draw/QPainterBarcodeCanvas.h puts one on a QPainter).
-namespace barcode {
+namespace barcode
+{
 
 // Draws the engine's symbol fitted into rect (device pixels): its length along the rectangle's width
 // at 0 and 180 degrees and along its height at 90 and 270, turned by the engine's Angle
@@ -14,4 +15,4 @@ namespace barcode {
 // encoded; a rectangle without width or height draws nothing.
 void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect &rect, bool showText);
 
-}  // namespace barcode
+} // namespace barcode

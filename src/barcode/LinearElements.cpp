@@ -5,35 +5,61 @@
 
 #include <algorithm>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 bool HasExactModuleWidths(TrptBarcodeType type)
 {
     switch (type) {
-    case bcCode128: case bcCode128A: case bcCode128B: case bcCode128C:
-    case bcCodeEAN128: case bcCodeEAN128A: case bcCodeEAN128B: case bcCodeEAN128C: case bcGS1Code128:
-    case bcCode93: case bcCode93Extended:
-    case bcCodeEAN8: case bcCodeEAN13: case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1:
-    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
+    case bcCode128:
+    case bcCode128A:
+    case bcCode128B:
+    case bcCode128C:
+    case bcCodeEAN128:
+    case bcCodeEAN128A:
+    case bcCodeEAN128B:
+    case bcCodeEAN128C:
+    case bcGS1Code128:
+    case bcCode93:
+    case bcCode93Extended:
+    case bcCodeEAN8:
+    case bcCodeEAN13:
+    case bcCodeUPC_A:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
         return true;
     default:
         return false;
     }
 }
 
-}  // namespace
+} // namespace
 
 double ClampRatio(TrptBarcodeType type, double ratio)
 {
     switch (type) {
     case bcCode_2_5_matrix:
         return std::clamp(ratio, 2.25, 3.0);
-    case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode_ITF_14: case bcCode39:
-    case bcCode39Extended: case bcCodeCodabar: case bcCodeEAN8: case bcCodeEAN13: case bcCodeUPC_A:
-    case bcCodeUPC_E0: case bcCodeUPC_E1: case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
-    case bcDeutsche_Post_Identcode: case bcDeutsche_Post_Leitcode:
+    case bcCode_2_5_interleaved:
+    case bcCode_2_5_industrial:
+    case bcCode_ITF_14:
+    case bcCode39:
+    case bcCode39Extended:
+    case bcCodeCodabar:
+    case bcCodeEAN8:
+    case bcCodeEAN13:
+    case bcCodeUPC_A:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
+    case bcDeutsche_Post_Identcode:
+    case bcDeutsche_Post_Leitcode:
         return std::clamp(ratio, 2.0, 3.0);
     default:
         return ratio;
@@ -48,10 +74,11 @@ TModules MakeModules(TrptBarcodeType type, int modul, double ratio)
     return {modul, wide, wide * 3 / 2, wide * 2};
 }
 
-namespace {
+namespace
+{
 
 struct ElementCode {
-    int widthClass = -1;  // -1: not an element
+    int widthClass = -1; // -1: not an element
     ElementKind kind = ElementKind::Space;
 };
 
@@ -71,7 +98,7 @@ constexpr std::array<ElementCode, 256> MakeElementCodes()
 
 constexpr std::array<ElementCode, 256> kElementCodes = MakeElementCodes();
 
-}  // namespace
+} // namespace
 
 Element ElementWidth(char element, const TModules &modules)
 {
@@ -102,4 +129,4 @@ std::string WidthsToElements(std::string_view widths)
     return elements;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -5,7 +5,8 @@
 #include <array>
 #include <string_view>
 
-namespace barcode {
+namespace barcode
+{
 
 // Element alphabet of a pattern string, one character per element, drawn left to right:
 //   "0".."3" space of width class 0..3       "5".."8" full-height bar of width class 0..3
@@ -40,4 +41,4 @@ int PatternWidth(std::string_view pattern, const TModules &modules);
 // Turns a string of module widths (bar first, alternating) into elements of classes 0 to 3.
 std::string WidthsToElements(std::string_view widths);
 
-}  // namespace barcode
+} // namespace barcode

@@ -17,9 +17,11 @@
 
 #include <array>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 constexpr std::array<SymbologyInfo, kLinearTypeCount> kSymbologies = {{
     {"2_5_interleaved", true},
@@ -57,7 +59,7 @@ constexpr std::array<SymbologyInfo, kLinearTypeCount> kSymbologies = {{
     {"Deutsche Post Leitcode", true},
 }};
 
-}  // namespace
+} // namespace
 
 const SymbologyInfo &Symbology(TrptBarcodeType type)
 {
@@ -67,33 +69,64 @@ const SymbologyInfo &Symbology(TrptBarcodeType type)
 LinearSymbol EncodeLinear(TrptBarcodeType type, const LinearInput &input)
 {
     switch (type) {
-    case bcCode_2_5_interleaved: return EncodeInterleaved2of5(input);
-    case bcCode_2_5_industrial: return EncodeIndustrial2of5(input);
-    case bcCode_2_5_matrix: return EncodeMatrix2of5(input);
-    case bcCode_ITF_14: return EncodeItf14(input);
-    case bcCode11: return EncodeCode11(input);
-    case bcCode39: return EncodeCode39(input);
-    case bcCode39Extended: return EncodeCode39Extended(input);
-    case bcCode93: return EncodeCode93(input);
-    case bcCode93Extended: return EncodeCode93Extended(input);
-    case bcCodeMSI: return EncodeMsi(input);
-    case bcCodePostNet: return EncodePostNet(input);
-    case bcCodeCodabar: return EncodeCodabar(input);
-    case bcCodeEAN8: return EncodeEan8(input);
-    case bcCodeEAN13: return EncodeEan13(input);
-    case bcCodeUPC_A: return EncodeUpcA(input);
-    case bcCodeUPC_E0: case bcCodeUPC_E1: return EncodeUpcE(type, input);
-    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5: return EncodeUpcSupplement(type, input);
-    case bcCodeUSPSIntelligentMail: return EncodeUspsIntelligentMail(input);
-    case bcCodePlessey: return EncodePlessey(input);
-    case bcPharmacode: return EncodePharmacode(input);
-    case bcDeutsche_Post_Identcode: return EncodeIdentcode(input);
-    case bcDeutsche_Post_Leitcode: return EncodeLeitcode(input);
-    case bcCode128: case bcCode128A: case bcCode128B: case bcCode128C: case bcCodeEAN128: case bcCodeEAN128A:
-    case bcCodeEAN128B: case bcCodeEAN128C: case bcGS1Code128:
+    case bcCode_2_5_interleaved:
+        return EncodeInterleaved2of5(input);
+    case bcCode_2_5_industrial:
+        return EncodeIndustrial2of5(input);
+    case bcCode_2_5_matrix:
+        return EncodeMatrix2of5(input);
+    case bcCode_ITF_14:
+        return EncodeItf14(input);
+    case bcCode11:
+        return EncodeCode11(input);
+    case bcCode39:
+        return EncodeCode39(input);
+    case bcCode39Extended:
+        return EncodeCode39Extended(input);
+    case bcCode93:
+        return EncodeCode93(input);
+    case bcCode93Extended:
+        return EncodeCode93Extended(input);
+    case bcCodeMSI:
+        return EncodeMsi(input);
+    case bcCodePostNet:
+        return EncodePostNet(input);
+    case bcCodeCodabar:
+        return EncodeCodabar(input);
+    case bcCodeEAN8:
+        return EncodeEan8(input);
+    case bcCodeEAN13:
+        return EncodeEan13(input);
+    case bcCodeUPC_A:
+        return EncodeUpcA(input);
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+        return EncodeUpcE(type, input);
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
+        return EncodeUpcSupplement(type, input);
+    case bcCodeUSPSIntelligentMail:
+        return EncodeUspsIntelligentMail(input);
+    case bcCodePlessey:
+        return EncodePlessey(input);
+    case bcPharmacode:
+        return EncodePharmacode(input);
+    case bcDeutsche_Post_Identcode:
+        return EncodeIdentcode(input);
+    case bcDeutsche_Post_Leitcode:
+        return EncodeLeitcode(input);
+    case bcCode128:
+    case bcCode128A:
+    case bcCode128B:
+    case bcCode128C:
+    case bcCodeEAN128:
+    case bcCodeEAN128A:
+    case bcCodeEAN128B:
+    case bcCodeEAN128C:
+    case bcGS1Code128:
         return EncodeCode128(type, input);
     }
     throw BarcodeError("TrptBarcode: wrong BarcodeType");
 }
 
-}  // namespace barcode
+} // namespace barcode

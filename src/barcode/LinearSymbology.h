@@ -2,9 +2,10 @@
 
 #include "barcode/LinearTypes.h"
 
-namespace barcode {
+namespace barcode
+{
 
 // Encodes the input with the encoder of the type (one file per symbology).
 LinearSymbol EncodeLinear(TrptBarcodeType type, const LinearInput &input);
 
-}  // namespace barcode
+} // namespace barcode

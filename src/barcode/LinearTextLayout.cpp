@@ -1,15 +1,18 @@
 #include "barcode/LinearTextLayout.h"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 TextGroup Centred(const std::string &text, int symbolWidth, int fillTo, const TextWidthFunction &textWidth)
 {
     return {text, (symbolWidth - textWidth(text)) / 2, true, 0, fillTo};
 }
 
-std::vector<TextGroup> Itf14Groups(const std::string &text, int symbolWidth, const TextWidthFunction &textWidth)
+std::vector<TextGroup> Itf14Groups(const std::string &text, int symbolWidth,
+                                   const TextWidthFunction &textWidth)
 {
     static constexpr std::size_t kBreaks[] = {0, 1, 3, 8, 13, 14};
     const int fullWidth = textWidth(text);
@@ -25,15 +28,17 @@ std::vector<TextGroup> Itf14Groups(const std::string &text, int symbolWidth, con
     return groups;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<TextGroup> HumanTextGroups(TrptBarcodeType type, const std::string &text, int symbolWidth, int modul,
-                                       const TextWidthFunction &textWidth)
+std::vector<TextGroup> HumanTextGroups(TrptBarcodeType type, const std::string &text, int symbolWidth,
+                                       int modul, const TextWidthFunction &textWidth)
 {
     // Positions in modules from where the bars start.
     const auto at = [modul](int modules) { return 1 + modules * modul; };
     const auto digits = [&text](std::size_t first, std::size_t count) { return text.substr(first, count); };
-    const auto group = [](std::string part, int x, int fillTo) { return TextGroup{std::move(part), x, true, x, fillTo}; };
+    const auto group = [](std::string part, int x, int fillTo) {
+        return TextGroup{std::move(part), x, true, x, fillTo};
+    };
 
     switch (type) {
     case bcCode_ITF_14:
@@ -46,14 +51,23 @@ std::vector<TextGroup> HumanTextGroups(TrptBarcodeType type, const std::string &
     case bcCodeUPC_A:
         return {group(digits(0, 1), at(-8), at(-3)), group(digits(1, 5), at(10), at(45)),
                 group(digits(6, 5), at(49), at(84)), group(digits(11, 1), at(97), at(104))};
-    case bcCodeUPC_E0: case bcCodeUPC_E1:
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
         return {group(digits(0, 6), at(3), at(45)), group(digits(6, 1), at(53), at(60))};
-    case bcCodeCodabar: case bcCode128: case bcCode128A: case bcCode128B: case bcCode128C: case bcCodeEAN128:
-    case bcCodeEAN128A: case bcCodeEAN128B: case bcCodeEAN128C: case bcGS1Code128:
+    case bcCodeCodabar:
+    case bcCode128:
+    case bcCode128A:
+    case bcCode128B:
+    case bcCode128C:
+    case bcCodeEAN128:
+    case bcCodeEAN128A:
+    case bcCodeEAN128B:
+    case bcCodeEAN128C:
+    case bcGS1Code128:
         return {Centred(text, symbolWidth, symbolWidth - 1, textWidth)};
     default:
         return {Centred(text, symbolWidth, symbolWidth - 2, textWidth)};
     }
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -10,12 +10,13 @@
 // stretch of the text band that is cleared under it. Positions are in drawing units of the unturned
 // symbol, the bars starting at x = 1; EAN/UPC digits outside the bars stand in margins that the label
 // object keeps free.
-namespace barcode {
+namespace barcode
+{
 
 struct TextGroup {
     std::string text;
-    int x = 0;          // left edge of the text
-    bool fill = true;   // clear the band from fillFrom to fillTo with the background colour
+    int x = 0;        // left edge of the text
+    bool fill = true; // clear the band from fillFrom to fillTo with the background colour
     int fillFrom = 0;
     int fillTo = 0;
 };
@@ -23,7 +24,7 @@ struct TextGroup {
 // Width of a text in drawing units, in the font of the line.
 using TextWidthFunction = std::function<int(const std::string &)>;
 
-std::vector<TextGroup> HumanTextGroups(TrptBarcodeType type, const std::string &text, int symbolWidth, int modul,
-                                       const TextWidthFunction &textWidth);
+std::vector<TextGroup> HumanTextGroups(TrptBarcodeType type, const std::string &text, int symbolWidth,
+                                       int modul, const TextWidthFunction &textWidth);
 
-}  // namespace barcode
+} // namespace barcode

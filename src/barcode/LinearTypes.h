@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-namespace barcode {
+namespace barcode
+{
 
 // The linear symbologies. Label templates store the type by name and by position, so neither the
 // names nor the order may change.
@@ -48,8 +49,8 @@ inline constexpr int kLinearTypeCount = 33;
 enum TrptCheckSumMethod { csmNone = 0, csmModulo10 = 1 };
 
 struct SymbologyInfo {
-    std::string_view name;  // display name
-    bool numeric;           // digits only; blanks around the text are trimmed
+    std::string_view name; // display name
+    bool numeric;          // digits only; blanks around the text are trimmed
 };
 
 // One row per type, in enumeration order.
@@ -60,14 +61,14 @@ struct LinearInput {
     std::string text;
     bool checksum = false;
     TrptCheckSumMethod checkSumMethod = csmModulo10;
-    bool addChecksumWhenEmpty = false;  // zero-fill on the left and leave the check digit's place at the right
+    bool addChecksumWhenEmpty = false; // zero-fill on the left and leave the check digit's place at the right
 };
 
 // What an encoder produces.
 struct LinearSymbol {
-    std::string pattern;    // one character per element, see LinearElements.h
-    std::string text;       // the text as the encoder leaves it (zero-filled, with check digits, reformatted)
-    std::string humanText;  // the human-readable line
+    std::string pattern;   // one character per element, see LinearElements.h
+    std::string text;      // the text as the encoder leaves it (zero-filled, with check digits, reformatted)
+    std::string humanText; // the human-readable line
 };
 
-}  // namespace barcode
+} // namespace barcode

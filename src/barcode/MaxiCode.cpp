@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace barcode {
+namespace barcode
+{
 
 #include "barcode/maxicode_tables.inc"
 
-namespace {
+namespace
+{
 
 enum CodeSet { SetA = 1, SetB = 2, SetC = 3, SetD = 4, SetE = 5, Numeric = 6 };
 
@@ -35,7 +37,10 @@ bool Holds(unsigned char byte, int set)
     return set >= SetA && set <= SetE && kMaxiByteValue[byte][set - 1] >= 0;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int DigitsValue(std::string_view s)
 {
@@ -45,7 +50,7 @@ int DigitsValue(std::string_view s)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 void TMaxiCodeImpl::ProcessText()
 {
@@ -156,8 +161,8 @@ void TMaxiCodeImpl::ProcessText()
         } else {
             const int shift = kMaxiShiftTo[set - SetC];
             insert(i, shift);
-            if (sameAhead(4)) {  // the inserted shift sits at i now: the set's characters start at i + 1
-                insert(i + 1, shift);  // lock-in
+            if (sameAhead(4)) {       // the inserted shift sits at i now: the set's characters start at i + 1
+                insert(i + 1, shift); // lock-in
                 current = set;
                 inserted = 2;
                 skip = 3;
@@ -206,8 +211,9 @@ void TMaxiCodeImpl::PrimaryCodewords(std::array<int, 10> &primary) const
     if (FMode == 2) {
         std::string_view postcode = std::string_view(p).substr(0, 9);
         postcode = postcode.substr(0, postcode.find(' '));
-        postcode = postcode.substr(0, static_cast<size_t>(std::find_if_not(postcode.begin(), postcode.end(), IsDigit)
-                                                          - postcode.begin()));
+        postcode = postcode.substr(
+            0, static_cast<size_t>(std::find_if_not(postcode.begin(), postcode.end(), IsDigit) -
+                                   postcode.begin()));
         const long long value = DigitsValue(postcode);
         const int length = static_cast<int>(postcode.size());
         primary = {static_cast<int>((value % 4) * 16 + 2),
@@ -251,7 +257,8 @@ void TMaxiCodeImpl::Encode(std::string_view inputBytes, int mode)
     source = inputBytes;
     if (FMode == 2) {
         // A postal code that is not all digits (up to its first space) needs mode 3.
-        const std::string_view postcode = std::string_view(FPrimaryData).substr(0, std::min<size_t>(9, FPrimaryData.size()));
+        const std::string_view postcode =
+            std::string_view(FPrimaryData).substr(0, std::min<size_t>(9, FPrimaryData.size()));
         const std::string_view digits = postcode.substr(0, postcode.find(' '));
         if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
             FMode = 3;
@@ -286,7 +293,8 @@ void TMaxiCodeImpl::Encode(std::string_view inputBytes, int mode)
         for (int i = 0; i < dataWords / 2; ++i)
             codewords[static_cast<size_t>(20 + 2 * i + half)] = block[static_cast<size_t>(i)];
         for (int i = 0; i < checkWords / 2; ++i)
-            codewords[static_cast<size_t>(20 + dataWords + 2 * i + half)] = block[static_cast<size_t>(dataWords / 2 + i)];
+            codewords[static_cast<size_t>(20 + dataWords + 2 * i + half)] =
+                block[static_cast<size_t>(dataWords / 2 + i)];
     }
 
     for (int r = 0; r < kRows; ++r) {
@@ -306,10 +314,12 @@ void TMaxiCodeImpl::Encode(std::string_view inputBytes, int mode)
 
 TMaxiCarrierMessage SplitCarrierMessage(std::string_view bytes, int mode)
 {
-    static constexpr std::string_view kHeader = "[)>\x1E" "01\x1D";
+    static constexpr std::string_view kHeader = "[)>\x1E"
+                                                "01\x1D";
     static constexpr char kGS = '\x1D';
-    const BarcodeError refused("Modes 2 and 3 need a text that starts with the postal code, the 3-digit country code "
-                               "and the 3-digit class of service, each followed by GS");
+    const BarcodeError refused(
+        "Modes 2 and 3 need a text that starts with the postal code, the 3-digit country code "
+        "and the 3-digit class of service, each followed by GS");
     TMaxiCarrierMessage message;
     message.mode = mode;
     std::string_view rest = bytes;
@@ -327,16 +337,17 @@ TMaxiCarrierMessage SplitCarrierMessage(std::string_view bytes, int mode)
     }
     const std::string_view postcode = fields[0];
     const auto isDigits = [](std::string_view s) { return std::all_of(s.begin(), s.end(), IsDigit); };
-    if (fields[1].size() != 3 || fields[2].size() != 3 || !isDigits(fields[1]) || !isDigits(fields[2])
-        || postcode.empty())
+    if (fields[1].size() != 3 || fields[2].size() != 3 || !isDigits(fields[1]) || !isDigits(fields[2]) ||
+        postcode.empty())
         throw refused;
     if (message.mode == 2 && !isDigits(postcode))
         message.mode = 3;
     const auto postcodeCharacter = [](char c) {
         return IsDigit(c) || c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     };
-    if ((message.mode == 2 && postcode.size() > 9)
-        || (message.mode == 3 && (postcode.size() > 6 || !std::all_of(postcode.begin(), postcode.end(), postcodeCharacter))))
+    if ((message.mode == 2 && postcode.size() > 9) ||
+        (message.mode == 3 &&
+         (postcode.size() > 6 || !std::all_of(postcode.begin(), postcode.end(), postcodeCharacter))))
         throw refused;
     message.primary = std::string(postcode) + std::string(9 - postcode.size(), ' ');
     message.primary.append(fields[1]).append(fields[2]);
@@ -351,7 +362,8 @@ TMaxiPoint TMaxiCodeImpl::HexagonCenter(int row, int column)
 
 TMaxiPoint TMaxiCodeImpl::HexagonPointByIndex(TMaxiPoint center, int index)
 {
-    static constexpr double kVertex[6][2] = {{0, 1}, {0.866, 0.5}, {0.866, -0.5}, {0, -1}, {-0.866, -0.5}, {-0.866, 0.5}};
+    static constexpr double kVertex[6][2] = {{0, 1},  {0.866, 0.5},   {0.866, -0.5},
+                                             {0, -1}, {-0.866, -0.5}, {-0.866, 0.5}};
     return {center.x + kHexagonRadius * kVertex[index][0], center.y + kHexagonRadius * kVertex[index][1]};
 }
 
@@ -366,7 +378,8 @@ TMaxiEllipse TMaxiCodeImpl::GetEllipseRect(int i)
     return {kBullsEyeX - r, kBullsEyeY - r, kBullsEyeX + r, kBullsEyeY + r};
 }
 
-namespace {
+namespace
+{
 
 struct PixelPoint {
     int x;
@@ -396,7 +409,8 @@ void FillHexagon(TMaxiRaster &raster, const std::array<PixelPoint, 6> &corners)
             for (size_t k = 0; k < corners.size(); ++k) {
                 const PixelPoint &a = corners[k];
                 const PixelPoint &b = corners[(k + 1) % corners.size()];
-                const long cross = static_cast<long>(b.x - a.x) * (y - a.y) - static_cast<long>(b.y - a.y) * (x - a.x);
+                const long cross =
+                    static_cast<long>(b.x - a.x) * (y - a.y) - static_cast<long>(b.y - a.y) * (x - a.x);
                 positive = positive || cross > 0;
                 negative = negative || cross < 0;
             }
@@ -429,12 +443,13 @@ void DrawRing(TMaxiRaster &raster, int left, int top, int right, int bottom)
     }
 }
 
-}  // namespace
+} // namespace
 
 TMaxiRaster PaintMaxiCode(const TMaxiCodeImpl &symbol)
 {
     // The raster reaches the farthest vertex of the last module of the last row.
-    const TMaxiPoint lastCentre = TMaxiCodeImpl::HexagonCenter(TMaxiCodeImpl::kRows - 1, TMaxiCodeImpl::kColumns - 1);
+    const TMaxiPoint lastCentre =
+        TMaxiCodeImpl::HexagonCenter(TMaxiCodeImpl::kRows - 1, TMaxiCodeImpl::kColumns - 1);
     int extent = 0;
     for (int j = 0; j < 6; ++j) {
         const PixelPoint p = ToPixels(TMaxiCodeImpl::HexagonPointByIndex(lastCentre, j));
@@ -455,4 +470,4 @@ TMaxiRaster PaintMaxiCode(const TMaxiCodeImpl &symbol)
     return raster;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -8,7 +8,8 @@
 // MaxiCode (ISO/IEC 16023): bytes over the five code sets with shifts, latches and numeric compression,
 // a primary message of 10 data and 10 check codewords and a secondary message in two interleaved halves,
 // laid out on 33 rows of 30 hexagonal modules around a bull's-eye of three rings.
-namespace barcode {
+namespace barcode
+{
 
 struct TMaxiPoint {
     double x = 0;
@@ -23,8 +24,9 @@ struct TMaxiEllipse {
 };
 
 // One encoding: codewords and the dark modules of the grid.
-class TMaxiCodeImpl {
-public:
+class TMaxiCodeImpl
+{
+  public:
     static constexpr int kRows = 33;
     static constexpr int kColumns = 30;
     static constexpr int kCodewords = 144;
@@ -39,7 +41,7 @@ public:
     // programming). Raises BarcodeError "Input data too long" or "Invalid Primary String".
     void Encode(std::string_view inputBytes, int mode);
 
-    int Mode() const { return FMode; }  // mode 2 turns into 3 for a postal code that is not numeric
+    int Mode() const { return FMode; } // mode 2 turns into 3 for a postal code that is not numeric
     const std::array<int, kCodewords> &Codewords() const { return codewords; }
     bool IsDark(int row, int column) const { return grid[row][column]; }
 
@@ -53,7 +55,7 @@ public:
     // The bull's-eye circles, largest first, in grid units.
     static TMaxiEllipse GetEllipseRect(int i);
 
-private:
+  private:
     void ProcessText();
     void PrimaryCodewords(std::array<int, 10> &primary) const;
 
@@ -74,25 +76,29 @@ private:
 // mode 2, up to 6 letters, digits or spaces in mode 3), the 3-digit country code and the 3-digit class
 // of service, each followed by GS.
 struct TMaxiCarrierMessage {
-    std::string primary;    // TMaxiCodeImpl::PrimaryData
-    std::string secondary;  // the header, if any, and the rest of the text
-    int mode = 2;           // 3 when a mode 2 postal code is not all digits
+    std::string primary;   // TMaxiCodeImpl::PrimaryData
+    std::string secondary; // the header, if any, and the rest of the text
+    int mode = 2;          // 3 when a mode 2 postal code is not all digits
 };
 // Raises BarcodeError when the text does not start that way.
 TMaxiCarrierMessage SplitCarrierMessage(std::string_view bytes, int mode);
 
 // A raster of one bit a pixel: the painted symbol, 2.47 pixels a grid unit.
-class TMaxiRaster {
-public:
+class TMaxiRaster
+{
+  public:
     TMaxiRaster() = default;
-    TMaxiRaster(int width, int height) : width_(width), height_(height), black_(static_cast<size_t>(width * height)) {}
+    TMaxiRaster(int width, int height)
+        : width_(width), height_(height), black_(static_cast<size_t>(width * height))
+    {
+    }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool IsBlack(int x, int y) const { return black_[static_cast<size_t>(y * width_ + x)]; }
     void Set(int x, int y, bool black) { black_[static_cast<size_t>(y * width_ + x)] = black; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<bool> black_;
@@ -101,4 +107,4 @@ private:
 // Paints the dark modules as filled hexagons and the bull's-eye as three black rings on white.
 TMaxiRaster PaintMaxiCode(const TMaxiCodeImpl &symbol);
 
-}  // namespace barcode
+} // namespace barcode

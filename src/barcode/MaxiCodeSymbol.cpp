@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace barcode {
+namespace barcode
+{
 
 void TMaxicodeEncoder::SetData(const std::string &value)
 {
@@ -76,7 +77,7 @@ void TrptBarcodeMaxiCode::SetMode(int value)
     try {
         FMaxiCodeEncoder.SetMode(value);
     } catch (const BarcodeError &error) {
-        if (FMaxiCodeEncoder.Mode() == value) {  // accepted, but the text does not encode in it
+        if (FMaxiCodeEncoder.Mode() == value) { // accepted, but the text does not encode in it
             FErrorText = error.what();
             Rebuild();
         }
@@ -107,7 +108,8 @@ void TrptBarcodeMaxiCode::Rebuild()
     for (int y = 0; y < raster.Height(); ++y)
         for (int x = 0; x < raster.Width(); ++x)
             if (raster.IsBlack(x, y))
-                FImage[static_cast<size_t>(y * rowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                FImage[static_cast<size_t>(y * rowBytes + x / 8)] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,10 +7,12 @@
 
 // The MaxiCode object of a label. The symbol is painted into a raster of one bit a pixel (hexagons
 // and rings), which the bit-image base draws one module a pixel.
-namespace barcode {
+namespace barcode
+{
 
-class TMaxicodeEncoder {
-public:
+class TMaxicodeEncoder
+{
+  public:
     static constexpr int kDefaultMode = 4;
 
     // UTF-8; the symbol carries it in the system's code page. Renders when the value changes (or the last
@@ -28,7 +30,7 @@ public:
     // The pixel at x = row, y = column.
     bool GetIsBlack(int row, int column) const { return FBitmap.IsBlack(row, column); }
 
-private:
+  private:
     void Render();
 
     std::string FData;
@@ -37,8 +39,9 @@ private:
     bool FRendered = false;
 };
 
-class TrptBarcodeMaxiCode : public TrptBarcode2DBaseWithOutUnion {
-public:
+class TrptBarcodeMaxiCode : public TrptBarcode2DBaseWithOutUnion
+{
+  public:
     TrptBarcodeMaxiCode();
 
     // Copies the settings and encodes the copied text.
@@ -51,11 +54,11 @@ public:
     void SetMode(int value);
     const TMaxicodeEncoder &Encoder() const { return FMaxiCodeEncoder; }
 
-private:
+  private:
     void EncodeText();
     void Rebuild();
 
     TMaxicodeEncoder FMaxiCodeEncoder;
 };
 
-}  // namespace barcode
+} // namespace barcode

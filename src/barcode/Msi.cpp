@@ -3,14 +3,16 @@
 #include "barcode/CheckDigits.h"
 #include "barcode/msi_plessey_tables.inc"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 char LuhnCheckDigit(std::string_view digits)
 {
     int sum = 0;
-    bool doubled = true;  // the rightmost digit is doubled
+    bool doubled = true; // the rightmost digit is doubled
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
         int value = *it - '0';
         if (doubled)
@@ -21,7 +23,7 @@ char LuhnCheckDigit(std::string_view digits)
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodeMsi(const LinearInput &input)
 {
@@ -35,4 +37,4 @@ LinearSymbol EncodeMsi(const LinearInput &input)
     return {pattern + msi_plessey_tables::kMsiStop, digits, digits};
 }
 
-}  // namespace barcode
+} // namespace barcode

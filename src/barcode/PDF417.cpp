@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxCodewords = 928;
 // Data codewords (length descriptor included) leave room for the two codewords of level 0.
@@ -34,7 +36,7 @@ constexpr int kMacroTerminator = 922;
 }
 
 struct Segment {
-    char type;  // 'T' text, 'N' numeric, 'B' byte
+    char type; // 'T' text, 'N' numeric, 'B' byte
     std::size_t start;
     std::size_t end;
     std::size_t Length() const { return end - start; }
@@ -50,7 +52,8 @@ bool IsTextByte(std::uint8_t b)
     return (b >= 32 && b <= 126) || b == 9 || b == 10 || b == 13;
 }
 
-void AddTextAndByteRuns(std::string_view bytes, std::size_t from, std::size_t to, std::vector<Segment> &segments)
+void AddTextAndByteRuns(std::string_view bytes, std::size_t from, std::size_t to,
+                        std::vector<Segment> &segments)
 {
     std::size_t start = from;
     while (start < to) {
@@ -65,8 +68,7 @@ void AddTextAndByteRuns(std::string_view bytes, std::size_t from, std::size_t to
 
 // Runs one merge rule until a walk over the list changes nothing; after every change the walk starts
 // again from the first segment.
-template <typename Rule>
-void MergePass(std::vector<Segment> &segments, Rule rule)
+template <typename Rule> void MergePass(std::vector<Segment> &segments, Rule rule)
 {
     bool changed = true;
     while (changed) {
@@ -80,10 +82,14 @@ std::vector<Segment> SplitSegments(std::string_view bytes, PDF417CompactionMode 
 {
     std::vector<Segment> segments;
     switch (mode) {
-    case PDF417CompactionMode::TextComp: return {Segment{'T', 0, bytes.size()}};
-    case PDF417CompactionMode::Numeric: return {Segment{'N', 0, bytes.size()}};
-    case PDF417CompactionMode::Binary: return {Segment{'B', 0, bytes.size()}};
-    case PDF417CompactionMode::AutoCompaction: break;
+    case PDF417CompactionMode::TextComp:
+        return {Segment{'T', 0, bytes.size()}};
+    case PDF417CompactionMode::Numeric:
+        return {Segment{'N', 0, bytes.size()}};
+    case PDF417CompactionMode::Binary:
+        return {Segment{'B', 0, bytes.size()}};
+    case PDF417CompactionMode::AutoCompaction:
+        break;
     }
     std::size_t previousEnd = 0;
     std::size_t i = 0;
@@ -110,11 +116,13 @@ std::vector<Segment> SplitSegments(std::string_view bytes, PDF417CompactionMode 
     };
     // A single byte between two text segments of 3 or more together joins them.
     MergePass(segments, [&](std::vector<Segment> &list, std::size_t i) {
-        if (i == 0 || i + 1 >= list.size() || list[i].type != 'B' || list[i].Length() != 1 || list[i - 1].type != 'T' ||
-            list[i + 1].type != 'T' || list[i - 1].Length() + list[i + 1].Length() < 3)
+        if (i == 0 || i + 1 >= list.size() || list[i].type != 'B' || list[i].Length() != 1 ||
+            list[i - 1].type != 'T' || list[i + 1].type != 'T' ||
+            list[i - 1].Length() + list[i + 1].Length() < 3)
             return false;
         list[i - 1].end = list[i + 1].end;
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
+                   list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         return true;
     });
     // A text segment of 5 or more takes in a text neighbour or a single byte.
@@ -170,7 +178,9 @@ void CompactText(std::string_view bytes, std::vector<int> &codewords)
     values.reserve(bytes.size() * 2);
     int byteShifts = 0;
     int subMode = kAlpha;
-    const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<int>(static_cast<std::uint8_t>(bytes[i])) : -1; };
+    const auto at = [&](std::size_t i) {
+        return i < bytes.size() ? static_cast<int>(static_cast<std::uint8_t>(bytes[i])) : -1;
+    };
     const auto has = [&](std::size_t i, int mode) { return TextValue(mode, at(i)) >= 0; };
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -233,7 +243,7 @@ void CompactText(std::string_view bytes, std::vector<int> &codewords)
             }
             ++i;
             break;
-        default:  // punctuation: back to alpha, then the same byte again
+        default: // punctuation: back to alpha, then the same byte again
             values.push_back(29);
             subMode = kAlpha;
             break;
@@ -241,7 +251,8 @@ void CompactText(std::string_view bytes, std::vector<int> &codewords)
     }
     if (values.size() % 2 != 0)
         values.push_back(29);
-    if (static_cast<int>((values.size() + 2 * static_cast<std::size_t>(byteShifts)) / 2 + codewords.size()) > kMaxDataCodewords)
+    if (static_cast<int>((values.size() + 2 * static_cast<std::size_t>(byteShifts)) / 2 + codewords.size()) >
+        kMaxDataCodewords)
         TooBig();
     for (std::size_t k = 0; k < values.size();) {
         if (values[k] < 30) {
@@ -313,7 +324,8 @@ std::string MacroFieldBytes(const std::string &value, const char *name)
     std::string bytes;
     for (char32_t c : DecodeUtf8(value)) {
         if (c > 0xFF)
-            throw BarcodeError(std::string("OptionalFields.") + name + " must hold ISO-8859-1 characters only");
+            throw BarcodeError(std::string("OptionalFields.") + name +
+                               " must hold ISO-8859-1 characters only");
         bytes.push_back(static_cast<char>(c));
     }
     return bytes;
@@ -340,8 +352,10 @@ void AddMacroControlBlock(const PDF417Macro &macro, std::vector<int> &codewords)
         triplet.resize(3, '0');
         const int value = std::stoi(triplet);
         if (value >= 900)
-            throw BarcodeError("RequiredFields.FileID is processed in triplets. Triplet must have value (0; 899). "
-                               "Triplet number " + std::to_string(i / 3 + 1) + " has value " + triplet + ".");
+            throw BarcodeError(
+                "RequiredFields.FileID is processed in triplets. Triplet must have value (0; 899). "
+                "Triplet number " +
+                std::to_string(i / 3 + 1) + " has value " + triplet + ".");
         codewords.push_back(value);
     }
     if (!macro.FileName.empty()) {
@@ -401,23 +415,33 @@ T2DBooleanArray DrawRows(const std::vector<int> &codewords, int columns, int row
         const int base = 30 * (row / 3);
         int left = 0, right = 0;
         switch (cluster) {
-        case 0: left = base + r / 3; right = base + c; break;
-        case 1: left = base + r % 3 + 3 * errorLevel; right = base + r / 3; break;
-        default: left = base + c; right = base + r % 3 + 3 * errorLevel; break;
+        case 0:
+            left = base + r / 3;
+            right = base + c;
+            break;
+        case 1:
+            left = base + r % 3 + 3 * errorLevel;
+            right = base + r / 3;
+            break;
+        default:
+            left = base + c;
+            right = base + r % 3 + 3 * errorLevel;
+            break;
         }
         const int(&patterns)[929] = pdf417tables::kPatterns[cluster];
         int column = 0;
         AppendPattern(matrix, row, column, pdf417tables::kStartPattern, pdf417tables::kStartModules);
         AppendPattern(matrix, row, column, patterns[left], 17);
         for (int j = 0; j < columns; ++j)
-            AppendPattern(matrix, row, column, patterns[codewords[static_cast<std::size_t>(row * columns + j)]], 17);
+            AppendPattern(matrix, row, column,
+                          patterns[codewords[static_cast<std::size_t>(row * columns + j)]], 17);
         AppendPattern(matrix, row, column, patterns[right], 17);
         AppendPattern(matrix, row, column, pdf417tables::kStopPattern, pdf417tables::kStopModules);
     }
     return matrix;
 }
 
-}  // namespace
+} // namespace
 
 PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
 {
@@ -426,7 +450,7 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
     if (bytes.size() > kMaxBytes)
         TooBig();
 
-    std::vector<int> codewords{0};  // position 0: the symbol length descriptor
+    std::vector<int> codewords{0}; // position 0: the symbol length descriptor
     if (options.Eci >= 0)
         codewords.insert(codewords.end(), {kEciCharacterSet, options.Eci});
     const std::vector<Segment> segments = SplitSegments(bytes, options.CompactionMode);
@@ -435,12 +459,13 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
         const std::string_view part = bytes.substr(segment.start, segment.Length());
         switch (segment.type) {
         case 'T':
-            if (i != 0)  // text compaction is the mode a symbol starts in
+            if (i != 0) // text compaction is the mode a symbol starts in
                 codewords.push_back(kTextLatch);
             CompactText(part, codewords);
             break;
         case 'N':
-            if (!std::all_of(part.begin(), part.end(), [](char b) { return IsDigit(static_cast<std::uint8_t>(b)); }))
+            if (!std::all_of(part.begin(), part.end(),
+                             [](char b) { return IsDigit(static_cast<std::uint8_t>(b)); }))
                 throw BarcodeError("Numeric compaction takes digits only.");
             codewords.push_back(kNumericLatch);
             CompactDigits(part, codewords);
@@ -493,9 +518,11 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
     } else {
         symbol.AspectRatio = std::clamp(options.AspectRatio, 0.001, 1000.0);
         const double ratio = symbol.AspectRatio;
-        const double rowHeight = options.PixelWidth != 0 ? static_cast<double>(options.PixelHeight) / options.PixelWidth : 3.0;
+        const double rowHeight =
+            options.PixelWidth != 0 ? static_cast<double>(options.PixelHeight) / options.PixelWidth : 3.0;
         const double b = 73 * ratio - 4;
-        columns = static_cast<int>((std::sqrt(b * b + 68 * ratio * total * rowHeight) - b) / (34 * ratio) + 0.5);
+        columns =
+            static_cast<int>((std::sqrt(b * b + 68 * ratio * total * rowHeight) - b) / (34 * ratio) + 0.5);
         columns = std::clamp(columns, 1, 30);
         rows = (total - 1) / columns + 1;
         if (rows < 3)
@@ -514,7 +541,7 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
     }
     symbol.ErrorLevel = HighestLevelFor(total - dataCount);
     const int finalEcCount = 2 << symbol.ErrorLevel;
-    codewords.resize(static_cast<std::size_t>(total - finalEcCount) - controlBlock.size(), 900);  // pads
+    codewords.resize(static_cast<std::size_t>(total - finalEcCount) - controlBlock.size(), 900); // pads
     codewords.insert(codewords.end(), controlBlock.begin(), controlBlock.end());
     codewords[0] = total - finalEcCount;
 
@@ -615,8 +642,7 @@ void TrptMacroOptionalFields::Assign(const TrptMacroOptionalFields &source)
     SetAddressee(source.Addressee());
 }
 
-template <typename T>
-void TrptMacroInfo::Change(T &field, const T &value)
+template <typename T> void TrptMacroInfo::Change(T &field, const T &value)
 {
     if (field == value)
         return;
@@ -645,7 +671,7 @@ void TrptMacroInfo::UpdateBarcode()
 TrptBarcodePDF417::TrptBarcodePDF417()
 {
     FPixelWidth = 2;
-    FPixelHeight = 8;  // a row is four modules high
+    FPixelHeight = 8; // a row is four modules high
     UpdateSymbol();
 }
 
@@ -671,10 +697,10 @@ void TrptBarcodePDF417::SetText(const std::string &value)
     UpdateSymbol();
 }
 
-namespace {
+namespace
+{
 
-template <typename T>
-bool Store(T &field, T value)
+template <typename T> bool Store(T &field, T value)
 {
     if (field == value)
         return false;
@@ -682,7 +708,7 @@ bool Store(T &field, T value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void TrptBarcodePDF417::SetAspectRatio(double value)
 {
@@ -727,7 +753,7 @@ void TrptBarcodePDF417::UpdateSymbol()
     if (FCodePage == 65001) {
         bytes = FText;
     } else if (!ConvertFromUtf8(FText, FCodePage == 0 ? kSystemAnsiCodePage : FCodePage, bytes)) {
-        bytes = FText;  // characters the code page lacks: the text goes as UTF-8 under ECI 26
+        bytes = FText; // characters the code page lacks: the text goes as UTF-8 under ECI 26
         options.Eci = 26;
     }
     options.CompactionMode = FCompactionMode;
@@ -757,4 +783,4 @@ void TrptBarcodePDF417::UpdateSymbol()
     }
 }
 
-}  // namespace barcode
+} // namespace barcode

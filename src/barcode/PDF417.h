@@ -11,7 +11,8 @@
 // into codewords, sized into rows and columns at an error-correction level, protected by Reed-Solomon
 // codewords over GF(929), and drawn row by row with the start and stop patterns and row indicators.
 // An optional Macro PDF417 control block marks the symbol as one segment of a larger file.
-namespace barcode {
+namespace barcode
+{
 
 enum class PDF417CompactionMode { AutoCompaction = 0, TextComp = 1, Numeric = 2, Binary = 3 };
 
@@ -31,10 +32,10 @@ enum class PDF417ErrorCorrection {
 
 struct PDF417Macro {
     bool MacroPDF = false;
-    int SegmentIndex = 0;   // 1 .. 99999
-    std::string FileID;     // 1 to 30 digits, read in triplets below 900
+    int SegmentIndex = 0; // 1 .. 99999
+    std::string FileID;   // 1 to 30 digits, read in triplets below 900
     bool LastSegment = false;
-    std::string FileName;   // optional fields: empty or 0 for none
+    std::string FileName; // optional fields: empty or 0 for none
     int SegmentCount = 0;
     std::string Sender;
     std::string Addressee;
@@ -43,22 +44,22 @@ struct PDF417Macro {
 struct PDF417Options {
     PDF417CompactionMode CompactionMode = PDF417CompactionMode::AutoCompaction;
     PDF417ErrorCorrection ErrorCorrection = PDF417ErrorCorrection::AutoCorr;
-    int Columns = 0;  // data columns; with Rows both non-zero they fix the shape
+    int Columns = 0; // data columns; with Rows both non-zero they fix the shape
     int Rows = 0;
-    double AspectRatio = 0.5;  // otherwise the shape follows this ratio (clamped to 0.001 .. 1000)
-    int PixelWidth = 2;        // module size, for the row height in the aspect ratio
+    double AspectRatio = 0.5; // otherwise the shape follows this ratio (clamped to 0.001 .. 1000)
+    int PixelWidth = 2;       // module size, for the row height in the aspect ratio
     int PixelHeight = 8;
-    int Eci = -1;  // an ECI designator written before the data, -1 for none
+    int Eci = -1; // an ECI designator written before the data, -1 for none
     PDF417Macro Macro;
 };
 
 struct PDF417Symbol {
-    int Columns = 0;     // data columns
+    int Columns = 0; // data columns
     int Rows = 0;
     int ErrorLevel = 0;
-    std::vector<int> Codewords;  // length descriptor, data, pads, then the error-correction codewords
-    double AspectRatio = 0.5;    // the ratio as clamped
-    T2DBooleanArray Matrix;      // 17 x columns + 69 modules a row
+    std::vector<int> Codewords; // length descriptor, data, pads, then the error-correction codewords
+    double AspectRatio = 0.5;   // the ratio as clamped
+    T2DBooleanArray Matrix;     // 17 x columns + 69 modules a row
 };
 
 // Encodes the bytes; throws BarcodeError with the system's messages.
@@ -66,8 +67,9 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options =
 
 class TrptBarcodePDF417;
 
-class TrptMacroRequiredFields {
-public:
+class TrptMacroRequiredFields
+{
+  public:
     int SegmentIndex() const;
     void SetSegmentIndex(int value);
     const std::string &FileID() const;
@@ -76,14 +78,15 @@ public:
     void SetLastSegment(bool value);
     void Assign(const TrptMacroRequiredFields &source);
 
-private:
+  private:
     friend class TrptMacroInfo;
     explicit TrptMacroRequiredFields(class TrptMacroInfo *macroInfo) : FMacroInfo(macroInfo) {}
     TrptMacroInfo *FMacroInfo;
 };
 
-class TrptMacroOptionalFields {
-public:
+class TrptMacroOptionalFields
+{
+  public:
     const std::string &FileName() const;
     void SetFileName(const std::string &value);
     int SegmentCount() const;
@@ -94,16 +97,20 @@ public:
     void SetAddressee(const std::string &value);
     void Assign(const TrptMacroOptionalFields &source);
 
-private:
+  private:
     friend class TrptMacroInfo;
     explicit TrptMacroOptionalFields(class TrptMacroInfo *macroInfo) : FMacroInfo(macroInfo) {}
     TrptMacroInfo *FMacroInfo;
 };
 
 // The Macro PDF417 settings of a symbol; every change re-encodes the symbol.
-class TrptMacroInfo {
-public:
-    explicit TrptMacroInfo(TrptBarcodePDF417 *owner) : FBarcodePDF417(owner), FRequiredFields(this), FOptionalFields(this) {}
+class TrptMacroInfo
+{
+  public:
+    explicit TrptMacroInfo(TrptBarcodePDF417 *owner)
+        : FBarcodePDF417(owner), FRequiredFields(this), FOptionalFields(this)
+    {
+    }
     TrptMacroInfo(const TrptMacroInfo &) = delete;
     TrptMacroInfo &operator=(const TrptMacroInfo &) = delete;
 
@@ -115,11 +122,10 @@ public:
     void Assign(const TrptMacroInfo &source);
     void UpdateBarcode();
 
-private:
+  private:
     friend class TrptMacroRequiredFields;
     friend class TrptMacroOptionalFields;
-    template <typename T>
-    void Change(T &field, const T &value);
+    template <typename T> void Change(T &field, const T &value);
 
     TrptBarcodePDF417 *FBarcodePDF417;
     PDF417Macro FValues;
@@ -129,8 +135,9 @@ private:
 
 // The PDF417 object of a label. Text is converted to CodePage (65001 UTF-8, 0 the system's code page);
 // text the code page cannot carry goes as UTF-8 under ECI 26.
-class TrptBarcodePDF417 : public TrptBarcode2DBaseWithUnion {
-public:
+class TrptBarcodePDF417 : public TrptBarcode2DBaseWithUnion
+{
+  public:
     TrptBarcodePDF417();
 
     void Assign(const TrptBarcode2DBase &source) override;
@@ -157,7 +164,7 @@ public:
     // Encodes the text with the current settings.
     void UpdateSymbol();
 
-private:
+  private:
     int FRows = 0;
     int FColumns = 0;
     PDF417ErrorCorrection FErrorCorrection = PDF417ErrorCorrection::AutoCorr;
@@ -169,4 +176,4 @@ private:
     int FErrorLevel = 0;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,14 +4,16 @@
 
 #include <charconv>
 
-namespace barcode {
+namespace barcode
+{
 
 LinearSymbol EncodePharmacode(const LinearInput &input)
 {
     const std::string &text = input.text;
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > 131070)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > 131070)
         throw BarcodeError("Only integer value from 1 to 131 070 is allowed.");
     // The bits of value + 1 below its leading one, most significant first: 1 = wide bar, 0 = narrow.
     const unsigned long n = static_cast<unsigned long>(value) + 1;
@@ -27,4 +29,4 @@ LinearSymbol EncodePharmacode(const LinearInput &input)
     return {pattern, text, text};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -3,8 +3,9 @@
 #include "barcode/LinearTypes.h"
 
 // Pharmacode (one track, Laetus): an integer 1 to 131070 as narrow and wide bars.
-namespace barcode {
+namespace barcode
+{
 
 LinearSymbol EncodePharmacode(const LinearInput &input);
 
-}  // namespace barcode
+} // namespace barcode

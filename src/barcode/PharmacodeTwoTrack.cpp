@@ -4,23 +4,25 @@
 
 #include <charconv>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 constexpr long long kMinValue = 4;
-constexpr long long kMaxValue = 64570080;  // 16 full bars
-constexpr int kBarPitch = 8;               // modules from one bar to the next
+constexpr long long kMaxValue = 64570080; // 16 full bars
+constexpr int kBarPitch = 8;              // modules from one bar to the next
 constexpr int kBarWidth = 4;
 
-}  // namespace
+} // namespace
 
 std::string EncodePharmacodeTT(std::string_view text)
 {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
-        value = 0;  // not a whole number
+        value = 0; // not a whole number
     if (value < kMinValue || value > kMaxValue)
         throw BarcodeError("Must be digital from 4 to 64,570,080");
     std::string bars;
@@ -87,4 +89,4 @@ void TrptPTTDatabar::RebuildSymbol(const std::string &, bool reencode)
     }
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace msi_plessey_tables;
 
@@ -25,7 +27,7 @@ std::vector<int> CheckBits(const std::vector<int> &dataBits)
     return {bits.end() - 8, bits.end()};
 }
 
-}  // namespace
+} // namespace
 
 LinearSymbol EncodePlessey(const LinearInput &input)
 {
@@ -45,4 +47,4 @@ LinearSymbol EncodePlessey(const LinearInput &input)
     return {pattern + kPlesseyStop, input.text, input.text};
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -3,7 +3,8 @@
 #include "barcode/CheckDigits.h"
 #include "barcode/postnet_tables.inc"
 
-namespace barcode {
+namespace barcode
+{
 
 LinearSymbol EncodePostNet(const LinearInput &input)
 {
@@ -21,4 +22,4 @@ LinearSymbol EncodePostNet(const LinearInput &input)
     return {pattern + "5", digits, digits};
 }
 
-}  // namespace barcode
+} // namespace barcode

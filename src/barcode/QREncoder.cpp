@@ -7,14 +7,16 @@
 
 #include <algorithm>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 struct Segment {
     TMode mode = TMode::qmByte;
     int eci = -1;  // designator written before the segment, -1 for none
-    int count = 0;  // characters, or bytes in byte mode
+    int count = 0; // characters, or bytes in byte mode
     TBitArray data;
 };
 
@@ -26,28 +28,43 @@ int CountWidth(TMode mode, int version)
     static constexpr int kByte[3] = {8, 16, 16};
     static constexpr int kKanji[3] = {8, 10, 12};
     switch (mode) {
-    case TMode::qmNumeric: return kNumeric[range];
-    case TMode::qmAlphanumeric: return kAlphanumeric[range];
-    case TMode::qmByte: return kByte[range];
+    case TMode::qmNumeric:
+        return kNumeric[range];
+    case TMode::qmAlphanumeric:
+        return kAlphanumeric[range];
+    case TMode::qmByte:
+        return kByte[range];
     case TMode::qmKanji:
-    case TMode::qmHanzi: return kKanji[range];
-    default: return 0;
+    case TMode::qmHanzi:
+        return kKanji[range];
+    default:
+        return 0;
     }
 }
 
 int ModeIndicator(TMode mode)
 {
     switch (mode) {
-    case TMode::qmNumeric: return 1;
-    case TMode::qmAlphanumeric: return 2;
-    case TMode::qmStructuredAppend: return 3;
-    case TMode::qmByte: return 4;
-    case TMode::qmFNC1FirstPosition: return 5;
-    case TMode::qmECI: return 7;
-    case TMode::qmKanji: return 8;
-    case TMode::qmFNC1SecondPosition: return 9;
-    case TMode::qmHanzi: return 13;
-    default: return 0;
+    case TMode::qmNumeric:
+        return 1;
+    case TMode::qmAlphanumeric:
+        return 2;
+    case TMode::qmStructuredAppend:
+        return 3;
+    case TMode::qmByte:
+        return 4;
+    case TMode::qmFNC1FirstPosition:
+        return 5;
+    case TMode::qmECI:
+        return 7;
+    case TMode::qmKanji:
+        return 8;
+    case TMode::qmFNC1SecondPosition:
+        return 9;
+    case TMode::qmHanzi:
+        return 13;
+    default:
+        return 0;
     }
 }
 
@@ -58,11 +75,13 @@ Segment NumericSegment(std::u32string_view digits)
     segment.count = static_cast<int>(digits.size());
     std::size_t i = 0;
     for (; i + 3 <= digits.size(); i += 3)
-        segment.data.AppendBits(static_cast<std::uint32_t>((digits[i] - U'0') * 100 + (digits[i + 1] - U'0') * 10 +
+        segment.data.AppendBits(static_cast<std::uint32_t>((digits[i] - U'0') * 100 +
+                                                           (digits[i + 1] - U'0') * 10 +
                                                            (digits[i + 2] - U'0')),
                                 10);
     if (digits.size() - i == 2)
-        segment.data.AppendBits(static_cast<std::uint32_t>((digits[i] - U'0') * 10 + (digits[i + 1] - U'0')), 7);
+        segment.data.AppendBits(static_cast<std::uint32_t>((digits[i] - U'0') * 10 + (digits[i + 1] - U'0')),
+                                7);
     else if (digits.size() - i == 1)
         segment.data.AppendBits(static_cast<std::uint32_t>(digits[i] - U'0'), 4);
     return segment;
@@ -75,8 +94,8 @@ Segment AlphanumericSegment(std::u32string_view text)
     segment.count = static_cast<int>(text.size());
     std::size_t i = 0;
     for (; i + 2 <= text.size(); i += 2)
-        segment.data.AppendBits(static_cast<std::uint32_t>(AlphanumericValue(text[i]) * 45 + AlphanumericValue(text[i + 1])),
-                                11);
+        segment.data.AppendBits(
+            static_cast<std::uint32_t>(AlphanumericValue(text[i]) * 45 + AlphanumericValue(text[i + 1])), 11);
     if (i < text.size())
         segment.data.AppendBits(static_cast<std::uint32_t>(AlphanumericValue(text[i])), 6);
     return segment;
@@ -122,7 +141,8 @@ Segment KanjiSegment(std::string_view bytes)
 // Position of the first "&ECI" + two digits + ";" marker, or npos.
 std::size_t FindECIMarker(std::u32string_view text, std::size_t from = 0)
 {
-    for (std::size_t i = text.find(U"&ECI", from); i != std::u32string_view::npos; i = text.find(U"&ECI", i + 1)) {
+    for (std::size_t i = text.find(U"&ECI", from); i != std::u32string_view::npos;
+         i = text.find(U"&ECI", i + 1)) {
         if (i + 7 <= text.size() && text[i + 4] >= U'0' && text[i + 4] <= U'9' && text[i + 5] >= U'0' &&
             text[i + 5] <= U'9' && text[i + 6] == U';')
             return i;
@@ -136,7 +156,8 @@ Segment EciSegment(std::u32string_view text, int eci)
     const int codePage = eci == 25 ? 1201 : EciToCodePage(eci);
     std::string bytes;
     if (!ConvertFromUtf8(EncodeUtf8(text), codePage, bytes) || bytes.empty())
-        throw BarcodeError("The text cannot be encoded in the character set of ECI " + std::to_string(eci) + ".");
+        throw BarcodeError("The text cannot be encoded in the character set of ECI " + std::to_string(eci) +
+                           ".");
     return ByteSegment(bytes, eci);
 }
 
@@ -164,7 +185,8 @@ std::vector<Segment> EciSegments(std::u32string_view text, int codePage)
 void RequireAll(std::u32string_view text, bool (*accepted)(char32_t), const char *modeName)
 {
     if (!std::all_of(text.begin(), text.end(), accepted))
-        throw BarcodeError(std::string("The text contains characters that QR ") + modeName + " mode cannot encode.");
+        throw BarcodeError(std::string("The text contains characters that QR ") + modeName +
+                           " mode cannot encode.");
 }
 
 bool IsDigit(char32_t c)
@@ -276,7 +298,8 @@ std::vector<Segment> BuildSegments(const std::string &utf8, const QREncodeOption
 int DataCapacity(int version, TErrorCorrectionLevel level)
 {
     const qrtables::LevelBlocks &blocks = qrtables::kVersions[version - 1].levels[level.Ordinal];
-    return blocks.groups[0].count * blocks.groups[0].dataCodewords + blocks.groups[1].count * blocks.groups[1].dataCodewords;
+    return blocks.groups[0].count * blocks.groups[0].dataCodewords +
+           blocks.groups[1].count * blocks.groups[1].dataCodewords;
 }
 
 // Bits of the whole stream at a version; -1 when a count does not fit its field.
@@ -292,12 +315,13 @@ int StreamBits(const std::vector<Segment> &segments, bool gs1, int version)
     return bits;
 }
 
-std::vector<std::uint8_t> InterleaveBlocks(const std::vector<std::uint8_t> &data, int version, TErrorCorrectionLevel level)
+std::vector<std::uint8_t> InterleaveBlocks(const std::vector<std::uint8_t> &data, int version,
+                                           TErrorCorrectionLevel level)
 {
     const qrtables::Version &info = qrtables::kVersions[version - 1];
     const qrtables::LevelBlocks &blocks = info.levels[level.Ordinal];
     const std::size_t ecPerBlock = static_cast<std::size_t>(blocks.ecCodewordsPerBlock);
-    std::vector<std::pair<std::size_t, std::size_t>> dataRanges;  // start, length
+    std::vector<std::pair<std::size_t, std::size_t>> dataRanges; // start, length
     std::size_t start = 0;
     for (const qrtables::BlockGroup &group : blocks.groups)
         for (int b = 0; b < group.count; ++b) {
@@ -309,7 +333,8 @@ std::vector<std::uint8_t> InterleaveBlocks(const std::vector<std::uint8_t> &data
     thread_local TReedSolomonEncoder encoder(TGenericGF::CreateQRCodeField256());
     std::size_t longest = 0;
     for (std::size_t b = 0; b < dataRanges.size(); ++b) {
-        encoder.Encode(std::span<const std::uint8_t>(data.data() + dataRanges[b].first, dataRanges[b].second), checks[b]);
+        encoder.Encode(std::span<const std::uint8_t>(data.data() + dataRanges[b].first, dataRanges[b].second),
+                       checks[b]);
         longest = std::max(longest, dataRanges[b].second);
     }
     std::vector<std::uint8_t> result;
@@ -326,7 +351,7 @@ std::vector<std::uint8_t> InterleaveBlocks(const std::vector<std::uint8_t> &data
     return result;
 }
 
-}  // namespace
+} // namespace
 
 int AlphanumericValue(char32_t c)
 {
@@ -335,20 +360,31 @@ int AlphanumericValue(char32_t c)
     if (c >= U'A' && c <= U'Z')
         return static_cast<int>(c - U'A') + 10;
     switch (c) {
-    case U' ': return 36;
-    case U'$': return 37;
-    case U'%': return 38;
-    case U'*': return 39;
-    case U'+': return 40;
-    case U'-': return 41;
-    case U'.': return 42;
-    case U'/': return 43;
-    case U':': return 44;
-    default: return -1;
+    case U' ':
+        return 36;
+    case U'$':
+        return 37;
+    case U'%':
+        return 38;
+    case U'*':
+        return 39;
+    case U'+':
+        return 40;
+    case U'-':
+        return 41;
+    case U'.':
+        return 42;
+    case U'/':
+        return 43;
+    case U':':
+        return 44;
+    default:
+        return -1;
     }
 }
 
-namespace {
+namespace
+{
 
 struct EciCodePage {
     int eci;
@@ -356,13 +392,13 @@ struct EciCodePage {
 };
 
 constexpr EciCodePage kEciCodePages[] = {
-    {3, 28591},  {4, 28592},  {5, 28593},  {6, 28594},  {7, 28595},  {8, 28596},  {9, 28597},  {10, 28598},
-    {11, 28599}, {12, 28600}, {13, 874},   {15, 28603}, {16, 28604}, {17, 28605}, {18, 28606}, {20, 932},
-    {21, 1250},  {22, 1251},  {23, 1252},  {24, 1256},  {25, 1200},  {26, 65001}, {27, 20127}, {28, 950},
-    {29, 936},   {30, 949},
+    {3, 28591},  {4, 28592},  {5, 28593},  {6, 28594}, {7, 28595},  {8, 28596},  {9, 28597},
+    {10, 28598}, {11, 28599}, {12, 28600}, {13, 874},  {15, 28603}, {16, 28604}, {17, 28605},
+    {18, 28606}, {20, 932},   {21, 1250},  {22, 1251}, {23, 1252},  {24, 1256},  {25, 1200},
+    {26, 65001}, {27, 20127}, {28, 950},   {29, 936},  {30, 949},
 };
 
-}  // namespace
+} // namespace
 
 int EciToCodePage(int eci)
 {
@@ -398,9 +434,10 @@ QRSymbol EncodeQR(const std::string &text, const QREncodeOptions &options)
         }
     }
     if (symbol.Version == 0)
-        throw BarcodeError(options.Version > 0 ? "The text does not fit QR version " + std::to_string(options.Version) +
-                                                      " at this error-correction level."
-                                                : "The text is too long for a QR code at this error-correction level.");
+        throw BarcodeError(options.Version > 0
+                               ? "The text does not fit QR version " + std::to_string(options.Version) +
+                                     " at this error-correction level."
+                               : "The text is too long for a QR code at this error-correction level.");
 
     TBitArray stream;
     if (options.GS1)
@@ -411,7 +448,8 @@ QRSymbol EncodeQR(const std::string &text, const QREncodeOptions &options)
             stream.AppendBits(static_cast<std::uint32_t>(segment.eci), 8);
         }
         stream.AppendBits(static_cast<std::uint32_t>(ModeIndicator(segment.mode)), 4);
-        stream.AppendBits(static_cast<std::uint32_t>(segment.count), CountWidth(segment.mode, symbol.Version));
+        stream.AppendBits(static_cast<std::uint32_t>(segment.count),
+                          CountWidth(segment.mode, symbol.Version));
         stream.AppendBitArray(segment.data);
     }
 
@@ -529,4 +567,4 @@ void TQRCodeGenerator::Regenerate()
     }
 }
 
-}  // namespace barcode
+} // namespace barcode

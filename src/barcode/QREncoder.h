@@ -13,16 +13,17 @@
 // the whole of it (numeric, alphanumeric, byte or Kanji), or as a chain of byte segments each announced
 // by an ECI designator. ECI markers in a text, "&ECI" followed by two digits and ";" (e.g. "&ECI26;"),
 // switch the character set of the following segment.
-namespace barcode {
+namespace barcode
+{
 
 enum class TQRCodeEncoding {
-    qrAuto = 0,          // the mode follows the text; ECI markers and a code page are honoured
-    qrNumeric = 1,       // digits only
-    qrAlphanumeric = 2,  // 0-9, A-Z, space and $ % * + - . / :
-    qrISO88591 = 3,      // byte mode, one byte per character below U+0100
-    qrUTF8NoBOM = 4,     // byte mode, UTF-8
-    qrUTF8BOM = 5,       // byte mode, EF BB BF and UTF-8
-    qrShift_JIS = 6,     // Kanji mode when the whole text is double-byte Shift JIS, else byte mode in it
+    qrAuto = 0,         // the mode follows the text; ECI markers and a code page are honoured
+    qrNumeric = 1,      // digits only
+    qrAlphanumeric = 2, // 0-9, A-Z, space and $ % * + - . / :
+    qrISO88591 = 3,     // byte mode, one byte per character below U+0100
+    qrUTF8NoBOM = 4,    // byte mode, UTF-8
+    qrUTF8BOM = 5,      // byte mode, EF BB BF and UTF-8
+    qrShift_JIS = 6,    // Kanji mode when the whole text is double-byte Shift JIS, else byte mode in it
 };
 
 enum class TMode {
@@ -41,18 +42,18 @@ enum class TMode {
 struct QREncodeOptions {
     TQRCodeEncoding Encoding = TQRCodeEncoding::qrAuto;
     TQRErrorLevels Level = TQRErrorLevels::ecL;
-    int CodePage = 0;    // under qrAuto, non-zero starts an ECI chain in this code page
-    bool GS1 = false;    // the text is GS1 data, AIs in parentheses (FNC1 in first position)
-    int Version = 0;     // 0: the smallest version that holds the data
-    int Mask = -1;       // -1: the mask of the lowest penalty
+    int CodePage = 0; // under qrAuto, non-zero starts an ECI chain in this code page
+    bool GS1 = false; // the text is GS1 data, AIs in parentheses (FNC1 in first position)
+    int Version = 0;  // 0: the smallest version that holds the data
+    int Mask = -1;    // -1: the mask of the lowest penalty
 };
 
 struct QRSymbol {
     int Version = 0;
     int Mask = 0;
     TMode Mode = TMode::qmByte;
-    std::vector<std::uint8_t> DataCodewords;   // after padding, before error correction
-    std::vector<std::uint8_t> FinalCodewords;  // interleaved data and check words
+    std::vector<std::uint8_t> DataCodewords;  // after padding, before error correction
+    std::vector<std::uint8_t> FinalCodewords; // interleaved data and check words
     TByteMatrix Matrix;
 };
 
@@ -67,21 +68,22 @@ int AlphanumericValue(char32_t c);
 
 // ECI numbers and Windows code pages of the characters sets QR readers know.
 int EciToCodePage(int eci);      // the system's 8-bit code page for an ECI not listed
-int CodePageToEci(int codePage);  // 3 (ISO-8859-1) for a code page not listed
+int CodePageToEci(int codePage); // 3 (ISO-8859-1) for a code page not listed
 
 // Holds the QR settings of a label object and the module matrix of the last encoding. Every setter that
 // changes the symbol encodes again at once and throws BarcodeError when that fails; after a failure the
 // matrix is empty, and setting the same data again encodes (and fails) again.
-class TQRCodeGenerator {
-public:
+class TQRCodeGenerator
+{
+  public:
     const std::string &Data() const { return FData; }
     void SetData(const std::string &value);
     TQRCodeEncoding Encoding() const { return FEncoding; }
     void SetEncoding(TQRCodeEncoding value);
     TQRErrorLevels ErrorLevels() const { return FErrorLevels; }
-    void SetErrorLevels(TQRErrorLevels value);  // always encodes again
+    void SetErrorLevels(TQRErrorLevels value); // always encodes again
     int QuietZone() const { return FQuietZone; }
-    void SetQuietZone(int value);  // light modules a side, 0 to 100; other values are ignored
+    void SetQuietZone(int value); // light modules a side, 0 to 100; other values are ignored
     int CodePage() const { return FCodePage; }
     void SetCodePage(int value);
     bool GS1Rule() const { return FGS1Rule; }
@@ -99,7 +101,7 @@ public:
     // Encodes the current settings again.
     void Regenerate();
 
-private:
+  private:
     std::string FData;
     int FRows = 0;
     int FColumns = 0;
@@ -112,4 +114,4 @@ private:
     std::string FLastError;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,21 +7,27 @@
 #include <limits>
 #include <stdexcept>
 
-namespace barcode {
+namespace barcode
+{
 
 TErrorCorrectionLevel TErrorCorrectionLevel::For(TQRErrorLevels level)
 {
     switch (level) {
-    case TQRErrorLevels::ecL: return {1, 0};
-    case TQRErrorLevels::ecM: return {0, 1};
-    case TQRErrorLevels::ecQ: return {3, 2};
-    case TQRErrorLevels::ecH: return {2, 3};
+    case TQRErrorLevels::ecL:
+        return {1, 0};
+    case TQRErrorLevels::ecM:
+        return {0, 1};
+    case TQRErrorLevels::ecQ:
+        return {3, 2};
+    case TQRErrorLevels::ecH:
+        return {2, 3};
     }
     return {1, 0};
 }
 
 TByteMatrix::TByteMatrix(int width, int height)
-    : width_(width), height_(height), bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
+    : width_(width), height_(height),
+      bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
 {
 }
 
@@ -42,22 +48,32 @@ std::string TByteMatrix::Hash() const
     return hash;
 }
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kEmpty = 255;
 
 constexpr bool MaskInverts(int maskPattern, int x, int y)
 {
     switch (maskPattern) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (x / 3 + y / 2) % 2 == 0;
-    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
-    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-    case 7: return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
-    default: return true;
+    case 0:
+        return (x + y) % 2 == 0;
+    case 1:
+        return y % 2 == 0;
+    case 2:
+        return x % 3 == 0;
+    case 3:
+        return (x + y) % 3 == 0;
+    case 4:
+        return (x / 3 + y / 2) % 2 == 0;
+    case 5:
+        return (x * y) % 2 + (x * y) % 3 == 0;
+    case 6:
+        return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+    case 7:
+        return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
+    default:
+        return true;
     }
 }
 
@@ -104,7 +120,7 @@ void PlaceFunctionPatterns(int version, TByteMatrix &matrix)
         for (int j = 0; j < info.alignmentCount; ++j) {
             const int cx = info.alignmentCentres[i];
             const int cy = info.alignmentCentres[j];
-            if (matrix.Get(cx, cy) == -1)  // the pairs on a finder pattern are skipped
+            if (matrix.Get(cx, cy) == -1) // the pairs on a finder pattern are skipped
                 PlacePattern(matrix, cx - 2, cy - 2, 5);
         }
     for (int i = 8; i < n - 8; ++i) {
@@ -192,7 +208,8 @@ std::vector<DataCell> DataCells(const TByteMatrix &matrix, const TBitArray &data
                     const int k = static_cast<int>(cells.size());
                     // past the stream: remainder bits, 0 before masking
                     const bool bit = k < dataBits.GetSize() && dataBits.Get(k);
-                    cells.push_back(DataCell{static_cast<std::uint16_t>(x - dx), static_cast<std::uint16_t>(y), bit});
+                    cells.push_back(
+                        DataCell{static_cast<std::uint16_t>(x - dx), static_cast<std::uint16_t>(y), bit});
                 }
         }
         up = !up;
@@ -202,27 +219,47 @@ std::vector<DataCell> DataCells(const TByteMatrix &matrix, const TBitArray &data
     return cells;
 }
 
-template <int Mask>
-void PlaceMasked(const std::vector<DataCell> &cells, TByteMatrix &matrix)
+template <int Mask> void PlaceMasked(const std::vector<DataCell> &cells, TByteMatrix &matrix)
 {
     for (const DataCell &cell : cells)
-        matrix.SetInteger(cell.x, cell.y, cell.bit ^ (Mask >= 0 && MaskInverts(Mask, cell.x, cell.y) ? 1 : 0));
+        matrix.SetInteger(cell.x, cell.y,
+                          cell.bit ^ (Mask >= 0 && MaskInverts(Mask, cell.x, cell.y) ? 1 : 0));
 }
 
 void PlaceDataBits(const std::vector<DataCell> &cells, int maskPattern, TByteMatrix &matrix)
 {
     // One loop per mask, so that the mask formula is not chosen again for every cell.
     switch (maskPattern) {
-    case -1: PlaceMasked<-1>(cells, matrix); break;
-    case 0: PlaceMasked<0>(cells, matrix); break;
-    case 1: PlaceMasked<1>(cells, matrix); break;
-    case 2: PlaceMasked<2>(cells, matrix); break;
-    case 3: PlaceMasked<3>(cells, matrix); break;
-    case 4: PlaceMasked<4>(cells, matrix); break;
-    case 5: PlaceMasked<5>(cells, matrix); break;
-    case 6: PlaceMasked<6>(cells, matrix); break;
-    case 7: PlaceMasked<7>(cells, matrix); break;
-    default: PlaceMasked<8>(cells, matrix); break;
+    case -1:
+        PlaceMasked<-1>(cells, matrix);
+        break;
+    case 0:
+        PlaceMasked<0>(cells, matrix);
+        break;
+    case 1:
+        PlaceMasked<1>(cells, matrix);
+        break;
+    case 2:
+        PlaceMasked<2>(cells, matrix);
+        break;
+    case 3:
+        PlaceMasked<3>(cells, matrix);
+        break;
+    case 4:
+        PlaceMasked<4>(cells, matrix);
+        break;
+    case 5:
+        PlaceMasked<5>(cells, matrix);
+        break;
+    case 6:
+        PlaceMasked<6>(cells, matrix);
+        break;
+    case 7:
+        PlaceMasked<7>(cells, matrix);
+        break;
+    default:
+        PlaceMasked<8>(cells, matrix);
+        break;
     }
 }
 
@@ -238,11 +275,12 @@ void PlaceFixedParts(TErrorCorrectionLevel level, int version, TByteMatrix &matr
 
 void CheckSize(int version, const TByteMatrix &matrix)
 {
-    if (version < 1 || version > 40 || matrix.Width() != 4 * version + 17 || matrix.Height() != matrix.Width())
+    if (version < 1 || version > 40 || matrix.Width() != 4 * version + 17 ||
+        matrix.Height() != matrix.Width())
         throw std::logic_error("QR matrix size does not fit the version");
 }
 
-}  // namespace
+} // namespace
 
 void BuildMatrix(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, int maskPattern,
                  TByteMatrix &matrix)
@@ -259,13 +297,13 @@ bool GetDataMaskBit(int maskPattern, int x, int y)
     return MaskInverts(maskPattern, x, y);
 }
 
-namespace {
+namespace
+{
 
 // The penalty rules work on bit planes: a line of modules as a bit set (bit i = module i, 1 dark), so
 // that a rule looks at a whole line with a few word operations instead of module by module. W words
 // hold a line: one up to version 11, three for the largest symbol (177 modules).
-template <int W>
-struct BitLine {
+template <int W> struct BitLine {
     std::uint64_t w[W] = {};
 
     void Flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
@@ -276,8 +314,7 @@ struct BitLine {
     }
 };
 
-template <int W>
-BitLine<W> operator&(const BitLine<W> &a, const BitLine<W> &b)
+template <int W> BitLine<W> operator&(const BitLine<W> &a, const BitLine<W> &b)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -285,8 +322,7 @@ BitLine<W> operator&(const BitLine<W> &a, const BitLine<W> &b)
     return r;
 }
 
-template <int W>
-BitLine<W> operator|(const BitLine<W> &a, const BitLine<W> &b)
+template <int W> BitLine<W> operator|(const BitLine<W> &a, const BitLine<W> &b)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -294,8 +330,7 @@ BitLine<W> operator|(const BitLine<W> &a, const BitLine<W> &b)
     return r;
 }
 
-template <int W>
-BitLine<W> operator^(const BitLine<W> &a, const BitLine<W> &b)
+template <int W> BitLine<W> operator^(const BitLine<W> &a, const BitLine<W> &b)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -303,8 +338,7 @@ BitLine<W> operator^(const BitLine<W> &a, const BitLine<W> &b)
     return r;
 }
 
-template <int W>
-BitLine<W> operator~(const BitLine<W> &a)
+template <int W> BitLine<W> operator~(const BitLine<W> &a)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -313,8 +347,7 @@ BitLine<W> operator~(const BitLine<W> &a)
 }
 
 // Bit i of the result is bit i + k of a (0 < k < 64).
-template <int W>
-BitLine<W> Ahead(const BitLine<W> &a, int k)
+template <int W> BitLine<W> Ahead(const BitLine<W> &a, int k)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -323,8 +356,7 @@ BitLine<W> Ahead(const BitLine<W> &a, int k)
 }
 
 // Bit i of the result is bit i - k of a (0 < k < 64).
-template <int W>
-BitLine<W> Behind(const BitLine<W> &a, int k)
+template <int W> BitLine<W> Behind(const BitLine<W> &a, int k)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j)
@@ -333,8 +365,7 @@ BitLine<W> Behind(const BitLine<W> &a, int k)
 }
 
 // Bits 0 .. count-1.
-template <int W>
-BitLine<W> FirstBits(int count)
+template <int W> BitLine<W> FirstBits(int count)
 {
     BitLine<W> r;
     for (int j = 0; j < W; ++j) {
@@ -353,8 +384,7 @@ inline int PopCount(std::uint64_t x)
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
-template <int W>
-int Count(const BitLine<W> &a)
+template <int W> int Count(const BitLine<W> &a)
 {
     int count = 0;
     for (int j = 0; j < W; ++j)
@@ -364,10 +394,9 @@ int Count(const BitLine<W> &a)
 
 // Rule 1 over a line of length n: 3 for every run of 5 or more equal modules and one more for each
 // module past the fifth, that is 3 per start of five equal modules and 1 per window of six.
-template <int W>
-int RunPenalty(const BitLine<W> &line, int n)
+template <int W> int RunPenalty(const BitLine<W> &line, int n)
 {
-    const BitLine<W> equal = ~(line ^ Ahead(line, 1)) & FirstBits<W>(n - 1);  // module i equals module i + 1
+    const BitLine<W> equal = ~(line ^ Ahead(line, 1)) & FirstBits<W>(n - 1); // module i equals module i + 1
     const BitLine<W> five = equal & Ahead(equal, 1) & Ahead(equal, 2) & Ahead(equal, 3);
     const BitLine<W> six = five & Ahead(equal, 4);
     return 3 * Count(five & ~Behind(five, 1)) + Count(six);
@@ -375,8 +404,7 @@ int RunPenalty(const BitLine<W> &line, int n)
 
 // Rule 3 over a line: 40 for every dark-light-dark-dark-dark-light-dark with four light modules after or
 // before it; modules outside the line never count as light.
-template <int W>
-int FinderPenalty(const BitLine<W> &line, int n)
+template <int W> int FinderPenalty(const BitLine<W> &line, int n)
 {
     const BitLine<W> pattern = line & ~Ahead(line, 1) & Ahead(line, 2) & Ahead(line, 3) & Ahead(line, 4) &
                                ~Ahead(line, 5) & Ahead(line, 6) & FirstBits<W>(n - 6);
@@ -388,8 +416,7 @@ int FinderPenalty(const BitLine<W> &line, int n)
 }
 
 // The matrix as rows (bit x of row y) and columns (bit y of column x).
-template <int W>
-struct BitPlanes {
+template <int W> struct BitPlanes {
     int width = 0;
     int height = 0;
     std::vector<BitLine<W>> rows;
@@ -416,8 +443,7 @@ struct BitPlanes {
     }
 };
 
-template <int W>
-int Rule1(const BitPlanes<W> &planes)
+template <int W> int Rule1(const BitPlanes<W> &planes)
 {
     int penalty = 0;
     for (const BitLine<W> &row : planes.rows)
@@ -427,8 +453,7 @@ int Rule1(const BitPlanes<W> &planes)
     return penalty;
 }
 
-template <int W>
-int Rule2(const BitPlanes<W> &planes)
+template <int W> int Rule2(const BitPlanes<W> &planes)
 {
     int blocks = 0;
     const BitLine<W> inside = FirstBits<W>(planes.width - 1);
@@ -441,8 +466,7 @@ int Rule2(const BitPlanes<W> &planes)
     return 3 * blocks;
 }
 
-template <int W>
-int Rule3(const BitPlanes<W> &planes)
+template <int W> int Rule3(const BitPlanes<W> &planes)
 {
     int penalty = 0;
     for (const BitLine<W> &row : planes.rows)
@@ -452,8 +476,7 @@ int Rule3(const BitPlanes<W> &planes)
     return penalty;
 }
 
-template <int W>
-int Rule4(const BitPlanes<W> &planes)
+template <int W> int Rule4(const BitPlanes<W> &planes)
 {
     long dark = 0;
     for (const BitLine<W> &row : planes.rows)
@@ -462,15 +485,13 @@ int Rule4(const BitPlanes<W> &planes)
     return total == 0 ? 0 : static_cast<int>(std::labs(2 * dark - total) * 10 / total) * 10;
 }
 
-template <int W>
-int Penalty(const BitPlanes<W> &planes)
+template <int W> int Penalty(const BitPlanes<W> &planes)
 {
     return Rule1(planes) + Rule2(planes) + Rule3(planes) + Rule4(planes);
 }
 
 // Runs a rule with the fewest words that hold the matrix's lines.
-template <template <int> class Rule>
-int WithWords(const TByteMatrix &matrix)
+template <template <int> class Rule> int WithWords(const TByteMatrix &matrix)
 {
     const int longest = std::max(matrix.Width(), matrix.Height());
     if (longest <= 64)
@@ -482,10 +503,18 @@ int WithWords(const TByteMatrix &matrix)
     throw std::logic_error("matrix too large for the penalty rules");
 }
 
-template <int W> struct ApplyRule1 { static int Apply(const BitPlanes<W> &p) { return Rule1(p); } };
-template <int W> struct ApplyRule2 { static int Apply(const BitPlanes<W> &p) { return Rule2(p); } };
-template <int W> struct ApplyRule3 { static int Apply(const BitPlanes<W> &p) { return Rule3(p); } };
-template <int W> struct ApplyPenalty { static int Apply(const BitPlanes<W> &p) { return Penalty(p); } };
+template <int W> struct ApplyRule1 {
+    static int Apply(const BitPlanes<W> &p) { return Rule1(p); }
+};
+template <int W> struct ApplyRule2 {
+    static int Apply(const BitPlanes<W> &p) { return Rule2(p); }
+};
+template <int W> struct ApplyRule3 {
+    static int Apply(const BitPlanes<W> &p) { return Rule3(p); }
+};
+template <int W> struct ApplyPenalty {
+    static int Apply(const BitPlanes<W> &p) { return Penalty(p); }
+};
 
 // The data masks repeat every 12 modules in both directions: per mask and residue the inverted modules
 // of a row (by y mod 12) and of a column (by x mod 12).
@@ -511,7 +540,7 @@ const MaskPatterns &Patterns()
     return patterns;
 }
 
-}  // namespace
+} // namespace
 
 int MaskPenaltyRule1(const TByteMatrix &matrix)
 {
@@ -545,12 +574,14 @@ int MaskPenalty(const TByteMatrix &matrix)
     return WithWords<ApplyPenalty>(matrix);
 }
 
-namespace {
+namespace
+{
 
 // The mask of the lowest penalty for the unmasked symbol in matrix: every trial inverts the mask's
 // modules among the data cells and writes the mask's format information.
 template <int W>
-int LowestPenaltyMask(const TByteMatrix &matrix, const std::vector<DataCell> &cells, TErrorCorrectionLevel level)
+int LowestPenaltyMask(const TByteMatrix &matrix, const std::vector<DataCell> &cells,
+                      TErrorCorrectionLevel level)
 {
     const BitPlanes<W> unmasked(matrix);
     BitPlanes<W> dataCells(TByteMatrix(matrix.Width(), matrix.Height()));
@@ -570,7 +601,8 @@ int LowestPenaltyMask(const TByteMatrix &matrix, const std::vector<DataCell> &ce
         for (std::size_t y = 0; y < trial.rows.size(); ++y)
             trial.rows[y] = unmasked.rows[y] ^ (part(patterns.rows[mask][y % 12]) & dataCells.rows[y]);
         for (std::size_t x = 0; x < trial.columns.size(); ++x)
-            trial.columns[x] = unmasked.columns[x] ^ (part(patterns.columns[mask][x % 12]) & dataCells.columns[x]);
+            trial.columns[x] =
+                unmasked.columns[x] ^ (part(patterns.columns[mask][x % 12]) & dataCells.columns[x]);
         const int bits = FormatBits(level, mask);
         for (const FormatCell &cell : format)
             trial.Put(cell.x, cell.y, (bits >> cell.bit) & 1);
@@ -583,7 +615,7 @@ int LowestPenaltyMask(const TByteMatrix &matrix, const std::vector<DataCell> &ce
     return best;
 }
 
-}  // namespace
+} // namespace
 
 int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, TByteMatrix &matrix)
 {
@@ -600,4 +632,4 @@ int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int 
     return best;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,21 +9,23 @@
 // Layout of a QR Code Model 2 symbol (versions 1 to 40): function patterns, format and version
 // information, the code-word bit stream under a data mask, and the four penalty rules by which a mask is
 // chosen. X is the column, Y the row, both from the top-left corner; the matrix has 4V + 17 modules a side.
-namespace barcode {
+namespace barcode
+{
 
 enum class TQRErrorLevels { ecL, ecM, ecQ, ecH };
 
 struct TErrorCorrectionLevel {
-    int Bits = 1;     // the two format-information bits of the level
-    int Ordinal = 0;  // its index in a version's block table (L, M, Q, H)
+    int Bits = 1;    // the two format-information bits of the level
+    int Ordinal = 0; // its index in a version's block table (L, M, Q, H)
 
     static TErrorCorrectionLevel For(TQRErrorLevels level);
     bool operator==(const TErrorCorrectionLevel &) const = default;
 };
 
 // Cells hold 0 (light), 1 (dark) or 255 (not yet placed).
-class TByteMatrix {
-public:
+class TByteMatrix
+{
+  public:
     TByteMatrix() = default;
     TByteMatrix(int width, int height);
 
@@ -45,8 +47,11 @@ public:
 
     bool operator==(const TByteMatrix &) const = default;
 
-private:
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); }
+  private:
+    std::size_t Index(int x, int y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
 
     int width_ = 0;
     int height_ = 0;
@@ -62,14 +67,14 @@ void BuildMatrix(const TBitArray &dataBits, TErrorCorrectionLevel level, int ver
 bool GetDataMaskBit(int maskPattern, int x, int y);
 
 // The penalty rules over a finished matrix (function patterns included) and their sum.
-int MaskPenaltyRule1(const TByteMatrix &matrix);  // runs of 5 or more
-int MaskPenaltyRule2(const TByteMatrix &matrix);  // 2 x 2 blocks
-int MaskPenaltyRule3(const TByteMatrix &matrix);  // finder-like 1:1:3:1:1 patterns with 4 light modules
-int MaskPenaltyRule4(const TByteMatrix &matrix);  // dark share away from 50 %
+int MaskPenaltyRule1(const TByteMatrix &matrix); // runs of 5 or more
+int MaskPenaltyRule2(const TByteMatrix &matrix); // 2 x 2 blocks
+int MaskPenaltyRule3(const TByteMatrix &matrix); // finder-like 1:1:3:1:1 patterns with 4 light modules
+int MaskPenaltyRule4(const TByteMatrix &matrix); // dark share away from 50 %
 int MaskPenalty(const TByteMatrix &matrix);
 
 // Builds the symbol with each mask into matrix and returns the mask of the lowest penalty (the lowest
 // number on a tie); matrix is left holding the symbol with that mask.
 int PickMaskPattern(const TBitArray &dataBits, TErrorCorrectionLevel level, int version, TByteMatrix &matrix);
 
-}  // namespace barcode
+} // namespace barcode

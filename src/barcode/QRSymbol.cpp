@@ -2,9 +2,11 @@
 
 #include "barcode/BarcodeMath.h"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 // A length v scaled as the additions are: Round(v * scale * zoom).
 int Scaled(double v, double scale, double zoom)
@@ -12,7 +14,7 @@ int Scaled(double v, double scale, double zoom)
     return RoundHalfEven(v * scale * zoom);
 }
 
-}  // namespace
+} // namespace
 
 void TrptBarcodeLogo::Assign(const TrptBarcodeLogo &source)
 {
@@ -28,8 +30,8 @@ void TrptBarcodeLogo::Draw(const TrptRect &drawRect, double scaleX, double scale
         return;
     const int left = drawRect.Left + Scaled(drawRect.Right - drawRect.Left - FWidth, scaleX, zoom) / 2;
     const int top = drawRect.Top + Scaled(drawRect.Bottom - drawRect.Top - FHeight, scaleY, zoom) / 2;
-    canvas.StretchDrawPicture(TrptRect{left, top, left + Scaled(FWidth, scaleX, zoom), top + Scaled(FHeight, scaleY, zoom)},
-                              FLogo);
+    canvas.StretchDrawPicture(
+        TrptRect{left, top, left + Scaled(FWidth, scaleX, zoom), top + Scaled(FHeight, scaleY, zoom)}, FLogo);
 }
 
 TrptBarcodeGraphicMarker::TrptBarcodeGraphicMarker(int pixelSize)
@@ -57,8 +59,8 @@ void TrptBarcodeGraphicMarker::Assign(const TrptBarcodeGraphicMarker &source)
     FPixelSize = source.FPixelSize;
 }
 
-void TrptBarcodeGraphicMarker::Draw(const TrptRect &drawRect, double scaleX, double scaleY, TrptBarcodeCanvas &canvas,
-                                    double zoom, int footerHeight)
+void TrptBarcodeGraphicMarker::Draw(const TrptRect &drawRect, double scaleX, double scaleY,
+                                    TrptBarcodeCanvas &canvas, double zoom, int footerHeight)
 {
     FScaleX = scaleX;
     FScaleY = scaleY;
@@ -72,8 +74,9 @@ void TrptBarcodeGraphicMarker::Draw(const TrptRect &drawRect, double scaleX, dou
     const int right1 = left1 + Scaled(half, scaleX, zoom);
     const int bottom1 = top1 + Scaled(h - h / 2, scaleY, zoom) + Scaled(f, scaleY, zoom) / 2;
     TrptBarcode2DBase::FillRect(canvas, TrptRect{left1, top1, right1, bottom1});
-    TrptBarcode2DBase::FillRect(canvas, TrptRect{drawRect.Left + Scaled(w, scaleX, zoom) / 2,
-                                                 drawRect.Top + Scaled(h - half, scaleY, zoom), right1, bottom1});
+    TrptBarcode2DBase::FillRect(canvas,
+                                TrptRect{drawRect.Left + Scaled(w, scaleX, zoom) / 2,
+                                         drawRect.Top + Scaled(h - half, scaleY, zoom), right1, bottom1});
 }
 
 TrptBarcodeQR::TrptBarcodeQR() : FGraphicMarker(FPixelWidth)
@@ -85,8 +88,7 @@ TrptBarcodeQR::TrptBarcodeQR() : FGraphicMarker(FPixelWidth)
     });
 }
 
-template <typename Change>
-void TrptBarcodeQR::Reencode(Change change)
+template <typename Change> void TrptBarcodeQR::Reencode(Change change)
 {
     FErrorText.clear();
     try {
@@ -156,8 +158,8 @@ void TrptBarcodeQR::RefreshModules()
 {
     FHeight = FQRCodeGenerator.Rows();
     FWidth = FQRCodeGenerator.Columns();
-    T2DBooleanArrayToVectorPrimitives(FQRCodeGenerator.Elements(), FQRCodeGenerator.Rows(), FQRCodeGenerator.Columns(),
-                                      FQRCodeGenerator.QuietZone());
+    T2DBooleanArrayToVectorPrimitives(FQRCodeGenerator.Elements(), FQRCodeGenerator.Rows(),
+                                      FQRCodeGenerator.Columns(), FQRCodeGenerator.QuietZone());
 }
 
 int TrptBarcodeQR::MarkerMargin()
@@ -191,4 +193,4 @@ void TrptBarcodeQR::Draw2DBarcode(TrptBarcodeCanvas &g, double scalex, double sc
     FLogo.Draw(area, scalex, scaley, g, FZoom);
 }
 
-}  // namespace barcode
+} // namespace barcode

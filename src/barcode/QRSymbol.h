@@ -10,11 +10,13 @@
 // The QR Code object of a label: the QR settings over a TQRCodeGenerator, the module matrix handed to
 // the 2D base, and two additions drawn over the symbol: a logo picture in the centre and the L-shaped
 // graphic marker at the lower right corner (used by payment slips).
-namespace barcode {
+namespace barcode
+{
 
 // A picture drawn centred over the symbol; it covers the modules beneath it.
-class TrptBarcodeLogo {
-public:
+class TrptBarcodeLogo
+{
+  public:
     // The encoded picture (PNG, JPEG, BMP, GIF, SVG ...); empty for none.
     const std::vector<std::uint8_t> &Logo() const { return FLogo; }
     void SetLogo(const std::vector<std::uint8_t> &picture) { FLogo = picture; }
@@ -25,25 +27,27 @@ public:
     void Assign(const TrptBarcodeLogo &source);
 
     // drawRect: left and top in device pixels, width and height in report pixels at zoom 1.
-    void Draw(const TrptRect &drawRect, double scaleX, double scaleY, TrptBarcodeCanvas &canvas, double zoom) const;
+    void Draw(const TrptRect &drawRect, double scaleX, double scaleY, TrptBarcodeCanvas &canvas,
+              double zoom) const;
 
-private:
+  private:
     std::vector<std::uint8_t> FLogo;
     int FWidth = 32;
     int FHeight = 32;
 };
 
 // An L-shaped mark beside the lower right corner of the symbol.
-class TrptBarcodeGraphicMarker {
-public:
+class TrptBarcodeGraphicMarker
+{
+  public:
     explicit TrptBarcodeGraphicMarker(int pixelSize);
 
     bool ShowGraphicMarker() const { return FShowGraphicMarker; }
     void SetShowGraphicMarker(bool value) { FShowGraphicMarker = value; }
     int WidthLine() const { return FWidthLine; }
-    void SetWidthLine(int value);  // at least 2 module sizes; smaller values are ignored
+    void SetWidthLine(int value); // at least 2 module sizes; smaller values are ignored
     int Distance() const { return FDistance; }
-    void SetDistance(int value);   // at least 4 module sizes; smaller values are ignored
+    void SetDistance(int value); // at least 4 module sizes; smaller values are ignored
     int PixelSize() const { return FPixelSize; }
     void SetPixelSize(int value) { FPixelSize = value; }
     void Assign(const TrptBarcodeGraphicMarker &source);
@@ -52,7 +56,7 @@ public:
     void Draw(const TrptRect &drawRect, double scaleX, double scaleY, TrptBarcodeCanvas &canvas, double zoom,
               int footerHeight);
 
-private:
+  private:
     bool FShowGraphicMarker = false;
     int FWidthLine;
     int FDistance;
@@ -61,8 +65,9 @@ private:
     double FScaleY = 1.0;
 };
 
-class TrptBarcodeQR : public TrptBarcode2DBaseWithUnion {
-public:
+class TrptBarcodeQR : public TrptBarcode2DBaseWithUnion
+{
+  public:
     TrptBarcodeQR();
 
     void Assign(const TrptBarcode2DBase &source) override;
@@ -95,9 +100,8 @@ public:
     // Hands the generator's matrix, with its quiet zone, to the base.
     void RefreshModules();
 
-private:
-    template <typename Change>
-    void Reencode(Change change);
+  private:
+    template <typename Change> void Reencode(Change change);
     int MarkerMargin();
 
     TQRCodeGenerator FQRCodeGenerator;
@@ -105,4 +109,4 @@ private:
     TrptBarcodeGraphicMarker FGraphicMarker;
 };
 
-}  // namespace barcode
+} // namespace barcode

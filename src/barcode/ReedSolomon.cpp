@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace barcode {
+namespace barcode
+{
 
 TGenericGF::TGenericGF(int primitive, int size, int generatorBase)
     : TGenericGF(true, primitive, size, generatorBase)
@@ -20,7 +21,7 @@ TGenericGF::TGenericGF(bool binary, int primitive, int size, int generatorBase)
 {
     if (size < 2)
         throw std::invalid_argument("field size must be at least 2");
-    const std::size_t order = static_cast<std::size_t>(size - 1);  // the multiplicative group's order
+    const std::size_t order = static_cast<std::size_t>(size - 1); // the multiplicative group's order
     exp_.resize(2 * order);
     log_.assign(static_cast<std::size_t>(size), 0);
     int x = 1;
@@ -119,7 +120,8 @@ TGenericGFPoly::TGenericGFPoly(const TGenericGF &field, std::vector<int> coeffic
     if (coefficients_.empty())
         throw std::invalid_argument("a polynomial needs at least one coefficient");
     if (coefficients_.size() > 1 && coefficients_.front() == 0) {
-        const auto firstNonZero = std::find_if(coefficients_.begin(), coefficients_.end(), [](int c) { return c != 0; });
+        const auto firstNonZero =
+            std::find_if(coefficients_.begin(), coefficients_.end(), [](int c) { return c != 0; });
         if (firstNonZero == coefficients_.end())
             coefficients_.assign(1, 0);
         else
@@ -147,7 +149,8 @@ TGenericGFPoly TGenericGFPoly::Combine(const TGenericGFPoly &other, bool subtrac
         sum[ownOffset + i] = coefficients_[i];
     for (std::size_t i = 0; i < other.coefficients_.size(); ++i) {
         int &slot = sum[otherOffset + i];
-        slot = subtract ? field_->Subtract(slot, other.coefficients_[i]) : field_->Add(slot, other.coefficients_[i]);
+        slot = subtract ? field_->Subtract(slot, other.coefficients_[i])
+                        : field_->Add(slot, other.coefficients_[i]);
     }
     return TGenericGFPoly(*field_, std::move(sum));
 }
@@ -171,7 +174,8 @@ TGenericGFPoly TGenericGFPoly::Multiply(const TGenericGFPoly &other) const
     std::vector<int> product(coefficients_.size() + other.coefficients_.size() - 1, 0);
     for (std::size_t i = 0; i < coefficients_.size(); ++i)
         for (std::size_t j = 0; j < other.coefficients_.size(); ++j)
-            product[i + j] = field_->Add(product[i + j], field_->Multiply(coefficients_[i], other.coefficients_[j]));
+            product[i + j] =
+                field_->Add(product[i + j], field_->Multiply(coefficients_[i], other.coefficients_[j]));
     return TGenericGFPoly(*field_, std::move(product));
 }
 
@@ -278,4 +282,4 @@ void TReedSolomonEncoder::Encode(std::span<const std::uint8_t> data, std::span<s
     std::copy(words.begin() + static_cast<std::ptrdiff_t>(data.size()), words.end(), check.begin());
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -17,30 +17,32 @@
 //
 // Fields are immutable once built, so the shared instances returned by the factories may be used from
 // any thread.
-namespace barcode {
+namespace barcode
+{
 
 class TGenericGFPoly;
 
-class TGenericGF {
-public:
+class TGenericGF
+{
+  public:
     // GF(2^m): primitive polynomial as a bit mask including the x^m term, Size = 2^m.
     TGenericGF(int primitive, int size, int generatorBase);
     // GF(p) for a prime p with the primitive element g.
     static TGenericGF PrimeField(int prime, int primitiveElement, int generatorBase);
 
     // The fields of the standards (shared instances, built on first use).
-    static const TGenericGF &CreateQRCodeField256();   // 0x11D, base 0
-    static const TGenericGF &CreateAztecData12();      // 0x1069, base 1
-    static const TGenericGF &CreateAztecData10();      // 0x409, base 1
-    static const TGenericGF &CreateAztecData8();       // 0x12D, base 1
-    static const TGenericGF &CreateAztecData6();       // 0x43, base 1
-    static const TGenericGF &CreateAztecParam();       // 0x13, base 1
-    static const TGenericGF &CreateMatrixField256();   // Data Matrix: 0x12D, base 1
-    static const TGenericGF &CreateMaxicodeField64();  // MaxiCode: 0x43, base 1
-    static const TGenericGF &CreatePDF417Field929();   // GF(929), element 3, base 1
+    static const TGenericGF &CreateQRCodeField256();  // 0x11D, base 0
+    static const TGenericGF &CreateAztecData12();     // 0x1069, base 1
+    static const TGenericGF &CreateAztecData10();     // 0x409, base 1
+    static const TGenericGF &CreateAztecData8();      // 0x12D, base 1
+    static const TGenericGF &CreateAztecData6();      // 0x43, base 1
+    static const TGenericGF &CreateAztecParam();      // 0x13, base 1
+    static const TGenericGF &CreateMatrixField256();  // Data Matrix: 0x12D, base 1
+    static const TGenericGF &CreateMaxicodeField64(); // MaxiCode: 0x43, base 1
+    static const TGenericGF &CreatePDF417Field929();  // GF(929), element 3, base 1
 
     int Size() const { return size_; }
-    int Primitive() const { return primitive_; }  // the polynomial (GF(2^m)) or the primitive element (GF(p))
+    int Primitive() const { return primitive_; } // the polynomial (GF(2^m)) or the primitive element (GF(p))
     int GetGeneratorBase() const { return generatorBase_; }
     bool IsBinary() const { return binary_; }
 
@@ -70,12 +72,16 @@ public:
     {
         if (a == 0 || b == 0)
             return 0;
-        return exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)] + log_[static_cast<std::size_t>(b)])];
+        return exp_[static_cast<std::size_t>(log_[static_cast<std::size_t>(a)] +
+                                             log_[static_cast<std::size_t>(b)])];
     }
     // alpha^(i + j) for logarithms 0 <= i, j < Size() - 1, without a modulo.
     int ExpOfSum(int i, int j) const { return exp_[static_cast<std::size_t>(i + j)]; }
     // 0 for 0 (no error).
-    int Inverse(int a) const { return a == 0 ? 0 : exp_[static_cast<std::size_t>(size_ - 1 - log_[static_cast<std::size_t>(a)])]; }
+    int Inverse(int a) const
+    {
+        return a == 0 ? 0 : exp_[static_cast<std::size_t>(size_ - 1 - log_[static_cast<std::size_t>(a)])];
+    }
 
     TGenericGFPoly GetZero() const;
     TGenericGFPoly GetOne() const;
@@ -84,25 +90,26 @@ public:
 
     bool operator==(const TGenericGF &other) const
     {
-        return binary_ == other.binary_ && size_ == other.size_ && primitive_ == other.primitive_
-               && generatorBase_ == other.generatorBase_;
+        return binary_ == other.binary_ && size_ == other.size_ && primitive_ == other.primitive_ &&
+               generatorBase_ == other.generatorBase_;
     }
 
-private:
+  private:
     TGenericGF(bool binary, int primitive, int size, int generatorBase);
 
     bool binary_;
     int primitive_;
     int size_;
     int generatorBase_;
-    std::vector<int> exp_;  // alpha^i for i in 0 .. 2*(size-1): doubled so that Multiply needs no modulo
+    std::vector<int> exp_; // alpha^i for i in 0 .. 2*(size-1): doubled so that Multiply needs no modulo
     std::vector<int> log_;
 };
 
 // A polynomial over a field, coefficients highest degree first, never with a leading zero unless it is
 // exactly the zero polynomial [0]. A plain value; the field must outlive it.
-class TGenericGFPoly {
-public:
+class TGenericGFPoly
+{
+  public:
     // Drops leading zeros (all zeros give [0]). The coefficient list must not be empty.
     TGenericGFPoly(const TGenericGF &field, std::vector<int> coefficients);
 
@@ -127,7 +134,7 @@ public:
     // [quotient, remainder]; the divisor must not be zero.
     std::pair<TGenericGFPoly, TGenericGFPoly> Divide(const TGenericGFPoly &other) const;
 
-private:
+  private:
     TGenericGFPoly Combine(const TGenericGFPoly &other, bool subtract) const;
 
     const TGenericGF *field_;
@@ -138,8 +145,9 @@ private:
 // then check words, highest degree first) a multiple of the generator polynomial: in GF(2^m) they are the
 // remainder of data * x^e divided by the generator, in GF(p) its negation (the PDF417 convention).
 // Generators are cached by degree; an encoder is used by one thread at a time.
-class TReedSolomonEncoder {
-public:
+class TReedSolomonEncoder
+{
+  public:
     explicit TReedSolomonEncoder(const TGenericGF &field);
 
     const TGenericGF &Field() const { return *field_; }
@@ -152,7 +160,7 @@ public:
     // The same for byte-sized fields: check.size() words are computed over data.
     void Encode(std::span<const std::uint8_t> data, std::span<std::uint8_t> check);
 
-private:
+  private:
     const std::vector<int> &GeneratorLogs(int degree);
 
     const TGenericGF *field_;
@@ -163,4 +171,4 @@ private:
     std::vector<int> work_;
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <memory>
 
-namespace barcode {
+namespace barcode
+{
 
 std::u32string DecodeUtf8(std::string_view utf8)
 {
@@ -74,20 +75,28 @@ std::string EncodeUtf8(std::u32string_view text)
     return utf8;
 }
 
-namespace {
+namespace
+{
 
 std::string IconvName(int codePage)
 {
     if (codePage >= 28591 && codePage <= 28606 && codePage != 28601 && codePage != 28602)
         return "ISO-8859-" + std::to_string(codePage - 28590);
     switch (codePage) {
-    case 20127: return "ASCII";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 949: return "UHC";
-    case 936: return "GBK";
-    case 54936: return "GB18030";
-    default: return "CP" + std::to_string(codePage);
+    case 20127:
+        return "ASCII";
+    case 1200:
+        return "UTF-16LE";
+    case 1201:
+        return "UTF-16BE";
+    case 949:
+        return "UHC";
+    case 936:
+        return "GBK";
+    case 54936:
+        return "GB18030";
+    default:
+        return "CP" + std::to_string(codePage);
     }
 }
 
@@ -101,7 +110,7 @@ struct IconvCloser {
     void operator()(iconv_t handle) const { iconv_close(handle); }
 };
 
-}  // namespace
+} // namespace
 
 bool ConvertFromUtf8(std::string_view utf8, int codePage, std::string &bytes)
 {
@@ -135,4 +144,4 @@ bool ConvertFromUtf8(std::string_view utf8, int codePage, std::string &bytes)
     return true;
 }
 
-}  // namespace barcode
+} // namespace barcode

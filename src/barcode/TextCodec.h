@@ -5,7 +5,8 @@
 
 // Character sets of barcode data. Texts are UTF-8; symbols carry bytes of a Windows code page number
 // (437, 932, 936, 1250-1258, 28591-28606 for ISO-8859-n, 20127 ASCII, 65001 UTF-8, 1200/1201 UTF-16 ...).
-namespace barcode {
+namespace barcode
+{
 
 // The 8-bit code page of the system the labels are made on (simplified Chinese).
 inline constexpr int kSystemAnsiCodePage = 936;
@@ -18,4 +19,4 @@ std::string EncodeUtf8(std::u32string_view text);
 // replaced by a substitute) or when the code page is unknown.
 bool ConvertFromUtf8(std::string_view utf8, int codePage, std::string &bytes);
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,9 +4,11 @@
 #include "barcode/CheckDigits.h"
 #include "barcode/two_of_five_tables.inc"
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace two_of_five_tables;
 
@@ -17,7 +19,7 @@ const char *Flags(char digit)
     return kDigitFlags[digit - '0'];
 }
 
-}  // namespace
+} // namespace
 
 std::string Interleaved2of5Body(std::string_view digits)
 {
@@ -81,4 +83,4 @@ LinearSymbol EncodeItf14(const LinearInput &input)
     return {"33333" + Interleaved2of5Body(text) + "33333", text, text};
 }
 
-}  // namespace barcode
+} // namespace barcode

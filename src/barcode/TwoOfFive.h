@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The 2 of 5 family (ISO/IEC 16390 and the industrial and matrix variants) and ITF-14.
-namespace barcode {
+namespace barcode
+{
 
 // Interleaved 2 of 5: digits in pairs, the first in the bars, the second in the spaces. With a check
 // digit the text is padded to an even length with a leading "0" first; without, an odd text gets one.
@@ -23,4 +24,4 @@ LinearSymbol EncodeItf14(const LinearInput &input);
 // out).
 std::string Interleaved2of5Body(std::string_view digits);
 
-}  // namespace barcode
+} // namespace barcode

@@ -6,12 +6,14 @@
 
 #include <array>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 using namespace usps_imb_tables;
-using Value = unsigned __int128;  // the binary data has 102 bits
+using Value = unsigned __int128; // the binary data has 102 bits
 
 // USPS-B-3200 frame check sequence over the 13 bytes of the value; the first byte counts with its low
 // six bits only.
@@ -21,7 +23,7 @@ int FrameCheckSequence(Value value)
     for (int byte = 12; byte >= 0; --byte) {
         int data = static_cast<int>((value >> (8 * byte)) & 0xFF) << 3;
         int bits = 8;
-        if (byte == 12) {  // skip the two high bits of the first byte
+        if (byte == 12) { // skip the two high bits of the first byte
             data <<= 2;
             bits = 6;
         }
@@ -45,13 +47,14 @@ Value Number(std::string_view digits)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::string UspsImbBars(std::string_view text)
 {
     const std::string digits = RemoveCharacters(text, " -.");
     const std::size_t length = digits.size();
-    if (!IsDigits(digits) || (length != 20 && length != 25 && length != 29 && length != 31) || digits[1] > '4')
+    if (!IsDigits(digits) || (length != 20 && length != 25 && length != 29 && length != 31) ||
+        digits[1] > '4')
         return {};
 
     const std::string_view tracking = std::string_view(digits).substr(0, 20);
@@ -113,4 +116,4 @@ LinearSymbol EncodeUspsIntelligentMail(const LinearInput &input)
     return {pattern, input.text, input.text};
 }
 
-}  // namespace barcode
+} // namespace barcode

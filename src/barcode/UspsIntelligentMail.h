@@ -6,7 +6,8 @@
 #include <string_view>
 
 // USPS Intelligent Mail (4-state customer barcode, USPS-B-3200).
-namespace barcode {
+namespace barcode
+{
 
 // The 65 bars of a tracking code (20 digits, the second 0 to 4) with an optional routing code of 5, 9
 // or 11 digits; blanks, "-" and "." are ignored. One letter per bar from left to right: "A" ascender,
@@ -17,4 +18,4 @@ std::string UspsImbBars(std::string_view text);
 // input raises an error like the other symbologies.
 LinearSymbol EncodeUspsIntelligentMail(const LinearInput &input);
 
-}  // namespace barcode
+} // namespace barcode

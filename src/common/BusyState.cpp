@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct BusyEntry {
     QPointer<QWidget> form;
@@ -29,7 +30,7 @@ struct CoveredWindow {
 std::vector<CoveredWindow> coveredWindows;
 
 // A form shown inside another window (a tab of the main window) is covered together with that window.
-QWidget* HostFor(QWidget* form)
+QWidget *HostFor(QWidget *form)
 {
     return form->window();
 }
@@ -41,13 +42,13 @@ void PublishLatest()
         WaitOverlayForm = nullptr;
         WaitForm = nullptr;
     } else {
-        WaitOverlay* overlay = coveredWindows.back().overlay.data();
+        WaitOverlay *overlay = coveredWindows.back().overlay.data();
         WaitOverlayForm = overlay;
         WaitForm = overlay != nullptr ? overlay->Panel() : nullptr;
     }
 }
 
-void Uncover(CoveredWindow& window)
+void Uncover(CoveredWindow &window)
 {
     if (window.overlay) {
         window.overlay->hide();
@@ -60,24 +61,25 @@ void Uncover(CoveredWindow& window)
 
 // Drops the entries of destroyed forms (and of the one being destroyed) and uncovers windows that no
 // entry keeps covered.
-void Prune(const QObject* dying = nullptr)
+void Prune(const QObject *dying = nullptr)
 {
-    for (CoveredWindow& window : coveredWindows) {
-        std::erase_if(window.entries, [&](const BusyEntry& e) { return e.form.isNull() || e.form == dying; });
+    for (CoveredWindow &window : coveredWindows) {
+        std::erase_if(window.entries, [&](const BusyEntry &e) { return e.form.isNull() || e.form == dying; });
         if (window.entries.empty() || window.host.isNull())
             Uncover(window);
         else if (window.overlay)
             window.overlay->SetText(window.entries.back().text);
     }
-    std::erase_if(coveredWindows, [](const CoveredWindow& w) { return w.entries.empty() || w.host.isNull(); });
+    std::erase_if(coveredWindows,
+                  [](const CoveredWindow &w) { return w.entries.empty() || w.host.isNull(); });
     PublishLatest();
 }
 
-void Enter(QWidget* form, const QString& text)
+void Enter(QWidget *form, const QString &text)
 {
-    QWidget* host = HostFor(form);
+    QWidget *host = HostFor(form);
     auto it = std::find_if(coveredWindows.begin(), coveredWindows.end(),
-                           [&](const CoveredWindow& w) { return w.host == host; });
+                           [&](const CoveredWindow &w) { return w.host == host; });
     if (it == coveredWindows.end()) {
         CoveredWindow window;
         window.host = host;
@@ -87,7 +89,8 @@ void Enter(QWidget* form, const QString& text)
         it = std::prev(coveredWindows.end());
     }
     it->entries.push_back({form, text});
-    QObject::connect(form, &QObject::destroyed, QCoreApplication::instance(), [](QObject* dying) { Prune(dying); });
+    QObject::connect(form, &QObject::destroyed, QCoreApplication::instance(),
+                     [](QObject *dying) { Prune(dying); });
     it->overlay->SetText(text);
     it->overlay->show();
     it->overlay->raise();
@@ -97,11 +100,11 @@ void Enter(QWidget* form, const QString& text)
     PublishLatest();
 }
 
-void Leave(QWidget* form)
+void Leave(QWidget *form)
 {
-    for (CoveredWindow& window : coveredWindows) {
+    for (CoveredWindow &window : coveredWindows) {
         auto entry = std::find_if(window.entries.rbegin(), window.entries.rend(),
-                                  [&](const BusyEntry& e) { return e.form == form; });
+                                  [&](const BusyEntry &e) { return e.form == form; });
         if (entry != window.entries.rend()) {
             window.entries.erase(std::next(entry).base());
             break;
@@ -112,7 +115,7 @@ void Leave(QWidget* form)
 
 } // namespace
 
-void SetBusy(QWidget* form, bool busy, const QString& waitText)
+void SetBusy(QWidget *form, bool busy, const QString &waitText)
 {
     if (form == nullptr)
         return;
@@ -126,20 +129,20 @@ void SetBusy(QWidget* form, bool busy, const QString& waitText)
     }
 }
 
-WaitOverlay* BusyOverlayFor(QWidget* form)
+WaitOverlay *BusyOverlayFor(QWidget *form)
 {
     if (form == nullptr)
         return nullptr;
-    for (const CoveredWindow& window : coveredWindows) {
+    for (const CoveredWindow &window : coveredWindows) {
         if (window.host == HostFor(form))
             return window.overlay.data();
     }
     return nullptr;
 }
 
-BusyScope::BusyScope(QPointer<QWidget> form, const QString& waitText) : form_(std::move(form))
+BusyScope::BusyScope(QPointer<QWidget> form, const QString &waitText) : form_(std::move(form))
 {
-    QueueSync(form_, [waitText](QWidget* f) { SetBusy(f, true, waitText); });
+    QueueSync(form_, [waitText](QWidget *f) { SetBusy(f, true, waitText); });
     active_ = true;
 }
 
@@ -154,7 +157,7 @@ void BusyScope::End() noexcept
         return;
     active_ = false;
     try {
-        QueueSync(form_, [](QWidget* f) { SetBusy(f, false, QString()); });
+        QueueSync(form_, [](QWidget *f) { SetBusy(f, false, QString()); });
     } catch (...) {
         // SetBusy raises nothing; a failed hand-back leaves nothing else to undo.
     }

@@ -12,25 +12,26 @@ class WaitOverlay;
 
 // UI thread only. busy = true enters the busy state for the form with the wait text; busy = false leaves
 // the form's latest entry (nothing happens when the form has none). Never raises.
-void SetBusy(QWidget* form, bool busy, const QString& waitText);
+void SetBusy(QWidget *form, bool busy, const QString &waitText);
 
 // The layer over the window that covers the form while it is busy; null when it is not.
-WaitOverlay* BusyOverlayFor(QWidget* form);
+WaitOverlay *BusyOverlayFor(QWidget *form);
 
 // Worker side: enters the busy state for the form when made and leaves it when destroyed (or at End),
 // so that neither an error text nor an exception can leave the layer over the window. Each step is a
 // synchronous hand-back; a form closed meanwhile is skipped.
-class BusyScope {
-public:
-    BusyScope(QPointer<QWidget> form, const QString& waitText);
+class BusyScope
+{
+  public:
+    BusyScope(QPointer<QWidget> form, const QString &waitText);
     ~BusyScope();
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
 
     // Leaves the busy state now (before a result message is shown); later calls do nothing.
     void End() noexcept;
 
-private:
+  private:
     QPointer<QWidget> form_;
     bool active_ = false;
 };

@@ -13,7 +13,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 const QString rootName = QStringLiteral("全部");
 
@@ -24,16 +25,16 @@ QIcon NodeIcon()
     return icon;
 }
 
-QTreeWidgetItem* TopLevelNode(QTreeWidget* tree, const CategoryNode& node, const QIcon& icon)
+QTreeWidgetItem *TopLevelNode(QTreeWidget *tree, const CategoryNode &node, const QIcon &icon)
 {
-    auto* item = new QTreeWidgetItem(QStringList{node.name});
+    auto *item = new QTreeWidgetItem(QStringList{node.name});
     item->setData(0, CategoryNodeRole, QVariant::fromValue(node));
     item->setIcon(0, icon);
     tree->addTopLevelItem(item);
     return item;
 }
 
-int Column(const db::MemTable& rows, const QString& name)
+int Column(const db::MemTable &rows, const QString &name)
 {
     const int column = rows.FindField(name);
     if (column < 0)
@@ -41,7 +42,7 @@ int Column(const db::MemTable& rows, const QString& name)
     return column;
 }
 
-bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
+bool IsWithin(const QTreeWidgetItem *item, const QTreeWidgetItem *ancestor)
 {
     for (; item != nullptr; item = item->parent())
         if (item == ancestor)
@@ -49,21 +50,22 @@ bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-CategoryNode CategoryNodeOf(const QTreeWidgetItem* item)
+CategoryNode CategoryNodeOf(const QTreeWidgetItem *item)
 {
     return item != nullptr ? item->data(0, CategoryNodeRole).value<CategoryNode>() : CategoryNode{};
 }
 
-void BuildCategoryTree(QTreeWidget* tree, const QString& keyColumn, const db::MemTable& rows)
+void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows)
 {
     tree->clear();
     tree->setUpdatesEnabled(false);
     try {
         const QIcon icon = NodeIcon();
-        QHash<QString, QTreeWidgetItem*> byKey;
-        QTreeWidgetItem* root = TopLevelNode(tree, {-1, -1, rootName, QStringLiteral("-1"), QStringLiteral("-1")}, icon);
+        QHash<QString, QTreeWidgetItem *> byKey;
+        QTreeWidgetItem *root =
+            TopLevelNode(tree, {-1, -1, rootName, QStringLiteral("-1"), QStringLiteral("-1")}, icon);
         byKey.insert(QStringLiteral("-1"), root);
 
         if (!rows.Active())
@@ -74,22 +76,21 @@ void BuildCategoryTree(QTreeWidget* tree, const QString& keyColumn, const db::Me
         const int levelCode = Column(rows, QStringLiteral("levelcode"));
         const int number = Column(rows, QStringLiteral("tablecode"));
         for (int row = 0; row < rows.RecordCount(); ++row) {
-            const CategoryNode node{int(db::ValueAsLargeInt(rows.Value(row, key))),
-                                    int(db::ValueAsLargeInt(rows.Value(row, parent))),
-                                    db::ValueAsString(rows.Value(row, name)),
-                                    db::ValueAsString(rows.Value(row, levelCode)),
-                                    db::ValueAsString(rows.Value(row, number))};
-            QTreeWidgetItem* item = TopLevelNode(tree, node, icon);
+            const CategoryNode node{
+                int(db::ValueAsLargeInt(rows.Value(row, key))),
+                int(db::ValueAsLargeInt(rows.Value(row, parent))), db::ValueAsString(rows.Value(row, name)),
+                db::ValueAsString(rows.Value(row, levelCode)), db::ValueAsString(rows.Value(row, number))};
+            QTreeWidgetItem *item = TopLevelNode(tree, node, icon);
             const QString registered = QString::number(node.key);
-            if (!byKey.contains(registered))  // the first of two rows with one key counts
+            if (!byKey.contains(registered)) // the first of two rows with one key counts
                 byKey.insert(registered, item);
         }
 
         // Every top-level node moves under its parent's node; the walk goes on with the node that
         // followed it, so a node whose parent comes later is still attached.
         for (int index = 0; index < tree->topLevelItemCount();) {
-            QTreeWidgetItem* item = tree->topLevelItem(index);
-            QTreeWidgetItem* parentItem = byKey.value(QString::number(CategoryNodeOf(item).parentKey));
+            QTreeWidgetItem *item = tree->topLevelItem(index);
+            QTreeWidgetItem *parentItem = byKey.value(QString::number(CategoryNodeOf(item).parentKey));
             if (parentItem == nullptr || IsWithin(parentItem, item)) {
                 ++index;
                 continue;
@@ -97,22 +98,22 @@ void BuildCategoryTree(QTreeWidget* tree, const QString& keyColumn, const db::Me
             tree->takeTopLevelItem(index);
             parentItem->addChild(item);
         }
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
     }
     tree->collapseAll();
-    if (QTreeWidgetItem* first = tree->topLevelItem(0))
+    if (QTreeWidgetItem *first = tree->topLevelItem(0))
         first->setExpanded(true);
     tree->setUpdatesEnabled(true);
 }
 
-void StartCategoryTreeFill(QWidget* form, QTreeWidget* tree, const QString& table, const QString& keyColumn,
-                           QWidget* indicator)
+void StartCategoryTreeFill(QWidget *form, QTreeWidget *tree, const QString &table, const QString &keyColumn,
+                           QWidget *indicator)
 {
     StartLoaderThread([form = QPointer<QWidget>(form), tree = QPointer<QTreeWidget>(tree),
                        indicator = QPointer<QWidget>(indicator), table, keyColumn] {
         const auto showIndicator = [&](bool on) {
-            QueueSync(form, [&indicator, on](QWidget*) {
+            QueueSync(form, [&indicator, on](QWidget *) {
                 if (indicator)
                     indicator->setVisible(on);
             });
@@ -120,13 +121,13 @@ void StartCategoryTreeFill(QWidget* form, QTreeWidget* tree, const QString& tabl
         showIndicator(true);
         try {
             db::MemTable rows;
-            PagedQueryToMemTable(rows, PagedQueryAllRows, table, QStringLiteral("*"), QStringLiteral("tablecode asc"),
-                                 QString(), 1, QString());
-            QueueSync(form, [&](QWidget*) {
+            PagedQueryToMemTable(rows, PagedQueryAllRows, table, QStringLiteral("*"),
+                                 QStringLiteral("tablecode asc"), QString(), 1, QString());
+            QueueSync(form, [&](QWidget *) {
                 if (tree)
                     BuildCategoryTree(tree, keyColumn, rows);
             });
-        } catch (const std::exception& failure) {
+        } catch (const std::exception &failure) {
             WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
         }
         showIndicator(false);

@@ -8,16 +8,17 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
 struct CategoryNode {
-    int key = -1;        // the category's key (companytypeid, goodstypeid)
-    int parentKey = -1;  // parentid; -1 at the top
+    int key = -1;       // the category's key (companytypeid, goodstypeid)
+    int parentKey = -1; // parentid; -1 at the top
     QString name;
-    QString levelCode;   // the path code the lists select subtrees by
-    QString number;      // tablecode
+    QString levelCode; // the path code the lists select subtrees by
+    QString number;    // tablecode
 };
 Q_DECLARE_METATYPE(CategoryNode)
 
@@ -25,17 +26,17 @@ Q_DECLARE_METATYPE(CategoryNode)
 inline constexpr int CategoryNodeRole = Qt::UserRole + 1;
 
 // The record of a node (the root's: key -1, name "全部", level code "-1", number "-1").
-CategoryNode CategoryNodeOf(const QTreeWidgetItem* item);
+CategoryNode CategoryNodeOf(const QTreeWidgetItem *item);
 
 // Fills the tree from category rows (key column, parentid, name, levelcode, tablecode), UI thread: the
 // root "全部" first, then every row as a node under the node of its parent key; a row whose parent is
 // not among the rows stays at the top after the root, and a row whose parent would make a cycle stays
 // where it is. Only the root is expanded. A row that cannot be read ends the fill, written to the error
 // log: the root and the nodes made before it stay, at the top.
-void BuildCategoryTree(QTreeWidget* tree, const QString& keyColumn, const db::MemTable& rows);
+void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows);
 
 // The tree fill of a category form: shows the activity indicator (may be null), loads every row of
 // `table` in tablecode order on a worker and builds the tree from them on the UI thread, then hides the
 // indicator. Returns at once.
-void StartCategoryTreeFill(QWidget* form, QTreeWidget* tree, const QString& table, const QString& keyColumn,
-                           QWidget* indicator);
+void StartCategoryTreeFill(QWidget *form, QTreeWidget *tree, const QString &table, const QString &keyColumn,
+                           QWidget *indicator);

@@ -22,8 +22,9 @@
 #include <type_traits>
 #include <utility>
 
-class IProcedure {
-public:
+class IProcedure
+{
+  public:
     virtual ~IProcedure() = default;
     // Calls the callback with the target and the stored values; an exception of the callback
     // reaches the caller. Does nothing when the target was a QObject that no longer exists.
@@ -36,27 +37,28 @@ public:
 using TProc = std::shared_ptr<IProcedure>;
 using TThreadProcedure = std::shared_ptr<IProcedure>;
 
-namespace closure_detail {
+namespace closure_detail
+{
 
 // The borrowed target of a closure. A QObject target is held by QPointer so that its destruction is
 // seen; any other target is a plain pointer.
-template <class Target>
-class TargetRef {
-public:
+template <class Target> class TargetRef
+{
+  public:
     static constexpr bool watched = std::is_base_of_v<QObject, Target>;
 
-    explicit TargetRef(Target* target) : raw_(target), given_(target != nullptr)
+    explicit TargetRef(Target *target) : raw_(target), given_(target != nullptr)
     {
         if constexpr (watched)
             watch_ = target;
     }
     // A form handed over as QPointer is always a given target: null means it has gone.
     template <class U = Target, std::enable_if_t<std::is_base_of_v<QObject, U>, int> = 0>
-    explicit TargetRef(const QPointer<U>& target) : raw_(target.data()), watch_(target), given_(true)
+    explicit TargetRef(const QPointer<U> &target) : raw_(target.data()), watch_(target), given_(true)
     {
     }
 
-    Target* get() const
+    Target *get() const
     {
         if constexpr (watched)
             return watch_.data();
@@ -71,36 +73,35 @@ public:
             return false;
     }
 
-private:
-    Target* raw_;
+  private:
+    Target *raw_;
     std::conditional_t<watched, QPointer<Target>, std::nullptr_t> watch_{};
     bool given_;
 };
 
-template <class Target>
-struct TargetOf {
+template <class Target> struct TargetOf {
     using type = Target;
 };
-template <class Target>
-struct TargetOf<QPointer<Target>> {
+template <class Target> struct TargetOf<QPointer<Target>> {
     using type = Target;
 };
 
 // One closure: a callback, its target and the copied values.
-template <class... Values>
-class BoundClosure : public IProcedure {
-public:
+template <class... Values> class BoundClosure : public IProcedure
+{
+  public:
     // callback: anything invocable as callback(Target*, Values...) — a free routine, a member
     // routine of Target, or a function object. target: Target* or QPointer<Target>.
     template <class Callback, class TargetArg>
-    BoundClosure(Callback callback, const TargetArg& target, Values... values)
-        : values_(std::move(values)...)
+    BoundClosure(Callback callback, const TargetArg &target, Values... values) : values_(std::move(values)...)
     {
         using Target = typename TargetOf<std::remove_pointer_t<std::decay_t<TargetArg>>>::type;
-        static_assert(std::is_invocable_v<Callback, Target*, Values...>,
+        static_assert(std::is_invocable_v<Callback, Target *, Values...>,
                       "the callback must take the target first and then the values in order");
         auto ref = std::make_shared<TargetRef<Target>>(target);
-        call_ = [callback = std::move(callback), ref](Values... v) { std::invoke(callback, ref->get(), v...); };
+        call_ = [callback = std::move(callback), ref](Values... v) {
+            std::invoke(callback, ref->get(), v...);
+        };
         gone_ = [ref] { return ref->gone(); };
     }
 
@@ -113,7 +114,7 @@ public:
     }
     bool TargetGone() const override { return gone_(); }
 
-private:
+  private:
     std::tuple<Values...> values_;
     std::function<void(Values...)> call_;
     std::function<bool()> gone_;
@@ -122,53 +123,55 @@ private:
 } // namespace closure_detail
 
 // The body of one worker thread: callback(target).
-class TMyAnonymousProcedure final : public closure_detail::BoundClosure<> {
-public:
+class TMyAnonymousProcedure final : public closure_detail::BoundClosure<>
+{
+  public:
     using BoundClosure::BoundClosure;
 };
 
 // UI steps with 0 to 3 values.
-class TMySyncProcedure final : public closure_detail::BoundClosure<> {
-public:
+class TMySyncProcedure final : public closure_detail::BoundClosure<>
+{
+  public:
     using BoundClosure::BoundClosure;
 };
 
-template <class T>
-class TMySyncProcedure1 final : public closure_detail::BoundClosure<T> {
-public:
+template <class T> class TMySyncProcedure1 final : public closure_detail::BoundClosure<T>
+{
+  public:
     using closure_detail::BoundClosure<T>::BoundClosure;
 };
 
-template <class T1, class T2>
-class TMySyncProcedure2 final : public closure_detail::BoundClosure<T1, T2> {
-public:
+template <class T1, class T2> class TMySyncProcedure2 final : public closure_detail::BoundClosure<T1, T2>
+{
+  public:
     using closure_detail::BoundClosure<T1, T2>::BoundClosure;
 };
 
 template <class T1, class T2, class T3>
-class TMySyncProcedure3 final : public closure_detail::BoundClosure<T1, T2, T3> {
-public:
+class TMySyncProcedure3 final : public closure_detail::BoundClosure<T1, T2, T3>
+{
+  public:
     using closure_detail::BoundClosure<T1, T2, T3>::BoundClosure;
 };
 
 // A UI step with only its target, or with its target and one integer.
-template <class Callback, class Target>
-TThreadProcedure MakeSyncProc(Callback callback, const Target& target)
+template <class Callback, class Target> TThreadProcedure MakeSyncProc(Callback callback, const Target &target)
 {
     return std::make_shared<TMySyncProcedure>(std::move(callback), target);
 }
 
 template <class Callback, class Target>
-TThreadProcedure MakeSyncProc(Callback callback, const Target& target, int value)
+TThreadProcedure MakeSyncProc(Callback callback, const Target &target, int value)
 {
     return std::make_shared<TMySyncProcedure1<int>>(std::move(callback), target, value);
 }
 
 // A closure of the given class around a function object that needs no target.
-template <class Closure>
-std::shared_ptr<IProcedure> MakeTargetlessProc(std::function<void()> body)
+template <class Closure> std::shared_ptr<IProcedure> MakeTargetlessProc(std::function<void()> body)
 {
-    struct NoTarget {};
-    return std::make_shared<Closure>([body = std::move(body)](NoTarget*) { body(); },
-                                     static_cast<NoTarget*>(nullptr));
+    struct NoTarget {
+    };
+    return std::make_shared<Closure>([body = std::move(body)](NoTarget *) { body(); },
+                                     static_cast<NoTarget *>(nullptr));
 }

@@ -4,11 +4,11 @@
 
 #include <exception>
 
-QString RunDataStep(const std::function<QString()>& step, const QString& code, const QString& failureText)
+QString RunDataStep(const std::function<QString()> &step, const QString &code, const QString &failureText)
 {
     try {
         return step();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         WriteErrorLog(QString::fromUtf8(e.what()), code);
     } catch (...) {
         WriteErrorLog(QStringLiteral("unknown exception"), code);

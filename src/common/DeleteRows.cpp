@@ -8,20 +8,21 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct SelectedRow {
-    int number;  // as the grid showed it: display position + 1
+    int number; // as the grid showed it: display position + 1
     QString key;
 };
 
-}  // namespace
+} // namespace
 
-QString DeleteSelectedRows(const QPointer<TListForm>& form, const QString& table, const QString& keyColumn)
+QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn)
 {
     std::vector<SelectedRow> rows;
-    QueueSync(form, [&](TListForm* list) {
-        ui::GridView* view = list->cxGDBTV_M;
+    QueueSync(form, [&](TListForm *list) {
+        ui::GridView *view = list->cxGDBTV_M;
         const std::vector<int> selected = view->SelectedDisplayRows();
         // The lowest row first: the rows above a row keep their numbers until it is handled.
         for (auto row = selected.rbegin(); row != selected.rend(); ++row)
@@ -30,19 +31,19 @@ QString DeleteSelectedRows(const QPointer<TListForm>& form, const QString& table
 
     QString failures;
     try {
-        for (const SelectedRow& row : rows) {
+        for (const SelectedRow &row : rows) {
             const QString text = DeleteRecord(table, keyColumn + u'=' + row.key);
             if (!text.isEmpty()) {
-                failures += QStringLiteral("序号") + QString::number(row.number) + QStringLiteral("：") + text
-                            + QStringLiteral("\r\n");
+                failures += QStringLiteral("序号") + QString::number(row.number) + QStringLiteral("：") +
+                            text + QStringLiteral("\r\n");
                 continue;
             }
-            QueueSync(form, [&](TListForm* list) {
+            QueueSync(form, [&](TListForm *list) {
                 if (list->FDM_Master1.Locate(keyColumn, {row.key}, {true, false}))
                     list->FDM_Master1.Delete();
             });
         }
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         failures += QStringLiteral("操作失败：") + FailureText(failure) + QStringLiteral("！\r\n");
     }
     return failures;

@@ -13,4 +13,4 @@ class TListForm;
 // "序号<its row number as shown when the delete began>：<the failure text>\r\n", and when an exception
 // breaks the walk off "操作失败：<its message>！\r\n"; empty when every row went. Rows not deleted stay
 // in the list and selected.
-QString DeleteSelectedRows(const QPointer<TListForm>& form, const QString& table, const QString& keyColumn);
+QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn);

@@ -9,10 +9,11 @@
 
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 // A follow-up step whose failure must not stop the frame: it is logged and the frame goes on.
-void Guarded(const QString& logCode, const std::function<void()>& step)
+void Guarded(const QString &logCode, const std::function<void()> &step)
 {
     RunDataStep(
         [&] {
@@ -24,7 +25,7 @@ void Guarded(const QString& logCode, const std::function<void()>& step)
 
 } // namespace
 
-void RunEditDialogLoad(const EditDialogLoad& load)
+void RunEditDialogLoad(const EditDialogLoad &load)
 {
     {
         BusyScope busy(load.dialog, WaitLoadingText);
@@ -32,32 +33,32 @@ void RunEditDialogLoad(const EditDialogLoad& load)
             if (load.readRecord)
                 load.readRecord();
             if (load.showRecord)
-                QueueSync(load.dialog, [&](QWidget* d) { load.showRecord(d, load.mode); });
+                QueueSync(load.dialog, [&](QWidget *d) { load.showRecord(d, load.mode); });
         });
     }
-    QueueSync(load.dialog, [](QWidget* d) { RefocusNameEdit(d, 0); });
+    QueueSync(load.dialog, [](QWidget *d) { RefocusNameEdit(d, 0); });
 }
 
-void RunEditDialogSave(const EditDialogSave& save)
+void RunEditDialogSave(const EditDialogSave &save)
 {
     BusyScope busy(save.dialog, WaitSavingText);
     const QString result = RunDataStep(save.saveBody, save.logCode, QStringLiteral("保存失败！"));
     if (!result.isEmpty() && result != QLatin1String("no")) {
         busy.End();
-        QueueSync(save.dialog, [&](QWidget* d) { ShowHintAndRefocus(d, result); });
+        QueueSync(save.dialog, [&](QWidget *d) { ShowHintAndRefocus(d, result); });
         return;
     }
     if (save.writeListRow)
-        Guarded(save.logCode, [&] { QueueSync(save.dialog, [&](QWidget* d) { save.writeListRow(d); }); });
+        Guarded(save.logCode, [&] { QueueSync(save.dialog, [&](QWidget *d) { save.writeListRow(d); }); });
     busy.End();
     Guarded(save.logCode, [&] {
         if (save.closeAfterSave) {
-            QueueSync(save.dialog, [](QWidget* d) { CloseFormSync(d); });
+            QueueSync(save.dialog, [](QWidget *d) { CloseFormSync(d); });
             return;
         }
         if (save.showRecord)
-            QueueSync(save.dialog, [&](QWidget* d) { save.showRecord(d, 0); });
-        QueueSync(save.dialog, [](QWidget* d) { RefocusNameEdit(d, 0); });
+            QueueSync(save.dialog, [&](QWidget *d) { save.showRecord(d, 0); });
+        QueueSync(save.dialog, [](QWidget *d) { RefocusNameEdit(d, 0); });
         if (save.dropCurrentRow)
             save.dropCurrentRow();
     });

@@ -22,20 +22,20 @@ class QWidget;
 struct EditDialogLoad {
     QPointer<QWidget> dialog;
     int mode = 0;
-    std::function<void()> readRecord;                 // worker: fills the dialog's detached table
-    std::function<void(QWidget* dialog, int mode)> showRecord;  // UI: fills (or, with 0, empties) the controls
+    std::function<void()> readRecord;                          // worker: fills the dialog's detached table
+    std::function<void(QWidget *dialog, int mode)> showRecord; // UI: fills (or, with 0, empties) the controls
 };
 
 struct EditDialogSave {
     QPointer<QWidget> dialog;
     bool closeAfterSave = false;
-    QString logCode = QStringLiteral("A_10001");      // where a raised failure of the body is logged
+    QString logCode = QStringLiteral("A_10001");       // where a raised failure of the body is logged
     std::function<QString()> saveBody;                 // worker
-    std::function<void(QWidget* dialog)> writeListRow; // UI: puts the saved record into the opening list
-    std::function<void(QWidget* dialog, int mode)> showRecord;  // UI: with 0 empties the controls
-    std::function<void()> dropCurrentRow;              // worker: removes the current row of the dialog's table
+    std::function<void(QWidget *dialog)> writeListRow; // UI: puts the saved record into the opening list
+    std::function<void(QWidget *dialog, int mode)> showRecord; // UI: with 0 empties the controls
+    std::function<void()> dropCurrentRow; // worker: removes the current row of the dialog's table
 };
 
 // Both run on the calling (worker) thread.
-void RunEditDialogLoad(const EditDialogLoad& load);
-void RunEditDialogSave(const EditDialogSave& save);
+void RunEditDialogLoad(const EditDialogLoad &load);
+void RunEditDialogSave(const EditDialogSave &save);

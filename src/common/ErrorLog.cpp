@@ -8,13 +8,14 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 // Serialises the writers of all threads, so that two entries never interleave and only one of them
 // finds a new file empty and writes the byte-order mark.
 std::mutex errorLogMutex;
 
-QByteArray Utf16LittleEndian(const QString& text)
+QByteArray Utf16LittleEndian(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
@@ -28,21 +29,22 @@ QByteArray Utf16LittleEndian(const QString& text)
 
 } // namespace
 
-QString FormatErrorLogEntry(const QDateTime& when, const QString& message, const QString& code, int n2, int n3)
+QString FormatErrorLogEntry(const QDateTime &when, const QString &message, const QString &code, int n2,
+                            int n3)
 {
-    return QLatin1Char('[') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("] [") + code
-           + QStringLiteral("] [0_") + QString::number(n2) + QLatin1Char('_') + QString::number(n3)
-           + QStringLiteral("] ") + message + QStringLiteral("\r\n");
+    return QLatin1Char('[') + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("] [") +
+           code + QStringLiteral("] [0_") + QString::number(n2) + QLatin1Char('_') + QString::number(n3) +
+           QStringLiteral("] ") + message + QStringLiteral("\r\n");
 }
 
-bool AppendErrorLogEntry(const QString& programFolder, const QDateTime& when, const QString& message,
-                         const QString& code, int n2, int n3)
+bool AppendErrorLogEntry(const QString &programFolder, const QDateTime &when, const QString &message,
+                         const QString &code, int n2, int n3)
 {
     try {
         const QByteArray entry = Utf16LittleEndian(FormatErrorLogEntry(when, message, code, n2, n3));
         const QString folder = programFolder + QStringLiteral("/ErrorLog");
-        const QString path = folder + QLatin1Char('/') + when.date().toString(QStringLiteral("yyyy-MM-dd"))
-                             + QStringLiteral(".txt");
+        const QString path = folder + QLatin1Char('/') + when.date().toString(QStringLiteral("yyyy-MM-dd")) +
+                             QStringLiteral(".txt");
 
         std::lock_guard lock(errorLogMutex);
         if (!QDir().mkpath(folder))
@@ -60,7 +62,7 @@ bool AppendErrorLogEntry(const QString& programFolder, const QDateTime& when, co
     }
 }
 
-void WriteErrorLog(const QString& message, const QString& code, int n2, int n3)
+void WriteErrorLog(const QString &message, const QString &code, int n2, int n3)
 {
     try {
         // Before start-up has set the program folder there is no place for the log.

@@ -9,12 +9,12 @@
 #include <QString>
 
 // Appends one entry to today's file in the program folder AppPath, at the program clock's time.
-void WriteErrorLog(const QString& message, const QString& code, int n2 = -1, int n3 = 0);
+void WriteErrorLog(const QString &message, const QString &code, int n2 = -1, int n3 = 0);
 
 // The same entry, for a given program folder and time; returns whether it was written.
-bool AppendErrorLogEntry(const QString& programFolder, const QDateTime& when, const QString& message,
-                         const QString& code, int n2 = -1, int n3 = 0);
+bool AppendErrorLogEntry(const QString &programFolder, const QDateTime &when, const QString &message,
+                         const QString &code, int n2 = -1, int n3 = 0);
 
 // The text of one entry, line end included.
-QString FormatErrorLogEntry(const QDateTime& when, const QString& message, const QString& code, int n2,
+QString FormatErrorLogEntry(const QDateTime &when, const QString &message, const QString &code, int n2,
                             int n3);

@@ -8,17 +8,18 @@
 class QPlainTextEdit;
 class QPushButton;
 
-class TFrm_Clt_ShowBillInfo : public QDialog {
+class TFrm_Clt_ShowBillInfo : public QDialog
+{
     Q_OBJECT
-public:
-    explicit TFrm_Clt_ShowBillInfo(QWidget* owner);
+  public:
+    explicit TFrm_Clt_ShowBillInfo(QWidget *owner);
 
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn3;
+    QPlainTextEdit *Memo1;
+    QPushButton *BitBtn3;
 
-protected:
-    void showEvent(QShowEvent* event) override;
+  protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // Shows the text ("\r\n"-ended lines) in the dialog, modal over the owner, and returns when it closes.
-void ShowFailedRows(QWidget* owner, const QString& text);
+void ShowFailedRows(QWidget *owner, const QString &text);

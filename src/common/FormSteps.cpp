@@ -5,23 +5,23 @@
 #include <QLineEdit>
 #include <QWidget>
 
-void CloseFormSync(QWidget* form)
+void CloseFormSync(QWidget *form)
 {
     if (form != nullptr)
         form->close();
 }
 
-void ShowHintAndRefocus(QWidget* editor, const QString& text)
+void ShowHintAndRefocus(QWidget *editor, const QString &text)
 {
     ShowInfoMessage(editor, text);
     RefocusNameEdit(editor, 0);
 }
 
-void RefocusNameEdit(QWidget* editor, int mode)
+void RefocusNameEdit(QWidget *editor, int mode)
 {
     if (editor == nullptr || mode != 0)
         return;
-    auto* nameEdit = editor->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    auto *nameEdit = editor->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     if (nameEdit == nullptr)
         return;
     nameEdit->setFocus();

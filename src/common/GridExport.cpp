@@ -12,13 +12,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 constexpr sheet::ExportFormat filterFormats[] = {sheet::ExportFormat::Xlsx, sheet::ExportFormat::Xls,
                                                  sheet::ExportFormat::Text, sheet::ExportFormat::Html,
                                                  sheet::ExportFormat::Xml};
 
-QString TrimControls(const QString& text)
+QString TrimControls(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -33,16 +34,17 @@ QString TrimControls(const QString& text)
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-}  // namespace
+} // namespace
 
 QStringList ExportFilterEntries()
 {
     return {QStringLiteral("Excel2007 文件(*.xlsx)"), QStringLiteral("Excel2003 文件(*.xls)"),
-            QStringLiteral("文本文件(*.txt)"), QStringLiteral("HTML文件(*.html)"), QStringLiteral("XML文件(*.xml)")};
+            QStringLiteral("文本文件(*.txt)"), QStringLiteral("HTML文件(*.html)"),
+            QStringLiteral("XML文件(*.xml)")};
 }
 
 sheet::ExportFormat ExportFormatOfFilter(int filterIndex)
@@ -50,12 +52,12 @@ sheet::ExportFormat ExportFormatOfFilter(int filterIndex)
     return filterIndex >= 1 && filterIndex <= 5 ? filterFormats[filterIndex - 1] : sheet::ExportFormat::Xlsx;
 }
 
-QString ExportSuggestedName(const QString& caption, const QDateTime& now)
+QString ExportSuggestedName(const QString &caption, const QDateTime &now)
 {
     return caption + u'_' + now.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QString ExportTargetPath(const QString& chosen, sheet::ExportFormat format)
+QString ExportTargetPath(const QString &chosen, sheet::ExportFormat format)
 {
     const QString trimmed = TrimControls(chosen);
     const qsizetype slash = trimmed.lastIndexOf(u'/');
@@ -67,7 +69,7 @@ QString ExportTargetPath(const QString& chosen, sheet::ExportFormat format)
     return folder + name + u'.' + sheet::ExportExtension(format);
 }
 
-void ExportGridToFile(QWidget* form, ui::GridView* view, const QString& rightCode)
+void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCode)
 {
     if (!rightCode.isEmpty() && !HasRight(rightCode)) {
         ShowInfoMessage(form, RightRefusalText(rightCode));
@@ -92,7 +94,8 @@ void ExportGridToFile(QWidget* form, ui::GridView* view, const QString& rightCod
         dialog.selectFile(ExportSuggestedName(caption, os::CurrentDateTime()));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
-        const sheet::ExportFormat format = ExportFormatOfFilter(int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        const sheet::ExportFormat format =
+            ExportFormatOfFilter(int(filters.indexOf(dialog.selectedNameFilter())) + 1);
         const QString path = ExportTargetPath(dialog.selectedFiles().front(), format);
         if (QFileInfo::exists(path) && !AskQuestion(form, QStringLiteral("文件名已存在，是否覆盖？")))
             return;
@@ -101,10 +104,10 @@ void ExportGridToFile(QWidget* form, ui::GridView* view, const QString& rightCod
             sheet::WriteSheetFile(format, path, ui::GridSheetData(*view, caption, view->CheckBoxSelection()));
         }
         message = QStringLiteral("导出成功！已保存到本机电脑上：") + path;
-    } catch (const sheet::Error& failure) {
+    } catch (const sheet::Error &failure) {
         WriteErrorLog(failure.Message(), QStringLiteral("gridtofile_10000"), 0, 0);
         message = QStringLiteral("导出失败！");
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(QString::fromUtf8(failure.what()), QStringLiteral("gridtofile_10000"), 0, 0);
         message = QStringLiteral("导出失败！");
     }

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 class QWidget;
-namespace ui {
+namespace ui
+{
 class GridView;
 }
 
@@ -19,11 +20,11 @@ QStringList ExportFilterEntries();
 sheet::ExportFormat ExportFormatOfFilter(int filterIndex);
 
 // The name the dialog suggests: the caption, "_" and the time as 14 digits (yyyyMMddHHmmss).
-QString ExportSuggestedName(const QString& caption, const QDateTime& now);
+QString ExportSuggestedName(const QString &caption, const QDateTime &now);
 
 // The file an export writes: the chosen path with characters of code 32 and below removed from both
 // ends of its file name, and its extension replaced by (or, without one, completed with) the format's.
-QString ExportTargetPath(const QString& chosen, sheet::ExportFormat format);
+QString ExportTargetPath(const QString &chosen, sheet::ExportFormat format);
 
 // The export command of a list form:
 //  1. with a right code that the operator lacks: the refusal text, nothing else;
@@ -34,4 +35,4 @@ QString ExportTargetPath(const QString& chosen, sheet::ExportFormat format);
 //     every row, in display order with the shown columns; written through a temporary file;
 //  6. "导出成功！已保存到本机电脑上：" + the path written, or, after a failure written to the error log
 //     under "gridtofile_10000", "导出失败！".
-void ExportGridToFile(QWidget* form, ui::GridView* view, const QString& rightCode = QString());
+void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCode = QString());

@@ -8,34 +8,35 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr char designedCaptionProperty[] = "designedCaption";
 const QString colon = QStringLiteral("：");
 
-bool LeftAlone(const QString& name)
+bool LeftAlone(const QString &name)
 {
     static const QStringList fixed{QStringLiteral("LB_UpdateLog"), QStringLiteral("LB_GoodsItem"),
                                    QStringLiteral("LB_BillTitle"), QStringLiteral("LB_RightMsg")};
     return fixed.contains(name) || name.contains(QStringLiteral("LB_Fixed"));
 }
 
-int FontSizeFor(const QString& caption)
+int FontSizeFor(const QString &caption)
 {
     return caption.size() <= 6 ? 9 : caption.size() <= 12 ? 8 : 7;
 }
 
-using CaptionPairs = std::vector<std::pair<QString, QString>>;  // system caption + "：", shown + "："
+using CaptionPairs = std::vector<std::pair<QString, QString>>; // system caption + "：", shown + "："
 
-void ApplyTo(QWidget* container, const CaptionPairs& captions)
+void ApplyTo(QWidget *container, const CaptionPairs &captions)
 {
-    for (QObject* child : container->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
+    for (QObject *child : container->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
         if (widget == nullptr)
             continue;
-        auto* label = qobject_cast<QLabel*>(widget);
-        if (label != nullptr && typeid(*label) == typeid(QLabel) && !label->isHidden()
-            && !LeftAlone(label->objectName())) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label != nullptr && typeid(*label) == typeid(QLabel) && !label->isHidden() &&
+            !LeftAlone(label->objectName())) {
             QVariant designed = label->property(designedCaptionProperty);
             if (!designed.isValid()) {
                 designed = label->text();
@@ -43,7 +44,7 @@ void ApplyTo(QWidget* container, const CaptionPairs& captions)
             }
             const QString caption = designed.toString();
             const auto match = std::find_if(captions.begin(), captions.end(),
-                                            [&](const auto& pair) { return pair.first == caption; });
+                                            [&](const auto &pair) { return pair.first == caption; });
             if (match != captions.end()) {
                 label->setText(match->second);
                 QFont font = label->font();
@@ -57,9 +58,9 @@ void ApplyTo(QWidget* container, const CaptionPairs& captions)
     }
 }
 
-}  // namespace
+} // namespace
 
-void ApplyLabelCaptions(QWidget* container, const db::MemTable& layout)
+void ApplyLabelCaptions(QWidget *container, const db::MemTable &layout)
 {
     CaptionPairs captions;
     if (layout.Active()) {

@@ -2,7 +2,8 @@
 // Edit forms caption their field labels from the column layout of their list. UI thread only.
 
 class QWidget;
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
@@ -13,4 +14,4 @@ class MemTable;
 // above. A label that matches no row keeps its designed caption. Labels named "LB_UpdateLog",
 // "LB_GoodsItem", "LB_BillTitle", "LB_RightMsg" or with "LB_Fixed" in the name are left alone. Labels
 // are matched by the caption they were designed with, so applying captions again changes nothing.
-void ApplyLabelCaptions(QWidget* container, const db::MemTable& layout);
+void ApplyLabelCaptions(QWidget *container, const db::MemTable &layout);

@@ -10,18 +10,19 @@
 #include "records/RecordQuery.h"
 #include "startup/Globals.h"
 
-namespace {
+namespace
+{
 
 const QString operatorLayoutTable = QStringLiteral("aa_stafflvcfg");
 
-QString OperatorCondition(const QString& gridName)
+QString OperatorCondition(const QString &gridName)
 {
-    return QStringLiteral("staffid=") + QString::number(StaffId) + QStringLiteral(" and gridname='")
-           + QuoteSqlText(gridName) + QStringLiteral("' and m_showflag=1");
+    return QStringLiteral("staffid=") + QString::number(StaffId) + QStringLiteral(" and gridname='") +
+           QuoteSqlText(gridName) + QStringLiteral("' and m_showflag=1");
 }
 
 // The default rows from the grid-layout database.
-void LoadDefaultLayout(db::MemTable& target, const QString& statement)
+void LoadDefaultLayout(db::MemTable &target, const QString &statement)
 {
     target.Close();
     try {
@@ -29,42 +30,44 @@ void LoadDefaultLayout(db::MemTable& target, const QString& statement)
         db::Query query(connection);
         query.SetSql(statement);
         query.OpenInto(target);
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         target.Close();
         WriteErrorLog(FailureText(failure) + u'(' + SqlForLog(statement) + u')', QStringLiteral("A_10000"));
     }
 }
 
-QVariant RowValue(const db::MemTable& layout, int row, QStringView field)
+QVariant RowValue(const db::MemTable &layout, int row, QStringView field)
 {
     const int column = layout.FindField(field);
     return column < 0 ? QVariant() : layout.Value(row, column);
 }
 
-}  // namespace
+} // namespace
 
-QString LoadListColumns(const QString& gridName, db::MemTable& target)
+QString LoadListColumns(const QString &gridName, db::MemTable &target)
 {
     PagedQueryToMemTable(target, PagedQueryAllRows, operatorLayoutTable, QStringLiteral("*"),
                          QStringLiteral("m_colno asc"), QString(), 1, OperatorCondition(gridName));
     if (target.Active() && !target.IsEmpty())
         return CustomLayoutText;
-    LoadDefaultLayout(target, QStringLiteral("select * from xt_gridcfg where gridname='") + QuoteSqlText(gridName)
-                                  + QStringLiteral("' and m_showflag=1 order by m_colno asc"));
+    LoadDefaultLayout(target, QStringLiteral("select * from xt_gridcfg where gridname='") +
+                                  QuoteSqlText(gridName) +
+                                  QStringLiteral("' and m_showflag=1 order by m_colno asc"));
     return DefaultLayoutText;
 }
 
-void LoadEditFormConfig(const QString& gridName, db::MemTable& target)
+void LoadEditFormConfig(const QString &gridName, db::MemTable &target)
 {
-    QueryToMemTable(target, operatorLayoutTable, QStringLiteral("*"), QStringLiteral("m_colno asc"), QString(),
-                    OperatorCondition(gridName));
+    QueryToMemTable(target, operatorLayoutTable, QStringLiteral("*"), QStringLiteral("m_colno asc"),
+                    QString(), OperatorCondition(gridName));
     if (target.Active() && !target.IsEmpty())
         return;
-    LoadDefaultLayout(target, QStringLiteral("select * from xt_gridcfg where gridname='") + QuoteSqlText(gridName)
-                                  + QStringLiteral("' order by m_showflag asc,m_colno asc"));
+    LoadDefaultLayout(target, QStringLiteral("select * from xt_gridcfg where gridname='") +
+                                  QuoteSqlText(gridName) +
+                                  QStringLiteral("' order by m_showflag asc,m_colno asc"));
 }
 
-std::vector<ui::GridColumnSpec> GridColumnsFromLayout(const db::MemTable& layout)
+std::vector<ui::GridColumnSpec> GridColumnsFromLayout(const db::MemTable &layout)
 {
     std::vector<ui::GridColumnSpec> columns;
     if (!layout.Active())
@@ -77,11 +80,12 @@ std::vector<ui::GridColumnSpec> GridColumnsFromLayout(const db::MemTable& layout
         if (caption.isEmpty())
             caption = db::ValueAsString(RowValue(layout, row, u"d_colcaption"));
         const int width = int(db::ValueAsLargeInt(RowValue(layout, row, u"m_colwidth")));
-        columns.emplace_back(field, caption, width > 0 ? width : 80,
-                             ui::GridEditorKindFromCode(int(db::ValueAsLargeInt(RowValue(layout, row, u"d_colproperties")))),
-                             db::ValueAsString(RowValue(layout, row, u"d_coldisplayformat")),
-                             int(db::ValueAsLargeInt(RowValue(layout, row, u"d_decimalplaces"))),
-                             db::ValueAsBoolean(RowValue(layout, row, u"d_readonly")));
+        columns.emplace_back(
+            field, caption, width > 0 ? width : 80,
+            ui::GridEditorKindFromCode(int(db::ValueAsLargeInt(RowValue(layout, row, u"d_colproperties")))),
+            db::ValueAsString(RowValue(layout, row, u"d_coldisplayformat")),
+            int(db::ValueAsLargeInt(RowValue(layout, row, u"d_decimalplaces"))),
+            db::ValueAsBoolean(RowValue(layout, row, u"d_readonly")));
     }
     return columns;
 }

@@ -23,11 +23,12 @@
 
 #include <functional>
 
-namespace {
-
-QToolButton* PagingButton(QWidget* parent, const char* name, const char* caption)
+namespace
 {
-    auto* button = new QToolButton(parent);
+
+QToolButton *PagingButton(QWidget *parent, const char *name, const char *caption)
+{
+    auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QString::fromUtf8(caption));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -37,24 +38,26 @@ QToolButton* PagingButton(QWidget* parent, const char* name, const char* caption
 
 // A list's busy step for the length of a worker's database work: entered when made, left when
 // destroyed, so an error can never leave the form covered. Each step is a synchronous hand-back.
-class ListBusyScope {
-public:
-    ListBusyScope(QPointer<TListForm> form, const QString& waitText, int mode) : form_(std::move(form)), mode_(mode)
+class ListBusyScope
+{
+  public:
+    ListBusyScope(QPointer<TListForm> form, const QString &waitText, int mode)
+        : form_(std::move(form)), mode_(mode)
     {
-        QueueSync(form_, [&waitText, mode](TListForm* list) { list->SetListBusy(true, waitText, mode); });
+        QueueSync(form_, [&waitText, mode](TListForm *list) { list->SetListBusy(true, waitText, mode); });
     }
     ~ListBusyScope()
     {
         try {
-            QueueSync(form_, [mode = mode_](TListForm* list) { list->SetListBusy(false, QString(), mode); });
-        } catch (const std::exception& failure) {
+            QueueSync(form_, [mode = mode_](TListForm *list) { list->SetListBusy(false, QString(), mode); });
+        } catch (const std::exception &failure) {
             WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
         }
     }
-    ListBusyScope(const ListBusyScope&) = delete;
-    ListBusyScope& operator=(const ListBusyScope&) = delete;
+    ListBusyScope(const ListBusyScope &) = delete;
+    ListBusyScope &operator=(const ListBusyScope &) = delete;
 
-private:
+  private:
     QPointer<TListForm> form_;
     int mode_;
 };
@@ -67,9 +70,9 @@ struct LoadRequest {
     QString key;
 };
 
-}  // namespace
+} // namespace
 
-TListForm::TListForm(QWidget* parent) : QWidget(parent)
+TListForm::TListForm(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     topPanel_ = new QWidget(this);
@@ -98,15 +101,15 @@ TListForm::TListForm(QWidget* parent) : QWidget(parent)
     StatusBar1 = new ui::PanelStatusBar({160, 160, 160, 0}, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
-    auto* body = new QHBoxLayout;
+    auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(sidePanel_);
     body->addWidget(cxGrid1, 1);
-    auto* paging = new QHBoxLayout;
-    for (QToolButton* button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll})
+    auto *paging = new QHBoxLayout;
+    for (QToolButton *button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll})
         paging->addWidget(button);
     paging->addStretch();
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
     layout->addWidget(topPanel_);
@@ -121,12 +124,30 @@ TListForm::~TListForm()
     cxGDBTV_M->SetTable(nullptr);
 }
 
-void TListForm::LoadFirstPage() { StartLoad(PageActionFirst); }
-void TListForm::LoadPriorPage() { StartLoad(PageActionPrior); }
-void TListForm::LoadNextPage() { StartLoad(PageActionNext); }
-void TListForm::LoadLastPage() { StartLoad(PageActionLast); }
-void TListForm::LoadAllRows() { StartLoad(PageActionAll); }
-void TListForm::Refresh() { StartLoad(-1); }
+void TListForm::LoadFirstPage()
+{
+    StartLoad(PageActionFirst);
+}
+void TListForm::LoadPriorPage()
+{
+    StartLoad(PageActionPrior);
+}
+void TListForm::LoadNextPage()
+{
+    StartLoad(PageActionNext);
+}
+void TListForm::LoadLastPage()
+{
+    StartLoad(PageActionLast);
+}
+void TListForm::LoadAllRows()
+{
+    StartLoad(PageActionAll);
+}
+void TListForm::Refresh()
+{
+    StartLoad(-1);
+}
 
 void TListForm::StartLoad(int action)
 {
@@ -138,14 +159,13 @@ void TListForm::StartLoad(int action)
             ListBusyScope busy(form, WaitLoadingText, 0);
             try {
                 QString condition;
-                if (!QueueSync(form, [&condition](TListForm* list) { condition = list->ListCondition(); }))
+                if (!QueueSync(form, [&condition](TListForm *list) { condition = list->ListCondition(); }))
                     return;
                 db::MemTable rows;
-                const PagedQueryResult result =
-                    PagedQueryToMemTable(rows, request.paging.QueryMode, request.from, request.fields,
-                                         request.key + QStringLiteral(" asc"), request.key,
-                                         request.paging.CurrentPage, condition);
-                QueueSync(form, [&](TListForm* list) {
+                const PagedQueryResult result = PagedQueryToMemTable(
+                    rows, request.paging.QueryMode, request.from, request.fields,
+                    request.key + QStringLiteral(" asc"), request.key, request.paging.CurrentPage, condition);
+                QueueSync(form, [&](TListForm *list) {
                     list->cxGDBTV_M->SwapTable(rows);
                     list->Paging.PageCount = result.pageCount;
                     list->Paging.RecordCount = result.recordCount;
@@ -153,15 +173,15 @@ void TListForm::StartLoad(int action)
                         list->Paging.CurrentPage = result.page;
                     ShowPageStatus(list, list->Paging);
                 });
-            } catch (const std::exception& failure) {
+            } catch (const std::exception &failure) {
                 WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
             }
         }
-        QueueSync(form, [](TListForm* list) { emit list->PageLoaded(); });
+        QueueSync(form, [](TListForm *list) { emit list->PageLoaded(); });
     });
 }
 
-void TListForm::SetListBusy(bool busy, const QString& waitText, int mode)
+void TListForm::SetListBusy(bool busy, const QString &waitText, int mode)
 {
     if (busy) {
         SetBusy(this, true, waitText);
@@ -174,7 +194,7 @@ void TListForm::SetListBusy(bool busy, const QString& waitText, int mode)
         cxGDBTV_M->FocusFirstRow();
 }
 
-void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, const QString& rightCode)
+void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode)
 {
     if (!rightCode.isEmpty() && !HasRight(rightCode)) {
         ShowInfoMessage(this, RightRefusalText(rightCode));
@@ -191,11 +211,11 @@ void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, c
             ListBusyScope busy(form, WaitDeletingText, 1);
             try {
                 failures = DeleteSelectedRows(form, table, keyColumn);
-            } catch (const std::exception& failure) {
+            } catch (const std::exception &failure) {
                 WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
             }
         }
-        QueueSync(form, [&failures, rowsBefore](TListForm* list) {
+        QueueSync(form, [&failures, rowsBefore](TListForm *list) {
             const int rowsNow = list->FDM_Master1.Active() ? list->FDM_Master1.RecordCount() : 0;
             ShowPageStatusAfterDelete(list, list->Paging, rowsBefore - rowsNow);
             if (!failures.isEmpty())
@@ -205,62 +225,62 @@ void TListForm::DeleteSelected(const QString& table, const QString& keyColumn, c
     });
 }
 
-void TListForm::ExportRows(const QString& rightCode)
+void TListForm::ExportRows(const QString &rightCode)
 {
     ExportGridToFile(this, cxGDBTV_M, rightCode);
 }
 
-void TListForm::closeEvent(QCloseEvent* event)
+void TListForm::closeEvent(QCloseEvent *event)
 {
     FDM_Master1.Close();
     ActivateOrCloseTab(false, windowTitle());
     event->accept();
 }
 
-void TListForm::showEvent(QShowEvent* event)
+void TListForm::showEvent(QShowEvent *event)
 {
     // A list shown by code brings its tab forward (a tab the operator picks is in front already).
     ActivateOrCloseTab(true, windowTitle());
     QWidget::showEvent(event);
 }
 
-namespace {
+namespace
+{
 
 // The paging buttons and status panels of a list form, found by name; `change` turns the buttons'
 // states before into those after.
-void UpdatePagingControls(QWidget* listForm, const ListPaging& paging,
-                          const std::function<PageButtonStates(PageButtonStates)>& change)
+void UpdatePagingControls(QWidget *listForm, const ListPaging &paging,
+                          const std::function<PageButtonStates(PageButtonStates)> &change)
 {
-    const char* names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};
-    QAbstractButton* buttons[5];
+    const char *names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};
+    QAbstractButton *buttons[5];
     for (int i = 0; i < 5; ++i)
-        buttons[i] = listForm->findChild<QAbstractButton*>(QString::fromLatin1(names[i]));
-    const auto enabled = [](QAbstractButton* button) { return button != nullptr && button->isEnabled(); };
-    const PageButtonStates states =
-        change({enabled(buttons[0]), enabled(buttons[1]), enabled(buttons[2]), enabled(buttons[3]), enabled(buttons[4])});
+        buttons[i] = listForm->findChild<QAbstractButton *>(QString::fromLatin1(names[i]));
+    const auto enabled = [](QAbstractButton *button) { return button != nullptr && button->isEnabled(); };
+    const PageButtonStates states = change({enabled(buttons[0]), enabled(buttons[1]), enabled(buttons[2]),
+                                            enabled(buttons[3]), enabled(buttons[4])});
     const bool after[] = {states.first, states.prior, states.next, states.last, states.all};
     for (int i = 0; i < 5; ++i)
         if (buttons[i] != nullptr)
             buttons[i]->setEnabled(after[i]);
-    if (auto* status = listForm->findChild<ui::PanelStatusBar*>(QStringLiteral("StatusBar1"))) {
+    if (auto *status = listForm->findChild<ui::PanelStatusBar *>(QStringLiteral("StatusBar1"))) {
         const QStringList texts = PageStatusTexts(paging);
         for (int i = 0; i < texts.size(); ++i)
             status->SetPanelText(i, texts[int(i)]);
     }
 }
 
-}  // namespace
+} // namespace
 
-void ShowPageStatus(QWidget* listForm, ListPaging& paging)
+void ShowPageStatus(QWidget *listForm, ListPaging &paging)
 {
-    if (auto* view = listForm->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_M")))
+    if (auto *view = listForm->findChild<ui::GridView *>(QStringLiteral("cxGDBTV_M")))
         view->ResetSorting();
-    UpdatePagingControls(listForm, paging, [&paging](PageButtonStates before) {
-        return NextPageButtonStates(before, paging);
-    });
+    UpdatePagingControls(listForm, paging,
+                         [&paging](PageButtonStates before) { return NextPageButtonStates(before, paging); });
 }
 
-void ShowPageStatusAfterDelete(QWidget* listForm, ListPaging& paging, int deletedRows)
+void ShowPageStatusAfterDelete(QWidget *listForm, ListPaging &paging, int deletedRows)
 {
     UpdatePagingControls(listForm, paging, [&](PageButtonStates before) {
         return AfterRowsDeleted(before, paging, deletedRows, PageSize);

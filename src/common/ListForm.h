@@ -15,30 +15,32 @@
 #include <QWidget>
 
 class QToolButton;
-namespace ui {
+namespace ui
+{
 class Grid;
 class GridView;
 class PanelStatusBar;
-}  // namespace ui
+} // namespace ui
 
-class TListForm : public QWidget {
+class TListForm : public QWidget
+{
     Q_OBJECT
-public:
-    explicit TListForm(QWidget* parent = nullptr);
+  public:
+    explicit TListForm(QWidget *parent = nullptr);
     ~TListForm() override;
 
     // The rows shown (the grid's table) and the paging state.
     db::MemTable FDM_Master1;
     ListPaging Paging;
 
-    ui::Grid* cxGrid1;
-    ui::GridView* cxGDBTV_M;
-    QToolButton* SpBtFirst;
-    QToolButton* SpBtPrior;
-    QToolButton* SpBtNext;
-    QToolButton* SpBtLast;
-    QToolButton* SpBtAll;
-    ui::PanelStatusBar* StatusBar1;
+    ui::Grid *cxGrid1;
+    ui::GridView *cxGDBTV_M;
+    QToolButton *SpBtFirst;
+    QToolButton *SpBtPrior;
+    QToolButton *SpBtNext;
+    QToolButton *SpBtLast;
+    QToolButton *SpBtAll;
+    ui::PanelStatusBar *StatusBar1;
 
     // Loads: a fresh load (page 1; also after a change of tree node, filter or search), the paging
     // commands, and a refresh of what is shown. Each starts a worker and returns at once.
@@ -53,20 +55,20 @@ public:
     // is empty; otherwise after "是否确定删除？" a worker deletes the selected rows of `table` one by one
     // by `keyColumn` (DeleteSelectedRows), the counts and pages of the status bar lose the deleted rows,
     // and the rows that failed are shown in the failed-rows dialog. The page is not loaded again.
-    void DeleteSelected(const QString& table, const QString& keyColumn, const QString& rightCode);
+    void DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode);
     // The export command (ExportGridToFile).
-    void ExportRows(const QString& rightCode);
+    void ExportRows(const QString &rightCode);
 
     // The busy step of list loads and deletes: the busy state with the text and the grid's repainting
     // suspended; leaving it resumes the grid and, for mode 0 when there are rows, focuses the grid on its
     // first row.
-    void SetListBusy(bool busy, const QString& waitText, int mode);
+    void SetListBusy(bool busy, const QString &waitText, int mode);
 
-signals:
-    void PageLoaded();   // a load has ended (the busy state is left)
-    void RowsDeleted();  // a delete has ended (after the failed-rows dialog, when there was one)
+  signals:
+    void PageLoaded();  // a load has ended (the busy state is left)
+    void RowsDeleted(); // a delete has ended (after the failed-rows dialog, when there was one)
 
-protected:
+  protected:
     // What the list shows: the from-text (a table or a bracketed join), the select list and the key
     // column (the order is "<key> asc").
     virtual QString ListFrom() const = 0;
@@ -76,24 +78,24 @@ protected:
     // Operator text in it must go through QuoteSqlText.
     virtual QString ListCondition() { return QString(); }
 
-    QWidget* TopPanel() const { return topPanel_; }
-    QWidget* SidePanel() const { return sidePanel_; }
+    QWidget *TopPanel() const { return topPanel_; }
+    QWidget *SidePanel() const { return sidePanel_; }
 
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
-private:
+  private:
     void StartLoad(int action);
 
-    QWidget* topPanel_;
-    QWidget* sidePanel_;
+    QWidget *topPanel_;
+    QWidget *sidePanel_;
 };
 
 // Puts the outcome of a delete of `deletedRows` rows of the shown page on a list form's controls: counts,
 // pages, paging buttons and panels (AfterRowsDeleted).
-void ShowPageStatusAfterDelete(QWidget* listForm, ListPaging& paging, int deletedRows);
+void ShowPageStatusAfterDelete(QWidget *listForm, ListPaging &paging, int deletedRows);
 
 // Puts a load's outcome on a list form's controls (found by name), on the UI thread: every column of
 // "cxGDBTV_M" unsorted, the paging buttons enabled or disabled (NextPageButtonStates) and the panels of
 // "StatusBar1" written (PageStatusTexts). Lists with page loaders of their own use it too.
-void ShowPageStatus(QWidget* listForm, ListPaging& paging);
+void ShowPageStatus(QWidget *listForm, ListPaging &paging);

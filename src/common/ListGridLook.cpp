@@ -4,9 +4,10 @@
 
 #include <QPalette>
 
-namespace {
+namespace
+{
 
-ui::GridCellStyle CellStyle(const TGridStyle& style, const QPalette& palette)
+ui::GridCellStyle CellStyle(const TGridStyle &style, const QPalette &palette)
 {
     ui::GridCellStyle cell;
     if (style.background.IsSet())
@@ -18,9 +19,9 @@ ui::GridCellStyle CellStyle(const TGridStyle& style, const QPalette& palette)
     return cell;
 }
 
-}  // namespace
+} // namespace
 
-ui::GridViewStyles ListGridStyles(const TGridStyles& styles, const QPalette& palette)
+ui::GridViewStyles ListGridStyles(const TGridStyles &styles, const QPalette &palette)
 {
     ui::GridViewStyles view;
     view.content = CellStyle(styles.Style_Content, palette);
@@ -35,7 +36,7 @@ ui::GridViewStyles ListGridStyles(const TGridStyles& styles, const QPalette& pal
     return view;
 }
 
-void ApplyListGridLook(ui::Grid& grid, TGridStyles& styles, int titleFontSize, int dataFontSize)
+void ApplyListGridLook(ui::Grid &grid, TGridStyles &styles, int titleFontSize, int dataFontSize)
 {
     grid.SetDataFontSize(dataFontSize);
     styles.SetFontSizes(titleFontSize, dataFontSize);

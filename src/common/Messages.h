@@ -7,10 +7,10 @@
 class QWidget;
 
 // The text as a message box shows it ("\r\n" becomes a line break).
-QString MessageDisplayText(const QString& text);
+QString MessageDisplayText(const QString &text);
 
 // Information box, caption "提示", OK button; returns when the operator has closed it.
-void ShowInfoMessage(QWidget* parent, const QString& text);
+void ShowInfoMessage(QWidget *parent, const QString &text);
 
 // Question, caption "询问", Yes and No; true for Yes.
-bool AskQuestion(QWidget* parent, const QString& text);
+bool AskQuestion(QWidget *parent, const QString &text);

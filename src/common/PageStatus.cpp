@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ApplyPagingCommand(ListPaging& paging, int action)
+void ApplyPagingCommand(ListPaging &paging, int action)
 {
     paging.PageAction = action;
     switch (action) {
@@ -31,7 +31,7 @@ void ApplyPagingCommand(ListPaging& paging, int action)
     }
 }
 
-PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& paging)
+PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging &paging)
 {
     if (paging.CurrentPage == 1) {
         const bool more = paging.PageCount >= 2;
@@ -76,7 +76,7 @@ PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& pagi
     return buttons;
 }
 
-PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging& paging, int deletedRows, int pageSize)
+PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging &paging, int deletedRows, int pageSize)
 {
     paging.RecordCount = std::max(0, paging.RecordCount - deletedRows);
     const int rowsPerPage = std::max(pageSize, 1);
@@ -89,7 +89,7 @@ PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging& paging, 
     return buttons;
 }
 
-QStringList PageStatusTexts(const ListPaging& paging)
+QStringList PageStatusTexts(const ListPaging &paging)
 {
     return {QStringLiteral("总记录：") + QString::number(paging.RecordCount),
             QStringLiteral("总页数：") + QString::number(paging.PageCount),

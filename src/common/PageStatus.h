@@ -6,20 +6,26 @@
 #include <QStringList>
 
 // The paging command that started a load.
-enum PageActionCode { PageActionFirst = 0, PageActionPrior = 1, PageActionNext = 2, PageActionLast = 3, PageActionAll = 4 };
+enum PageActionCode {
+    PageActionFirst = 0,
+    PageActionPrior = 1,
+    PageActionNext = 2,
+    PageActionLast = 3,
+    PageActionAll = 4
+};
 
 // The paging fields of a list form.
 struct ListPaging {
-    int QueryMode = 1;     // 1: one page at a time; 0: every row
-    int CurrentPage = 1;   // the page shown, from 1
+    int QueryMode = 1;   // 1: one page at a time; 0: every row
+    int CurrentPage = 1; // the page shown, from 1
     int PageAction = PageActionFirst;
-    int PageCount = 0;     // of the last load
-    int RecordCount = 0;   // of the last load: the rows counted (one page) or loaded (every row)
+    int PageCount = 0;   // of the last load
+    int RecordCount = 0; // of the last load: the rows counted (one page) or loaded (every row)
 };
 
 // Sets the paging fields for a command before its load: first page (also every fresh load), previous,
 // next, last or all rows. A refresh leaves them as they are.
-void ApplyPagingCommand(ListPaging& paging, int action);
+void ApplyPagingCommand(ListPaging &paging, int action);
 
 // The enabled states of the five paging buttons 首页, 上一页, 下一页, 尾页 and 全部.
 struct PageButtonStates {
@@ -28,18 +34,19 @@ struct PageButtonStates {
     bool next = false;
     bool last = false;
     bool all = false;
-    bool operator==(const PageButtonStates&) const = default;
+    bool operator==(const PageButtonStates &) const = default;
 };
 
 // The buttons after a load, from their states before it; a button keeps its state unless the load's
 // command concerns it. A previous command below page 1 and a next command beyond the last page correct
 // CurrentPage.
-PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging& paging);
+PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging &paging);
 
 // After rows of the shown page were deleted (the page is not loaded again): the record count loses them
 // and the page count follows it; a page that is now the last no longer offers 下一页 and 尾页, and a list
 // of one page no longer offers 全部.
-PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging& paging, int deletedRows, int pageSize);
+PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging &paging, int deletedRows,
+                                  int pageSize);
 
 // The three status panels: "总记录：<n>", "总页数：<n>", "当前页：<n>".
-QStringList PageStatusTexts(const ListPaging& paging);
+QStringList PageStatusTexts(const ListPaging &paging);

@@ -11,20 +11,21 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-void PublishCounts(const PagedQueryResult& result)
+void PublishCounts(const PagedQueryResult &result)
 {
     LastQueryRecordCount = result.recordCount;
     LastQueryHadRows = result.recordCount > 0 ? 1 : 0;
     LastQueryPageCount = result.pageCount;
 }
 
-}  // namespace
+} // namespace
 
-PagedQueryResult PagedQueryToMemTable(db::MemTable& target, int mode, const QString& table, const QString& fields,
-                                      const QString& order, const QString& keyColumn, int page,
-                                      const QString& condition)
+PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QString &table,
+                                      const QString &fields, const QString &order, const QString &keyColumn,
+                                      int page, const QString &condition)
 {
     PagedQueryResult result;
     if (mode != PagedQueryOnePage) {
@@ -38,9 +39,10 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable& target, int mode, const QStr
     target.Close();
     target.SetIndexFieldNames(QString());
     PublishCounts(result);
-    const QString where = condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition;
-    const QString select = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table + QLatin1Char(' ')
-                           + where + QStringLiteral(" order by ") + order;
+    const QString where =
+        condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition;
+    const QString select = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table +
+                           QLatin1Char(' ') + where + QStringLiteral(" order by ") + order;
     const int pageSize = std::max(PageSize, 1);
     try {
         db::Connection connection(DbPoolName);
@@ -54,11 +56,11 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable& target, int mode, const QStr
 
         // A page beyond the last (rows deleted elsewhere since the list was counted) shows the last one.
         result.page = std::clamp(page, 1, std::max(result.pageCount, 1));
-        query.SetSql(select + QStringLiteral(" limit ") + QString::number(pageSize) + QStringLiteral(" offset ")
-                     + QString::number(qint64(result.page - 1) * pageSize));
+        query.SetSql(select + QStringLiteral(" limit ") + QString::number(pageSize) +
+                     QStringLiteral(" offset ") + QString::number(qint64(result.page - 1) * pageSize));
         query.OpenInto(target);
         result.ok = true;
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         target.Close();
         WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(select) + QLatin1Char(')'),
                       QStringLiteral("A_10000"));

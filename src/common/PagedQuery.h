@@ -3,18 +3,19 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
-inline constexpr int PagedQueryAllRows = 0;  // mode: every matching row
-inline constexpr int PagedQueryOnePage = 1;  // mode: count, then one page of PageSize rows
+inline constexpr int PagedQueryAllRows = 0; // mode: every matching row
+inline constexpr int PagedQueryOnePage = 1; // mode: count, then one page of PageSize rows
 
 struct PagedQueryResult {
-    bool ok = false;       // false when a statement failed (written to the error log)
-    int recordCount = 0;   // one page: the matching rows counted; all rows: the rows loaded
-    int pageCount = 0;     // 0 without rows; all rows: 1; one page: the count over PageSize, rounded up
-    int page = 1;          // the page loaded: a page beyond the last loads the last page
+    bool ok = false;     // false when a statement failed (written to the error log)
+    int recordCount = 0; // one page: the matching rows counted; all rows: the rows loaded
+    int pageCount = 0;   // 0 without rows; all rows: 1; one page: the count over PageSize, rounded up
+    int page = 1;        // the page loaded: a page beyond the last loads the last page
 };
 
 // Runs "select <fields> from <table> where <condition, or 1=1> order by <order>" on a connection of its
@@ -24,6 +25,6 @@ struct PagedQueryResult {
 // result and are also left in LastQueryRecordCount / LastQueryPageCount. A failed statement is written
 // to the error log under "A_10000" with the select (text values blanked) and leaves `target` closed.
 // Operator text inside the condition must already be quoted with QuoteSqlText.
-PagedQueryResult PagedQueryToMemTable(db::MemTable& target, int mode, const QString& table, const QString& fields,
-                                      const QString& order, const QString& keyColumn, int page,
-                                      const QString& condition);
+PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QString &table,
+                                      const QString &fields, const QString &order, const QString &keyColumn,
+                                      int page, const QString &condition);

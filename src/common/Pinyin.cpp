@@ -11,30 +11,32 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace
+{
 
 // One iconv conversion, opened once per thread (an iconv descriptor keeps state and is not shared).
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+class Converter
+{
+  public:
+    Converter(const char *to, const char *from) : cd_(iconv_open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
     ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
 
     // Converts the whole input; false when it holds something the target cannot represent or that is
     // not valid in the source.
-    bool Convert(const char* in, size_t inSize, std::string& out)
+    bool Convert(const char *in, size_t inSize, std::string &out)
     {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char buffer[32];
-        char* inPtr = const_cast<char*>(in);
+        char *inPtr = const_cast<char *>(in);
         size_t inLeft = inSize;
         while (inLeft > 0) {
-            char* outPtr = buffer;
+            char *outPtr = buffer;
             size_t outLeft = sizeof buffer;
             const size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
             out.append(buffer, static_cast<size_t>(outPtr - buffer));
@@ -44,23 +46,23 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
-Converter& ToCp936()
+Converter &ToCp936()
 {
     thread_local Converter converter("CP936", "UTF-32LE");
     return converter;
 }
 
-Converter& FromCp936()
+Converter &FromCp936()
 {
     thread_local Converter converter("UTF-32LE", "CP936");
     return converter;
 }
 
-std::string EncodeCp936(const QString& text)
+std::string EncodeCp936(const QString &text)
 {
     std::string bytes;
     for (char32_t codePoint : text.toUcs4()) {
@@ -73,7 +75,7 @@ std::string EncodeCp936(const QString& text)
 }
 
 // Decodes code page 936 bytes; a byte that starts no valid character becomes '?'.
-QString DecodeCp936(const std::string& bytes)
+QString DecodeCp936(const std::string &bytes)
 {
     QString text;
     size_t pos = 0;
@@ -82,8 +84,9 @@ QString DecodeCp936(const std::string& bytes)
         const size_t length = (lead >= 0x81 && lead <= 0xFE && pos + 1 < bytes.size()) ? 2 : 1;
         std::string utf32;
         if (FromCp936().Convert(bytes.data() + pos, length, utf32) && utf32.size() == 4) {
-            const auto* u = reinterpret_cast<const unsigned char*>(utf32.data());
-            const char32_t codePoint = u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
+            const auto *u = reinterpret_cast<const unsigned char *>(utf32.data());
+            const char32_t codePoint =
+                u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
             text += QString::fromUcs4(&codePoint, 1);
             pos += length;
         } else {
@@ -108,7 +111,7 @@ constexpr std::array<Level1Range, 23> level1Ranges{{
 char Level1Letter(int rowColumnCode)
 {
     char letter = level1Ranges.front().letter;
-    for (const Level1Range& range : level1Ranges) {
+    for (const Level1Range &range : level1Ranges) {
         if (rowColumnCode < range.firstCode)
             break;
         letter = range.letter;
@@ -118,7 +121,7 @@ char Level1Letter(int rowColumnCode)
 
 } // namespace
 
-QString GetPinyinInitials(const QString& text)
+QString GetPinyinInitials(const QString &text)
 {
     if (text.isEmpty())
         return QString();

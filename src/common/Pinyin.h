@@ -8,4 +8,4 @@
 // bytes of 0xA1 or more forming one character, so a GBK character outside GB2312 can shift the pairing
 // of the bytes after it (such characters come back unchanged). A character that code page 936 cannot
 // represent becomes '?'.
-QString GetPinyinInitials(const QString& text);
+QString GetPinyinInitials(const QString &text);

@@ -2,7 +2,7 @@
 // Initials of the GB2312 level-2 characters (rows 0xD8 to 0xF7, 94 positions each, in code order).
 // "[" stands at the radical and stroke forms that have no reading of their own.
 
-inline constexpr const char* PinyinLevel2Rows[32] = {
+inline constexpr const char *PinyinLevel2Rows[32] = {
     "CJWGNSPGCGNE[Y[BTYYZDXYKYGT[JNNJQMBSGZSCYJSYY[PGKBZGY[YWJKGKLJYWKPJQHY[W[DZLSGMRYPYWWCCKZNKYYG", // D8
     "TTNJJNYKKZYTCJNMCYLQLYPYQFQRPZSLWBTGKJFYXJWZLTBNCXJJJJTXDTTSQZYCDXXHGCK[PHFFSS[YBGXLPPBYLL[HLX", // D9
     "S[ZM[JHSOJNGHDZQYKLGJHSGQZHXQGKEZZWYSCSCJXYEYXADZPMDSSMZJZQJYZC[J[WQJBYZPXGZNZCPWHKXHQKMWFBPBY", // DA

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
@@ -16,10 +17,10 @@ class MemTable;
 // code column); for "aa_goods" also the operation-log row "【新增】产品资料" and the product's dictionary
 // items. On success the new row is read from fromText with fieldList into memTable; after a refusal or a
 // failure memTable is left as it was. Failure: "保存失败！", written to the error log under "A_10001".
-QString AddRecordAutoCode(db::MemTable& memTable, const QString& tableName, const QString& insertFields,
-                          const QString& insertValues, const QString& duplicateCondition,
-                          const QString& duplicateLabel, const QString& keyField, int autoNumber,
-                          int billConfigId, const QString& fromText, const QString& fieldList);
+QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
+                          const QString &insertValues, const QString &duplicateCondition,
+                          const QString &duplicateLabel, const QString &keyField, int autoNumber,
+                          int billConfigId, const QString &fromText, const QString &fieldList);
 
 // Changes the rows updateCondition selects ("update <table> set <setClause> where <updateCondition>"),
 // in one transaction, after two counts of countField inside it:
@@ -30,6 +31,6 @@ QString AddRecordAutoCode(db::MemTable& memTable, const QString& tableName, cons
 // An empty updateCondition is refused as a failure: a whole table is never changed by accident. For
 // "aa_goods" each changed product gets the log row "【修改】产品资料" and its dictionary items. Nothing is
 // read back. Failure: "保存失败！", written to the error log under "A_10002".
-QString UpdateRecordList(const QString& tableName, const QString& setClause, const QString& existCondition,
-                         const QString& duplicateCondition, const QString& updateCondition,
-                         const QString& countField, const QString& duplicateText);
+QString UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
+                         const QString &duplicateCondition, const QString &updateCondition,
+                         const QString &countField, const QString &duplicateText);

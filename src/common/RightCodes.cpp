@@ -6,7 +6,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 const QString refusedStart = QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：");
 
@@ -16,9 +17,9 @@ constexpr char baseDataPath[] = "基础数据->员工资料->";
 
 struct Module {
     int number;
-    const char* label;       // as the messages name it
-    const char* browsePath;  // prefix for operation 02
-    const char* otherPath;   // prefix for the other operations
+    const char *label;      // as the messages name it
+    const char *browsePath; // prefix for operation 02
+    const char *otherPath;  // prefix for the other operations
 };
 
 constexpr std::array<Module, 14> modules{{
@@ -41,17 +42,24 @@ constexpr std::array<Module, 14> modules{{
 QString OperationName(int operation)
 {
     switch (operation) {
-    case 2: return QStringLiteral("浏览");
-    case 3: return QStringLiteral("新增");
-    case 4: return QStringLiteral("修改");
-    case 5: return QStringLiteral("删除");
-    case 6: return QStringLiteral("导出");
-    case 7: return QStringLiteral("打印");
-    default: return QString();
+    case 2:
+        return QStringLiteral("浏览");
+    case 3:
+        return QStringLiteral("新增");
+    case 4:
+        return QStringLiteral("修改");
+    case 5:
+        return QStringLiteral("删除");
+    case 6:
+        return QStringLiteral("导出");
+    case 7:
+        return QStringLiteral("打印");
+    default:
+        return QString();
     }
 }
 
-bool IsRightCode(const QString& code)
+bool IsRightCode(const QString &code)
 {
     if (code.size() != 7 || !code.startsWith(QLatin1String("01")))
         return false;
@@ -64,7 +72,8 @@ bool IsRightCode(const QString& code)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 RightsSession CurrentSession()
 {
@@ -73,7 +82,7 @@ RightsSession CurrentSession()
 
 } // namespace
 
-bool HasRight(const QString& code)
+bool HasRight(const QString &code)
 {
     return SessionHasRight(CurrentSession(), code);
 }
@@ -83,12 +92,12 @@ bool IsAdministrator()
     return SessionIsAdministrator(CurrentSession());
 }
 
-bool SessionIsAdministrator(const RightsSession& session)
+bool SessionIsAdministrator(const RightsSession &session)
 {
     return session.loggedIn && session.rightsLabel == QString::fromUtf8(AdministratorRightsLabel);
 }
 
-bool SessionHasRight(const RightsSession& session, const QString& code)
+bool SessionHasRight(const RightsSession &session, const QString &code)
 {
     if (!session.loggedIn)
         return false;
@@ -99,19 +108,19 @@ bool SessionHasRight(const RightsSession& session, const QString& code)
     return session.rightsList.split(QLatin1Char('-')).contains(code);
 }
 
-QString RightRefusalText(const QString& code)
+QString RightRefusalText(const QString &code)
 {
     if (!IsRightCode(code))
         return QString();
     const int moduleNumber = code.mid(2, 3).toInt();
     const int operation = code.mid(5, 2).toInt();
     const QString operationName = OperationName(operation);
-    for (const Module& module : modules) {
+    for (const Module &module : modules) {
         if (module.number != moduleNumber || operationName.isEmpty())
             continue;
         const QString path = QString::fromUtf8(operation == 2 ? module.browsePath : module.otherPath);
-        return refusedStart + QStringLiteral("请联系管理员在") + path + QString::fromUtf8(module.label)
-               + QStringLiteral("中添加【") + operationName + QStringLiteral("】权限！");
+        return refusedStart + QStringLiteral("请联系管理员在") + path + QString::fromUtf8(module.label) +
+               QStringLiteral("中添加【") + operationName + QStringLiteral("】权限！");
     }
     return QString();
 }

@@ -16,18 +16,18 @@ struct RightsSession {
 inline constexpr char AdministratorRightsLabel[] = "管理员权限";
 
 // Whether the logged-in operator (OperatorSession) holds the right; see SessionHasRight.
-bool HasRight(const QString& code);
+bool HasRight(const QString &code);
 // Whether the logged-in operator is an administrator.
 bool IsAdministrator();
 
 // Whether the session holds the right: nobody before a login; an administrator every right; anybody else
 // exactly the codes in the list.
-bool SessionHasRight(const RightsSession& session, const QString& code);
-bool SessionIsAdministrator(const RightsSession& session);
+bool SessionHasRight(const RightsSession &session, const QString &code);
+bool SessionIsAdministrator(const RightsSession &session);
 
 // The message of a refused right code, naming the menu path and the operation; empty for a code that
 // has no message (module 015, or not a known module and operation).
-QString RightRefusalText(const QString& code);
+QString RightRefusalText(const QString &code);
 
 // The message of the main window's administrator-only commands.
 QString AdministratorRefusalText();

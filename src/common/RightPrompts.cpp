@@ -3,7 +3,7 @@
 #include "common/Messages.h"
 #include "common/RightCodes.h"
 
-bool CheckRight(QWidget* parent, const QString& code)
+bool CheckRight(QWidget *parent, const QString &code)
 {
     if (HasRight(code))
         return true;
@@ -14,7 +14,7 @@ bool CheckRight(QWidget* parent, const QString& code)
     return false;
 }
 
-bool CheckAdministrator(QWidget* parent)
+bool CheckAdministrator(QWidget *parent)
 {
     if (IsAdministrator())
         return true;

@@ -7,7 +7,7 @@ class QWidget;
 
 // True when the operator holds the right; otherwise shows the refusal message (if the right has one) and
 // returns false.
-bool CheckRight(QWidget* parent, const QString& code);
+bool CheckRight(QWidget *parent, const QString &code);
 
 // True for an administrator; otherwise shows the message of the administrator-only commands.
-bool CheckAdministrator(QWidget* parent);
+bool CheckAdministrator(QWidget *parent);

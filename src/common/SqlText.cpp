@@ -1,6 +1,6 @@
 #include "common/SqlText.h"
 
-QString QuoteSqlText(const QString& text)
+QString QuoteSqlText(const QString &text)
 {
     QString quoted;
     quoted.reserve(text.size() + 2);
@@ -13,7 +13,7 @@ QString QuoteSqlText(const QString& text)
     return quoted;
 }
 
-QString QuoteSqlLike(const QString& text)
+QString QuoteSqlLike(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size() + 4);
@@ -25,7 +25,7 @@ QString QuoteSqlLike(const QString& text)
     return QuoteSqlText(escaped);
 }
 
-QString SqlForLog(const QString& statement)
+QString SqlForLog(const QString &statement)
 {
     QString out;
     out.reserve(statement.size());

@@ -2,12 +2,12 @@
 
 #include "platform/ui/TabHost.h"
 
-void ActivateOrCloseTab(bool activate, const QString& caption)
+void ActivateOrCloseTab(bool activate, const QString &caption)
 {
-    QWidget* mainWindow = ui::ApplicationMainWindow();
+    QWidget *mainWindow = ui::ApplicationMainWindow();
     if (mainWindow == nullptr)
         return;
-    for (ui::TabHost* host : mainWindow->findChildren<ui::TabHost*>()) {
+    for (ui::TabHost *host : mainWindow->findChildren<ui::TabHost *>()) {
         if (activate)
             host->ActivateTab(caption);
         else

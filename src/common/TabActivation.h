@@ -6,4 +6,4 @@
 // activate: makes the first tab captioned `caption` the active one; otherwise removes that tab (the
 // form itself is left alone). Every tab host of the main window is treated; nothing happens when no
 // tab carries the caption or there is no main window.
-void ActivateOrCloseTab(bool activate, const QString& caption);
+void ActivateOrCloseTab(bool activate, const QString &caption);

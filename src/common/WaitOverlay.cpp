@@ -8,27 +8,28 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
-WaitPanelFactory& PanelFactory()
+WaitPanelFactory &PanelFactory()
 {
     static WaitPanelFactory factory;
     return factory;
 }
 
-QWidget* MakePlainPanel(QWidget* overlay)
+QWidget *MakePlainPanel(QWidget *overlay)
 {
-    auto* panel = new QWidget(overlay);
+    auto *panel = new QWidget(overlay);
     panel->setObjectName(QStringLiteral("GridPanel1"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#GridPanel1 { background: rgb(24,144,255); border-radius: 10px; }"
                                         "#LB_Content { color: white; font-size: 14pt; }"));
     panel->resize(450, 180);
-    auto* label = new QLabel(panel);
+    auto *label = new QLabel(panel);
     label->setObjectName(QStringLiteral("LB_Content"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    auto* layout = new QVBoxLayout(panel);
+    auto *layout = new QVBoxLayout(panel);
     layout->addWidget(label);
     return panel;
 }
@@ -40,18 +41,18 @@ void SetWaitPanelFactory(WaitPanelFactory factory)
     PanelFactory() = std::move(factory);
 }
 
-WaitOverlay::WaitOverlay(QWidget* parent) : QWidget(parent)
+WaitOverlay::WaitOverlay(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("WaitOverlay"));
     setFocusPolicy(Qt::StrongFocus);
     panel_ = PanelFactory() ? PanelFactory()(this) : MakePlainPanel(this);
-    label_ = panel_->findChild<QLabel*>(QStringLiteral("LB_Content"));
+    label_ = panel_->findChild<QLabel *>(QStringLiteral("LB_Content"));
     designedPanelSize_ = panel_->size();
     parent->installEventFilter(this);
     Place();
 }
 
-void WaitOverlay::SetText(const QString& text)
+void WaitOverlay::SetText(const QString &text)
 {
     if (label_ != nullptr)
         label_->setText(text);
@@ -79,14 +80,14 @@ void WaitOverlay::Place()
     panel_->move((area.width() - panelSize.width()) / 2, (area.height() - panelSize.height()) / 2);
 }
 
-bool WaitOverlay::eventFilter(QObject* watched, QEvent* event)
+bool WaitOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         Place();
     return QWidget::eventFilter(watched, event);
 }
 
-void WaitOverlay::paintEvent(QPaintEvent*)
+void WaitOverlay::paintEvent(QPaintEvent *)
 {
     // Almost transparent: the busy window stays visible under it.
     QPainter painter(this);
@@ -94,23 +95,23 @@ void WaitOverlay::paintEvent(QPaintEvent*)
 }
 
 // The layer swallows the operator's input while the work runs.
-void WaitOverlay::mousePressEvent(QMouseEvent* event)
+void WaitOverlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
 }
-void WaitOverlay::mouseReleaseEvent(QMouseEvent* event)
+void WaitOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
 }
-void WaitOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+void WaitOverlay::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
 }
-void WaitOverlay::wheelEvent(QWheelEvent* event)
+void WaitOverlay::wheelEvent(QWheelEvent *event)
 {
     event->accept();
 }
-void WaitOverlay::keyPressEvent(QKeyEvent* event)
+void WaitOverlay::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
 }

@@ -12,7 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+namespace
+{
 
 // One step waiting for the UI thread.
 struct HandBack {
@@ -31,7 +32,7 @@ std::deque<std::shared_ptr<HandBack>> pendingSteps;
 int runningWorkers = 0;
 
 // Runs a step on the UI thread; the outcome goes back to the waiting worker.
-bool RunStep(const TThreadProcedure& step)
+bool RunStep(const TThreadProcedure &step)
 {
     if (step->TargetGone())
         return false;
@@ -66,7 +67,7 @@ void RunWorker(TProc body)
 {
     try {
         body->Invoke();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("T_10000"));
     } catch (...) {
         WriteErrorLog(QStringLiteral("unknown exception"), QStringLiteral("T_10000"));
@@ -83,7 +84,7 @@ void RunWorker(TProc body)
 
 bool IsUiThread()
 {
-    const QCoreApplication* app = QCoreApplication::instance();
+    const QCoreApplication *app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
@@ -110,13 +111,13 @@ void StartLoaderThread(std::function<void()> body)
     StartLoaderThread(MakeTargetlessProc<TMyAnonymousProcedure>(std::move(body)));
 }
 
-bool QueueSync(const TThreadProcedure& step)
+bool QueueSync(const TThreadProcedure &step)
 {
     if (!step)
         throw std::invalid_argument("QueueSync: no step");
     if (IsUiThread())
         return RunStep(step);
-    QCoreApplication* app = QCoreApplication::instance();
+    QCoreApplication *app = QCoreApplication::instance();
     if (app == nullptr)
         throw std::logic_error("QueueSync: no application object, so no UI thread to run the step");
 
@@ -126,7 +127,8 @@ bool QueueSync(const TThreadProcedure& step)
         pendingSteps.push_back(handBack);
         stateChanged.notify_all(); // wakes WaitForWorkers on the UI thread
     }
-    QMetaObject::invokeMethod(app, [] { DrainHandBacks(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { DrainHandBacks(); }, Qt::QueuedConnection);
 
     std::unique_lock lock(stateMutex);
     stateChanged.wait(lock, [&] { return handBack->done; });
@@ -156,9 +158,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout)
         std::unique_lock lock(stateMutex);
         if (runningWorkers == 0)
             return true;
-        const bool woken = stateChanged.wait_until(lock, deadline, [&] {
-            return runningWorkers == 0 || (onUiThread && !pendingSteps.empty());
-        });
+        const bool woken = stateChanged.wait_until(
+            lock, deadline, [&] { return runningWorkers == 0 || (onUiThread && !pendingSteps.empty()); });
         if (!woken)
             return false;
     }

@@ -19,8 +19,7 @@ void StartLoaderThread(std::function<void()> body);
 
 // routine(target) on a new thread. Pass a form as a QPointer taken on the UI thread; a form that has
 // been destroyed before the thread starts is skipped.
-template <class Routine, class Target>
-void StartLoaderThread(Routine routine, const Target& target)
+template <class Routine, class Target> void StartLoaderThread(Routine routine, const Target &target)
 {
     StartLoaderThread(TProc(std::make_shared<TMyAnonymousProcedure>(std::move(routine), target)));
 }
@@ -28,12 +27,11 @@ void StartLoaderThread(Routine routine, const Target& target)
 // Runs the step on the UI thread and waits until it has run; the step's exception is raised again
 // here. On the UI thread the step runs at once. Returns false when the step was skipped because its
 // target (a form) no longer exists, true when it ran.
-bool QueueSync(const TThreadProcedure& step);
+bool QueueSync(const TThreadProcedure &step);
 bool QueueSync(std::function<void()> step);
 
 // step(target) on the UI thread, skipped once the target has been destroyed.
-template <class Target, class Step>
-bool QueueSync(const QPointer<Target>& target, Step step)
+template <class Target, class Step> bool QueueSync(const QPointer<Target> &target, Step step)
 {
     return QueueSync(MakeSyncProc(std::move(step), target));
 }

@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
-namespace printing {
+namespace printing
+{
 
-namespace {
+namespace
+{
 
 const std::array<QString, 10> CapitalDigits = {
-    QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"), QStringLiteral("肆"),
-    QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"), QStringLiteral("捌"), QStringLiteral("玖")};
+    QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
+    QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
+    QStringLiteral("捌"), QStringLiteral("玖")};
 
 // Units by position from the units digit. The classic table ends at 亿亿 (16); the three positions above
 // it read as 拾, 佰 and 仟 of 亿亿, so the 18- to 20-digit amounts still read in order.
 const std::array<QString, 20> PositionUnits = {
-    QStringLiteral("元"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
-    QStringLiteral("万"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
-    QStringLiteral("亿"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
+    QStringLiteral("元"),   QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
+    QStringLiteral("万"),   QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
+    QStringLiteral("亿"),   QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
     QStringLiteral("万亿"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟"),
     QStringLiteral("亿亿"), QStringLiteral("拾"), QStringLiteral("佰"), QStringLiteral("仟")};
 
@@ -28,19 +31,23 @@ constexpr int MaxAmountTextLength = 30;
 // Beyond this, cents no longer fit a 64-bit count: the amount is kept as it is.
 constexpr long double MaxRoundableCents = 9.2e18L;
 
-bool IsGroupPosition(int position) { return position % 4 == 0; }
+bool IsGroupPosition(int position)
+{
+    return position % 4 == 0;
+}
 
-}  // namespace
+} // namespace
 
 double RoundAmount(double amount)
 {
     if (!std::isfinite(amount))
         return amount;
-    const long double cents = static_cast<long double>(amount) * 100.0L + (amount > 0 ? 0.500000001L : -0.500000001L);
+    const long double cents =
+        static_cast<long double>(amount) * 100.0L + (amount > 0 ? 0.500000001L : -0.500000001L);
     if (std::fabs(cents) >= MaxRoundableCents)
         return amount;
-    const long long whole = static_cast<long long>(cents);  // toward zero
-    return static_cast<double>(static_cast<long double>(whole) / 100.0L) + 0.0;  // + 0.0 turns -0 into 0
+    const long long whole = static_cast<long long>(cents);                      // toward zero
+    return static_cast<double>(static_cast<long double>(whole) / 100.0L) + 0.0; // + 0.0 turns -0 into 0
 }
 
 QString AmountText(double amount)
@@ -188,4 +195,4 @@ QString AmountDigit(int position, double amount)
     }
 }
 
-}  // namespace printing
+} // namespace printing

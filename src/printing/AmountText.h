@@ -4,7 +4,8 @@
 
 // Amounts in Chinese capital numerals, as financial documents write them, and the digit-by-digit reading
 // that fills amount boxes on a label.
-namespace printing {
+namespace printing
+{
 
 // Rounds to cents, a half cent away from zero ("1.005" gives 1.01 although the double lies below it).
 // Amounts too large for whole cents are returned unchanged.
@@ -25,4 +26,4 @@ QString DigitToChinese(const QString &digit);
 // 9 everything from ten millions up with the sign. Empty when the position lies left of the amount.
 QString AmountDigit(int position, double amount);
 
-}  // namespace printing
+} // namespace printing

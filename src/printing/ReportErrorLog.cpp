@@ -3,11 +3,13 @@
 #include "common/ErrorLog.h"
 #include "platform/report/Report.h"
 
-namespace printing {
+namespace printing
+{
 
 void ConnectReportErrorLog(report::Report &report)
 {
-    report.SetErrorLogger([](const QString &location, const QString &message) { WriteErrorLog(message, location); });
+    report.SetErrorLogger(
+        [](const QString &location, const QString &message) { WriteErrorLog(message, location); });
 }
 
-}  // namespace printing
+} // namespace printing

@@ -1,12 +1,14 @@
 #pragma once
 
-namespace report {
+namespace report
+{
 class Report;
 }
 
-namespace printing {
+namespace printing
+{
 
 // Sends what the report engine logs (a damaged template file) to the program's daily error log.
 void ConnectReportErrorLog(report::Report &report);
 
-}  // namespace printing
+} // namespace printing

@@ -7,9 +7,11 @@
 
 #include <cmath>
 
-namespace printing {
+namespace printing
+{
 
-namespace {
+namespace
+{
 
 constexpr double HeadingHeight = 28;
 constexpr double HeadingFontSize = 16;
@@ -56,7 +58,7 @@ void AddHeading(report::Report &report, report::Page &page, const QString &text)
     memo->visible = true;
 }
 
-}  // namespace
+} // namespace
 
 void AdjustReportTitles(const QString &companyName, report::Report &report, const QString &styleTitle)
 {
@@ -81,4 +83,4 @@ void AdjustReportTitles(const QString &companyName, report::Report &report, cons
         AddHeading(report, *page, heading);
 }
 
-}  // namespace printing
+} // namespace printing

@@ -7,9 +7,11 @@
 #include <climits>
 #include <stdexcept>
 
-namespace printing {
+namespace printing
+{
 
-namespace {
+namespace
+{
 
 const QVariant &Argument(const QVariantList &params, int index, const QString &function)
 {
@@ -30,21 +32,22 @@ int FlagArgument(const QVariant &value)
     return flag < INT_MIN || flag > INT_MAX ? -1 : static_cast<int>(flag);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterReportUserFunctions(report::Report &report)
 {
-    report.AddFunction(QStringLiteral("function AmtToCN(dAmt: Double): String;"), QStringLiteral("小写金额转大写"),
-                       QStringLiteral("小写金额转大写的函数"));
-    report.AddFunction(QStringLiteral("function NumToCN(sTmp: String): String;"), QStringLiteral("数字转大写"),
-                       QStringLiteral("数字转大写的函数"));
+    report.AddFunction(QStringLiteral("function AmtToCN(dAmt: Double): String;"),
+                       QStringLiteral("小写金额转大写"), QStringLiteral("小写金额转大写的函数"));
+    report.AddFunction(QStringLiteral("function NumToCN(sTmp: String): String;"),
+                       QStringLiteral("数字转大写"), QStringLiteral("数字转大写的函数"));
     report.AddFunction(QStringLiteral("function AmtToNum(iFlag: Integer,dMoney: Double): String;"),
                        QStringLiteral("金额转数字"), QStringLiteral("金额转数字的函数"));
     report.AddFunction(QStringLiteral("function DefineDataSort(iFlag: Integer,t_sSort: String): String;"),
                        QStringLiteral("数据排序"), QStringLiteral("自定义数据排序的函数"));
-    report.SetUserFunctionHandler([&report](const QString &name, const QVariantList &params, QVariant &result) {
-        ReportUserFunction(report, name, params, result);
-    });
+    report.SetUserFunctionHandler(
+        [&report](const QString &name, const QVariantList &params, QVariant &result) {
+            ReportUserFunction(report, name, params, result);
+        });
 }
 
 void ReportUserFunction(report::Report &report, const QString &methodName, const QVariantList &params,
@@ -80,4 +83,4 @@ void DefineDataSort(report::Report &report, int flag, const QString &sortFields)
     }
 }
 
-}  // namespace printing
+} // namespace printing

@@ -4,13 +4,15 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace report {
+namespace report
+{
 class Report;
 }
 
 // The four functions label templates may call besides the engine's own: AmtToCN, NumToCN, AmtToNum and
 // DefineDataSort.
-namespace printing {
+namespace printing
+{
 
 inline const QString PrintDataset1 = QStringLiteral("rptDBDataset1");
 inline const QString PrintDataset2 = QStringLiteral("rptDBDataset2");
@@ -29,4 +31,4 @@ void ReportUserFunction(report::Report &report, const QString &methodName, const
 // another flag changes nothing.
 void DefineDataSort(report::Report &report, int flag, const QString &sortFields);
 
-}  // namespace printing
+} // namespace printing

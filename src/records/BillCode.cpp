@@ -13,7 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 struct NumberingRule {
     QString billMark;
@@ -26,12 +27,12 @@ struct NumberingRule {
     bool departmentLimit = false;
 };
 
-[[noreturn]] void Fail(const QString& cause)
+[[noreturn]] void Fail(const QString &cause)
 {
     throw std::runtime_error(cause.toStdString());
 }
 
-NumberingRule ReadRule(int ruleId, db::Query& query)
+NumberingRule ReadRule(int ruleId, db::Query &query)
 {
     query.Close();
     query.SetSql(QStringLiteral("select * from xt_billconfig where billconfigid=") + QString::number(ruleId));
@@ -57,31 +58,32 @@ struct SearchedColumn {
     QString table;
     QString keyColumn;
 };
-SearchedColumn CheckedSearchColumn(const NumberingRule& rule, int ruleId, db::Query& query)
+SearchedColumn CheckedSearchColumn(const NumberingRule &rule, int ruleId, db::Query &query)
 {
     const QString keyColumn = rule.tableName.left(3) == QLatin1String("aa_") ? QStringLiteral("tablecode")
                                                                              : QStringLiteral("billcode");
-    db::Connection& connection = query.AttachedConnection();
+    db::Connection &connection = query.AttachedConnection();
     const std::optional<QString> table = db::FindTable(connection, rule.tableName);
-    const std::optional<QString> column = table ? db::FindColumn(connection, *table, keyColumn) : std::nullopt;
+    const std::optional<QString> column =
+        table ? db::FindColumn(connection, *table, keyColumn) : std::nullopt;
     if (!column)
         Fail(QStringLiteral("编号规则 %1 的表 %2 没有列 %3").arg(ruleId).arg(rule.tableName, keyColumn));
     return {db::QuoteIdentifier(*table), db::QuoteIdentifier(*column)};
 }
 
 // The billmark of the operator's department in use; empty when there is none.
-QString DepartmentMark(db::Query& query)
+QString DepartmentMark(db::Query &query)
 {
     if (DepartmentName.isEmpty())
         return QString();
     query.Close();
-    query.SetSql(QStringLiteral("select billmark from aa_department where useflag=0 and name='")
-                 + QuoteSqlText(DepartmentName) + QLatin1Char('\''));
+    query.SetSql(QStringLiteral("select billmark from aa_department where useflag=0 and name='") +
+                 QuoteSqlText(DepartmentName) + QLatin1Char('\''));
     query.Open();
     return query.AsString(u"billmark");
 }
 
-QString DatePart(const NumberingRule& rule, const QDate& today, const QString& joiner)
+QString DatePart(const NumberingRule &rule, const QDate &today, const QString &joiner)
 {
     const QString year = today.toString(TwoYear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
     const QString month = today.toString(QStringLiteral("MM"));
@@ -100,31 +102,32 @@ QString DatePart(const NumberingRule& rule, const QDate& today, const QString& j
 }
 
 // Characters as SQLite counts them (code points).
-qsizetype SqlLength(const QString& text)
+qsizetype SqlLength(const QString &text)
 {
     return text.toUcs4().size();
 }
 
 // The highest serial among the codes that start with `prefix`: the digits that end a code, looked for
 // after its first `skip` characters. Codes that end in anything else hold no serial.
-qint64 HighestSerial(const QString& table, const QString& keyColumn, const QString& prefix, qsizetype skip,
-                     db::Query& query)
+qint64 HighestSerial(const QString &table, const QString &keyColumn, const QString &prefix, qsizetype skip,
+                     db::Query &query)
 {
     const QString rest = QStringLiteral("substr(%1,%2)").arg(keyColumn, QString::number(skip + 1));
     const QString restWithoutDigits = QStringLiteral("rtrim(%1,'0123456789')").arg(rest);
     query.Close();
-    query.SetSql(QStringLiteral("select max(cast(substr(%1,length(%2)+1) as integer)) as maxserial from %3 where ")
-                     .arg(rest, restWithoutDigits, table)
-                 + keyColumn + QStringLiteral(" like '") + QuoteSqlLike(prefix) + QStringLiteral("%'")
-                 + QLatin1String(SqlLikeEscape)
-                 + QStringLiteral(" and length(%1)<length(%2)").arg(restWithoutDigits, rest));
+    query.SetSql(
+        QStringLiteral("select max(cast(substr(%1,length(%2)+1) as integer)) as maxserial from %3 where ")
+            .arg(rest, restWithoutDigits, table) +
+        keyColumn + QStringLiteral(" like '") + QuoteSqlLike(prefix) + QStringLiteral("%'") +
+        QLatin1String(SqlLikeEscape) +
+        QStringLiteral(" and length(%1)<length(%2)").arg(restWithoutDigits, rest));
     query.Open();
     return query.AsInteger(u"maxserial");
 }
 
 } // namespace
 
-QString PadNumber(const QString& templateText, qint64 number)
+QString PadNumber(const QString &templateText, qint64 number)
 {
     const QString digits = QString::number(number);
     if (digits.size() >= templateText.size())
@@ -132,7 +135,7 @@ QString PadNumber(const QString& templateText, qint64 number)
     return templateText.left(templateText.size() - digits.size()) + digits;
 }
 
-QString MakeBillCode(int ruleId, db::Query& query)
+QString MakeBillCode(int ruleId, db::Query &query)
 {
     const QDate today = os::CurrentDate();
     const NumberingRule rule = ReadRule(ruleId, query);
@@ -150,7 +153,8 @@ QString MakeBillCode(int ruleId, db::Query& query)
 
     // Without the daily restart the date part of stored codes is skipped, whatever date it holds.
     const QString searchedPrefix = rule.noType ? prefix : fixedPart;
-    const qint64 highest = HighestSerial(searched.table, searched.keyColumn, searchedPrefix, SqlLength(prefix), query);
+    const qint64 highest =
+        HighestSerial(searched.table, searched.keyColumn, searchedPrefix, SqlLength(prefix), query);
     if (highest >= std::numeric_limits<qint64>::max())
         Fail(QStringLiteral("编号规则 %1 的流水号已用尽").arg(ruleId));
     return prefix + PadNumber(QString(rule.startNo.size(), QLatin1Char('0')), highest + 1);

@@ -15,7 +15,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class Query;
 }
 
@@ -23,8 +24,8 @@ class Query;
 // (so that concurrent writers never get the same number). Writes nothing and reserves nothing. Throws
 // (db::Error or std::runtime_error with the cause) when the rule is missing or unusable or a statement
 // fails; it never returns an empty number.
-QString MakeBillCode(int ruleId, db::Query& query);
+QString MakeBillCode(int ruleId, db::Query &query);
 
 // The template's leading characters followed by the number, as long as the template; the number whole
 // when it is at least as long.
-QString PadNumber(const QString& templateText, qint64 number);
+QString PadNumber(const QString &templateText, qint64 number);

@@ -7,8 +7,8 @@
 #include "records/FailureText.h"
 #include "records/TableKey.h"
 
-void AddDictionaryItem(db::Connection& connection, const QString& name, const QString& table,
-                       const QString& keyColumn)
+void AddDictionaryItem(db::Connection &connection, const QString &name, const QString &table,
+                       const QString &keyColumn)
 {
     try {
         db::Savepoint step(connection);
@@ -21,15 +21,16 @@ void AddDictionaryItem(db::Connection& connection, const QString& name, const QS
             db::Query keyStatement(connection);
             const int key = NewTableKey(table, keyLookup, keyStatement);
             db::Query insert(connection);
-            insert.SetSql(QStringLiteral("insert into %1(%2,name,namecode,defaultflag,useflag)values(?,?,?,0,0)")
-                              .arg(table, keyColumn));
+            insert.SetSql(
+                QStringLiteral("insert into %1(%2,name,namecode,defaultflag,useflag)values(?,?,?,0,0)")
+                    .arg(table, keyColumn));
             insert.BindInt(1, key);
             insert.BindText(2, name);
             insert.BindText(3, GetPinyinInitials(name));
             insert.Exec();
         }
         step.Release();
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("B_10009"));
     }
 }

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class Connection;
 }
 
@@ -12,5 +13,5 @@ class Connection;
 // adding it with the table's next key, its pinyin initials, defaultflag 0 and useflag 0 when it is
 // missing. Runs inside the caller's transaction under a savepoint of its own: a failure undoes only this
 // item (its key too), is written to the error log under "B_10009", and the caller goes on.
-void AddDictionaryItem(db::Connection& connection, const QString& name, const QString& table,
-                       const QString& keyColumn);
+void AddDictionaryItem(db::Connection &connection, const QString &name, const QString &table,
+                       const QString &keyColumn);

@@ -6,4 +6,4 @@
 
 #include <exception>
 
-QString FailureText(const std::exception& failure);
+QString FailureText(const std::exception &failure);

@@ -14,12 +14,13 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 struct DictionaryColumn {
-    const char16_t* productColumn;
-    const char* table;
-    const char* keyColumn;
+    const char16_t *productColumn;
+    const char *table;
+    const char *keyColumn;
 };
 
 // The order in which the dictionaries are brought in step.
@@ -38,7 +39,7 @@ constexpr std::array<DictionaryColumn, 10> dictionaries{{
 
 constexpr int customerNumberingRule = 2;
 
-void AddMissingCustomer(db::Connection& connection, const QString& name)
+void AddMissingCustomer(db::Connection &connection, const QString &name)
 {
     db::Savepoint step(connection);
     db::Query lookup(connection);
@@ -70,23 +71,24 @@ void AddMissingCustomer(db::Connection& connection, const QString& name)
 
 } // namespace
 
-void SyncGoodsDictionaries(db::Connection& connection, int goodsId)
+void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
 {
     QString companyName;
     std::array<QString, dictionaries.size()> values;
     try {
         db::Query read(connection);
-        read.SetSql(QStringLiteral("select goodsid,texture_name,parea_name,unit_name,brand_name,color_name,"
-                                   "grade_name,size_name,ingredient_name,standard_name,store_name,company_name "
-                                   "from aa_goods where goodsid=")
-                    + QString::number(goodsId));
+        read.SetSql(
+            QStringLiteral("select goodsid,texture_name,parea_name,unit_name,brand_name,color_name,"
+                           "grade_name,size_name,ingredient_name,standard_name,store_name,company_name "
+                           "from aa_goods where goodsid=") +
+            QString::number(goodsId));
         read.Open();
         if (read.IsEmpty())
             return;
         companyName = read.AsString(u"company_name");
         for (size_t i = 0; i < dictionaries.size(); ++i)
             values[i] = read.AsString(dictionaries[i].productColumn);
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("B_10010"));
         return;
     }
@@ -94,7 +96,7 @@ void SyncGoodsDictionaries(db::Connection& connection, int goodsId)
     if (!companyName.isEmpty()) {
         try {
             AddMissingCustomer(connection, companyName);
-        } catch (const std::exception& failure) {
+        } catch (const std::exception &failure) {
             WriteErrorLog(FailureText(failure), QStringLiteral("B_10010"));
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the customer table and the attribute dictionaries in step with a written product.
 
-namespace db {
+namespace db
+{
 class Connection;
 }
 
@@ -12,4 +13,4 @@ class Connection;
 // savepoint of its own: a failing step is undone alone and written to the error log ("B_10010" for the
 // product read and the customer, "B_10009" for a dictionary), and the other steps still run. A customer
 // whose number cannot be made is not added. Never raises; the product save goes on.
-void SyncGoodsDictionaries(db::Connection& connection, int goodsId);
+void SyncGoodsDictionaries(db::Connection &connection, int goodsId);

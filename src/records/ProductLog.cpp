@@ -6,21 +6,23 @@
 #include "records/TableKey.h"
 #include "startup/Globals.h"
 
-std::vector<ProductRef> SelectProducts(const QString& condition, db::Query& lookup)
+std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
 {
     lookup.Close();
-    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods")
-                  + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition)
-                  + QStringLiteral(" order by goodsid"));
+    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods") +
+                  (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
+                  QStringLiteral(" order by goodsid"));
     lookup.Open();
     std::vector<ProductRef> products;
-    db::MemTable& rows = lookup.Data();
+    db::MemTable &rows = lookup.Data();
     for (rows.First(); !rows.Eof(); rows.Next())
-        products.push_back({rows.FieldByName(u"goodsid").AsInteger(), rows.FieldByName(u"tablecode").AsString()});
+        products.push_back(
+            {rows.FieldByName(u"goodsid").AsInteger(), rows.FieldByName(u"tablecode").AsString()});
     return products;
 }
 
-void WriteProductLog(const ProductRef& product, const QString& content, db::Query& lookup, db::Query& statement)
+void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
+                     db::Query &statement)
 {
     const int logId = NewTableKey(QStringLiteral("xt_log"), lookup, statement);
     statement.Close();

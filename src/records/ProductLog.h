@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace db {
+namespace db
+{
 class Query;
 }
 
@@ -15,9 +16,10 @@ struct ProductRef {
 };
 
 // The products a condition selects (goodsid and tablecode), in key order.
-std::vector<ProductRef> SelectProducts(const QString& condition, db::Query& lookup);
+std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup);
 
 // One xt_log row for the product: op_name the operator, opdate now, opcontent the text ("【新增】产品资料",
 // "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1, logid the next key
 // of xt_log. Runs in the caller's transaction.
-void WriteProductLog(const ProductRef& product, const QString& content, db::Query& lookup, db::Query& statement);
+void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
+                     db::Query &statement);

@@ -8,8 +8,8 @@
 #include "records/FailureText.h"
 #include "startup/Globals.h"
 
-void QueryToMemTable(db::MemTable& memTable, const QString& table, const QString& fields, const QString& order,
-                     const QString& /*keyField*/, const QString& condition)
+void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
+                     const QString &order, const QString & /*keyField*/, const QString &condition)
 {
     memTable.Close();
     memTable.SetIndexFieldNames(QString());
@@ -17,9 +17,10 @@ void QueryToMemTable(db::MemTable& memTable, const QString& table, const QString
     LastQueryHadRows = 0;
     LastQueryPageCount = 0;
 
-    const QString statement = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table
-                              + (condition.isEmpty() ? QStringLiteral(" where 1=1") : QStringLiteral(" where ") + condition)
-                              + QStringLiteral(" order by ") + order;
+    const QString statement =
+        QStringLiteral("select ") + fields + QStringLiteral(" from ") + table +
+        (condition.isEmpty() ? QStringLiteral(" where 1=1") : QStringLiteral(" where ") + condition) +
+        QStringLiteral(" order by ") + order;
     try {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
@@ -29,7 +30,7 @@ void QueryToMemTable(db::MemTable& memTable, const QString& table, const QString
         LastQueryRecordCount = rows;
         LastQueryHadRows = rows > 0 ? 1 : 0;
         LastQueryPageCount = rows > 0 ? 1 : 0;
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         memTable.Close();
         WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(statement) + QLatin1Char(')'),
                       QStringLiteral("A_10000"));

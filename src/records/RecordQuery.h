@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
@@ -14,5 +15,5 @@ class MemTable;
 // LastQueryPageCount (1 when there are rows). A failure is written to the error log under "A_10000" with
 // the statement (text values blanked) and leaves memTable closed; nothing reaches the caller.
 // Operator text inside condition must already be quoted with QuoteSqlText.
-void QueryToMemTable(db::MemTable& memTable, const QString& table, const QString& fields, const QString& order,
-                     const QString& keyField, const QString& condition);
+void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
+                     const QString &order, const QString &keyField, const QString &condition);

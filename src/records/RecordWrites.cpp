@@ -17,36 +17,38 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 const QString productTable = QStringLiteral("aa_goods");
 const QString printStyleTable = QStringLiteral("pr_printcfg");
 
 // The rows of the table that a condition selects (all rows for an empty condition).
-qint64 CountRows(db::Query& lookup, const QString& table, const QString& keyColumn, const QString& condition)
+qint64 CountRows(db::Query &lookup, const QString &table, const QString &keyColumn, const QString &condition)
 {
     lookup.Close();
-    lookup.SetSql(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table
-                  + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
+    lookup.SetSql(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") + table +
+                  (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
     lookup.Open();
     return lookup.AsInteger(u"iCnt");
 }
 
 // "goodsid in (...)" for the products.
-QString KeyList(const std::vector<ProductRef>& products)
+QString KeyList(const std::vector<ProductRef> &products)
 {
     QStringList keys;
-    for (const ProductRef& product : products)
+    for (const ProductRef &product : products)
         keys << QString::number(product.goodsId);
     return QStringLiteral("goodsid in (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-QString MissingText(const QString& table)
+QString MissingText(const QString &table)
 {
-    return table == printStyleTable ? QStringLiteral("保存失败！该样式不存在！") : QStringLiteral("保存失败！该资料不存在！");
+    return table == printStyleTable ? QStringLiteral("保存失败！该样式不存在！")
+                                    : QStringLiteral("保存失败！该资料不存在！");
 }
 
-QString DuplicateText(const QString& table, const QString& duplicateCondition)
+QString DuplicateText(const QString &table, const QString &duplicateCondition)
 {
     if (table == printStyleTable)
         return QStringLiteral("保存失败！样式名称重复！");
@@ -57,7 +59,7 @@ QString DuplicateText(const QString& table, const QString& duplicateCondition)
     return QStringLiteral("保存失败！该资料已存在！");
 }
 
-QString DeleteWhere(const QString& table, const QString& condition)
+QString DeleteWhere(const QString &table, const QString &condition)
 {
     const QString saveFailed = QStringLiteral("删除失败！");
     try {
@@ -67,16 +69,16 @@ QString DeleteWhere(const QString& table, const QString& condition)
         db::Query statement(connection);
         if (table == productTable) {
             // One log row for each product that goes.
-            for (const ProductRef& product : SelectProducts(condition, lookup))
+            for (const ProductRef &product : SelectProducts(condition, lookup))
                 WriteProductLog(product, QStringLiteral("【删除】产品资料"), lookup, statement);
         }
         statement.Close();
-        statement.SetSql(QStringLiteral("delete from ") + table
-                         + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
+        statement.SetSql(QStringLiteral("delete from ") + table +
+                         (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
         statement.Exec();
         transaction.Commit();
         return QString();
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
         return saveFailed;
     }
@@ -84,9 +86,9 @@ QString DeleteWhere(const QString& table, const QString& condition)
 
 } // namespace
 
-QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
-                  const QString& duplicateCondition, const QString& label, const QString& keyColumn,
-                  const QString& reloadTable, const QString& reloadFields, int numberingRule)
+QString AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
+                  const QString &duplicateCondition, const QString &label, const QString &keyColumn,
+                  const QString &reloadTable, const QString &reloadFields, int numberingRule)
 {
     int newKey = 0;
     try {
@@ -100,19 +102,21 @@ QString AddRecord(db::MemTable* memTable, const QString& table, const QString& f
         newKey = NewTableKey(table, lookup, statement);
         QString allValues = values;
         if (numberingRule > 0)
-            allValues += QStringLiteral(",'") + QuoteSqlText(MakeBillCode(numberingRule, lookup)) + QLatin1Char('\'');
+            allValues +=
+                QStringLiteral(",'") + QuoteSqlText(MakeBillCode(numberingRule, lookup)) + QLatin1Char('\'');
         statement.Close();
-        statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields + QLatin1Char(',')
-                         + keyColumn + QStringLiteral(")values(") + allValues + QLatin1Char(',')
-                         + QString::number(newKey) + QLatin1Char(')'));
+        statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields +
+                         QLatin1Char(',') + keyColumn + QStringLiteral(")values(") + allValues +
+                         QLatin1Char(',') + QString::number(newKey) + QLatin1Char(')'));
         statement.Exec();
         if (table == productTable) {
-            for (const ProductRef& product : SelectProducts(keyColumn + QLatin1Char('=') + QString::number(newKey), lookup))
+            for (const ProductRef &product :
+                 SelectProducts(keyColumn + QLatin1Char('=') + QString::number(newKey), lookup))
                 WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
             SyncGoodsDictionaries(connection, newKey);
         }
         transaction.Commit();
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10001"));
         return QStringLiteral("保存失败！");
     }
@@ -123,9 +127,9 @@ QString AddRecord(db::MemTable* memTable, const QString& table, const QString& f
     return QString();
 }
 
-QString UpdateRows(const QString& table, const QString& setList, const QString& existenceCondition,
-                   const QString& duplicateCondition, const QString& updateCondition, const QString& keyColumn,
-                   const QString& duplicateText)
+QString UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
+                   const QString &duplicateCondition, const QString &updateCondition,
+                   const QString &keyColumn, const QString &duplicateText)
 {
     try {
         if (updateCondition.isEmpty())
@@ -145,48 +149,49 @@ QString UpdateRows(const QString& table, const QString& setList, const QString& 
         if (table == productTable)
             products = SelectProducts(updateCondition, lookup);
         statement.Close();
-        statement.SetSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + setList
-                         + QStringLiteral(" where ") + updateCondition);
+        statement.SetSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + setList +
+                         QStringLiteral(" where ") + updateCondition);
         if (statement.Exec() == 0)
             return MissingText(table); // the transaction rolls back unused
         if (table == productTable) {
             products = SelectProducts(KeyList(products), lookup);
-            for (const ProductRef& product : products)
+            for (const ProductRef &product : products)
                 WriteProductLog(product, QStringLiteral("【修改】产品资料"), lookup, statement);
-            for (const ProductRef& product : products)
+            for (const ProductRef &product : products)
                 SyncGoodsDictionaries(connection, product.goodsId);
         }
         transaction.Commit();
-    } catch (const std::exception& failure) {
+    } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
         return QStringLiteral("保存失败！");
     }
     return QString();
 }
 
-QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
-                     const QString& existenceCondition, const QString& duplicateCondition,
-                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
-                     const QString& reloadFields)
+QString UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
+                     const QString &existenceCondition, const QString &duplicateCondition,
+                     const QString &updateCondition, const QString &reloadTable, const QString &keyColumn,
+                     const QString &reloadFields)
 {
-    const QString result =
-        UpdateRows(table, setList, existenceCondition, duplicateCondition, updateCondition, keyColumn, QString());
+    const QString result = UpdateRows(table, setList, existenceCondition, duplicateCondition, updateCondition,
+                                      keyColumn, QString());
     if (result.isEmpty())
         QueryToMemTable(memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
                         updateCondition);
     return result;
 }
 
-QString DeleteRecord(const QString& table, const QString& condition)
+QString DeleteRecord(const QString &table, const QString &condition)
 {
     if (condition.isEmpty()) {
-        WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table), QStringLiteral("A_10003"));
+        WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table),
+                      QStringLiteral("A_10003"));
         return QStringLiteral("删除失败！");
     }
     return DeleteWhere(table, condition);
 }
 
-QString DeleteAllRecords(const QString& table)
+QString DeleteAllRecords(const QString &table)
 {
     return DeleteWhere(table, QString());
 }

@@ -12,7 +12,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
@@ -23,9 +24,9 @@ class MemTable;
 // Failure: "保存失败！", logged under "A_10001".
 // With a numberingRule above 0 the record number of that rule (MakeBillCode, drawn inside the
 // transaction) is appended to the values: the field list then ends with the code column.
-QString AddRecord(db::MemTable* memTable, const QString& table, const QString& fields, const QString& values,
-                  const QString& duplicateCondition, const QString& label, const QString& keyColumn,
-                  const QString& reloadTable, const QString& reloadFields, int numberingRule = 0);
+QString AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
+                  const QString &duplicateCondition, const QString &label, const QString &keyColumn,
+                  const QString &reloadTable, const QString &reloadFields, int numberingRule = 0);
 
 // Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
 // Refusals (nothing written):
@@ -33,24 +34,25 @@ QString AddRecord(db::MemTable* memTable, const QString& table, const QString& f
 //       "保存失败！该样式不存在！" for pr_printcfg, otherwise "保存失败！该资料不存在！";
 //   a non-empty duplicateCondition matches a row:
 //       "保存失败！样式名称重复！" for pr_printcfg, otherwise "保存失败！编号重复！" when the condition
-//       contains "tablecode", "保存失败！名称重复！" when it contains "name", else "保存失败！该资料已存在！".
+//       contains "tablecode", "保存失败！名称重复！" when it contains "name", else
+//       "保存失败！该资料已存在！".
 // An empty updateCondition is refused as a failure (it would change the whole table). On success the
 // rows are read back from reloadTable with reloadFields in key order into memTable. Failure:
 // "保存失败！", logged under "A_10002".
-QString UpdateRecord(db::MemTable& memTable, const QString& table, const QString& setList,
-                     const QString& existenceCondition, const QString& duplicateCondition,
-                     const QString& updateCondition, const QString& reloadTable, const QString& keyColumn,
-                     const QString& reloadFields);
+QString UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
+                     const QString &existenceCondition, const QString &duplicateCondition,
+                     const QString &updateCondition, const QString &reloadTable, const QString &keyColumn,
+                     const QString &reloadFields);
 
 // The checks and the change of UpdateRecord, without reading the rows back; keyColumn is counted.
 // A non-empty duplicateText is the refusal of a duplicate in place of the text chosen above.
-QString UpdateRows(const QString& table, const QString& setList, const QString& existenceCondition,
-                   const QString& duplicateCondition, const QString& updateCondition, const QString& keyColumn,
-                   const QString& duplicateText);
+QString UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
+                   const QString &duplicateCondition, const QString &updateCondition,
+                   const QString &keyColumn, const QString &duplicateText);
 
 // Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
 // condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under "A_10003".
-QString DeleteRecord(const QString& table, const QString& condition);
+QString DeleteRecord(const QString &table, const QString &condition);
 
 // Deletes every row of the table, as DeleteRecord does for one condition.
-QString DeleteAllRecords(const QString& table);
+QString DeleteAllRecords(const QString &table);

@@ -6,23 +6,25 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Largest key present in the table, 0 when the table is empty or has no key column.
-qint64 LargestKey(const QString& tableName, db::Query& lookup)
+qint64 LargestKey(const QString &tableName, db::Query &lookup)
 {
-    db::Connection& connection = lookup.AttachedConnection();
+    db::Connection &connection = lookup.AttachedConnection();
     const std::optional<QString> table = db::FindTable(connection, tableName);
     const QString column = TableKeyColumn(connection, tableName);
     if (!table || column.isEmpty())
         return 0;
-    lookup.SetSql(QStringLiteral("select max(%1) as iMaxID from %2").arg(db::QuoteIdentifier(column), db::QuoteIdentifier(*table)));
+    lookup.SetSql(QStringLiteral("select max(%1) as iMaxID from %2")
+                      .arg(db::QuoteIdentifier(column), db::QuoteIdentifier(*table)));
     lookup.Open();
     return lookup.AsInteger(u"iMaxID");
 }
 
 // Reads the counter row; nothing when the table has none.
-std::optional<qint64> StoredCounter(const QString& tableName, db::Query& lookup)
+std::optional<qint64> StoredCounter(const QString &tableName, db::Query &lookup)
 {
     lookup.SetSql(QStringLiteral("select maxkey from xt_tablekey where tablename=?"));
     lookup.BindText(1, tableName);
@@ -32,7 +34,7 @@ std::optional<qint64> StoredCounter(const QString& tableName, db::Query& lookup)
     return lookup.AsInteger(u"maxkey");
 }
 
-void WriteCounter(const QString& tableName, qint64 value, bool rowExists, db::Query& statement)
+void WriteCounter(const QString &tableName, qint64 value, bool rowExists, db::Query &statement)
 {
     statement.SetSql(rowExists ? QStringLiteral("update xt_tablekey set maxkey=?1 where tablename=?2")
                                : QStringLiteral("insert into xt_tablekey(maxkey,tablename)values(?1,?2)"));
@@ -41,16 +43,16 @@ void WriteCounter(const QString& tableName, qint64 value, bool rowExists, db::Qu
     statement.Exec();
 }
 
-}  // namespace
+} // namespace
 
-QString TableKeyColumn(db::Connection& connection, const QString& tableName)
+QString TableKeyColumn(db::Connection &connection, const QString &tableName)
 {
     if (tableName.size() <= 3)
         return {};
     return db::FindColumn(connection, tableName, tableName.mid(3) + QStringLiteral("id")).value_or(QString());
 }
 
-int NewTableKey(const QString& tableName, db::Query& lookup, db::Query& statement)
+int NewTableKey(const QString &tableName, db::Query &lookup, db::Query &statement)
 {
     // Advancing first takes the write lock, so no other writer can read the same counter value.
     statement.SetSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename=?"));
@@ -67,7 +69,7 @@ int NewTableKey(const QString& tableName, db::Query& lookup, db::Query& statemen
     return int(key);
 }
 
-void RefreshTableKey(const QString& tableName, db::Query& lookup, db::Query& statement)
+void RefreshTableKey(const QString &tableName, db::Query &lookup, db::Query &statement)
 {
     const qint64 largest = LargestKey(tableName, lookup);
     const std::optional<qint64> stored = StoredCounter(tableName, lookup);

@@ -10,12 +10,12 @@
 // counter that lags behind the table is moved past its largest key. Both queries must be bound
 // to the caller's connection, which has a transaction open (BEGIN IMMEDIATE). Throws db::Error
 // when a statement fails, so the caller rolls back instead of using a key nobody recorded.
-int NewTableKey(const QString& tableName, db::Query& lookup, db::Query& statement);
+int NewTableKey(const QString &tableName, db::Query &lookup, db::Query &statement);
 
 // Brings the counter of `tableName` up to the largest key present in the table; it never lowers
 // a counter, so a key that was handed out is not handed out again. Creates a missing counter row.
-void RefreshTableKey(const QString& tableName, db::Query& lookup, db::Query& statement);
+void RefreshTableKey(const QString &tableName, db::Query &lookup, db::Query &statement);
 
 // The key column of `tableName` by the naming rule (the name without its three-character prefix,
 // then "id": aa_goods -> goodsid), as the schema spells it; empty when the table or column is missing.
-QString TableKeyColumn(db::Connection& connection, const QString& tableName);
+QString TableKeyColumn(db::Connection &connection, const QString &tableName);

@@ -5,8 +5,8 @@
 
 // The due time of the scheduled backup, kept current each time the backup settings load.
 struct BackupScheduleResult {
-    QString cfgTime;      // time of day of every due time, "hh:mm:ss"
-    QString nextDate;     // due time, "yyyy-mm-dd hh:mm:ss"
+    QString cfgTime;        // time of day of every due time, "hh:mm:ss"
+    QString nextDate;       // due time, "yyyy-mm-dd hh:mm:ss"
     bool writeBack = false; // nextDate moved past now and must be stored
 };
 

@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Empties the folder open at folderFd (which this function closes). Works on descriptors only,
 // so that no entry swapped for a link during the walk is ever followed.
@@ -24,7 +25,8 @@ void ClearOpenFolder(int folderFd)
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat info{};
+        struct stat info {
+        };
         if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
@@ -48,7 +50,8 @@ void ClearFolder(const QString &folder)
     QString path = folder;
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         path.chop(1); // a trailing separator would make the system follow a link
-    const int folderFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folderFd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folderFd >= 0)
         ClearOpenFolder(folderFd);
 }

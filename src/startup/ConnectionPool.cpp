@@ -21,7 +21,8 @@ void AddPoolConnectionDef(db::ConnectionManager &manager, const QString &driverI
                           const QString &password, const QString &definitionName)
 {
     try {
-        manager.AddConnectionDef(definitionName, driverId, PoolConnectionDefLines(driverId, fileName, password));
+        manager.AddConnectionDef(definitionName, driverId,
+                                 PoolConnectionDefLines(driverId, fileName, password));
     } catch (...) {
         // Dropped by design: the definition stays missing and connecting on it fails later.
     }
@@ -34,8 +35,8 @@ void InitConnectionPool(db::ConnectionManager &manager)
     try {
         AddPoolConnectionDef(manager, AccessDriverId, DatabaseFileName(DatabaseFile::Data), DatabasePassword,
                              DbPoolName);
-        AddPoolConnectionDef(manager, AccessDriverId, DatabaseFileName(DatabaseFile::GridCfg), DatabasePassword,
-                             GridCfgPoolName);
+        AddPoolConnectionDef(manager, AccessDriverId, DatabaseFileName(DatabaseFile::GridCfg),
+                             DatabasePassword, GridCfgPoolName);
         AddPoolConnectionDef(manager, AccessDriverId, DatabaseFileName(DatabaseFile::UpdateCfg),
                              DatabasePassword, UpdateCfgPoolName);
         manager.SetActive(true);

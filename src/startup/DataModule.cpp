@@ -16,7 +16,8 @@
 
 TClt_DM1 *Clt_DM1 = nullptr;
 
-namespace {
+namespace
+{
 
 // Work folders of the program folder that start-up empties; a missing one is not created.
 const char *const WorkFolders[] = {"T_Zip", "T_Img", "T_Video", "T_Paste", "T_Act", "T_Camera"};

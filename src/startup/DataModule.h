@@ -18,8 +18,9 @@
 //
 // Workers read and write its tables and members without a lock: the busy state keeps two
 // operations from using the same member at once.
-class TClt_DM1 : public TBackupConfig, public TGridStyles {
-public:
+class TClt_DM1 : public TBackupConfig, public TGridStyles
+{
+  public:
     // Start-up housekeeping: deletes an upgrader left by an earlier run, empties the work
     // folders, builds the update addresses, defines the connection pool and loads the backup
     // settings. Sets Clt_DM1 to the new object while it is built and afterwards.
@@ -68,8 +69,8 @@ public:
     qint64 FtpFileSize = 0;
     int FtpBlockCount = 0;
     int FtpBlockIndex = 0;
-    QString ManualBackupTarget;  // archive path chosen for the manual backup
-    QDateTime ManualBackupTime;  // when the manual backup command started; invalid until then
+    QString ManualBackupTarget; // archive path chosen for the manual backup
+    QDateTime ManualBackupTime; // when the manual backup command started; invalid until then
 
     // ---- Looks ----------------------------------------------------------------------------
     int GridTitleFontSize = 9;

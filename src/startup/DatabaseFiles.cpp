@@ -20,4 +20,7 @@ QString DatabaseFileName(DatabaseFile file)
     return stem + VersionText() + QStringLiteral(".mdb");
 }
 
-QString DatabaseFilePath(DatabaseFile file) { return AppPath + QLatin1Char('/') + DatabaseFileName(file); }
+QString DatabaseFilePath(DatabaseFile file)
+{
+    return AppPath + QLatin1Char('/') + DatabaseFileName(file);
+}

@@ -4,9 +4,9 @@
 
 // The three database files of the program folder, each named stem + version text + ".mdb".
 enum class DatabaseFile {
-    Data,      // TP_datacfg10.1.mdb: all business and system tables
-    GridCfg,   // TP_gridcfg10.1.mdb: default column layouts (xt_gridcfg)
-    UpdateCfg  // TP_updatecfg10.1.mdb: database upgrade statements (detaildb)
+    Data,     // TP_datacfg10.1.mdb: all business and system tables
+    GridCfg,  // TP_gridcfg10.1.mdb: default column layouts (xt_gridcfg)
+    UpdateCfg // TP_updatecfg10.1.mdb: database upgrade statements (detaildb)
 };
 
 inline constexpr DatabaseFile AllDatabaseFiles[] = {DatabaseFile::Data, DatabaseFile::GridCfg,

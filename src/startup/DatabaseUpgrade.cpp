@@ -6,7 +6,8 @@
 #include "platform/db/Query.h"
 #include "startup/Globals.h"
 
-namespace {
+namespace
+{
 
 // A failure with the location code and the recid it is logged under.
 struct UpgradeFailure {
@@ -17,7 +18,8 @@ struct UpgradeFailure {
 
 // Runs one pass over the pending versions. Every failure leaves as an UpgradeFailure under
 // `code`, carrying the recid of the row being run (0 before the first row).
-void RunPass(db::Connection &main, db::Connection &update, int storedVersion, bool firstPass, const char *code)
+void RunPass(db::Connection &main, db::Connection &update, int storedVersion, bool firstPass,
+             const char *code)
 {
     db::Query scripts(update);
     db::Query statement(main);
@@ -101,6 +103,7 @@ void RunDatabaseUpgrade()
         } catch (const db::Error &) {
             // Disconnecting below drops the transaction all the same.
         }
-        WriteErrorLog(failure.message, QString::fromLatin1(failure.code), static_cast<int>(failure.recid), -1);
+        WriteErrorLog(failure.message, QString::fromLatin1(failure.code), static_cast<int>(failure.recid),
+                      -1);
     }
 }

@@ -26,7 +26,10 @@ const QString GoodsJoinFrom =
     QStringLiteral("(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)");
 const QString GoodsJoinFields = QStringLiteral("a.*,b.levelcode,b.name as by_goodstype");
 
-QColor ColorFromBgr(int bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
+QColor ColorFromBgr(int bgr)
+{
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
 
 QColor UiColor(int entry)
 {

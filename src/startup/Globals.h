@@ -26,20 +26,20 @@ class QWidget;
 // Tests point it at their own temporary program folder.
 extern QString AppPath;
 
-inline constexpr double ProgramVersion = 10.1;  // shown through FormatVersion: "10.1"
-inline constexpr int ProgramDbVersion = 5;      // database version this build expects
-inline constexpr int BuildNumber = 2026103001;  // version labels, after "(Build"
-inline constexpr int VersionSNumber = 1;        // version labels, after "-S"
-inline constexpr int ProductKind = 10;          // compared by the bill save engine
+inline constexpr double ProgramVersion = 10.1; // shown through FormatVersion: "10.1"
+inline constexpr int ProgramDbVersion = 5;     // database version this build expects
+inline constexpr int BuildNumber = 2026103001; // version labels, after "(Build"
+inline constexpr int VersionSNumber = 1;       // version labels, after "-S"
+inline constexpr int ProductKind = 10;         // compared by the bill save engine
 
-extern const QString ProductTitle;  // "Vorla条码标签打印软件"
+extern const QString ProductTitle; // "Vorla条码标签打印软件"
 
 // Values of the maker and of the data files that are settings rather than code.
 struct ProgramSettingsValues {
     QString NoticeText = QStringLiteral("Vorla条码标签打印软件 版权所有");
-    QString NoticeLongText = QStringLiteral(
-        "Vorla条码标签打印软件由 Vorla 开发并享有版权。\r\n"
-        "本软件供购买或获得授权的用户在其业务中使用；未经许可，不得复制、修改、出租或转售本软件及其组成部分。");
+    QString NoticeLongText = QStringLiteral("Vorla条码标签打印软件由 Vorla 开发并享有版权。\r\n"
+                                            "本软件供购买或获得授权的用户在其业务中使用；未经许可，不得复制、"
+                                            "修改、出租或转售本软件及其组成部分。");
     // Base address of the maker's web site, without a trailing "/". The update addresses are built
     // from it.
     QString UpdateSiteUrl = QStringLiteral("https://www.vorla.example");
@@ -55,18 +55,18 @@ inline QString &DatabasePassword = ProgramSettings.DatabasePassword;
 
 // ---- Connection-definition names (run id + "_" + fixed part + version text; see RunIdentity.h) ----
 
-extern QString DbPoolName;         // main file TP_datacfg<version>.mdb
-extern QString GridCfgPoolName;    // grid-layout file TP_gridcfg<version>.mdb
-extern QString UpdateCfgPoolName;  // update file TP_updatecfg<version>.mdb
+extern QString DbPoolName;        // main file TP_datacfg<version>.mdb
+extern QString GridCfgPoolName;   // grid-layout file TP_gridcfg<version>.mdb
+extern QString UpdateCfgPoolName; // update file TP_updatecfg<version>.mdb
 
 // ---- Fixed texts ------------------------------------------------------------------------------------
 
-extern const QString WaitLoadingText;   // "正在加载数据，请稍候......"
-extern const QString WaitSavingText;    // "正在保存数据，请稍候......"
-extern const QString WaitDeletingText;  // "正在删除数据，请稍候......"
-extern const QString WaitGridCfgText;   // "正在配置表格，请稍候......"
-extern const QString WaitBackupText;    // "正在备份数据，请稍候......"
-extern const QString NoDataText;        // "提示：当前没有可显示的数据！"
+extern const QString WaitLoadingText;  // "正在加载数据，请稍候......"
+extern const QString WaitSavingText;   // "正在保存数据，请稍候......"
+extern const QString WaitDeletingText; // "正在删除数据，请稍候......"
+extern const QString WaitGridCfgText;  // "正在配置表格，请稍候......"
+extern const QString WaitBackupText;   // "正在备份数据，请稍候......"
+extern const QString NoDataText;       // "提示：当前没有可显示的数据！"
 
 // ---- SQL join fragments -----------------------------------------------------------------------------
 
@@ -78,7 +78,7 @@ extern const QString GoodsJoinFields;
 // ---- Colours ----------------------------------------------------------------------------------------
 
 // Colour values as the data stores them (0x00BBGGRR), entries 1 to 10 at indexes 0 to 9.
-inline constexpr std::array<int, 10> UiColors{8330692, 2171169, 2171169, 3092435, 2171169,
+inline constexpr std::array<int, 10> UiColors{8330692, 2171169, 2171169,  3092435, 2171169,
                                               22446,   5855577, 15198183, 3092435, 3308846};
 // Entry 1..10 of UiColors as a colour; any other entry gives an invalid colour.
 QColor UiColor(int entry);
@@ -89,16 +89,16 @@ QColor ColorFromBgr(int bgr);
 
 // Order of DefaultItemNames: the ten attribute dictionaries.
 enum DefaultItemIndex {
-    DefaultTextureIndex,     // aa_texture
-    DefaultPareaIndex,       // aa_parea
-    DefaultUnitIndex,        // aa_unit
-    DefaultBrandIndex,       // aa_brand
-    DefaultColorIndex,       // aa_color
-    DefaultGradeIndex,       // aa_grade
-    DefaultSizeIndex,        // aa_size
-    DefaultIngredientIndex,  // aa_ingredient
-    DefaultStandardIndex,    // aa_standard
-    DefaultStoreIndex,       // aa_store
+    DefaultTextureIndex,    // aa_texture
+    DefaultPareaIndex,      // aa_parea
+    DefaultUnitIndex,       // aa_unit
+    DefaultBrandIndex,      // aa_brand
+    DefaultColorIndex,      // aa_color
+    DefaultGradeIndex,      // aa_grade
+    DefaultSizeIndex,       // aa_size
+    DefaultIngredientIndex, // aa_ingredient
+    DefaultStandardIndex,   // aa_standard
+    DefaultStoreIndex,      // aa_store
     DefaultItemCount
 };
 
@@ -162,14 +162,14 @@ inline QString &DefaultStoreName = SystemSettings.DefaultItemNames[DefaultStoreI
 
 struct OperatorSessionValues {
     bool LoggedIn = false;
-    QString OperatorName;            // aa_staff.name
-    int StaffId = 0;                 // aa_staff.staffid
-    QString DepartmentName;          // aa_staff.department_name
-    QString RightsLabel;             // "管理员权限" or "其他权限"
-    QString RightsList;              // right codes in ascending order joined by "-"
-    int IdleMinutes = 0;             // aa_staff.idlemin
-    bool PrintPreviewFlag = false;   // aa_staff.printpreview
-    bool DefaultPrintFlag = false;   // aa_staff.defaultprint
+    QString OperatorName;          // aa_staff.name
+    int StaffId = 0;               // aa_staff.staffid
+    QString DepartmentName;        // aa_staff.department_name
+    QString RightsLabel;           // "管理员权限" or "其他权限"
+    QString RightsList;            // right codes in ascending order joined by "-"
+    int IdleMinutes = 0;           // aa_staff.idlemin
+    bool PrintPreviewFlag = false; // aa_staff.printpreview
+    bool DefaultPrintFlag = false; // aa_staff.defaultprint
 };
 extern OperatorSessionValues OperatorSession;
 inline bool &LoggedIn = OperatorSession.LoggedIn;
@@ -193,8 +193,8 @@ extern std::atomic<int> LastQueryPageCount;
 // ---- Dialog placement and busy state ----------------------------------------------------------------
 
 struct UiStateValues {
-    bool LoginFirstShow = true;      // the first login dialog has no owner and is centred on the screen
-    bool UserInfoFirstShow = true;   // the same for the company-information dialog
+    bool LoginFirstShow = true;        // the first login dialog has no owner and is centred on the screen
+    bool UserInfoFirstShow = true;     // the same for the company-information dialog
     QPointer<QWidget> WaitForm;        // the wait form of the busy state; null when not busy
     QPointer<QWidget> WaitOverlayForm; // the overlay laid over the busy form; null when not busy
     int MainClientWidth = 0;
@@ -214,9 +214,9 @@ struct BillSaveScratchValues {
     QStringList BillInsertList;
     QStringList BillEditList;
     QStringList BillDeleteList;
-    int BillInsertCount = 0;  // "insertcnt"
-    int BillEditCount = 0;    // "editcnt"
-    int BillDeleteCount = 0;  // "delcnt"
+    int BillInsertCount = 0; // "insertcnt"
+    int BillEditCount = 0;   // "editcnt"
+    int BillDeleteCount = 0; // "delcnt"
     int BillInsertIndex = 0;
     int BillEditIndex = 0;
     int BillDeleteIndex = 0;
@@ -235,15 +235,15 @@ inline int &BillDeleteIndex = BillSaveScratch.BillDeleteIndex;
 // ---- Online update ----------------------------------------------------------------------------------
 
 struct OnlineUpdateValues {
-    int UpdateBuildNumber = 38;     // compared with the published build by the update check
-    QString UpdateIniUrl;           // set by the data module from UpdateSiteUrl
-    QString UpdateExeUrl;           // set by the data module from UpdateSiteUrl
-    QString UpgraderPath;           // AppPath + "/VlqUpgrader.exe", set by the data module
-    bool NoUpgraderWaiting = true;  // false once an upgrader was downloaded in this run
-    int UpdateCheckMode = 0;        // set to 1 by the main window
-    QString UpdateVersionText;      // "version" of the manifest last read
-    QString UpdateTitle;            // "title" of the manifest last read
-    QString UpdateContent;          // "content" of the manifest last read
+    int UpdateBuildNumber = 38;    // compared with the published build by the update check
+    QString UpdateIniUrl;          // set by the data module from UpdateSiteUrl
+    QString UpdateExeUrl;          // set by the data module from UpdateSiteUrl
+    QString UpgraderPath;          // AppPath + "/VlqUpgrader.exe", set by the data module
+    bool NoUpgraderWaiting = true; // false once an upgrader was downloaded in this run
+    int UpdateCheckMode = 0;       // set to 1 by the main window
+    QString UpdateVersionText;     // "version" of the manifest last read
+    QString UpdateTitle;           // "title" of the manifest last read
+    QString UpdateContent;         // "content" of the manifest last read
 };
 extern OnlineUpdateValues OnlineUpdate;
 inline int &UpdateBuildNumber = OnlineUpdate.UpdateBuildNumber;
@@ -259,9 +259,9 @@ inline QString &UpdateContent = OnlineUpdate.UpdateContent;
 // ---- Values other subsystems keep between their own steps -------------------------------------------
 
 struct WorkScratchValues {
-    QString LabelFieldList;          // select list with Chinese aliases, built by the main window
-    QString PrintScratchCode;        // product code of the row the print engine handles
-    double ImportScratchNumber = 0;  // numeric cell value the Excel import converts
+    QString LabelFieldList;         // select list with Chinese aliases, built by the main window
+    QString PrintScratchCode;       // product code of the row the print engine handles
+    double ImportScratchNumber = 0; // numeric cell value the Excel import converts
 };
 extern WorkScratchValues WorkScratch;
 inline QString &LabelFieldList = WorkScratch.LabelFieldList;

@@ -10,10 +10,16 @@ struct TGridColor {
     QColor fixed;
 
     static TGridColor System(QPalette::ColorRole role) { return {role, QColor()}; }
-    static TGridColor Rgb(int red, int green, int blue) { return {QPalette::NoRole, QColor(red, green, blue)}; }
+    static TGridColor Rgb(int red, int green, int blue)
+    {
+        return {QPalette::NoRole, QColor(red, green, blue)};
+    }
 
     bool IsSet() const { return role != QPalette::NoRole || fixed.isValid(); }
-    QColor Resolve(const QPalette &palette) const { return role != QPalette::NoRole ? palette.color(role) : fixed; }
+    QColor Resolve(const QPalette &palette) const
+    {
+        return role != QPalette::NoRole ? palette.color(role) : fixed;
+    }
 };
 
 // The look of one part of a list grid. The list forms set the font sizes (GridTitleFontSize for

@@ -17,7 +17,8 @@
 
 #include <clocale>
 
-namespace {
+namespace
+{
 
 const QString OtherSection = QStringLiteral("Other");
 
@@ -42,8 +43,8 @@ bool PassInstanceGuard(const StartupOptions &options, StartupState &state)
         }
         return true;
     }
-    state.instanceLock = std::make_unique<os::SingleInstanceLock>(ProductTitle + VersionText(),
-                                                                  options.instanceLockFolder);
+    state.instanceLock =
+        std::make_unique<os::SingleInstanceLock>(ProductTitle + VersionText(), options.instanceLockFolder);
     return state.instanceLock->TryAcquire();
 }
 

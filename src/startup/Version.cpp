@@ -10,4 +10,7 @@ QString FormatVersion(double version)
     return QString::number(rounded, 'f', 1);
 }
 
-QString VersionText() { return FormatVersion(ProgramVersion); }
+QString VersionText()
+{
+    return FormatVersion(ProgramVersion);
+}

@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 // Our rendered symbols read back by an independent decoder (zxing-cpp) at the four right angles.
-namespace {
+namespace
+{
 
 using namespace barcode;
 
@@ -18,11 +19,11 @@ struct DecodeCase {
     TrptBarcodeType type;
     const char *text;
     bool checksum;
-    const char *format;    // zxing's name
-    const char *expected;  // decoded content bytes
+    const char *format;   // zxing's name
+    const char *expected; // decoded content bytes
     testsupport::DecodeOptions options = {};
     bool rightFill = false;
-    const char *symbologyId = nullptr;  // checked when given
+    const char *symbologyId = nullptr; // checked when given
 };
 
 constexpr const char *kGs1 = "]C1";
@@ -55,8 +56,9 @@ testsupport::DecodeOptions CodabarStartEnd()
     return options;
 }
 
-class LinearDecode : public testing::TestWithParam<DecodeCase> {
-protected:
+class LinearDecode : public testing::TestWithParam<DecodeCase>
+{
+  protected:
     void SetUp() override { testsupport::EnsureGuiApplication(); }
 };
 
@@ -78,7 +80,9 @@ TEST_P(LinearDecode, ReadsBackAtEveryRightAngle)
             EXPECT_EQ(symbol.symbologyId, c.symbologyId) << c.name << " at " << angle;
         }
         if (HasFailure())
-            image.save(QString("%1/linear_decode_%2_%3.png").arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.name).arg(angle));
+            image.save(QString("%1/linear_decode_%2_%3.png")
+                           .arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.name)
+                           .arg(angle));
     }
 }
 
@@ -93,30 +97,66 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Leitcode", bcDeutsche_Post_Leitcode, "2134807501640", false, "ITF", "21348075016401"},
         DecodeCase{"Code39", bcCode39, "CODE39-TEST $/+% 1.", false, "Code39", "CODE39-TEST $/+% 1."},
         DecodeCase{"Code39_check", bcCode39, "VORLA-2026", true, "Code39", "VORLA-2026", Code39Checked()},
-        DecodeCase{"Code39_ext", bcCode39Extended, "Label#7 (ok)!", false, "Code39", "Label#7 (ok)!", Code39Extended()},
+        DecodeCase{"Code39_ext", bcCode39Extended, "Label#7 (ok)!", false, "Code39", "Label#7 (ok)!",
+                   Code39Extended()},
         DecodeCase{"Code93", bcCode93, "CODE 93-TEST", false, "Code93", "CODE 93-TEST"},
         DecodeCase{"Code93_ext", bcCode93Extended, "Code 93 ext!\t~", false, "Code93", "Code 93 ext!\t~"},
-        DecodeCase{"Codabar", bcCodeCodabar, "&C;1234-5678$:/.+&D;", false, "Codabar", "C1234-5678$:/.+D", CodabarStartEnd()},
+        DecodeCase{"Codabar", bcCodeCodabar, "&C;1234-5678$:/.+&D;", false, "Codabar", "C1234-5678$:/.+D",
+                   CodabarStartEnd()},
         DecodeCase{"Codabar_default", bcCodeCodabar, "40156", false, "Codabar", "A40156B", CodabarStartEnd()},
-        DecodeCase{"Code128_auto", bcCode128, "ab\tcdABC12345678x\x7f", false, "Code128", "ab\tcdABC12345678x\x7f"},
+        DecodeCase{"Code128_auto", bcCode128, "ab\tcdABC12345678x\x7f", false, "Code128",
+                   "ab\tcdABC12345678x\x7f"},
         DecodeCase{"Code128_digits", bcCode128, "12345", false, "Code128", "12345"},
         DecodeCase{"Code128A", bcCode128A, "ABC\t12", false, "Code128", "ABC\t12"},
         DecodeCase{"Code128B", bcCode128B, "Vorla label 10.1", false, "Code128", "Vorla label 10.1"},
         DecodeCase{"Code128C", bcCode128C, "0123456789", false, "Code128", "0123456789"},
-        DecodeCase{"Code128_fnc4", bcCode128C, "12&4;34", false, "Code128", "12\xb3" "4"},
-        DecodeCase{"EAN128", bcCodeEAN128, "0104006381333931", false, "Code128", "0104006381333931", {}, false, kGs1},
-        DecodeCase{"EAN128C_paren", bcCodeEAN128C, "(01)04006381333931", false, "Code128", "0104006381333931", {},
-                   false, kGs1},
-        DecodeCase{"EAN128_check", bcCodeEAN128, "0200614141999996", true, "Code128", "02006141419999962", {}, false,
+        DecodeCase{"Code128_fnc4", bcCode128C, "12&4;34", false, "Code128",
+                   "12\xb3"
+                   "4"},
+        DecodeCase{"EAN128",
+                   bcCodeEAN128,
+                   "0104006381333931",
+                   false,
+                   "Code128",
+                   "0104006381333931",
+                   {},
+                   false,
+                   kGs1},
+        DecodeCase{"EAN128C_paren",
+                   bcCodeEAN128C,
+                   "(01)04006381333931",
+                   false,
+                   "Code128",
+                   "0104006381333931",
+                   {},
+                   false,
+                   kGs1},
+        DecodeCase{"EAN128_check",
+                   bcCodeEAN128,
+                   "0200614141999996",
+                   true,
+                   "Code128",
+                   "02006141419999962",
+                   {},
+                   false,
                    kGs1},
         DecodeCase{"EAN128A_check", bcCodeEAN128A, "01234", true, "Code128", "012348", {}, false, kGs1},
         // an FNC1 after the variable-length batch, none after the fixed-length GTIN or at the end
-        DecodeCase{"GS1_128", bcGS1Code128, "(01)04006381333931(10)ABC123(21)S-1", false, "Code128",
-                   "010400638133393110ABC123\x1D" "21S-1", {}, false, kGs1},
+        DecodeCase{"GS1_128",
+                   bcGS1Code128,
+                   "(01)04006381333931(10)ABC123(21)S-1",
+                   false,
+                   "Code128",
+                   "010400638133393110ABC123\x1D"
+                   "21S-1",
+                   {},
+                   false,
+                   kGs1},
         DecodeCase{"EAN8", bcCodeEAN8, "9638507", true, "EAN-8", "96385074"},
         DecodeCase{"EAN13", bcCodeEAN13, "400638133393", true, "EAN-13", "4006381333931"},
         DecodeCase{"EAN13_given", bcCodeEAN13, "4006381333931", false, "EAN-13", "4006381333931"},
-        DecodeCase{"EAN13_right_fill", bcCodeEAN13, "400638133393", false, "EAN-13", "4006381333931", {}, true},
+        DecodeCase{
+            "EAN13_right_fill", bcCodeEAN13, "400638133393", false, "EAN-13", "4006381333931", {}, true},
         DecodeCase{"UPCA", bcCodeUPC_A, "03600029145", true, "UPC-A", "036000291452"},
         DecodeCase{"UPCE0", bcCodeUPC_E0, "123456", true, "UPC-E", "01234565"},
         DecodeCase{"UPCE0_4", bcCodeUPC_E0, "425261", true, "UPC-E", "04252614"},
@@ -133,8 +173,9 @@ struct AddOnCase {
     const char *expected;
 };
 
-class LinearAddOn : public testing::TestWithParam<AddOnCase> {
-protected:
+class LinearAddOn : public testing::TestWithParam<AddOnCase>
+{
+  protected:
     void SetUp() override { testsupport::EnsureGuiApplication(); }
 };
 
@@ -142,7 +183,7 @@ TEST_P(LinearAddOn, ReadsAsOneSymbolWithItsAddOn)
 {
     const AddOnCase &c = GetParam();
     constexpr int unit = 3;
-    constexpr int gap = 7 * unit;  // between the two symbols (each keeps one free unit at its end too)
+    constexpr int gap = 7 * unit; // between the two symbols (each keeps one free unit at its end too)
     constexpr int across = 60 * unit;
     constexpr int margin = 40;
     for (int angle : {0, 90, 180, 270}) {
@@ -161,7 +202,7 @@ TEST_P(LinearAddOn, ReadsAsOneSymbolWithItsAddOn)
 
         // Along the reading direction: the main symbol first, then the add-on.
         const bool horizontal = angle == 0 || angle == 180;
-        const bool reversed = angle == 90 || angle == 180;  // reads right to left or bottom to top
+        const bool reversed = angle == 90 || angle == 180; // reads right to left or bottom to top
         const int mainStart = reversed ? addOnLength + gap : 0;
         const int addOnStart = reversed ? 0 : mainLength + gap;
         const auto rect = [&](int start, int size) {
@@ -181,7 +222,9 @@ TEST_P(LinearAddOn, ReadsAsOneSymbolWithItsAddOn)
         options.eanAddOnRequired = true;
         EXPECT_EQ(testsupport::DecodeOne(image, options).text, c.expected) << "at " << angle;
         if (HasFailure())
-            image.save(QString("%1/linear_addon_%2_%3.png").arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.expected).arg(angle));
+            image.save(QString("%1/linear_addon_%2_%3.png")
+                           .arg(qEnvironmentVariable("VORLA_BINARY_DIR"), c.expected)
+                           .arg(angle));
     }
 }
 
@@ -193,4 +236,4 @@ INSTANTIATE_TEST_SUITE_P(
                     AddOnCase{bcCodeUPC_E0, "123456", bcCodeUPC_Supp2, "07", "01234565 07"},
                     AddOnCase{bcCodeEAN8, "9638507", bcCodeUPC_Supp2, "99", "96385074 99"}));
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 // What the encoders do around the standards' patterns: texts they rewrite, check digits, code set
 // choice, the width classes and the errors. The patterns themselves are checked by decoding and
 // against zint (LinearDecodeTest, LinearZintTest).
-namespace {
+namespace
+{
 
 using namespace barcode;
 
@@ -33,11 +34,13 @@ TrptBarcode MakeEngine(const EngineSettings &s)
 struct TextCase {
     const char *name;
     EngineSettings settings;
-    const char *text;       // the text as the encoder leaves it
-    const char *humanText;  // the human-readable line
+    const char *text;      // the text as the encoder leaves it
+    const char *humanText; // the human-readable line
 };
 
-class EncodedText : public testing::TestWithParam<TextCase> {};
+class EncodedText : public testing::TestWithParam<TextCase>
+{
+};
 
 TEST_P(EncodedText, IsRewrittenAsTheSymbolCarriesIt)
 {
@@ -45,7 +48,7 @@ TEST_P(EncodedText, IsRewrittenAsTheSymbolCarriesIt)
     const LinearSymbol &symbol = engine.BuildPattern();
     EXPECT_EQ(symbol.text, GetParam().text);
     EXPECT_EQ(symbol.humanText, GetParam().humanText);
-    EXPECT_EQ(engine.Text(), GetParam().settings.text);  // the setting is kept: building again is the same
+    EXPECT_EQ(engine.Text(), GetParam().settings.text); // the setting is kept: building again is the same
     EXPECT_EQ(engine.BuildPattern().text, GetParam().text);
 }
 
@@ -55,12 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"I25_odd_gets_leading_zero", {bcCode_2_5_interleaved, "12345"}, "012345", "012345"},
         TextCase{"I25_check_makes_even", {bcCode_2_5_interleaved, "12345", true}, "123457", "123457"},
         TextCase{"I25_check_padded", {bcCode_2_5_interleaved, "1234", true}, "012348", "012348"},
-        TextCase{"EAN13_check_appended", {bcCodeEAN13, "400638133393", true}, "4006381333931", "4006381333931"},
-        TextCase{"EAN13_check_recomputed", {bcCodeEAN13, "4006381333930", true}, "4006381333931", "4006381333931"},
+        TextCase{
+            "EAN13_check_appended", {bcCodeEAN13, "400638133393", true}, "4006381333931", "4006381333931"},
+        TextCase{
+            "EAN13_check_recomputed", {bcCodeEAN13, "4006381333930", true}, "4006381333931", "4006381333931"},
         TextCase{"EAN13_short_check", {bcCodeEAN13, "40063813339", true}, "0400638133390", "0400638133390"},
         TextCase{"EAN13_left_fill", {bcCodeEAN13, "123"}, "0000000000123", "0000000000123"},
-        TextCase{"EAN13_right_fill", {bcCodeEAN13, "400638133393", false, true}, "4006381333931", "4006381333931"},
-        TextCase{"EAN13_right_fill_check", {bcCodeEAN13, "400638133393", true, true}, "4006381333931", "4006381333931"},
+        TextCase{
+            "EAN13_right_fill", {bcCodeEAN13, "400638133393", false, true}, "4006381333931", "4006381333931"},
+        TextCase{"EAN13_right_fill_check",
+                 {bcCodeEAN13, "400638133393", true, true},
+                 "4006381333931",
+                 "4006381333931"},
         TextCase{"EAN13_blanks_trimmed", {bcCodeEAN13, " 4006381333931\t"}, "4006381333931", "4006381333931"},
         TextCase{"EAN8_check_over_first_seven", {bcCodeEAN8, "96385070", true}, "96385074", "96385074"},
         TextCase{"EAN8_right_fill", {bcCodeEAN8, "638507", false, true}, "06385071", "06385071"},
@@ -74,14 +83,32 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Supp5_left_fill", {bcCodeUPC_Supp5, "5099", true, true}, "05099", "05099"},
         TextCase{"MSI_check", {bcCodeMSI, "1234567", true}, "12345674", "12345674"},
         TextCase{"PostNet_check", {bcCodePostNet, "12345", true}, "123455", "123455"},
-        TextCase{"Identcode", {bcDeutsche_Post_Identcode, "56.310.243.031", true}, "563102430313", "56.310 243.031 3"},
-        TextCase{"Identcode_plain_11", {bcDeutsche_Post_Identcode, "56310243031"}, "563102430313", "56.310 243.031 3"},
-        TextCase{"Identcode_given_check", {bcDeutsche_Post_Identcode, "563102430319"}, "563102430319", "56.310 243.031 9"},
-        TextCase{"Leitcode", {bcDeutsche_Post_Leitcode, "2134807501640"}, "21348075016401", "21348. 075. 016. 40 1"},
+        TextCase{"Identcode",
+                 {bcDeutsche_Post_Identcode, "56.310.243.031", true},
+                 "563102430313",
+                 "56.310 243.031 3"},
+        TextCase{"Identcode_plain_11",
+                 {bcDeutsche_Post_Identcode, "56310243031"},
+                 "563102430313",
+                 "56.310 243.031 3"},
+        TextCase{"Identcode_given_check",
+                 {bcDeutsche_Post_Identcode, "563102430319"},
+                 "563102430319",
+                 "56.310 243.031 9"},
+        TextCase{"Leitcode",
+                 {bcDeutsche_Post_Leitcode, "2134807501640"},
+                 "21348075016401",
+                 "21348. 075. 016. 40 1"},
         TextCase{"Codabar_selectors_hidden", {bcCodeCodabar, "&B;123&C;"}, "&B;123&C;", "123"},
         TextCase{"Code128_controls_hidden", {bcCode128, "AB&1;12&FNC1;"}, "AB&1;12&FNC1;", "AB12&FNC1;"},
-        TextCase{"EAN128_check_shown", {bcCodeEAN128, "0104006381333931", true}, "01040063813339311", "01040063813339311"},
-        TextCase{"GS1_parentheses_shown", {bcGS1Code128, "(01)04006381333931"}, "(01)04006381333931", "(01)04006381333931"},
+        TextCase{"EAN128_check_shown",
+                 {bcCodeEAN128, "0104006381333931", true},
+                 "01040063813339311",
+                 "01040063813339311"},
+        TextCase{"GS1_parentheses_shown",
+                 {bcGS1Code128, "(01)04006381333931"},
+                 "(01)04006381333931",
+                 "(01)04006381333931"},
         TextCase{"Code39_ext_keeps_text", {bcCode39Extended, "ab"}, "ab", "ab"}),
     [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
@@ -91,7 +118,9 @@ struct ErrorCase {
     const char *message;
 };
 
-class EncoderError : public testing::TestWithParam<ErrorCase> {};
+class EncoderError : public testing::TestWithParam<ErrorCase>
+{
+};
 
 TEST_P(EncoderError, RaisesItsMessage)
 {
@@ -120,23 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Code11", {bcCode11, "12+3"}, "only \"0-9\" and \"-\" characters are possible"},
         ErrorCase{"Code39_lower_case", {bcCode39, "Abc"}, "Code 39 cannot encode the character \"b\""},
         ErrorCase{"Code39_star", {bcCode39, "A*B"}, "Code 39 cannot encode the character \"*\""},
-        ErrorCase{"Code39_ext_high", {bcCode39Extended, "\xc3\xa9"}, "Code 39 Extended cannot encode characters above code 127"},
+        ErrorCase{"Code39_ext_high",
+                  {bcCode39Extended, "\xc3\xa9"},
+                  "Code 39 Extended cannot encode characters above code 127"},
         ErrorCase{"Code93_lower_case", {bcCode93, "AbC"}, "TrptBarcode:Code93 bad Data <AbC>"},
         ErrorCase{"Code93_shift_character", {bcCode93, "A[B"}, "TrptBarcode:Code93 bad Data <A[B>"},
         ErrorCase{"Code93_ext_high", {bcCode93Extended, "\xff"}, "TrptBarcode:Code93 bad Data <\xff>"},
-        ErrorCase{"Codabar_start_inside", {bcCodeCodabar, "12A34"}, "Codabar cannot encode the character \"A\""},
+        ErrorCase{
+            "Codabar_start_inside", {bcCodeCodabar, "12A34"}, "Codabar cannot encode the character \"A\""},
         ErrorCase{"Plessey", {bcCodePlessey, "12ab"}, "Only 0-9 and A-F."},
         ErrorCase{"Pharmacode_zero", {bcPharmacode, "0"}, "Only integer value from 1 to 131 070 is allowed."},
-        ErrorCase{"Pharmacode_high", {bcPharmacode, "131071"}, "Only integer value from 1 to 131 070 is allowed."},
-        ErrorCase{"Pharmacode_text", {bcPharmacode, "12x"}, "Only integer value from 1 to 131 070 is allowed."},
-        ErrorCase{"Identcode_long", {bcDeutsche_Post_Identcode, "1234567890123"},
+        ErrorCase{
+            "Pharmacode_high", {bcPharmacode, "131071"}, "Only integer value from 1 to 131 070 is allowed."},
+        ErrorCase{
+            "Pharmacode_text", {bcPharmacode, "12x"}, "Only integer value from 1 to 131 070 is allowed."},
+        ErrorCase{"Identcode_long",
+                  {bcDeutsche_Post_Identcode, "1234567890123"},
                   "Identcode: 11 digits and the check digit at most"},
-        ErrorCase{"IMb_second_digit", {bcCodeUSPSIntelligentMail, "05234567094987654321"},
-                  "USPS Intelligent Mail needs a 20-digit tracking code (second digit 0-4) and an optional routing "
-                  "code of 5, 9 or 11 digits"},
-        ErrorCase{"IMb_21_digits", {bcCodeUSPSIntelligentMail, "012345670949876543210"},
-                  "USPS Intelligent Mail needs a 20-digit tracking code (second digit 0-4) and an optional routing "
-                  "code of 5, 9 or 11 digits"},
+        ErrorCase{
+            "IMb_second_digit",
+            {bcCodeUSPSIntelligentMail, "05234567094987654321"},
+            "USPS Intelligent Mail needs a 20-digit tracking code (second digit 0-4) and an optional routing "
+            "code of 5, 9 or 11 digits"},
+        ErrorCase{
+            "IMb_21_digits",
+            {bcCodeUSPSIntelligentMail, "012345670949876543210"},
+            "USPS Intelligent Mail needs a 20-digit tracking code (second digit 0-4) and an optional routing "
+            "code of 5, 9 or 11 digits"},
         ErrorCase{"Code128C_odd", {bcCode128C, "12345"}, "Invalid Barcode"},
         ErrorCase{"Code128A_lower_case", {bcCode128A, "abc"}, "Invalid Barcode"},
         ErrorCase{"Code128B_control", {bcCode128B, "a\tb"}, "Invalid Barcode"},
@@ -144,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Code128_shift_without_character", {bcCode128A, "A&S;"}, "Invalid Barcode"},
         ErrorCase{"GS1_invalid", {bcGS1Code128, "(01)123"}, "Invalid Barcode"},
         ErrorCase{"EAN128C_even_with_check", {bcCodeEAN128C, "(01)12345678901234", true}, "Invalid Barcode"},
-        ErrorCase{"EAN128_check_letters", {bcCodeEAN128, "12A", true}, "Only digits can carry an EAN-128 check digit"}),
+        ErrorCase{"EAN128_check_letters",
+                  {bcCodeEAN128, "12A", true},
+                  "Only digits can carry an EAN-128 check digit"}),
     [](const testing::TestParamInfo<ErrorCase> &info) { return std::string(info.param.name); });
 
 TEST(Code128, SplitsIntoCodeSets)
@@ -155,13 +196,13 @@ TEST(Code128, SplitsIntoCodeSets)
     };
     for (const Case &c : std::initializer_list<Case>{
              {"ABC12345678", "&B;ABC&C;12345678"},
-             {"1234", "&B;1234"},  // only four characters left: stays in code set B
+             {"1234", "&B;1234"}, // only four characters left: stays in code set B
              {"12345", "&C;1234&B;5"},
              {"1234567a", "&C;123456&B;7a"},
-             {"ab\tcd", "&B;ab&S;\tcd"},  // one control character is shifted, then B goes on
+             {"ab\tcd", "&B;ab&S;\tcd"}, // one control character is shifted, then B goes on
              {"\t\nAB", "&A;\t\nAB"},
              {"ab&1;cd", "&B;ab&1;cd"},
-             {"&A;ab", "&B;ab"},  // given selections are replaced
+             {"&A;ab", "&B;ab"}, // given selections are replaced
              {"&1;0112345678901234", "&C;&1;0112345678901234"},
              {"&1;011234567890123410ABC", "&C;&1;011234567890123410&B;ABC"},
              {"ab&1;", "&B;ab&1;"},
@@ -204,10 +245,10 @@ TEST(LinearEngine, WidthClassesFollowTheRatio)
     };
     for (const Case &c : std::initializer_list<Case>{
              {bcCodeEAN13, 1.5, 2.0, {1, 2, 3, 4}},
-             {bcCodeEAN13, 3.0, 3.0, {1, 2, 3, 4}},  // EAN/UPC widths are exact whatever the ratio
+             {bcCodeEAN13, 3.0, 3.0, {1, 2, 3, 4}}, // EAN/UPC widths are exact whatever the ratio
              {bcCode_2_5_matrix, 1.5, 2.25, {1, 2, 3, 4}},
              {bcCode39, 3.5, 3.0, {1, 3, 4, 6}},
-             {bcCode39, 2.5, 2.5, {1, 2, 3, 4}},  // 2.5 rounds to even
+             {bcCode39, 2.5, 2.5, {1, 2, 3, 4}}, // 2.5 rounds to even
              {bcCode128, 1.5, 1.5, {1, 2, 3, 4}},
              {bcCode93, 3.0, 3.0, {1, 2, 3, 4}},
              {bcCodeMSI, 1.5, 1.5, {1, 2, 3, 4}},
@@ -288,4 +329,4 @@ TEST(CheckDigits, ServicesOfTheEncoders)
     EXPECT_EQ(ExpandUpcE('0', "123457"), "01234500007");
 }
 
-}  // namespace
+} // namespace

@@ -10,11 +10,12 @@
 
 // The symbologies no decoder reads are compared module by module with the reference encoder zint
 // (run as a program, `zint --dump`), and Intelligent Mail with the worked examples of USPS-B-3200.
-namespace {
+namespace
+{
 
 using namespace barcode;
 
-using Rows = std::vector<std::string>;  // one string of '0'/'1' per row, one character per module
+using Rows = std::vector<std::string>; // one string of '0'/'1' per row, one character per module
 
 // Removes the columns that are light in every row at both ends.
 Rows Trimmed(Rows rows)
@@ -25,7 +26,8 @@ Rows Trimmed(Rows rows)
     for (std::string &row : rows)
         row.resize(width, '0');
     const auto lightColumn = [&rows](std::size_t column) {
-        return std::all_of(rows.begin(), rows.end(), [column](const std::string &row) { return row[column] == '0'; });
+        return std::all_of(rows.begin(), rows.end(),
+                           [column](const std::string &row) { return row[column] == '0'; });
     };
     std::size_t first = 0;
     while (first < width && lightColumn(first))
@@ -52,7 +54,10 @@ Rows OurRows(TrptBarcode &engine, int rowCount)
         const bool bottom = element.kind == ElementKind::Bar || element.kind == ElementKind::Descender;
         const int modules = element.width / engine.Modul();
         for (int r = 0; r < rowCount; ++r) {
-            const bool dark = rowCount == 1 ? bar : r == 0 ? top : r == rowCount - 1 && rowCount == 3 ? bottom : bar;
+            const bool dark = rowCount == 1                        ? bar
+                              : r == 0                             ? top
+                              : r == rowCount - 1 && rowCount == 3 ? bottom
+                                                                   : bar;
             rows[r] += std::string(modules, dark ? '1' : '0');
         }
     }
@@ -64,13 +69,15 @@ struct ZintCase {
     TrptBarcodeType type;
     const char *text;
     bool checksum;
-    double ratio;  // zint draws wide elements of these symbologies three modules wide
+    double ratio; // zint draws wide elements of these symbologies three modules wide
     int zintSymbology;
     std::vector<std::string> zintOptions;
     int rows = 1;
 };
 
-class LinearZint : public testing::TestWithParam<ZintCase> {};
+class LinearZint : public testing::TestWithParam<ZintCase>
+{
+};
 
 TEST_P(LinearZint, ModulesEqualTheReferenceEncoder)
 {
@@ -90,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ZintCase{"Code11_C", bcCode11, "123-45", true, 2.0, 1, {"--vers=1"}},
         ZintCase{"Code11_CK", bcCode11, "0123456789-", true, 2.0, 1, {}},
-        ZintCase{"Code11_long_CK", bcCode11, "98765432109876543210", true, 2.0,
-                 1, {}},
+        ZintCase{"Code11_long_CK", bcCode11, "98765432109876543210", true, 2.0, 1, {}},
         ZintCase{"Code11_plain", bcCode11, "8-1", false, 2.0, 1, {"--vers=2"}},
         ZintCase{"MSI_odd", bcCodeMSI, "1234567", true, 2.0, 47, {"--vers=1"}},
         ZintCase{"MSI_even", bcCodeMSI, "80523", true, 2.0, 47, {"--vers=1"}},
@@ -102,18 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
         ZintCase{"Plessey", bcCodePlessey, "12AB", true, 2.0, 86, {}},
         ZintCase{"Plessey_all", bcCodePlessey, "0123456789ABCDEF", true, 2.0, 86, {}},
         ZintCase{"Pharmacode", bcPharmacode, "123456", false, 2.0, 51, {}},
-        ZintCase{"Pharmacode_min", bcPharmacode, "3", false, 2.0, 51, {}},  // zint starts at 3
+        ZintCase{"Pharmacode_min", bcPharmacode, "3", false, 2.0, 51, {}}, // zint starts at 3
         ZintCase{"Pharmacode_max", bcPharmacode, "131070", false, 2.0, 51, {}},
         ZintCase{"Industrial25", bcCode_2_5_industrial, "1234567890", false, 3.0, 7, {}},
         ZintCase{"Matrix25", bcCode_2_5_matrix, "1234567890", false, 3.0, 2, {}},
         ZintCase{"Identcode", bcDeutsche_Post_Identcode, "56310243031", false, 3.0, 22, {}},
         ZintCase{"Identcode_short", bcDeutsche_Post_Identcode, "4711", false, 3.0, 22, {}},
-        ZintCase{"Leitcode", bcDeutsche_Post_Leitcode, "2134807501640", false, 3.0,
-                 21, {}},
-        ZintCase{"IMb_routing11", bcCodeUSPSIntelligentMail, "01234567094987654321-01234567891", false, 2.0,
-                 85, {}, 3},
-        ZintCase{"IMb_tracking", bcCodeUSPSIntelligentMail, "00040123456200800001", false, 2.0,
-                 85, {}, 3}),
+        ZintCase{"Leitcode", bcDeutsche_Post_Leitcode, "2134807501640", false, 3.0, 21, {}},
+        ZintCase{"IMb_routing11",
+                 bcCodeUSPSIntelligentMail,
+                 "01234567094987654321-01234567891",
+                 false,
+                 2.0,
+                 85,
+                 {},
+                 3},
+        ZintCase{"IMb_tracking", bcCodeUSPSIntelligentMail, "00040123456200800001", false, 2.0, 85, {}, 3}),
     [](const testing::TestParamInfo<ZintCase> &info) { return std::string(info.param.name); });
 
 TEST(UspsIntelligentMail, MatchesTheWorkedExamplesOfTheStandard)
@@ -129,4 +139,4 @@ TEST(UspsIntelligentMail, MatchesTheWorkedExamplesOfTheStandard)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "BarcodeDecoder.h"
 #include "barcode/Aztec.h"
+#include "BarcodeDecoder.h"
 #include "barcode/AztecSymbol.h"
 #include "barcode/BarcodeError.h"
 #include "barcode/TextCodec.h"
@@ -9,7 +9,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 // The bytes zxing reads from the symbol drawn at two pixels a module (its text would be the bytes in a
 // character set that zxing guesses).
@@ -32,7 +33,8 @@ std::string Latin1Bytes(const std::string &utf8)
 std::string Latin1(int byte, int count)
 {
     std::string utf8 = byte < 0x80 ? std::string(1, static_cast<char>(byte))
-                                   : std::string{static_cast<char>(0xC0 | byte >> 6), static_cast<char>(0x80 | (byte & 0x3F))};
+                                   : std::string{static_cast<char>(0xC0 | byte >> 6),
+                                                 static_cast<char>(0x80 | (byte & 0x3F))};
     std::string text;
     for (int i = 0; i < count; ++i)
         text += utf8;
@@ -47,7 +49,7 @@ int FirstFullRangeLength(char c)
             return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Aztec, DefaultTextIsADigitLatchAndEightDigitsInOneCompactLayer)
 {
@@ -58,13 +60,13 @@ TEST(Aztec, DefaultTextIsADigitLatchAndEightDigitsInOneCompactLayer)
     EXPECT_TRUE(symbol.Compact());
     EXPECT_EQ(symbol.Layers(), 1);
     EXPECT_EQ(symbol.MatrixSize(), 15);
-    EXPECT_EQ(symbol.CodeWords(), 7);  // of 17: 10 check words
+    EXPECT_EQ(symbol.CodeWords(), 7); // of 17: 10 check words
 }
 
 TEST(Aztec, StuffingBreaksWordsOfAllOnesOrAllZeros)
 {
     TBitArray bits;
-    bits.AppendBits(0b111110, 6);  // upper five ones: written 111110, the sixth bit starts the next word
+    bits.AppendBits(0b111110, 6); // upper five ones: written 111110, the sixth bit starts the next word
     bits.AppendBits(0b00000, 5);
     EXPECT_EQ(StuffBits(bits, 6), (std::vector<int>{0b111110, 0b000001, 0b011111}));
 }
@@ -80,16 +82,16 @@ TEST(Aztec, DecodesBackToTheTextOverModesShiftsAndBinaryRuns)
         "!\"#$%&'()*+,-./:;<=>?[]{}",
         "Dear Sir. Yes, it is: fine\r\nBye.",
         "12.34, 56.78",
-        "aBcDeF",               // upper shift from lower
-        "12A34B",               // upper shift from digit
-        "a!b?c",                // punct shift
-        "A\\B",                 // backslash in mixed
+        "aBcDeF", // upper shift from lower
+        "12A34B", // upper shift from digit
+        "a!b?c",  // punct shift
+        "A\\B",   // backslash in mixed
         "x\"y'z",
         Latin1(0xE9, 1) + "t" + Latin1(0xE9, 1),
-        Latin1(0xFF, 31),       // one short binary header
-        Latin1(0xFF, 32),       // two short headers
+        Latin1(0xFF, 31), // one short binary header
+        Latin1(0xFF, 32), // two short headers
         Latin1(0xFF, 62),
-        Latin1(0xFF, 63),       // long header
+        Latin1(0xFF, 63), // long header
         "ABC" + Latin1(0xC4, 40) + "def123" + Latin1(0xD6, 2),
         std::string(1000, '7'),
     };
@@ -180,12 +182,12 @@ TEST(AztecSymbol, CharactersOutsideLatin1FailAndClearTheSymbol)
     TrptBarcodeAztec symbol;
     ASSERT_EQ(symbol.ErrorText(), "");
     ASSERT_FALSE(symbol.VectorPrimitives().empty());
-    symbol.SetText("\xE4\xB8\xAD");  // a CJK character
+    symbol.SetText("\xE4\xB8\xAD"); // a CJK character
     EXPECT_EQ(symbol.ErrorText(), "Aztec data holds characters outside ISO 8859-1");
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
     EXPECT_TRUE(symbol.GetDotsR().empty());
     EXPECT_EQ(symbol.SymbolColumns(), 0);
-    symbol.SetText("\xE4\xB8\xAD");  // the same text fails again
+    symbol.SetText("\xE4\xB8\xAD"); // the same text fails again
     EXPECT_EQ(symbol.ErrorText(), "Aztec data holds characters outside ISO 8859-1");
     symbol.SetText("OK");
     EXPECT_EQ(symbol.ErrorText(), "");
@@ -196,11 +198,11 @@ TEST(AztecSymbol, ErrorCorrectionSetterReportsToItsCaller)
 {
     TrptBarcodeAztec symbol;
     EXPECT_THROW(symbol.SetMinECCPercent(-1), BarcodeError);
-    EXPECT_EQ(symbol.MinECCPercent(), 33);  // refused, not stored
+    EXPECT_EQ(symbol.MinECCPercent(), 33); // refused, not stored
     EXPECT_EQ(symbol.ErrorText(), "");
 
     symbol.SetMinECCPercent(0);
-    symbol.SetText(Latin1(0xFF, 2000));  // fits only without error correction
+    symbol.SetText(Latin1(0xFF, 2000)); // fits only without error correction
     ASSERT_EQ(symbol.ErrorText(), "");
     try {
         symbol.SetMinECCPercent(50);

@@ -1,7 +1,7 @@
+#include "barcode/DatabarExpanded.h"
 #include "BarcodeDecoder.h"
 #include "ZintOracle.h"
 #include "barcode/BarcodeError.h"
-#include "barcode/DatabarExpanded.h"
 #include "barcode/DatabarSymbol.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
@@ -11,7 +11,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 constexpr int kZintDatabarExpanded = 31;
 constexpr int kZintDatabarExpandedStacked = 81;
@@ -23,7 +24,8 @@ std::string Decode(TrptBarcode2DBase &symbol)
     symbol.SetHeight(40);
     testsupport::DecodeOptions options;
     options.maxSymbols = 1;
-    const testsupport::DecodedSymbol decoded = testsupport::DecodeOne(RenderBarcode2D(symbol, 3.0, 30), options);
+    const testsupport::DecodedSymbol decoded =
+        testsupport::DecodeOne(RenderBarcode2D(symbol, 3.0, 30), options);
     EXPECT_EQ(decoded.format, "DataBarExpanded");
     return decoded.text;
 }
@@ -62,41 +64,41 @@ std::string ZintData(std::string text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // Every encodation method, the three general-purpose modes and FNC1 separators read back as written.
 TEST(DatabarExpanded, DecodesBackToTheTextForEveryMethodAndMode)
 {
     const char *texts[] = {
-        "(01)12345678901231(10)ABC123",                   // method 1 with a general-purpose field
-        "(10)ABC(21)12",                                  // method 2, FNC1 after a variable-length element
-        "(11)200101(10)AB",                               // no FNC1 after a predefined-length element
-        "(01)12345678901234",                             // wrong GTIN check digit: general purpose
-        "(01)90012345678908(3103)001750",                 // 3
-        "(01)90012345678908(3202)009999",                 // 4
-        "(01)90012345678908(3203)022767",                 // 4
-        "(01)90012345678908(3922)795",                    // 5
-        "(01)90012345678908(3932)978795",                 // 6
-        "(01)90012345678908(3103)032768",                 // 7, no date
-        "(01)90012345678908(3203)022768",                 // 8, no date
-        "(01)90012345678908(3103)012233(11)991231",       // 7
-        "(01)90012345678908(3203)012233(11)991231",       // 8
-        "(01)90012345678908(3103)012233(13)991231",       // 9
-        "(01)90012345678908(3203)012233(13)991231",       // 10
-        "(01)90012345678908(3103)012233(15)991231",       // 11
-        "(01)90012345678908(3203)012233(15)991231",       // 12
-        "(01)90012345678908(3103)001750(17)201231",       // 13
-        "(01)90012345678908(3203)012233(17)991200",       // 14, day 00
-        "(01)90012345678908(3103)001750(17)201300",       // month 13: no compressed date
-        "(01)90012345678908(3103)001750(21)123456",       // weight and more: method 1
-        "(10)a",                                          // ISO/IEC 646
-        "(10)a(21)ab",                                    // FNC1 in ISO mode, then ISO again
+        "(01)12345678901231(10)ABC123",             // method 1 with a general-purpose field
+        "(10)ABC(21)12",                            // method 2, FNC1 after a variable-length element
+        "(11)200101(10)AB",                         // no FNC1 after a predefined-length element
+        "(01)12345678901234",                       // wrong GTIN check digit: general purpose
+        "(01)90012345678908(3103)001750",           // 3
+        "(01)90012345678908(3202)009999",           // 4
+        "(01)90012345678908(3203)022767",           // 4
+        "(01)90012345678908(3922)795",              // 5
+        "(01)90012345678908(3932)978795",           // 6
+        "(01)90012345678908(3103)032768",           // 7, no date
+        "(01)90012345678908(3203)022768",           // 8, no date
+        "(01)90012345678908(3103)012233(11)991231", // 7
+        "(01)90012345678908(3203)012233(11)991231", // 8
+        "(01)90012345678908(3103)012233(13)991231", // 9
+        "(01)90012345678908(3203)012233(13)991231", // 10
+        "(01)90012345678908(3103)012233(15)991231", // 11
+        "(01)90012345678908(3203)012233(15)991231", // 12
+        "(01)90012345678908(3103)001750(17)201231", // 13
+        "(01)90012345678908(3203)012233(17)991200", // 14, day 00
+        "(01)90012345678908(3103)001750(17)201300", // month 13: no compressed date
+        "(01)90012345678908(3103)001750(21)123456", // weight and more: method 1
+        "(10)a",                                    // ISO/IEC 646
+        "(10)a(21)ab",                              // FNC1 in ISO mode, then ISO again
         "(10)a(21)1",
         "(21)abc123456789xyz",
         "(10)A1B2C3D4E5F6G7H8(21)!%&",
         "(10)12ab-CD/ef(21)X1Y2",
         "(90)A*,-./ZZ(91)\"%&'+:;<=>?_ x",
-        "(01)98898765432106(21)12345678901234567890(10)12345678901234567890(90)ABCDE",  // 22 characters
+        "(01)98898765432106(21)12345678901234567890(10)12345678901234567890(90)ABCDE", // 22 characters
     };
     for (const char *text : texts) {
         TrptGS1DatabarE symbol;
@@ -112,7 +114,7 @@ TEST(DatabarExpanded, ShortestSymbolEqualsZint)
     const TBaseDatabar symbol = EncodeDatabar("(01)12345678901231", false, 2);
     EXPECT_EQ(symbol.data_chars, 4);
     EXPECT_EQ(symbol.FinderCount(), 3);
-    EXPECT_EQ(Binary("(01)12345678901231").substr(0, 4), "0110");  // method 1, variable-length bits 10
+    EXPECT_EQ(Binary("(01)12345678901231").substr(0, 4), "0110"); // method 1, variable-length bits 10
     const std::vector<std::string> zint = testsupport::ZintDump(kZintDatabarExpanded, "[01]12345678901231");
     ASSERT_EQ(zint.size(), 1u);
     EXPECT_EQ(testsupport::PadToHexDigits(OneRowModules(symbol)), zint[0]);
@@ -122,7 +124,7 @@ TEST(DatabarExpanded, ChoosesTheCompressedMethodTheDataAllows)
 {
     struct Case {
         const char *text;
-        const char *start;  // linkage bit and method field
+        const char *start; // linkage bit and method field
     };
     const Case cases[] = {
         {"(01)90012345678908(3103)001750", "00100"},
@@ -141,7 +143,7 @@ TEST(DatabarExpanded, ChoosesTheCompressedMethodTheDataAllows)
         EXPECT_EQ(Binary(c.text).substr(0, std::string(c.start).size()), c.start) << c.text;
     // Date 20-12-31 as YY * 384 + (MM - 1) * 32 + DD in the last 16 bits.
     EXPECT_EQ(Binary("(01)90012345678908(3103)001750(17)201231").substr(68, 16), "0001111101111111");
-    EXPECT_EQ(Binary("(01)90012345678908(3103)032768").substr(68, 16), "1001011000000000");  // 38400
+    EXPECT_EQ(Binary("(01)90012345678908(3103)032768").substr(68, 16), "1001011000000000"); // 38400
 }
 
 TEST(DatabarExpanded, ReducedDataSeparatesOnlyVariableLengthElements)
@@ -176,7 +178,8 @@ TEST(DatabarExpanded, RefusesBadTextsWithTheirMessages)
         {"(01)1234567890123A", "Error in ParseGS1 01"},
         {"(10)AB#", "Error in ParseGS1 02"},
         {"(10)A[B", "Error in ParseGS1 02"},
-        {"(01)98898765432106(21)12345678901234567890(10)12345678901234567890(90)ABCDEF", "Error in ParseGS1 03"},
+        {"(01)98898765432106(21)12345678901234567890(10)12345678901234567890(90)ABCDEF",
+         "Error in ParseGS1 03"},
     };
     for (const Case &c : cases) {
         try {
@@ -193,11 +196,11 @@ TEST(DatabarExpanded, RefusesBadTextsWithTheirMessages)
 TEST(DatabarExpandedStacked, RowsEqualZintForEveryColumnCount)
 {
     const char *texts[] = {
-        "(10)123456789012",                                   // 6 characters
-        "(10)1234567890123456",                               // 7: reversed second row ends in a half block
-        "(10)12345678901234567890",                           // 8
-        "(10)12345678901234567890(21)12345678",               // 12
-        "(10)12345678901234567890(21)12345678901234567890(90)12345678",  // 18
+        "(10)123456789012",                     // 6 characters
+        "(10)1234567890123456",                 // 7: reversed second row ends in a half block
+        "(10)12345678901234567890",             // 8
+        "(10)12345678901234567890(21)12345678", // 12
+        "(10)12345678901234567890(21)12345678901234567890(90)12345678", // 18
     };
     for (const char *text : texts) {
         for (int columns = 1; columns <= 4; ++columns) {
@@ -207,8 +210,8 @@ TEST(DatabarExpandedStacked, RowsEqualZintForEveryColumnCount)
             const bool singleCharacterLastRow = (symbol.data_chars + 1) % 2 == 1 && lastRowBlocks == 1;
             if (singleCharacterLastRow)
                 continue;
-            const std::vector<std::string> zint = testsupport::ZintDump(kZintDatabarExpandedStacked, ZintData(text),
-                                                                        {"--cols=" + std::to_string(columns)});
+            const std::vector<std::string> zint = testsupport::ZintDump(
+                kZintDatabarExpandedStacked, ZintData(text), {"--cols=" + std::to_string(columns)});
             EXPECT_EQ(StackedModules(symbol), zint) << text << " in " << columns << " columns";
         }
     }
@@ -218,9 +221,9 @@ TEST(DatabarExpandedStacked, DecodesBackToTheText)
 {
     const std::pair<const char *, int> cases[] = {
         {"(01)12345678901231(10)ABC123", 1},
-        {"(10)123456789012", 2},                     // special last row
-        {"(10)1234567890123456", 1},                 // a single character in the last row
-        {"(10)1234567890123456", 2},                 // reversed row ending in a half block
+        {"(10)123456789012", 2},     // special last row
+        {"(10)1234567890123456", 1}, // a single character in the last row
+        {"(10)1234567890123456", 2}, // reversed row ending in a half block
         {"(01)90012345678908(3103)001750(21)abcdef", 3},
         {"(01)98898765432106(21)12345678901234567890(10)12345678901234567890(90)ABCDE", 4},
     };
@@ -311,7 +314,7 @@ TEST(DatabarSymbol, FailedTextClearsTheSymbolAndShowsTheMessage)
     EXPECT_FALSE(symbol.Base().has_value());
     symbol.Height();
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
-    symbol.SetText("(01)123");  // the same text again fails again
+    symbol.SetText("(01)123"); // the same text again fails again
     EXPECT_EQ(symbol.ErrorText(), "Invalid data _length for AI");
     symbol.SetText("(10)AB");
     EXPECT_EQ(symbol.ErrorText(), "");

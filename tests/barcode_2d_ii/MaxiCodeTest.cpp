@@ -1,7 +1,7 @@
+#include "barcode/MaxiCode.h"
 #include "BarcodeDecoder.h"
 #include "ZintOracle.h"
 #include "barcode/BarcodeError.h"
-#include "barcode/MaxiCode.h"
 #include "barcode/MaxiCodeSymbol.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
@@ -9,7 +9,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 constexpr int kZintMaxiCode = 57;
 
@@ -51,7 +52,7 @@ testsupport::DecodedSymbol Decode(TrptBarcodeMaxiCode &symbol)
     return testsupport::DecodeOne(RenderBarcode2D(symbol, 3.0, 30), pure);
 }
 
-}  // namespace
+} // namespace
 
 // The module grid (codewords, code sets, shifts, latches, numeric compression, both Reed-Solomon
 // blocks, the module order) equals zint's for modes 4 to 6.
@@ -61,24 +62,26 @@ TEST(MaxiCode, GridEqualsZintForModes4To6)
         "12345678",
         "Hello World",
         "hello world",
-        "A b",                                 // space after a capital: set A
+        "A b", // space after a capital: set A
         "a B",
-        "123456789",                           // numeric compression
+        "123456789", // numeric compression
         "abc123456789def1234567890123456789",
         "ABC,DEF.GHI/JKL:MNO",
         "a,b.c/d:e",
         "x\x1Dy\x1Ez\x1C",
         "\rA\rb",
         "Ab!@#$%^&*()[]{}",
-        "\xE9\xE8\xEA\xEB",                    // set E and D characters
-        "\xC0\xC1\xC2\xC3\xC4",                // lock-in to set C
-        "ab\xC0\xC0\xC0\xC0" "cd",             // lock-in, then latch to B
-        "\xC0\xC0\xC0\xC0" "A1234567890",      // lock-in, latch to A, numeric
+        "\xE9\xE8\xEA\xEB",     // set E and D characters
+        "\xC0\xC1\xC2\xC3\xC4", // lock-in to set C
+        "ab\xC0\xC0\xC0\xC0"
+        "cd", // lock-in, then latch to B
+        "\xC0\xC0\xC0\xC0"
+        "A1234567890", // lock-in, latch to A, numeric
         "\xE0\xE0\xE0\xE0\xC0x",
         "\x01\x02\x03\x04x",
-        "abcABdefABCdefABCDghi",               // two and three shifts to A, latch
-        std::string(93, 'A'),                  // mode 4 and 6 capacity
-        std::string(77, 'A'),                  // mode 5 capacity
+        "abcABdefABCdefABCDghi", // two and three shifts to A, latch
+        std::string(93, 'A'),    // mode 4 and 6 capacity
+        std::string(77, 'A'),    // mode 5 capacity
         std::string(138, '7'),
     };
     for (const std::string &input : inputs) {
@@ -105,7 +108,7 @@ TEST(MaxiCode, PrimaryCodewordsAndNumericCompression)
     // A space between lower-case letters is in set B (47); between a capital and a lower-case letter the
     // lower set, A (32).
     EXPECT_EQ(Codewords("a b", 4, 4), (std::vector<int>{4, 63, 1, 47}));
-    EXPECT_EQ(Codewords("A b", 4, 5), (std::vector<int>{4, 1, 32, 63, 2}));  // B up to the padding: latch
+    EXPECT_EQ(Codewords("A b", 4, 5), (std::vector<int>{4, 1, 32, 63, 2})); // B up to the padding: latch
 }
 
 TEST(MaxiCode, CapacityOfTheModes)
@@ -121,10 +124,8 @@ TEST(MaxiCode, CapacityOfTheModes)
 TEST(MaxiCode, DecodesFromThePureImageInModes4To6)
 {
     const std::pair<std::string, int> cases[] = {
-        {"12345678", 4},
-        {"Hello World, 123456789!", 4},
-        {std::string(93, 'A'), 4},
-        {"Full error correction", 5},
+        {"12345678", 4},           {"Hello World, 123456789!", 4},
+        {std::string(93, 'A'), 4}, {"Full error correction", 5},
         {"Reader programming", 6},
     };
     for (const auto &[text, mode] : cases) {
@@ -164,11 +165,34 @@ TEST(MaxiCode, RasterHoldsThreeRingsAroundTheCentre)
 TEST(MaxiCode, StructuredCarrierMessageFromTheText)
 {
     const std::pair<std::string, int> cases[] = {
-        {"152382802\x1D" "840\x1D" "001\x1D" "1Z00004951\x1DUPSN\x1D", 2},
-        {"01234\x1D" "840\x1D" "001\x1D" "PARCEL", 2},
-        {"[)>\x1E" "01\x1D" "96" "152382802\x1D" "840\x1D" "001\x1D" "1Z00004951\x1DUPSN\x1D\x1E\x04", 2},
-        {"B1050R\x1D" "056\x1D" "999\x1D" "SECONDARY", 3},
-        {"W1A1AA\x1D" "826\x1D" "012\x1D" "ALPHA POSTCODE IN MODE 2", 2},  // becomes mode 3
+        {"152382802\x1D"
+         "840\x1D"
+         "001\x1D"
+         "1Z00004951\x1DUPSN\x1D",
+         2},
+        {"01234\x1D"
+         "840\x1D"
+         "001\x1D"
+         "PARCEL",
+         2},
+        {"[)>\x1E"
+         "01\x1D"
+         "96"
+         "152382802\x1D"
+         "840\x1D"
+         "001\x1D"
+         "1Z00004951\x1DUPSN\x1D\x1E\x04",
+         2},
+        {"B1050R\x1D"
+         "056\x1D"
+         "999\x1D"
+         "SECONDARY",
+         3},
+        {"W1A1AA\x1D"
+         "826\x1D"
+         "012\x1D"
+         "ALPHA POSTCODE IN MODE 2",
+         2}, // becomes mode 3
     };
     for (const auto &[text, mode] : cases) {
         TrptBarcodeMaxiCode symbol;
@@ -178,14 +202,36 @@ TEST(MaxiCode, StructuredCarrierMessageFromTheText)
         const testsupport::DecodedSymbol decoded = Decode(symbol);
         EXPECT_EQ(decoded.text, text);
     }
-    EXPECT_EQ(SplitCarrierMessage("W1A1AA\x1D" "826\x1D" "012\x1D", 2).mode, 3);
-    EXPECT_EQ(SplitCarrierMessage("01234\x1D" "840\x1D" "001\x1Dx", 2).primary, "01234    840001");
+    EXPECT_EQ(SplitCarrierMessage("W1A1AA\x1D"
+                                  "826\x1D"
+                                  "012\x1D",
+                                  2)
+                  .mode,
+              3);
+    EXPECT_EQ(SplitCarrierMessage("01234\x1D"
+                                  "840\x1D"
+                                  "001\x1Dx",
+                                  2)
+                  .primary,
+              "01234    840001");
 
     TrptBarcodeMaxiCode symbol;
-    const char *refused = "Modes 2 and 3 need a text that starts with the postal code, the 3-digit country code "
-                          "and the 3-digit class of service, each followed by GS";
-    for (const char *text : {"12345678", "12345\x1D" "84\x1D" "001\x1D", "1234567890\x1D" "840\x1D" "001\x1D",
-                             "ABC1234\x1D" "840\x1D" "001\x1D", "AB-12\x1D" "840\x1D" "001\x1D"}) {
+    const char *refused =
+        "Modes 2 and 3 need a text that starts with the postal code, the 3-digit country code "
+        "and the 3-digit class of service, each followed by GS";
+    for (const char *text : {"12345678",
+                             "12345\x1D"
+                             "84\x1D"
+                             "001\x1D",
+                             "1234567890\x1D"
+                             "840\x1D"
+                             "001\x1D",
+                             "ABC1234\x1D"
+                             "840\x1D"
+                             "001\x1D",
+                             "AB-12\x1D"
+                             "840\x1D"
+                             "001\x1D"}) {
         symbol.SetText(text);
         EXPECT_THROW(symbol.SetMode(2), BarcodeError) << text;
         EXPECT_EQ(symbol.ErrorText(), refused) << text;
@@ -225,7 +271,7 @@ TEST(MaxiCodeSymbol, FailedTextClearsTheSymbol)
     EXPECT_EQ(symbol.ErrorText(), "Input data too long");
     EXPECT_TRUE(symbol.Image().empty());
     EXPECT_EQ(symbol.SymbolColumns(), 0);
-    symbol.SetText("\xF0\x9F\x98\x80");  // no form in the system code page
+    symbol.SetText("\xF0\x9F\x98\x80"); // no form in the system code page
     EXPECT_EQ(symbol.ErrorText(), "MaxiCode data holds characters the system code page cannot carry");
     symbol.SetText("OK");
     EXPECT_EQ(symbol.ErrorText(), "");

@@ -1,6 +1,6 @@
+#include "barcode/PharmacodeTwoTrack.h"
 #include "ZintOracle.h"
 #include "barcode/BarcodeError.h"
-#include "barcode/PharmacodeTwoTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 constexpr int kZintPharmacodeTwoTrack = 53;
 
@@ -28,7 +29,7 @@ std::vector<std::string> TrackRows(const std::string &bars)
     return {testsupport::PadToHexDigits(upper), testsupport::PadToHexDigits(lower)};
 }
 
-}  // namespace
+} // namespace
 
 TEST(PharmacodeTwoTrack, BarsOfTheRangeEnds)
 {
@@ -48,27 +49,29 @@ TEST(PharmacodeTwoTrack, BarsOfTheRangeEnds)
 
 TEST(PharmacodeTwoTrack, BarsEqualZintAcrossTheRange)
 {
-    std::vector<long long> values = {4, 5, 6, 7, 8, 12, 13, 39, 40, 41, 120, 121, 12345678, 21523360, 64570079, 64570080};
+    std::vector<long long> values = {4,  5,  6,   7,   8,        12,       13,       39,
+                                     40, 41, 120, 121, 12345678, 21523360, 64570079, 64570080};
     std::mt19937 random(7);
     std::uniform_int_distribution<long long> anyValue(4, 64570080);
     for (int i = 0; i < 24; ++i)
         values.push_back(anyValue(random));
     for (long long value : values) {
         const std::string text = std::to_string(value);
-        EXPECT_EQ(TrackRows(EncodePharmacodeTT(text)), testsupport::ZintDump(kZintPharmacodeTwoTrack, text)) << text;
+        EXPECT_EQ(TrackRows(EncodePharmacodeTT(text)), testsupport::ZintDump(kZintPharmacodeTwoTrack, text))
+            << text;
     }
 }
 
 TEST(PharmacodeTwoTrack, SymbolLaysBarsOutOnAnEvenHeight)
 {
     TrptPTTDatabar symbol;
-    EXPECT_EQ(symbol.ErrorText(), "");  // the default text encodes
+    EXPECT_EQ(symbol.ErrorText(), ""); // the default text encodes
     symbol.SetText("5");
     symbol.SetShowText(false);
     symbol.SetHeight(41);
     EXPECT_EQ(symbol.Height(), 42);
     EXPECT_EQ(symbol.SymbolColumns(), 12);
-    const std::vector<TrptModuleRect> expected = {{0, 21, 4, 21}, {8, 0, 4, 21}};  // lower, then upper track
+    const std::vector<TrptModuleRect> expected = {{0, 21, 4, 21}, {8, 0, 4, 21}}; // lower, then upper track
     EXPECT_EQ(symbol.VectorPrimitives(), expected);
 
     symbol.SetText("6");
@@ -87,12 +90,12 @@ TEST(PharmacodeTwoTrack, FailedTextClearsTheSymbol)
     EXPECT_EQ(symbol.ErrorText(), "Must be digital from 4 to 64,570,080");
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
     EXPECT_EQ(symbol.Bars(), "");
-    symbol.Height();  // a rebuild without encoding keeps the message and draws nothing
+    symbol.Height(); // a rebuild without encoding keeps the message and draws nothing
     EXPECT_EQ(symbol.ErrorText(), "Must be digital from 4 to 64,570,080");
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
 
     TrptPTTDatabar copy;
-    copy.Assign(symbol);  // the copy shows the copied text's failure, not its own old bars
+    copy.Assign(symbol); // the copy shows the copied text's failure, not its own old bars
     EXPECT_EQ(copy.ErrorText(), "Must be digital from 4 to 64,570,080");
     EXPECT_EQ(copy.Bars(), "");
 }

@@ -13,11 +13,13 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 // A symbology whose module matrix the test sets directly.
-class MatrixSymbol : public TrptBarcode2DBaseWithUnion {
-public:
+class MatrixSymbol : public TrptBarcode2DBaseWithUnion
+{
+  public:
     void SetMatrix(const T2DBooleanArray &matrix, int quietZoneModules = 0)
     {
         FWidth = matrix.Columns() + 2 * quietZoneModules;
@@ -27,8 +29,9 @@ public:
 };
 
 // A scaled symbology: one full-height bar per column, its rows following the object height.
-class ScaledSymbol : public TrptBarcode2DBaseWithUnion {
-public:
+class ScaledSymbol : public TrptBarcode2DBaseWithUnion
+{
+  public:
     bool IsScaled() const override { return true; }
     void RebuildSymbol(const std::string &, bool) override
     {
@@ -88,7 +91,7 @@ std::vector<TrptModuleRect> ReferenceCover(T2DBooleanArray m, std::vector<TrptPo
     return rects;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Barcode2DUnion, SmallMatricesAndTieBreaks)
 {
@@ -125,7 +128,7 @@ TEST(Barcode2DUnion, QuietZonePlacesTheMatrixInside)
     MatrixSymbol symbol;
     symbol.T2DBooleanArrayToVectorPrimitives(full, 25, 25, 2);
     EXPECT_EQ(symbol.VectorPrimitives(), (std::vector<TrptModuleRect>{{2, 2, 21, 21}}));
-    symbol.T2DBooleanArrayToVectorPrimitives(full, 4, 25, 2);  // no room inside the quiet zone
+    symbol.T2DBooleanArrayToVectorPrimitives(full, 4, 25, 2); // no room inside the quiet zone
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
     EXPECT_TRUE(symbol.GetDotsR().empty());
 }
@@ -165,14 +168,14 @@ TEST(Barcode2DBase, SizesWithTextLines)
     // 10 pt at 96 dpi is 13 pixels; its band adds a quarter: 16.
     EXPECT_EQ(symbol.GetFooterHeight(), 16);
     EXPECT_EQ(symbol.Height(), 84 + 6 + 16);
-    symbol.SetTextSup("sup");  // 7 pt: 9 pixels, band 11, counted even with ShowText off
+    symbol.SetTextSup("sup"); // 7 pt: 9 pixels, band 11, counted even with ShowText off
     symbol.SetShowText(false);
     EXPECT_EQ(symbol.GetFooterHeight(), 0);
     EXPECT_EQ(symbol.Height(), 84 + 6 + 11);
     symbol.SetRotation(90);
     EXPECT_EQ(symbol.GetRotatedWidth(), 84 + 6 + 11);
     EXPECT_EQ(symbol.GetRotatedHeigh(), 84 + 6);
-    symbol.SetHeight(500);  // not scaled: ignored
+    symbol.SetHeight(500); // not scaled: ignored
     EXPECT_EQ(symbol.SymbolRows(), 21);
 }
 
@@ -181,7 +184,7 @@ TEST(Barcode2DBase, ScaledSymbolDerivesItsRowsFromTheObjectHeight)
     ScaledSymbol symbol;
     symbol.SetPixelHeight(1);
     symbol.SetHeight(40);
-    EXPECT_EQ(symbol.Height(), 24 + 16);  // 40 pixels less the 16-pixel text band give 24 rows
+    EXPECT_EQ(symbol.Height(), 24 + 16); // 40 pixels less the 16-pixel text band give 24 rows
     EXPECT_EQ(symbol.SymbolRows(), 24);
     EXPECT_EQ(symbol.VectorPrimitives(), (std::vector<TrptModuleRect>{{0, 0, 1, 24}}));
     const int before = symbol.rebuilds;
@@ -196,8 +199,8 @@ TEST(Barcode2DBase, ModulesTurnWithTheRotation)
         int rotation;
         TrptRect rect;
     };
-    for (const Case &test : {Case{0, {100, 50, 102, 52}}, Case{90, {100, 56, 102, 54}}, Case{180, {106, 54, 104, 52}},
-                             Case{270, {104, 50, 102, 52}}}) {
+    for (const Case &test : {Case{0, {100, 50, 102, 52}}, Case{90, {100, 56, 102, 54}},
+                             Case{180, {106, 54, 104, 52}}, Case{270, {104, 50, 102, 52}}}) {
         MatrixSymbol symbol;
         symbol.SetMatrix(MatrixFromRows({"#..", "..."}));
         symbol.SetShowText(false);
@@ -214,18 +217,18 @@ TEST(Barcode2DBase, ModulesTurnWithTheRotation)
 TEST(Barcode2DBase, TextLinePlacement)
 {
     MatrixSymbol symbol;
-    symbol.SetMatrix(MatrixFromRows({"#.........", ".........."}));  // 10 x 2 modules, 20 x 4 pixels
-    symbol.SetText("AB");                                          // 14 pixels wide on the recording canvas
+    symbol.SetMatrix(MatrixFromRows({"#.........", ".........."})); // 10 x 2 modules, 20 x 4 pixels
+    symbol.SetText("AB");                                           // 14 pixels wide on the recording canvas
 
     RecordingCanvas bottom;
     symbol.Draw2DBarcode(bottom, 1.0, 1.0, 10, 20);
     ASSERT_EQ(bottom.texts.size(), 1u);
-    EXPECT_EQ(bottom.texts[0].x, 10 + 10 - 7);  // centred on the symbol width
-    EXPECT_EQ(bottom.texts[0].y, 20 + 4);       // below the symbol
+    EXPECT_EQ(bottom.texts[0].x, 10 + 10 - 7); // centred on the symbol width
+    EXPECT_EQ(bottom.texts[0].y, 20 + 4);      // below the symbol
     EXPECT_EQ(bottom.texts[0].characterHeight, 13);
     EXPECT_EQ(bottom.polygons[0], (TrptRect{10, 20, 12, 22}));
 
-    symbol.SetText("ABCDEFGHIJ");  // wider than the symbol: starts at its left edge
+    symbol.SetText("ABCDEFGHIJ"); // wider than the symbol: starts at its left edge
     RecordingCanvas wide;
     symbol.Draw2DBarcode(wide, 1.0, 1.0, 10, 20);
     EXPECT_EQ(wide.texts[0].x, 10);
@@ -236,8 +239,8 @@ TEST(Barcode2DBase, TextLinePlacement)
     RecordingCanvas top;
     symbol.Draw2DBarcode(top, 1.0, 1.0, 10, 20);
     ASSERT_EQ(top.texts.size(), 1u);
-    EXPECT_EQ(top.texts[0].y, 20);                              // the line at the top
-    EXPECT_EQ(top.polygons[0], (TrptRect{10, 36, 12, 38}));     // the modules below its 16-pixel band
+    EXPECT_EQ(top.texts[0].y, 20);                          // the line at the top
+    EXPECT_EQ(top.polygons[0], (TrptRect{10, 36, 12, 38})); // the modules below its 16-pixel band
 
     // Zoom 2 without a scaled font: the characters keep their size, the band follows the zoom.
     symbol.SetFontScaled(false);
@@ -265,12 +268,12 @@ TEST(Barcode2DBase, TextHeightFollowsTheDevice)
     symbol.SetMatrix(MatrixFromRows({"#"}));
     RecordingCanvas screen;
     symbol.Draw2DBarcode(screen, 2.0, 2.0, 0, 0);
-    EXPECT_EQ(screen.texts[0].characterHeight, 26);  // a screen canvas scales by the ratio
+    EXPECT_EQ(screen.texts[0].characterHeight, 26); // a screen canvas scales by the ratio
     RecordingCanvas printer;
     printer.printer = true;
     printer.dpi = 600;
     symbol.Draw2DBarcode(printer, 6.25, 6.25, 0, 0);
-    EXPECT_EQ(printer.texts[0].characterHeight, 83);  // 10 pt at 600 dpi, no further ratio
+    EXPECT_EQ(printer.texts[0].characterHeight, 83); // 10 pt at 600 dpi, no further ratio
 }
 
 TEST(Barcode2DBase, RenderedModulesMatchTheMatrixAtEveryRotation)
@@ -291,9 +294,18 @@ TEST(Barcode2DBase, RenderedModulesMatchTheMatrixAtEveryRotation)
             for (int r = 0; r < 3; ++r) {
                 // Where module (c, r) lands after turning the symbol counter-clockwise.
                 int col = c, row = r;
-                if (rotation == 90) { col = r; row = 4 - c; }
-                if (rotation == 180) { col = 4 - c; row = 2 - r; }
-                if (rotation == 270) { col = 2 - r; row = c; }
+                if (rotation == 90) {
+                    col = r;
+                    row = 4 - c;
+                }
+                if (rotation == 180) {
+                    col = 4 - c;
+                    row = 2 - r;
+                }
+                if (rotation == 270) {
+                    col = 2 - r;
+                    row = c;
+                }
                 const QColor centre = image.pixelColor(2 + col * 3 + 1, 2 + row * 3 + 1);
                 EXPECT_EQ(centre == QColor(Qt::black), matrix.Get(c, r))
                     << "rotation " << rotation << " module " << c << "," << r;

@@ -17,8 +17,8 @@ TEST(BitArray, AppendsMostSignificantFirstAndPacksBytes)
     EXPECT_EQ(bits.GetSizeInBytes(), 1);
     std::array<std::uint8_t, 2> bytes{0xFF, 0xFF};
     bits.ToBytes(0, bytes, 1, 1);
-    EXPECT_EQ(bytes[0], 0xFF);  // before the offset: untouched
-    EXPECT_EQ(bytes[1], 0xA0);  // bits past the end read as 0
+    EXPECT_EQ(bytes[0], 0xFF); // before the offset: untouched
+    EXPECT_EQ(bytes[1], 0xA0); // bits past the end read as 0
     bits.AppendBits(0, 0);
     EXPECT_EQ(bits.GetSize(), 3);
 }
@@ -49,12 +49,12 @@ TEST(BitArray, ConcatenationXorAndText)
     TBitArray sized(10);
     sized.SetBit(0);
     sized.SetItem(9, true);
-    sized.SetItem(0, false);  // false leaves a bit alone
+    sized.SetItem(0, false); // false leaves a bit alone
     EXPECT_TRUE(sized.Get(0));
     sized.XorOperation(first);
     EXPECT_EQ(sized.ToString(), " ^XXXXXXX ^X");
     TBitArray longer(40);
     const std::string before = sized.ToString();
-    sized.XorOperation(longer);  // other word count: no change
+    sized.XorOperation(longer); // other word count: no change
     EXPECT_EQ(sized.ToString(), before);
 }

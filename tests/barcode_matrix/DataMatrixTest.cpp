@@ -1,5 +1,5 @@
-#include "barcode/BarcodeError.h"
 #include "barcode/DataMatrix.h"
+#include "barcode/BarcodeError.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
 #include "BarcodeDecoder.h"
@@ -14,7 +14,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 std::vector<std::uint8_t> Data(const std::string &bytes, const DataMatrixOptions &options = {})
 {
@@ -31,7 +32,8 @@ std::string ErrorOf(const std::string &bytes, const DataMatrixOptions &options)
     return {};
 }
 
-DataMatrixOptions With(DatamatrixEncoding encoding, DatamatrixSymbolSize size = DatamatrixSymbolSize::AutoSize)
+DataMatrixOptions With(DatamatrixEncoding encoding,
+                       DatamatrixSymbolSize size = DatamatrixSymbolSize::AutoSize)
 {
     DataMatrixOptions options;
     options.Encoding = encoding;
@@ -39,11 +41,11 @@ DataMatrixOptions With(DatamatrixEncoding encoding, DatamatrixSymbolSize size = 
     return options;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DataMatrix, WorkedExamplesAndSizes)
 {
-    TrptBarcodeDataMatrix symbol;  // "12345678": ASCII digit pairs in a 12 x 12 symbol, one pad
+    TrptBarcodeDataMatrix symbol; // "12345678": ASCII digit pairs in a 12 x 12 symbol, one pad
     EXPECT_EQ(symbol.SymbolRows(), 12);
     EXPECT_EQ(std::vector<std::uint8_t>(symbol.Codewords().begin(), symbol.Codewords().begin() + 5),
               (std::vector<std::uint8_t>{142, 164, 186, 208, 129}));
@@ -60,20 +62,22 @@ TEST(DataMatrix, WorkedExamplesAndSizes)
     EXPECT_EQ(EncodeDataMatrix(std::string(1051, 'x'), With(DatamatrixEncoding::Ascii)).Rows, 132);
     EXPECT_EQ(EncodeDataMatrix(std::string(3116, '9')).Rows, 144);
     EXPECT_EQ(ErrorOf(std::string(3117, '9'), {}), "The text is too big.");
-    EXPECT_EQ(ErrorOf("1234567", With(DatamatrixEncoding::Auto, DatamatrixSymbolSize::Size10x10)), " The text is too big.");
+    EXPECT_EQ(ErrorOf("1234567", With(DatamatrixEncoding::Auto, DatamatrixSymbolSize::Size10x10)),
+              " The text is too big.");
     EXPECT_EQ(ErrorOf("123456", With(DatamatrixEncoding::Auto, DatamatrixSymbolSize::Size10x10)), "");
 }
 
 TEST(DataMatrix, EncodationChoice)
 {
-    EXPECT_EQ(Data("   ").front(), 33);    // ASCII and Text both take 3: ASCII
-    EXPECT_EQ(Data("      ").front(), 239);  // Text and C40 both take 5: Text
-    EXPECT_EQ(Data("ABCDEFGHIJKL").front(), 230);  // C40
-    EXPECT_EQ(Data("abcdefghijkl").front(), 239);  // Text
+    EXPECT_EQ(Data("   ").front(), 33);           // ASCII and Text both take 3: ASCII
+    EXPECT_EQ(Data("      ").front(), 239);       // Text and C40 both take 5: Text
+    EXPECT_EQ(Data("ABCDEFGHIJKL").front(), 230); // C40
+    EXPECT_EQ(Data("abcdefghijkl").front(), 239); // Text
     const std::vector<std::uint8_t> x12 = Data("ABCDE", With(DatamatrixEncoding::X12));
-    EXPECT_EQ(std::vector<std::uint8_t>(x12.begin(), x12.begin() + 5), (std::vector<std::uint8_t>{66, 67, 68, 69, 70}));
+    EXPECT_EQ(std::vector<std::uint8_t>(x12.begin(), x12.begin() + 5),
+              (std::vector<std::uint8_t>{66, 67, 68, 69, 70}));
     EXPECT_EQ(Data("ABCDEF", With(DatamatrixEncoding::X12)).front(), 238);
-    EXPECT_EQ(Data("\x80\x81\x82\x83\x84\x85\x86").front(), 231);  // Base 256
+    EXPECT_EQ(Data("\x80\x81\x82\x83\x84\x85\x86").front(), 231); // Base 256
 }
 
 TEST(DataMatrix, Fnc1IsCarriedOutOfBand)
@@ -84,10 +88,11 @@ TEST(DataMatrix, Fnc1IsCarriedOutOfBand)
     EXPECT_EQ(symbol.Codewords()[0], 232);
     const testsupport::DecodedSymbol gs1 = testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 8));
     EXPECT_EQ(gs1.symbologyId, "]d2");
-    EXPECT_EQ(gs1.text, "0104012345678901\x1D" "10ABC");
+    EXPECT_EQ(gs1.text, "0104012345678901\x1D"
+                        "10ABC");
 
     symbol.SetCodePage(1252);
-    symbol.SetText("è = e grave");  // byte 232 at the start is data, not FNC1
+    symbol.SetText("è = e grave"); // byte 232 at the start is data, not FNC1
     EXPECT_EQ(symbol.Codewords()[0], 235);
     const testsupport::DecodedSymbol plain = testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 8));
     EXPECT_EQ(plain.symbologyId, "]d1");
@@ -102,9 +107,11 @@ TEST(DataMatrix, GS1Rule)
     ASSERT_TRUE(symbol.ErrorText().empty());
     const testsupport::DecodedSymbol decoded = testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 8));
     EXPECT_EQ(decoded.symbologyId, "]d2");
-    EXPECT_EQ(decoded.text, "010401234567890117260101" "10LOT-7\x1D" "21SN42");
+    EXPECT_EQ(decoded.text, "010401234567890117260101"
+                            "10LOT-7\x1D"
+                            "21SN42");
 
-    symbol.SetText("(01)0401234567890");  // 13 digits: not GS1 data
+    symbol.SetText("(01)0401234567890"); // 13 digits: not GS1 data
     EXPECT_FALSE(symbol.ErrorText().empty());
     EXPECT_EQ(symbol.SymbolRows(), 0);
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
@@ -174,8 +181,8 @@ TEST(DataMatrix, CodewordsEqualDmtxreadsReading)
         for (const QByteArray &line : result.standardOutput.split('\n'))
             if (line.size() > 2 && line[1] == ':')
                 read.push_back(static_cast<std::uint8_t>(line.mid(2).toInt()));
-        EXPECT_EQ(read, symbol.Codewords()) << test.text.substr(0, 30) << " " << symbol.SymbolRows() << "x"
-                                            << symbol.SymbolColumns();
+        EXPECT_EQ(read, symbol.Codewords())
+            << test.text.substr(0, 30) << " " << symbol.SymbolRows() << "x" << symbol.SymbolColumns();
     }
 }
 
@@ -186,12 +193,12 @@ TEST(DataMatrix, RenderedSymbolsDecode)
         DatamatrixEncoding encoding;
         DatamatrixSymbolSize size;
         int codePage;
-        std::string bytes = {};  // what the reader gets when it differs from the text's UTF-8 (no ECI)
+        std::string bytes = {}; // what the reader gets when it differs from the text's UTF-8 (no ECI)
     };
     const std::vector<Case> cases = {
         {"12345678", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 437},
         {"Grüße aus Köln", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 1252},
-        {"条码标签打印", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 437},  // UTF-8 under ECI 26
+        {"条码标签打印", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 437}, // UTF-8 under ECI 26
         {"条码标签打印", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 936,
          "\xCC\xF5\xC2\xEB\xB1\xEA\xC7\xA9\xB4\xF2\xD3\xA1"},
         {"MIXED Case c40 with Ü", DatamatrixEncoding::C40, DatamatrixSymbolSize::AutoSize, 1252},
@@ -199,7 +206,7 @@ TEST(DataMatrix, RenderedSymbolsDecode)
         {"X12X12X12 and then some ascii", DatamatrixEncoding::X12, DatamatrixSymbolSize::AutoSize, 437},
         {"EDIFACT ONLY THEN lower", DatamatrixEncoding::Edifact, DatamatrixSymbolSize::AutoSize, 437},
         {std::string(300, '#'), DatamatrixEncoding::Base256, DatamatrixSymbolSize::AutoSize, 437},
-        {std::string(3116, '9'), DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 437},  // 144 x 144
+        {std::string(3116, '9'), DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize, 437}, // 144 x 144
         {std::string(1304 * 3 / 2, 'A'), DatamatrixEncoding::C40, DatamatrixSymbolSize::AutoSize, 437},
     };
     int rotationIndex = 0;

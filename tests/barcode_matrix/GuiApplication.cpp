@@ -5,10 +5,12 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
-class GuiApplicationEnvironment : public ::testing::Environment {
-public:
+class GuiApplicationEnvironment : public ::testing::Environment
+{
+  public:
     void SetUp() override
     {
         static int argc = 1;
@@ -18,10 +20,11 @@ public:
     }
     void TearDown() override { application_.reset(); }
 
-private:
+  private:
     std::unique_ptr<QGuiApplication> application_;
 };
 
-const ::testing::Environment *const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const ::testing::Environment *const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
-}  // namespace
+} // namespace

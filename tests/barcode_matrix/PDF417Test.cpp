@@ -1,5 +1,5 @@
-#include "barcode/BarcodeError.h"
 #include "barcode/PDF417.h"
+#include "barcode/BarcodeError.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
 #include "BarcodeDecoder.h"
@@ -12,7 +12,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 std::vector<int> DataCodewords(const PDF417Symbol &symbol)
 {
@@ -34,7 +35,7 @@ std::string ErrorOf(const std::string &text, const PDF417Options &options = {})
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TEST(PDF417, DefaultSymbol)
 {
@@ -42,9 +43,10 @@ TEST(PDF417, DefaultSymbol)
     EXPECT_EQ(symbol.Text(), "12345678");
     EXPECT_TRUE(symbol.ErrorText().empty());
     const std::vector<int> &codewords = symbol.Codewords();
-    EXPECT_EQ(std::vector<int>(codewords.begin(), codewords.begin() + 5), (std::vector<int>{5, 902, 138, 628, 478}));
+    EXPECT_EQ(std::vector<int>(codewords.begin(), codewords.begin() + 5),
+              (std::vector<int>{5, 902, 138, 628, 478}));
     EXPECT_EQ(symbol.ErrorLevel(), 2);
-    EXPECT_EQ(codewords.size(), 13u);  // one column, 13 rows, no pad
+    EXPECT_EQ(codewords.size(), 13u); // one column, 13 rows, no pad
     EXPECT_EQ(symbol.SymbolColumns(), 86);
     EXPECT_EQ(symbol.SymbolRows(), 13);
     EXPECT_EQ(symbol.Width(), 172);
@@ -63,7 +65,9 @@ TEST(PDF417, CompactionAndSegments)
         EXPECT_EQ(Contains(DataCodewords(EncodePDF417(test.text)), 902), test.numeric) << test.text;
     }
     // A byte the text sub-modes lack inside text is shifted; bytes alone latch.
-    EXPECT_TRUE(Contains(DataCodewords(EncodePDF417("Gr\xFC\xDF" "e aus K\xF6ln")), 913));
+    EXPECT_TRUE(Contains(DataCodewords(EncodePDF417("Gr\xFC\xDF"
+                                                    "e aus K\xF6ln")),
+                         913));
     EXPECT_EQ(DataCodewords(EncodePDF417(std::string("\x01\x02\x03\x04\x05\x06", 6)))[1], 924);
 }
 
@@ -73,7 +77,7 @@ TEST(PDF417, LevelAndShape)
     fixed.Columns = 2;
     fixed.Rows = 3;
     fixed.ErrorCorrection = PDF417ErrorCorrection::Level2;
-    const PDF417Symbol grown = EncodePDF417(std::string(78, 'A'), fixed);  // 40 data codewords
+    const PDF417Symbol grown = EncodePDF417(std::string(78, 'A'), fixed); // 40 data codewords
     EXPECT_EQ(grown.Columns, 16);
     EXPECT_EQ(grown.Rows, 3);
 
@@ -83,15 +87,15 @@ TEST(PDF417, LevelAndShape)
 
     PDF417Options highest;
     highest.ErrorCorrection = PDF417ErrorCorrection::Level8;
-    EXPECT_EQ(EncodePDF417(std::string(998, 'A'), highest).ErrorLevel, 7);  // 500 data codewords
+    EXPECT_EQ(EncodePDF417(std::string(998, 'A'), highest).ErrorLevel, 7); // 500 data codewords
 
-    PDF417Options low;  // the final level fills the fixed shape
+    PDF417Options low; // the final level fills the fixed shape
     low.ErrorCorrection = PDF417ErrorCorrection::Level0;
     low.Columns = 10;
     low.Rows = 10;
-    EXPECT_EQ(EncodePDF417("A", low).ErrorLevel, 5);  // 98 codewords free: 64 of level 5
+    EXPECT_EQ(EncodePDF417("A", low).ErrorLevel, 5); // 98 codewords free: 64 of level 5
 
-    const PDF417Symbol largest = EncodePDF417(std::string(1838, 'A'));  // 920 data codewords
+    const PDF417Symbol largest = EncodePDF417(std::string(1838, 'A')); // 920 data codewords
     EXPECT_EQ(largest.Columns * largest.Rows, 928);
     EXPECT_TRUE(largest.Columns == 16 || largest.Columns == 29);
     EXPECT_EQ(largest.Codewords.size(), 928u);
@@ -124,8 +128,9 @@ TEST(PDF417, Failures)
     macro.Macro.FileID = "12a";
     EXPECT_EQ(ErrorOf("A", macro), "RequiredFields.FileID must contain only numbers");
     macro.Macro.FileID = "999";
-    EXPECT_EQ(ErrorOf("A", macro), "RequiredFields.FileID is processed in triplets. Triplet must have value (0; 899). "
-                                   "Triplet number 1 has value 999.");
+    EXPECT_EQ(ErrorOf("A", macro),
+              "RequiredFields.FileID is processed in triplets. Triplet must have value (0; 899). "
+              "Triplet number 1 has value 999.");
     macro.Macro.FileID = "1";
     macro.Macro.SegmentCount = 100000;
     EXPECT_EQ(ErrorOf("A", macro), "OptionalFields.SegmentCount must be in [1; 99999]");
@@ -143,7 +148,7 @@ TEST(PDF417, MacroControlBlock)
     options.Macro.FileID = "1234";
     options.Macro.LastSegment = true;
     options.Columns = 2;
-    options.Rows = 10;  // room for pads
+    options.Rows = 10; // room for pads
     const std::vector<int> data = DataCodewords(EncodePDF417("AB", options));
     // The pads come before the control block, which ends the data: 928, the index 00000 in two
     // codewords, the file ID 123 and 400 (the last triplet filled with 0), 922.
@@ -164,7 +169,7 @@ TEST(PDF417, SymbolObjectKeepsNoStaleSymbol)
     EXPECT_EQ(symbol.ErrorText(), "The text is too big.");
     symbol.SetText("OK");
     EXPECT_TRUE(symbol.ErrorText().empty());
-    symbol.MacroInfo().SetMacroPDF(true);  // no segment index yet
+    symbol.MacroInfo().SetMacroPDF(true); // no segment index yet
     EXPECT_EQ(symbol.ErrorText(), "RequiredFields.SegmentIndex must be in [1; 99999]");
 }
 
@@ -178,25 +183,30 @@ TEST(PDF417, RenderedSymbolsDecode)
         int columns;
         std::string expectedBytes;
     };
-    const std::string mixed = "Order 4711: 12x Widget (blue); price $3.50 + VAT 19%! <ok?> {a|b} ~`@[]\\_^\"'\t\r\n";
+    const std::string mixed =
+        "Order 4711: 12x Widget (blue); price $3.50 + VAT 19%! <ok?> {a|b} ~`@[]\\_^\"'\t\r\n";
     const std::vector<Case> cases = {
-        {"12345678", PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437, 0, "12345678"},
+        {"12345678", PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437, 0,
+         "12345678"},
         {mixed, PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::Level3, 437, 4, mixed},
-        {"ABCdef 0123456789012345678901234567890123456789012345678901 xyz", PDF417CompactionMode::AutoCompaction,
-         PDF417ErrorCorrection::Level1, 437, 3, "ABCdef 0123456789012345678901234567890123456789012345678901 xyz"},
+        {"ABCdef 0123456789012345678901234567890123456789012345678901 xyz",
+         PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::Level1, 437, 3,
+         "ABCdef 0123456789012345678901234567890123456789012345678901 xyz"},
         {"Grüße aus Köln", PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::Level4, 1252, 0,
-         "Gr\xFC\xDF" "e aus K\xF6ln"},
+         "Gr\xFC\xDF"
+         "e aus K\xF6ln"},
         {"Привет", PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::Level0, 1251, 2,
          "\xCF\xF0\xE8\xE2\xE5\xF2"},
-        {"SHOUT all lower Mixed 12 punct!!! ;<>", PDF417CompactionMode::TextComp, PDF417ErrorCorrection::Level5, 437, 6,
-         "SHOUT all lower Mixed 12 punct!!! ;<>"},
+        {"SHOUT all lower Mixed 12 punct!!! ;<>", PDF417CompactionMode::TextComp,
+         PDF417ErrorCorrection::Level5, 437, 6, "SHOUT all lower Mixed 12 punct!!! ;<>"},
         {"987654321", PDF417CompactionMode::Numeric, PDF417ErrorCorrection::Level2, 437, 0, "987654321"},
-        {"binary data 12", PDF417CompactionMode::Binary, PDF417ErrorCorrection::Level2, 437, 0, "binary data 12"},
+        {"binary data 12", PDF417CompactionMode::Binary, PDF417ErrorCorrection::Level2, 437, 0,
+         "binary data 12"},
         {"abcdef", PDF417CompactionMode::Binary, PDF417ErrorCorrection::Level8, 437, 0, "abcdef"},
-        {std::string(1850, 'A'), PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437, 0,
-         std::string(1850, 'A')},
-        {std::string(2710, '7'), PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437, 0,
-         std::string(2710, '7')},
+        {std::string(1850, 'A'), PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437,
+         0, std::string(1850, 'A')},
+        {std::string(2710, '7'), PDF417CompactionMode::AutoCompaction, PDF417ErrorCorrection::AutoCorr, 437,
+         0, std::string(2710, '7')},
     };
     int rotationIndex = 0;
     for (const Case &test : cases) {
@@ -222,7 +232,7 @@ TEST(PDF417, RenderedSymbolsDecode)
 
 TEST(PDF417, UnrepresentableTextGoesAsUtf8WithEci)
 {
-    TrptBarcodePDF417 symbol;  // code page 437 lacks Chinese
+    TrptBarcodePDF417 symbol; // code page 437 lacks Chinese
     symbol.SetShowText(false);
     symbol.SetText("条码标签 No. 7");
     ASSERT_TRUE(symbol.ErrorText().empty());
@@ -247,7 +257,7 @@ TEST(PDF417, MacroFieldsDecode)
     ASSERT_TRUE(symbol.ErrorText().empty()) << symbol.ErrorText();
     const testsupport::DecodedSymbol decoded = testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 20));
     EXPECT_EQ(decoded.text, "segment two of three");
-    EXPECT_EQ(decoded.sequenceIndex, 1);  // zero-based
+    EXPECT_EQ(decoded.sequenceIndex, 1); // zero-based
     EXPECT_EQ(decoded.sequenceSize, 3);
     EXPECT_EQ(decoded.sequenceId, "123456");
 }

@@ -46,7 +46,7 @@ TEST(QRSymbol, FailedEncodingLeavesNoSymbolAndFailsAgainForTheSameText)
     EXPECT_FALSE(symbol.ErrorText().empty());
     EXPECT_EQ(symbol.SymbolColumns(), 0);
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
-    symbol.SetErrorText("");  // as a report object might between rows
+    symbol.SetErrorText(""); // as a report object might between rows
     symbol.SetText(tooLong);
     EXPECT_FALSE(symbol.ErrorText().empty());
     symbol.SetText("fits");
@@ -68,14 +68,14 @@ TEST(QRSymbol, GraphicMarkerAndLogo)
     TrptBarcodeGraphicMarker &marker = symbol.GraphicMarker();
     EXPECT_EQ(marker.WidthLine(), 4);
     EXPECT_EQ(marker.Distance(), 8);
-    marker.SetWidthLine(3);  // below 2 module sizes of 2
+    marker.SetWidthLine(3); // below 2 module sizes of 2
     EXPECT_EQ(marker.WidthLine(), 4);
     marker.SetShowGraphicMarker(true);
     marker.SetWidthLine(8);
     marker.SetDistance(16);
     EXPECT_EQ(symbol.Width(), 84 + 4 * 8 + 16);
     EXPECT_EQ(symbol.Height(), 84 + 48);
-    marker.SetWidthLine(7);  // the size getters made the minimum 2 x 4
+    marker.SetWidthLine(7); // the size getters made the minimum 2 x 4
     EXPECT_EQ(marker.WidthLine(), 8);
 
     RecordingCanvas withMarker;
@@ -97,7 +97,8 @@ TEST(QRSymbol, GraphicMarkerAndLogo)
     EXPECT_EQ(withLogo.pictures[0], (TrptRect{10 + 26, 20 + 26, 10 + 58, 20 + 58}));
 }
 
-namespace {
+namespace
+{
 
 QImage PngLogo()
 {
@@ -115,7 +116,7 @@ std::vector<std::uint8_t> Encoded(const QImage &image)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-}  // namespace
+} // namespace
 
 TEST(QRSymbol, RenderedSymbolsDecode)
 {
@@ -130,19 +131,26 @@ TEST(QRSymbol, RenderedSymbolsDecode)
     };
     const std::vector<Case> cases = {
         {"12345678", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, false, "12345678", "L"},
-        {"HELLO WORLD $%*+-./:", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecM, 0, false, "HELLO WORLD $%*+-./:", "M"},
+        {"HELLO WORLD $%*+-./:", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecM, 0, false,
+         "HELLO WORLD $%*+-./:", "M"},
         {"Grüße aus Köln", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecQ, 0, false, "Grüße aus Köln", "Q"},
-        {"条码标签打印 10.1", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecH, 0, false, "条码标签打印 10.1", "H"},
+        {"条码标签打印 10.1", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecH, 0, false, "条码标签打印 10.1",
+         "H"},
         {"漢字テスト", TQRCodeEncoding::qrShift_JIS, TQRErrorLevels::ecM, 0, false, "漢字テスト", "M"},
-        {"&ECI22;Привет&ECI26;条码", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, false, "Привет条码", "L"},
+        {"&ECI22;Привет&ECI26;条码", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, false, "Привет条码",
+         "L"},
         {"Привет", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecQ, 1251, false, "Привет", "Q"},
         // GS1: the reader gives the element string, GS after a variable-length element
         {"(01)04012345678901(10)ABC123(21)xyz", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecM, 0, true,
-         "010401234567890110ABC123\x1D" "21xyz", "M"},
+         "010401234567890110ABC123\x1D"
+         "21xyz",
+         "M"},
         {"(01)04012345678901(10)AB-12", TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, true,
          "010401234567890110AB-12", "L"},
-        {std::string(2953, 'a'), TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, false, std::string(2953, 'a'), "L"},
-        {std::string(1852, 'A'), TQRCodeEncoding::qrAuto, TQRErrorLevels::ecH, 0, false, std::string(1852, 'A'), "H"},
+        {std::string(2953, 'a'), TQRCodeEncoding::qrAuto, TQRErrorLevels::ecL, 0, false,
+         std::string(2953, 'a'), "L"},
+        {std::string(1852, 'A'), TQRCodeEncoding::qrAuto, TQRErrorLevels::ecH, 0, false,
+         std::string(1852, 'A'), "H"},
     };
     int rotationIndex = 0;
     for (const Case &test : cases) {
@@ -178,7 +186,7 @@ TEST(QRSymbol, DecodesWithTextLineAndLogo)
     const QImage image = RenderBarcode2D(symbol, 2.0);
     EXPECT_EQ(testsupport::DecodeOne(image).text, "https://example.com/p?id=4012345678901");
     // The logo covers the centre: a module there is drawn white.
-    const int centre = symbol.Width();  // at scale 2, the centre of the symbol part
+    const int centre = symbol.Width(); // at scale 2, the centre of the symbol part
     EXPECT_EQ(image.pixelColor(centre, centre), QColor(Qt::white));
 }
 
@@ -191,7 +199,7 @@ TEST(QRSymbol, CodepageChangeRefreshesTheModules)
     symbol.SetCodepage(1251);
     EXPECT_NE(symbol.VectorPrimitives(), utf8Modules);
     EXPECT_EQ(testsupport::DecodeOne(RenderBarcode2D(symbol)).text, "Привет");
-    symbol.SetGS1Rule(true);  // not GS1 data: refused, no symbol left
+    symbol.SetGS1Rule(true); // not GS1 data: refused, no symbol left
     EXPECT_FALSE(symbol.ErrorText().empty());
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
 }

@@ -17,7 +17,8 @@
 
 using namespace barcode;
 
-namespace {
+namespace
+{
 
 int ReadFormatBits(const TByteMatrix &matrix)
 {
@@ -64,7 +65,7 @@ std::vector<std::uint8_t> Codewords(std::initializer_list<int> head, int total)
     return words;
 }
 
-}  // namespace
+} // namespace
 
 TEST(QRMatrix, FormatAndVersionInformation)
 {
@@ -74,7 +75,7 @@ TEST(QRMatrix, FormatAndVersionInformation)
     EXPECT_EQ(ReadFormatBits(v1), 0x77C4);
     BuildMatrix(none, TErrorCorrectionLevel::For(TQRErrorLevels::ecM), 1, 0, v1);
     EXPECT_EQ(ReadFormatBits(v1), 0x5412);
-    EXPECT_EQ(v1.Get(8, 21 - 8), 1);  // the dark module
+    EXPECT_EQ(v1.Get(8, 21 - 8), 1); // the dark module
 
     TByteMatrix v7(45, 45);
     BuildMatrix(none, TErrorCorrectionLevel::For(TQRErrorLevels::ecH), 7, 5, v7);
@@ -105,15 +106,11 @@ TEST(QRMatrix, PenaltyRules)
         int rule1, rule2, rule3;
     };
     const std::vector<Case> cases = {
-        {{"1111"}, 0, 0, 0},
-        {{"11111"}, 3, 0, 0},
-        {{"111111"}, 4, 0, 0},
-        {{"1111111"}, 5, 0, 0},
-        {{"0101", "0101"}, 0, 0, 0},
-        {{"000", "000"}, 0, 6, 0},  // a 2 x 3 block holds two overlapping squares
-        {{"10111010000"}, 0, 0, 40},
-        {{"00001011101"}, 0, 0, 40},
-        {{"1011101000"}, 0, 0, 0},  // three light modules after, none before: outside is not light
+        {{"1111"}, 0, 0, 0},         {{"11111"}, 3, 0, 0},
+        {{"111111"}, 4, 0, 0},       {{"1111111"}, 5, 0, 0},
+        {{"0101", "0101"}, 0, 0, 0}, {{"000", "000"}, 0, 6, 0}, // a 2 x 3 block holds two overlapping squares
+        {{"10111010000"}, 0, 0, 40}, {{"00001011101"}, 0, 0, 40},
+        {{"1011101000"}, 0, 0, 0}, // three light modules after, none before: outside is not light
     };
     for (const Case &test : cases) {
         const TByteMatrix matrix = MatrixFromRows(test.rows);
@@ -128,8 +125,8 @@ TEST(QRMatrix, PenaltyRules)
             matrix.SetBoolean(x, 0, true);
         return MaskPenaltyRule4(matrix);
     };
-    EXPECT_EQ(balance(11, 20), 10);    // 55 %
-    EXPECT_EQ(balance(549, 1000), 0);  // 54.9 %
+    EXPECT_EQ(balance(11, 20), 10);   // 55 %
+    EXPECT_EQ(balance(549, 1000), 0); // 54.9 %
     EXPECT_EQ(balance(20, 20), 100);
     EXPECT_EQ(balance(10, 20), 0);
 }
@@ -152,7 +149,8 @@ TEST(QRMatrix, PenaltyRulesOnLargeMatricesEqualAModuleByModuleCount)
                 const std::vector<int> cells = line(index, rows);
                 if (rule == 1) {
                     for (int i = 0, run = 0; i <= n; ++i) {
-                        if (i < n && i > 0 && cells[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i) - 1]) {
+                        if (i < n && i > 0 &&
+                            cells[static_cast<std::size_t>(i)] == cells[static_cast<std::size_t>(i) - 1]) {
                             ++run;
                             continue;
                         }
@@ -180,7 +178,8 @@ TEST(QRMatrix, PenaltyRulesOnLargeMatricesEqualAModuleByModuleCount)
         if (rule == 2)
             for (int y = 0; y + 1 < n; ++y)
                 for (int x = 0; x + 1 < n; ++x)
-                    if (m.Get(x, y) == m.Get(x + 1, y) && m.Get(x, y) == m.Get(x, y + 1) && m.Get(x, y) == m.Get(x + 1, y + 1))
+                    if (m.Get(x, y) == m.Get(x + 1, y) && m.Get(x, y) == m.Get(x, y + 1) &&
+                        m.Get(x, y) == m.Get(x + 1, y + 1))
                         penalty += 3;
         return penalty;
     };
@@ -189,7 +188,7 @@ TEST(QRMatrix, PenaltyRulesOnLargeMatricesEqualAModuleByModuleCount)
         TByteMatrix matrix(n, n);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                matrix.SetBoolean(x, y, random() % 100 < (x < n / 3 ? 80u : 45u));  // long runs on the left
+                matrix.SetBoolean(x, y, random() % 100 < (x < n / 3 ? 80u : 45u)); // long runs on the left
         // Plant finder-like patterns across the word boundaries.
         for (int start : {58, 60, 62, 120, 125}) {
             if (start + 10 >= n)
@@ -253,7 +252,7 @@ TEST(QREncoder, WorkedExamples)
     QREncodeOptions bom;
     bom.Encoding = TQRCodeEncoding::qrUTF8BOM;
     const QRSymbol withBom = EncodeQR("A", bom);
-    EXPECT_EQ(withBom.DataCodewords[0], 0x40);  // byte mode, then the count 4 (EF BB BF 41)
+    EXPECT_EQ(withBom.DataCodewords[0], 0x40); // byte mode, then the count 4 (EF BB BF 41)
     EXPECT_EQ(withBom.DataCodewords[1], 0x4E);
 }
 
@@ -262,15 +261,13 @@ TEST(QREncoder, ModeChoice)
     struct Case {
         std::string text;
         TMode mode;
-        int firstCodeword;  // the mode indicator in the high nibble
+        int firstCodeword; // the mode indicator in the high nibble
     };
     const std::vector<Case> cases = {
-        {"hello", TMode::qmByte, 0x40},
-        {"HELLO WORLD", TMode::qmAlphanumeric, 0x20},
-        {"条码", TMode::qmByte, 0x40},          // UTF-8 without ECI
-        {"&ECIxy;ABC", TMode::qmByte, 0x40},    // only two digits form a marker
-        {"&ECI2;ABC", TMode::qmByte, 0x40},
-        {"&ECI26;条码", TMode::qmECI, 0x71},
+        {"hello", TMode::qmByte, 0x40},      {"HELLO WORLD", TMode::qmAlphanumeric, 0x20},
+        {"条码", TMode::qmByte, 0x40},       // UTF-8 without ECI
+        {"&ECIxy;ABC", TMode::qmByte, 0x40}, // only two digits form a marker
+        {"&ECI2;ABC", TMode::qmByte, 0x40},  {"&ECI26;条码", TMode::qmECI, 0x71},
     };
     for (const Case &test : cases) {
         const QRSymbol symbol = EncodeQR(test.text);
@@ -289,12 +286,12 @@ TEST(QREncoder, EciChains)
 
     QREncodeOptions cyrillic;
     cyrillic.CodePage = 1251;
-    const QRSymbol cp1251 = EncodeQR("Ж", cyrillic);  // ECI 22: 0111 00010110 0100 00000001 11000110
+    const QRSymbol cp1251 = EncodeQR("Ж", cyrillic); // ECI 22: 0111 00010110 0100 00000001 11000110
     EXPECT_EQ(cp1251.Mode, TMode::qmECI);
     EXPECT_EQ(std::vector<std::uint8_t>(cp1251.DataCodewords.begin(), cp1251.DataCodewords.begin() + 4),
               (std::vector<std::uint8_t>{0x71, 0x64, 0x01, 0xC6}));
 
-    const QRSymbol utf16 = EncodeQR("&ECI25;A");  // UTF-16 big-endian: 00 41
+    const QRSymbol utf16 = EncodeQR("&ECI25;A"); // UTF-16 big-endian: 00 41
     EXPECT_EQ(std::vector<std::uint8_t>(utf16.DataCodewords.begin(), utf16.DataCodewords.begin() + 5),
               (std::vector<std::uint8_t>{0x71, 0x94, 0x02, 0x00, 0x41}));
 
@@ -309,12 +306,10 @@ TEST(QREncoder, CharactersAModeCannotCarryAreRefused)
         TQRCodeEncoding encoding;
         int codePage;
     };
-    for (const Case &test : {Case{"abc123", TQRCodeEncoding::qrAlphanumeric, 0},
-                             Case{"12a3", TQRCodeEncoding::qrNumeric, 0},
-                             Case{"条", TQRCodeEncoding::qrISO88591, 0},
-                             Case{"한글", TQRCodeEncoding::qrShift_JIS, 0},
-                             Case{"条码", TQRCodeEncoding::qrAuto, 1251},
-                             Case{"&ECI03;条码", TQRCodeEncoding::qrAuto, 0}}) {
+    for (const Case &test :
+         {Case{"abc123", TQRCodeEncoding::qrAlphanumeric, 0}, Case{"12a3", TQRCodeEncoding::qrNumeric, 0},
+          Case{"条", TQRCodeEncoding::qrISO88591, 0}, Case{"한글", TQRCodeEncoding::qrShift_JIS, 0},
+          Case{"条码", TQRCodeEncoding::qrAuto, 1251}, Case{"&ECI03;条码", TQRCodeEncoding::qrAuto, 0}}) {
         QREncodeOptions options;
         options.Encoding = test.encoding;
         options.CodePage = test.codePage;
@@ -327,18 +322,26 @@ TEST(QREncoder, VersionBoundaries)
     struct Case {
         std::string text;
         TQRErrorLevels level;
-        int version;  // 0: too long
+        int version; // 0: too long
     };
     const std::vector<Case> cases = {
-        {std::string(41, '7'), TQRErrorLevels::ecL, 1},   {std::string(42, '7'), TQRErrorLevels::ecL, 2},
-        {std::string(25, 'A'), TQRErrorLevels::ecL, 1},   {std::string(26, 'A'), TQRErrorLevels::ecL, 2},
-        {std::string(17, 'a'), TQRErrorLevels::ecL, 1},   {std::string(18, 'a'), TQRErrorLevels::ecL, 2},
-        {std::string(7, 'a'), TQRErrorLevels::ecH, 1},    {std::string(8, 'a'), TQRErrorLevels::ecH, 2},
+        {std::string(41, '7'), TQRErrorLevels::ecL, 1},
+        {std::string(42, '7'), TQRErrorLevels::ecL, 2},
+        {std::string(25, 'A'), TQRErrorLevels::ecL, 1},
+        {std::string(26, 'A'), TQRErrorLevels::ecL, 2},
+        {std::string(17, 'a'), TQRErrorLevels::ecL, 1},
+        {std::string(18, 'a'), TQRErrorLevels::ecL, 2},
+        {std::string(7, 'a'), TQRErrorLevels::ecH, 1},
+        {std::string(8, 'a'), TQRErrorLevels::ecH, 2},
         // the count grows from 8 to 16 bits at version 10
-        {std::string(230, 'a'), TQRErrorLevels::ecL, 9},  {std::string(231, 'a'), TQRErrorLevels::ecL, 10},
-        {std::string(7089, '1'), TQRErrorLevels::ecL, 40}, {std::string(7090, '1'), TQRErrorLevels::ecL, 0},
-        {std::string(2953, 'a'), TQRErrorLevels::ecL, 40}, {std::string(2954, 'a'), TQRErrorLevels::ecL, 0},
-        {std::string(1852, 'A'), TQRErrorLevels::ecH, 40}, {std::string(1853, 'A'), TQRErrorLevels::ecH, 0},
+        {std::string(230, 'a'), TQRErrorLevels::ecL, 9},
+        {std::string(231, 'a'), TQRErrorLevels::ecL, 10},
+        {std::string(7089, '1'), TQRErrorLevels::ecL, 40},
+        {std::string(7090, '1'), TQRErrorLevels::ecL, 0},
+        {std::string(2953, 'a'), TQRErrorLevels::ecL, 40},
+        {std::string(2954, 'a'), TQRErrorLevels::ecL, 0},
+        {std::string(1852, 'A'), TQRErrorLevels::ecH, 40},
+        {std::string(1853, 'A'), TQRErrorLevels::ecH, 0},
     };
     for (const Case &test : cases) {
         QREncodeOptions options;
@@ -359,7 +362,7 @@ TEST(QREncoder, MatricesEqualSegnosForForcedVersionModeAndMask)
         std::string text;
         TQRCodeEncoding encoding;
         const char *segnoMode;
-        const char *segnoEncoding;  // nullptr: segno's choice
+        const char *segnoEncoding; // nullptr: segno's choice
         bool eci;
         int version;
         int mask;
@@ -371,16 +374,23 @@ TEST(QREncoder, MatricesEqualSegnosForForcedVersionModeAndMask)
     // version, so that no pad code word follows.
     const std::vector<Case> cases = {
         {"01234567", TQRCodeEncoding::qrNumeric, "numeric", nullptr, false, 1, 0, TQRErrorLevels::ecM, "M"},
-        {"HELLO WORLD", TQRCodeEncoding::qrAlphanumeric, "alphanumeric", nullptr, false, 1, 1, TQRErrorLevels::ecQ, "Q"},
-        {"hello, world!!", TQRCodeEncoding::qrISO88591, "byte", nullptr, false, 1, 2, TQRErrorLevels::ecM, "M"},
+        {"HELLO WORLD", TQRCodeEncoding::qrAlphanumeric, "alphanumeric", nullptr, false, 1, 1,
+         TQRErrorLevels::ecQ, "Q"},
+        {"hello, world!!", TQRCodeEncoding::qrISO88591, "byte", nullptr, false, 1, 2, TQRErrorLevels::ecM,
+         "M"},
         {"Grüße!!", TQRCodeEncoding::qrISO88591, "byte", nullptr, false, 1, 3, TQRErrorLevels::ecH, "H"},
-        {"条码标签打印软件条码标签打印", TQRCodeEncoding::qrUTF8NoBOM, "byte", "utf-8", false, 3, 4, TQRErrorLevels::ecM, "M"},
+        {"条码标签打印软件条码标签打印", TQRCodeEncoding::qrUTF8NoBOM, "byte", "utf-8", false, 3, 4,
+         TQRErrorLevels::ecM, "M"},
         {"漢字テスト", TQRCodeEncoding::qrShift_JIS, "kanji", nullptr, false, 1, 5, TQRErrorLevels::ecQ, "Q"},
         {"&ECI26;条码", TQRCodeEncoding::qrAuto, "byte", "utf-8", true, 2, 6, TQRErrorLevels::ecL, "L"},
-        {std::string(101, '9'), TQRCodeEncoding::qrNumeric, "numeric", nullptr, false, 7, 7, TQRErrorLevels::ecL, "L"},
-        {std::string(213, 'q'), TQRCodeEncoding::qrISO88591, "byte", nullptr, false, 10, 2, TQRErrorLevels::ecM, "M"},
-        {std::string(1000, '5'), TQRCodeEncoding::qrNumeric, "numeric", nullptr, false, 27, 5, TQRErrorLevels::ecH, "H"},
-        {std::string(1000, 'Z'), TQRCodeEncoding::qrAlphanumeric, "alphanumeric", nullptr, false, 40, 3, TQRErrorLevels::ecH, "H"},
+        {std::string(101, '9'), TQRCodeEncoding::qrNumeric, "numeric", nullptr, false, 7, 7,
+         TQRErrorLevels::ecL, "L"},
+        {std::string(213, 'q'), TQRCodeEncoding::qrISO88591, "byte", nullptr, false, 10, 2,
+         TQRErrorLevels::ecM, "M"},
+        {std::string(1000, '5'), TQRCodeEncoding::qrNumeric, "numeric", nullptr, false, 27, 5,
+         TQRErrorLevels::ecH, "H"},
+        {std::string(1000, 'Z'), TQRCodeEncoding::qrAlphanumeric, "alphanumeric", nullptr, false, 40, 3,
+         TQRErrorLevels::ecH, "H"},
     };
 
     QJsonArray requests;
@@ -388,7 +398,7 @@ TEST(QREncoder, MatricesEqualSegnosForForcedVersionModeAndMask)
         QJsonObject request;
         std::string text = test.text;
         if (test.eci)
-            text = text.substr(7);  // segno writes the ECI designator itself
+            text = text.substr(7); // segno writes the ECI designator itself
         request["text"] = QString::fromStdString(text);
         request["mode"] = test.segnoMode;
         request["encoding"] = test.segnoEncoding ? QJsonValue(test.segnoEncoding) : QJsonValue();
@@ -430,7 +440,7 @@ for case in json.load(sys.stdin):
             for (int x = 0; x < n; ++x)
                 differences += (row[x] == '1') != (symbol.Matrix.Get(x, y) == 1);
         }
-        ++line;  // the blank line between matrices
+        ++line; // the blank line between matrices
         EXPECT_EQ(differences, 0) << test.segnoMode << " version " << test.version << " mask " << test.mask;
     }
 }
@@ -438,23 +448,23 @@ for case in json.load(sys.stdin):
 TEST(QRCodeGenerator, QuietZoneAndFailures)
 {
     TQRCodeGenerator generator;
-    EXPECT_EQ(generator.Rows(), 0);  // nothing is encoded before the data is set
+    EXPECT_EQ(generator.Rows(), 0); // nothing is encoded before the data is set
     generator.SetData("12345678");
     EXPECT_EQ(generator.Rows(), 29);
     generator.SetQuietZone(101);
     generator.SetQuietZone(-1);
     EXPECT_EQ(generator.QuietZone(), 4);
-    EXPECT_FALSE(generator.GetIsBlack(3, 3));    // quiet zone
-    EXPECT_TRUE(generator.GetIsBlack(4, 4));     // the finder's corner
-    EXPECT_FALSE(generator.GetIsBlack(28, 28));  // quiet zone
-    EXPECT_FALSE(generator.GetIsBlack(500, 4));  // outside
+    EXPECT_FALSE(generator.GetIsBlack(3, 3));   // quiet zone
+    EXPECT_TRUE(generator.GetIsBlack(4, 4));    // the finder's corner
+    EXPECT_FALSE(generator.GetIsBlack(28, 28)); // quiet zone
+    EXPECT_FALSE(generator.GetIsBlack(500, 4)); // outside
 
     const std::string tooLong(3000, 'a');
     EXPECT_THROW(generator.SetData(tooLong), BarcodeError);
-    EXPECT_EQ(generator.Rows(), 0);  // no stale symbol
+    EXPECT_EQ(generator.Rows(), 0); // no stale symbol
     EXPECT_TRUE(generator.Elements().Empty());
     EXPECT_FALSE(generator.LastError().empty());
-    EXPECT_THROW(generator.SetData(tooLong), BarcodeError);  // the same text fails again
+    EXPECT_THROW(generator.SetData(tooLong), BarcodeError); // the same text fails again
     generator.SetData("OK");
     EXPECT_TRUE(generator.LastError().empty());
     EXPECT_EQ(generator.Rows(), 29);

@@ -7,8 +7,9 @@
 
 // A drawing surface that records what a barcode object draws: filled rectangles (as their first and
 // third corner), text lines and pictures. Text is 7 pixels a character wide.
-class RecordingCanvas : public barcode::TrptBarcodeCanvas {
-public:
+class RecordingCanvas : public barcode::TrptBarcodeCanvas
+{
+  public:
     struct Text {
         int x, y;
         std::string text;

@@ -25,14 +25,15 @@ TEST(GenericGF, EveryStandardFieldIsAFieldOverItsPrimitive)
 {
     // alpha must generate every non-zero element once, or the polynomial is not primitive.
     for (const TGenericGF *field :
-         {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreateAztecData12(), &TGenericGF::CreateAztecData10(),
-          &TGenericGF::CreateAztecData8(), &TGenericGF::CreateAztecData6(), &TGenericGF::CreateAztecParam(),
-          &TGenericGF::CreatePDF417Field929()}) {
+         {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreateAztecData12(),
+          &TGenericGF::CreateAztecData10(), &TGenericGF::CreateAztecData8(), &TGenericGF::CreateAztecData6(),
+          &TGenericGF::CreateAztecParam(), &TGenericGF::CreatePDF417Field929()}) {
         std::vector<bool> seen(static_cast<std::size_t>(field->Size()), false);
         for (int i = 0; i < field->Size() - 1; ++i) {
             const int value = field->Exp(i);
             ASSERT_GT(value, 0);
-            ASSERT_FALSE(seen[static_cast<std::size_t>(value)]) << "size " << field->Size() << " repeats at " << i;
+            ASSERT_FALSE(seen[static_cast<std::size_t>(value)])
+                << "size " << field->Size() << " repeats at " << i;
             seen[static_cast<std::size_t>(value)] = true;
             ASSERT_EQ(field->Log(value), i);
         }
@@ -56,7 +57,8 @@ TEST(GenericGFPoly, NormalisesLeadingZeros)
 
 TEST(GenericGFPoly, DivisionGivesQuotientAndRemainder)
 {
-    for (const TGenericGF *field : {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreatePDF417Field929()}) {
+    for (const TGenericGF *field :
+         {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreatePDF417Field929()}) {
         std::mt19937 random(7);
         std::uniform_int_distribution<int> element(0, field->Size() - 1);
         std::vector<int> dividendCoefficients(12), divisorCoefficients(5);
@@ -100,7 +102,8 @@ TEST(ReedSolomon, PublishedExamples)
     };
     const std::vector<Example> examples = {
         // ISO/IEC 18004 worked example, "01234567" at version 1-M.
-        {"QR 1-M", &TGenericGF::CreateQRCodeField256(),
+        {"QR 1-M",
+         &TGenericGF::CreateQRCodeField256(),
          {16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17},
          {165, 36, 212, 193, 237, 54, 199, 135, 44, 85}},
         // ISO/IEC 16022 worked example, "123456" in a 10 x 10 symbol.
@@ -111,9 +114,11 @@ TEST(ReedSolomon, PublishedExamples)
         std::vector<int> words = example.data;
         words.resize(example.data.size() + example.check.size(), 0);
         encoder.Encode(words, static_cast<int>(example.check.size()));
-        EXPECT_EQ(std::vector<int>(words.begin(), words.begin() + static_cast<long>(example.data.size())), example.data)
+        EXPECT_EQ(std::vector<int>(words.begin(), words.begin() + static_cast<long>(example.data.size())),
+                  example.data)
             << example.name;
-        EXPECT_EQ(std::vector<int>(words.begin() + static_cast<long>(example.data.size()), words.end()), example.check)
+        EXPECT_EQ(std::vector<int>(words.begin() + static_cast<long>(example.data.size()), words.end()),
+                  example.check)
             << example.name;
     }
 }
@@ -122,9 +127,9 @@ TEST(ReedSolomon, CodeWordsVanishAtTheGeneratorRootsInEveryField)
 {
     std::mt19937 random(11);
     for (const TGenericGF *field :
-         {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreateMatrixField256(), &TGenericGF::CreateAztecData12(),
-          &TGenericGF::CreateAztecData10(), &TGenericGF::CreateAztecData6(), &TGenericGF::CreateAztecParam(),
-          &TGenericGF::CreatePDF417Field929()}) {
+         {&TGenericGF::CreateQRCodeField256(), &TGenericGF::CreateMatrixField256(),
+          &TGenericGF::CreateAztecData12(), &TGenericGF::CreateAztecData10(), &TGenericGF::CreateAztecData6(),
+          &TGenericGF::CreateAztecParam(), &TGenericGF::CreatePDF417Field929()}) {
         TReedSolomonEncoder encoder(*field);
         std::uniform_int_distribution<int> element(0, field->Size() - 1);
         for (int ecWords : {2, 5, 8}) {
@@ -144,7 +149,7 @@ TEST(ReedSolomon, DegenerateMessages)
 {
     TReedSolomonEncoder encoder(TGenericGF::CreateQRCodeField256());
     std::vector<int> zeros(8, 0);
-    zeros[5] = 99;  // stale values in the check places are overwritten
+    zeros[5] = 99; // stale values in the check places are overwritten
     encoder.Encode(zeros, 4);
     EXPECT_EQ(zeros, std::vector<int>(8, 0));
 

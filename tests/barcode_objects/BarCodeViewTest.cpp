@@ -15,14 +15,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace barcode;
 
 constexpr int Dpi = 300;
 
-class BarCodeViewTest : public ::testing::Test {
-protected:
+class BarCodeViewTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         testsupport::EnsureGuiApplication();
@@ -30,7 +32,8 @@ protected:
     }
 };
 
-// A 160 x 30 mm label with one linear barcode over the row's code, 20 units from the left and 10 from the top.
+// A 160 x 30 mm label with one linear barcode over the row's code, 20 units from the left and 10 from the
+// top.
 struct PrintedLabels {
     report::Report report;
     TrptBarCodeView *view = nullptr;
@@ -40,7 +43,8 @@ struct PrintedLabels {
         std::vector<QVariantList> rows;
         for (const QString &code : codes)
             rows.push_back({code});
-        report::Band *band = testsupport::MakeSingleLabelReport(report, 160, 30, {QStringLiteral("条码")}, rows);
+        report::Band *band =
+            testsupport::MakeSingleLabelReport(report, 160, 30, {QStringLiteral("条码")}, rows);
         auto object = std::make_unique<TrptBarCodeView>();
         object->DesignCreate(type);
         object->name = QStringLiteral("BarCode1");
@@ -86,7 +90,9 @@ std::vector<int> PatternElements(TrptBarcode &engine)
     std::vector<int> widths;
     std::string pattern = engine.BuildPattern().pattern;
     // Spaces at the ends print no ink.
-    const auto isSpace = [&](char element) { return ElementWidth(element, engine.Modules()).kind == ElementKind::Space; };
+    const auto isSpace = [&](char element) {
+        return ElementWidth(element, engine.Modules()).kind == ElementKind::Space;
+    };
     while (!pattern.empty() && isSpace(pattern.front()))
         pattern.erase(pattern.begin());
     while (!pattern.empty() && isSpace(pattern.back()))
@@ -108,50 +114,121 @@ TEST_F(BarCodeViewTest, EveryLinearKindPrintsEachRowToPngAndPdf)
     struct Case {
         TrptBarcodeType type;
         QStringList codes;
-        const char *format;    // zxing's name; null: no reader knows it, the bars are compared instead
-        QStringList decoded;   // the bytes the reader gives back
+        const char *format;  // zxing's name; null: no reader knows it, the bars are compared instead
+        QStringList decoded; // the bytes the reader gives back
         bool checksum = false;
         testsupport::DecodeOptions options = {};
-        double zoom = 2;  // modules of 0.53 mm, as labels print them; the long postal symbols at 0.26 mm
+        double zoom = 2; // modules of 0.53 mm, as labels print them; the long postal symbols at 0.26 mm
     };
     testsupport::DecodeOptions fullAscii, startStop;
     fullAscii.code39Extended = true;
     startStop.codabarStartEnd = true;
     const std::vector<Case> cases{
-        {bcCode_2_5_interleaved, {QStringLiteral("12345670"), QStringLiteral("98765432")}, "ITF", {QStringLiteral("12345670"), QStringLiteral("98765432")}},
+        {bcCode_2_5_interleaved,
+         {QStringLiteral("12345670"), QStringLiteral("98765432")},
+         "ITF",
+         {QStringLiteral("12345670"), QStringLiteral("98765432")}},
         {bcCode_2_5_industrial, {QStringLiteral("1234"), QStringLiteral("567")}, nullptr, {}},
         {bcCode_2_5_matrix, {QStringLiteral("1234"), QStringLiteral("567")}, nullptr, {}},
-        {bcCode_ITF_14, {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")}, "ITF", {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")}},
+        {bcCode_ITF_14,
+         {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")},
+         "ITF",
+         {QStringLiteral("10012345678902"), QStringLiteral("15400141288763")}},
         {bcCode11, {QStringLiteral("123-45"), QStringLiteral("9")}, nullptr, {}},
-        {bcCode39, {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")}, "Code39", {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")}},
-        {bcCode39Extended, {QStringLiteral("p0001"), QStringLiteral("Ab#1")}, "Code39", {QStringLiteral("p0001"), QStringLiteral("Ab#1")}, false, fullAscii},
-        {bcCode128, {QStringLiteral("P0001"), QStringLiteral("6901234567892")}, "Code128", {QStringLiteral("P0001"), QStringLiteral("6901234567892")}},
-        {bcCode128A, {QStringLiteral("ABC"), QStringLiteral("XYZ 9")}, "Code128", {QStringLiteral("ABC"), QStringLiteral("XYZ 9")}},
-        {bcCode128B, {QStringLiteral("abc"), QStringLiteral("Label 2")}, "Code128", {QStringLiteral("abc"), QStringLiteral("Label 2")}},
-        {bcCode128C, {QStringLiteral("123456"), QStringLiteral("0099")}, "Code128", {QStringLiteral("123456"), QStringLiteral("0099")}},
-        {bcCode93, {QStringLiteral("CODE93"), QStringLiteral("P-1")}, "Code93", {QStringLiteral("CODE93"), QStringLiteral("P-1")}},
-        {bcCode93Extended, {QStringLiteral("code93"), QStringLiteral("x!")}, "Code93", {QStringLiteral("code93"), QStringLiteral("x!")}},
+        {bcCode39,
+         {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")},
+         "Code39",
+         {QStringLiteral("P0001"), QStringLiteral("CODE-39 X")}},
+        {bcCode39Extended,
+         {QStringLiteral("p0001"), QStringLiteral("Ab#1")},
+         "Code39",
+         {QStringLiteral("p0001"), QStringLiteral("Ab#1")},
+         false,
+         fullAscii},
+        {bcCode128,
+         {QStringLiteral("P0001"), QStringLiteral("6901234567892")},
+         "Code128",
+         {QStringLiteral("P0001"), QStringLiteral("6901234567892")}},
+        {bcCode128A,
+         {QStringLiteral("ABC"), QStringLiteral("XYZ 9")},
+         "Code128",
+         {QStringLiteral("ABC"), QStringLiteral("XYZ 9")}},
+        {bcCode128B,
+         {QStringLiteral("abc"), QStringLiteral("Label 2")},
+         "Code128",
+         {QStringLiteral("abc"), QStringLiteral("Label 2")}},
+        {bcCode128C,
+         {QStringLiteral("123456"), QStringLiteral("0099")},
+         "Code128",
+         {QStringLiteral("123456"), QStringLiteral("0099")}},
+        {bcCode93,
+         {QStringLiteral("CODE93"), QStringLiteral("P-1")},
+         "Code93",
+         {QStringLiteral("CODE93"), QStringLiteral("P-1")}},
+        {bcCode93Extended,
+         {QStringLiteral("code93"), QStringLiteral("x!")},
+         "Code93",
+         {QStringLiteral("code93"), QStringLiteral("x!")}},
         {bcCodeMSI, {QStringLiteral("1234"), QStringLiteral("56")}, nullptr, {}},
         {bcCodePostNet, {QStringLiteral("12345"), QStringLiteral("802")}, nullptr, {}},
-        {bcCodeCodabar, {QStringLiteral("40156"), QStringLiteral("123")}, "Codabar", {QStringLiteral("A40156B"), QStringLiteral("A123B")}, false, startStop},
-        {bcCodeEAN8, {QStringLiteral("9638507"), QStringLiteral("1234567")}, "EAN-8", {QStringLiteral("96385074"), QStringLiteral("12345670")}, true},
-        {bcCodeEAN13, {QStringLiteral("400638133393"), QStringLiteral("690123456789")}, "EAN-13", {QStringLiteral("4006381333931"), QStringLiteral("6901234567892")}, true},
-        {bcCodeUPC_A, {QStringLiteral("03600029145"), QStringLiteral("01234567890")}, "UPC-A", {QStringLiteral("036000291452"), QStringLiteral("012345678905")}, true},
-        {bcCodeUPC_E0, {QStringLiteral("123456"), QStringLiteral("425261")}, "UPC-E", {QStringLiteral("01234565"), QStringLiteral("04252614")}, true},
+        {bcCodeCodabar,
+         {QStringLiteral("40156"), QStringLiteral("123")},
+         "Codabar",
+         {QStringLiteral("A40156B"), QStringLiteral("A123B")},
+         false,
+         startStop},
+        {bcCodeEAN8,
+         {QStringLiteral("9638507"), QStringLiteral("1234567")},
+         "EAN-8",
+         {QStringLiteral("96385074"), QStringLiteral("12345670")},
+         true},
+        {bcCodeEAN13,
+         {QStringLiteral("400638133393"), QStringLiteral("690123456789")},
+         "EAN-13",
+         {QStringLiteral("4006381333931"), QStringLiteral("6901234567892")},
+         true},
+        {bcCodeUPC_A,
+         {QStringLiteral("03600029145"), QStringLiteral("01234567890")},
+         "UPC-A",
+         {QStringLiteral("036000291452"), QStringLiteral("012345678905")},
+         true},
+        {bcCodeUPC_E0,
+         {QStringLiteral("123456"), QStringLiteral("425261")},
+         "UPC-E",
+         {QStringLiteral("01234565"), QStringLiteral("04252614")},
+         true},
         {bcCodeUPC_E1, {QStringLiteral("123456")}, "UPC-E", {QStringLiteral("11234562")}, true},
         {bcCodeUPC_Supp2, {QStringLiteral("12"), QStringLiteral("99")}, nullptr, {}},
         {bcCodeUPC_Supp5, {QStringLiteral("54495"), QStringLiteral("12345")}, nullptr, {}},
         {bcCodeEAN128, {QStringLiteral("0104006381333931")}, "Code128", {QStringLiteral("0104006381333931")}},
         {bcCodeEAN128A, {QStringLiteral("01234")}, "Code128", {QStringLiteral("01234")}},
         {bcCodeEAN128B, {QStringLiteral("10ABC")}, "Code128", {QStringLiteral("10ABC")}},
-        {bcCodeEAN128C, {QStringLiteral("(01)04006381333931")}, "Code128", {QStringLiteral("0104006381333931")}},
-        {bcCodeUSPSIntelligentMail, {QStringLiteral("01234567094987654321"), QStringLiteral("0123456709498765432101234567891")}, nullptr, {}, false, {}, 1},
+        {bcCodeEAN128C,
+         {QStringLiteral("(01)04006381333931")},
+         "Code128",
+         {QStringLiteral("0104006381333931")}},
+        {bcCodeUSPSIntelligentMail,
+         {QStringLiteral("01234567094987654321"), QStringLiteral("0123456709498765432101234567891")},
+         nullptr,
+         {},
+         false,
+         {},
+         1},
         {bcCodePlessey, {QStringLiteral("0123456789ABCDEF"), QStringLiteral("12AB")}, nullptr, {}},
-        {bcGS1Code128, {QStringLiteral("(01)04006381333931(10)ABC123"), QStringLiteral("(21)S-1(10)X")}, "Code128",
-         {QStringLiteral("010400638133393110ABC123"), QStringLiteral("21S-1\x1D" "10X")}},
+        {bcGS1Code128,
+         {QStringLiteral("(01)04006381333931(10)ABC123"), QStringLiteral("(21)S-1(10)X")},
+         "Code128",
+         {QStringLiteral("010400638133393110ABC123"), QStringLiteral("21S-1\x1D"
+                                                                     "10X")}},
         {bcPharmacode, {QStringLiteral("123456"), QStringLiteral("3")}, nullptr, {}},
-        {bcDeutsche_Post_Identcode, {QStringLiteral("56310243031"), QStringLiteral("12345678901")}, "ITF", {QStringLiteral("563102430313"), QStringLiteral("123456789016")}},
-        {bcDeutsche_Post_Leitcode, {QStringLiteral("2134807501640"), QStringLiteral("1234567890123")}, "ITF", {QStringLiteral("21348075016401"), QStringLiteral("12345678901236")}},
+        {bcDeutsche_Post_Identcode,
+         {QStringLiteral("56310243031"), QStringLiteral("12345678901")},
+         "ITF",
+         {QStringLiteral("563102430313"), QStringLiteral("123456789016")}},
+        {bcDeutsche_Post_Leitcode,
+         {QStringLiteral("2134807501640"), QStringLiteral("1234567890123")},
+         "ITF",
+         {QStringLiteral("21348075016401"), QStringLiteral("12345678901236")}},
     };
     ASSERT_EQ(cases.size(), static_cast<size_t>(kLinearTypeCount));
     for (const Case &c : cases) {
@@ -198,11 +275,13 @@ TEST_F(BarCodeViewTest, ANewObjectAndItsSampleTexts)
     EXPECT_DOUBLE_EQ(view.width, engine.Width());
 
     view.SetText(QStringLiteral("kept"));
-    view.SetBarType(bcCode39);  // the same type keeps the text
+    view.SetBarType(bcCode39); // the same type keeps the text
     EXPECT_EQ(view.GetText(), QStringLiteral("kept"));
     const std::pair<TrptBarcodeType, QString> samples[] = {
-        {bcPharmacode, QStringLiteral("123456")},          {bcCode_ITF_14, QStringLiteral("12345678912345")},
-        {bcCodePlessey, QStringLiteral("0123456789ABCDEF")}, {bcGS1Code128, QStringLiteral("(01)12345678901234")},
+        {bcPharmacode, QStringLiteral("123456")},
+        {bcCode_ITF_14, QStringLiteral("12345678912345")},
+        {bcCodePlessey, QStringLiteral("0123456789ABCDEF")},
+        {bcGS1Code128, QStringLiteral("(01)12345678901234")},
         {bcCodeEAN13, QStringLiteral("12345678")},
     };
     for (const auto &[type, sample] : samples) {
@@ -213,7 +292,8 @@ TEST_F(BarCodeViewTest, ANewObjectAndItsSampleTexts)
     EXPECT_TRUE(view.CalcCheckSum());
 
     // The main font is at most 9 points.
-    report::FindProperty(view.Properties(), QStringLiteral("BarcodeText.TextSettings.Font.Size"))->SetValue(12);
+    report::FindProperty(view.Properties(), QStringLiteral("BarcodeText.TextSettings.Font.Size"))
+        ->SetValue(12);
     EXPECT_EQ(view.GetBarcodeText().TextSettings.Font.Size, 9);
 }
 
@@ -224,8 +304,9 @@ TEST_F(BarCodeViewTest, DigitsOutsideTheBarsHaveTheirMargins)
         int rotation;
         int left, right;
     };
-    const Case cases[] = {{bcCodeEAN13, 0, 8, 0}, {bcCodeUPC_A, 0, 8, 9}, {bcCodeUPC_E0, 0, 0, 9}, {bcCodeEAN13, 180, 0, 8},
-                          {bcCodeUPC_A, 270, 9, 8}, {bcCodeEAN8, 0, 0, 0}, {bcCode128, 90, 0, 0}};
+    const Case cases[] = {{bcCodeEAN13, 0, 8, 0},   {bcCodeUPC_A, 0, 8, 9},   {bcCodeUPC_E0, 0, 0, 9},
+                          {bcCodeEAN13, 180, 0, 8}, {bcCodeUPC_A, 270, 9, 8}, {bcCodeEAN8, 0, 0, 0},
+                          {bcCode128, 90, 0, 0}};
     for (const Case &c : cases) {
         TrptBarCodeView view;
         view.SetBarType(c.type);
@@ -286,16 +367,17 @@ TEST_F(BarCodeViewTest, Itf14BearersFrameTheBarsAndTheTestLineDropsTheEnds)
     PrintedLabels labels(bcCode_ITF_14, {QStringLiteral("10012345678902")});
     labels.view->SetShowText(false);
     const auto inkAt = [&](const QImage &image, double xUnits, double yUnits) {
-        return qGray(image.pixel(static_cast<int>(xUnits * Dpi / 96), static_cast<int>(yUnits * Dpi / 96))) < 128;
+        return qGray(image.pixel(static_cast<int>(xUnits * Dpi / 96), static_cast<int>(yUnits * Dpi / 96))) <
+               128;
     };
     ASSERT_TRUE(labels.report.PrepareReport());
     const QImage framed = report::RenderPageImage(labels.report, 0, Dpi);
     const double left = labels.view->left, top = labels.view->top;
     const double right = left + labels.view->width, bottom = top + labels.view->height;
     const double middleY = (top + bottom) / 2, middleX = (left + right) / 2;
-    EXPECT_TRUE(inkAt(framed, middleX, top + 1));     // along the top
-    EXPECT_TRUE(inkAt(framed, middleX, bottom - 1));  // along the bottom
-    EXPECT_TRUE(inkAt(framed, left + 1, middleY));    // both ends
+    EXPECT_TRUE(inkAt(framed, middleX, top + 1));    // along the top
+    EXPECT_TRUE(inkAt(framed, middleX, bottom - 1)); // along the bottom
+    EXPECT_TRUE(inkAt(framed, left + 1, middleY));   // both ends
     EXPECT_TRUE(inkAt(framed, right - 1, middleY));
     EXPECT_EQ(testsupport::DecodeOne(framed).text, "10012345678902");
 
@@ -339,4 +421,4 @@ TEST_F(BarCodeViewTest, TemplateKeepsTheSettings)
     EXPECT_EQ(loaded.SaveToData().toStdString(), saved.toStdString());
 }
 
-}  // namespace
+} // namespace

@@ -15,13 +15,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using barcode::TrptBarcode2DType;
 using barcode::TrptBarcode2DView;
 
-class Barcode2DViewTest : public ::testing::Test {
-protected:
+class Barcode2DViewTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         testsupport::EnsureGuiApplication();
@@ -39,7 +41,8 @@ struct PrintedLabels {
         std::vector<QVariantList> rows;
         for (const QString &code : codes)
             rows.push_back({code});
-        report::Band *band = testsupport::MakeSingleLabelReport(report, 100, 60, {QStringLiteral("产品编号")}, rows);
+        report::Band *band =
+            testsupport::MakeSingleLabelReport(report, 100, 60, {QStringLiteral("产品编号")}, rows);
         auto object = std::make_unique<TrptBarcode2DView>();
         object->DesignCreate(static_cast<int>(type));
         object->name = QStringLiteral("Barcode1");
@@ -54,20 +57,36 @@ TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
 {
     struct Case {
         TrptBarcode2DType type;
-        const char *format;  // zxing's name
+        const char *format; // zxing's name
         QStringList codes;
-        bool pure = false;  // zxing reads MaxiCode only alone in its image, at three pixels a raster pixel
-        bool showText = true;  // the text line stands right under the symbol, inside Data Matrix's quiet zone
+        bool pure = false;    // zxing reads MaxiCode only alone in its image, at three pixels a raster pixel
+        bool showText = true; // the text line stands right under the symbol, inside Data Matrix's quiet zone
     };
     const std::vector<Case> cases{
-        {TrptBarcode2DType::bcCodeQR, "QRCode", {QStringLiteral("P0001"), QStringLiteral("产品编号-2"), QStringLiteral("https://example.com/p/3")}},
-        {TrptBarcode2DType::bcCodePDF417, "PDF417", {QStringLiteral("P0001"), QStringLiteral("ABC-12345"), QStringLiteral("9876543210")}},
-        {TrptBarcode2DType::bcGS1DatabarE, "DataBarExpanded",
+        {TrptBarcode2DType::bcCodeQR,
+         "QRCode",
+         {QStringLiteral("P0001"), QStringLiteral("产品编号-2"), QStringLiteral("https://example.com/p/3")}},
+        {TrptBarcode2DType::bcCodePDF417,
+         "PDF417",
+         {QStringLiteral("P0001"), QStringLiteral("ABC-12345"), QStringLiteral("9876543210")}},
+        {TrptBarcode2DType::bcGS1DatabarE,
+         "DataBarExpanded",
          {QStringLiteral("(01)19501234567895(10)LOT7"), QStringLiteral("(01)00012345678905(10)ABC123")}},
-        {TrptBarcode2DType::bcCodeDataMatrix, "DataMatrix", {QStringLiteral("P0001"), QStringLiteral("产品-2"), QStringLiteral("12345678901234567890")}, false, false},
-        {TrptBarcode2DType::bcCodeAztec, "Aztec", {QStringLiteral("P0001"), QStringLiteral("Aztec 2"), QStringLiteral("3333")}},
-        {TrptBarcode2DType::bcCodeMaxiCode, "MaxiCode", {QStringLiteral("P0001"), QStringLiteral("MAXI 2")}, true, false},
-        {TrptBarcode2DType::bcGS1DatabarES, "DataBarExpanded",
+        {TrptBarcode2DType::bcCodeDataMatrix,
+         "DataMatrix",
+         {QStringLiteral("P0001"), QStringLiteral("产品-2"), QStringLiteral("12345678901234567890")},
+         false,
+         false},
+        {TrptBarcode2DType::bcCodeAztec,
+         "Aztec",
+         {QStringLiteral("P0001"), QStringLiteral("Aztec 2"), QStringLiteral("3333")}},
+        {TrptBarcode2DType::bcCodeMaxiCode,
+         "MaxiCode",
+         {QStringLiteral("P0001"), QStringLiteral("MAXI 2")},
+         true,
+         false},
+        {TrptBarcode2DType::bcGS1DatabarES,
+         "DataBarExpanded",
          {QStringLiteral("(01)04012345123456(3103)000123"), QStringLiteral("(01)08712345678906(17)251231")}},
     };
     for (const Case &c : cases) {
@@ -95,8 +114,10 @@ TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
             sized.SetShowText(c.showText);
             sized.SetHeight(labels.view->height);
             sized.SetText(c.codes[page]);
-            const QRect symbolArea(static_cast<int>(labels.view->left * dpi / 96) - 30, static_cast<int>(labels.view->top * dpi / 96) - 30,
-                                   static_cast<int>(sized.width * dpi / 96) + 60, static_cast<int>(sized.height * dpi / 96) + 60);
+            const QRect symbolArea(static_cast<int>(labels.view->left * dpi / 96) - 30,
+                                   static_cast<int>(labels.view->top * dpi / 96) - 30,
+                                   static_cast<int>(sized.width * dpi / 96) + 60,
+                                   static_cast<int>(sized.height * dpi / 96) + 60);
             // Read where the object stands, as a scanner sees it (zxing misses small Data Matrix symbols in
             // a large page).
             for (const QImage &printed : {png, pdfPages[static_cast<size_t>(page)]}) {
@@ -144,15 +165,18 @@ TEST_F(Barcode2DViewTest, TwoTrackPharmacodePrintsTheBarsOfEachRow)
         const QImage image = report::RenderPageImage(labels.report, page, 300);
         // The object stands 20 units from the top and is 60 high: lines 5 units inside each end.
         const auto y = [](double units) { return static_cast<int>(units * 300 / 96); };
-        EXPECT_EQ(ReadTwoTrackBars(image, y(25), y(75)), barcode::EncodePharmacodeTT(codes[page].toStdString())) << page;
+        EXPECT_EQ(ReadTwoTrackBars(image, y(25), y(75)),
+                  barcode::EncodePharmacodeTT(codes[page].toStdString()))
+            << page;
     }
 }
 
 TEST_F(Barcode2DViewTest, DataComesFromPresetThenFieldThenExpressionElseTheDesignText)
 {
     report::Report report;
-    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {QStringLiteral("编号"), QStringLiteral("名称")},
-                                                            {{QStringLiteral("F1"), QStringLiteral("N1")}});
+    report::Band *band =
+        testsupport::MakeSingleLabelReport(report, 60, 40, {QStringLiteral("编号"), QStringLiteral("名称")},
+                                           {{QStringLiteral("F1"), QStringLiteral("N1")}});
     auto *view = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
     report::RowScope scope(report);
     scope.SetRow(report.FindDataset(QStringLiteral("rptDBDataset1")), 0, 1);
@@ -165,7 +189,8 @@ TEST_F(Barcode2DViewTest, DataComesFromPresetThenFieldThenExpressionElseTheDesig
     view->dataField = QStringLiteral("编号");
     EXPECT_EQ(view->DataText(scope), QStringLiteral("F1"));
     view->ExpressionPreset().SetPresetClass(QStringLiteral("TrptSwissPaymentPreset"));
-    EXPECT_TRUE(view->DataText(scope).startsWith(QStringLiteral("SPC\n0200\n"))) << view->DataText(scope).toStdString();
+    EXPECT_TRUE(view->DataText(scope).startsWith(QStringLiteral("SPC\n0200\n")))
+        << view->DataText(scope).toStdString();
     // An unknown preset class changes nothing.
     view->ExpressionPreset().SetPresetClass(QStringLiteral("TNoSuchPreset"));
     EXPECT_EQ(view->ExpressionPreset().PresetClass(), QStringLiteral("TrptSwissPaymentPreset"));
@@ -186,10 +211,10 @@ TEST_F(Barcode2DViewTest, SizeFollowsTheSymbolOrTheZoomFollowsTheSize)
     view.SetAutoSize(false);
     view.SetWidth(2.0 * symbolWidth);
     EXPECT_DOUBLE_EQ(view.Zoom(), 2.0);
-    view.SetWidth(2.0 * symbolWidth);  // the same width leaves the zoom alone
+    view.SetWidth(2.0 * symbolWidth); // the same width leaves the zoom alone
     EXPECT_DOUBLE_EQ(view.Zoom(), 2.0);
     view.SetText(QStringLiteral("a much longer text that needs a larger symbol"));
-    EXPECT_DOUBLE_EQ(view.width, 2.0 * symbolWidth);  // the symbol is fitted into the object
+    EXPECT_DOUBLE_EQ(view.width, 2.0 * symbolWidth); // the symbol is fitted into the object
     EXPECT_LT(view.Zoom(), 2.0);
 
     // A failed encoding leaves nothing to divide by: the zoom stays.
@@ -231,7 +256,8 @@ TEST_F(Barcode2DViewTest, ScaledSymbolsTakeTheirBarLengthFromTheObject)
 
 TEST_F(Barcode2DViewTest, RotationIsLaidOutInQuarterTurns)
 {
-    const std::pair<int, int> cases[] = {{100, 90}, {-90, 0}, {316, 0}, {315, 270}, {180, 180}, {44, 0}, {45, 90}};
+    const std::pair<int, int> cases[] = {{100, 90},  {-90, 0}, {316, 0}, {315, 270},
+                                         {180, 180}, {44, 0},  {45, 90}};
     for (const auto &[given, drawn] : cases) {
         TrptBarcode2DView view;
         view.SetRotation(given);
@@ -250,12 +276,17 @@ TEST_F(Barcode2DViewTest, ChangingTheTypeResetsTheSymbolSettings)
     view.SetBarType(TrptBarcode2DType::bcCodeQR);
     report::PropertyList properties = view.Properties();
     report::FindProperty(properties, QStringLiteral("BarProperties.ErrorLevels"))->SetValue(3);
-    view.SetBarType(TrptBarcode2DType::bcCodeQR);  // the same type keeps them
-    EXPECT_EQ(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 3);
+    view.SetBarType(TrptBarcode2DType::bcCodeQR); // the same type keeps them
+    EXPECT_EQ(
+        report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(),
+        3);
     view.SetBarType(TrptBarcode2DType::bcCodePDF417);
     view.SetBarType(TrptBarcode2DType::bcCodeQR);
-    EXPECT_EQ(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 0);
-    EXPECT_FALSE(report::FindProperty(view.Properties(), QStringLiteral("BarProperties.CompactionMode")).has_value());
+    EXPECT_EQ(
+        report::FindProperty(view.Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(),
+        0);
+    EXPECT_FALSE(
+        report::FindProperty(view.Properties(), QStringLiteral("BarProperties.CompactionMode")).has_value());
 }
 
 TEST_F(Barcode2DViewTest, HexDataIsTheTextInUtf16LowByteFirst)
@@ -263,11 +294,11 @@ TEST_F(Barcode2DViewTest, HexDataIsTheTextInUtf16LowByteFirst)
     TrptBarcode2DView view;
     view.SetText(QStringLiteral("A"));
     EXPECT_EQ(view.HexData(), QStringLiteral("4100"));
-    view.SetText(QStringLiteral("条"));  // U+6761
+    view.SetText(QStringLiteral("条")); // U+6761
     EXPECT_EQ(view.HexData(), QStringLiteral("6167"));
-    view.SetHexData(QStringLiteral("410042006"));  // nine digits: the last one is ignored
+    view.SetHexData(QStringLiteral("410042006")); // nine digits: the last one is ignored
     EXPECT_EQ(view.GetText(), QStringLiteral("AB"));
-    view.SetHexData(QStringLiteral("4100zz00430044"));  // stops at the first pair that is no hex
+    view.SetHexData(QStringLiteral("4100zz00430044")); // stops at the first pair that is no hex
     EXPECT_EQ(view.GetText(), QStringLiteral("A"));
 }
 
@@ -285,8 +316,10 @@ TEST_F(Barcode2DViewTest, TemplateKeepsEverySettingAndThePreset)
     view->GetBarcodeText().SupSettings.Font.Size = 12;
     view->ExpressionPreset().SetPresetClass(QStringLiteral("TrptEPCPaymentPreset"));
     report::PropertyList properties = view->Properties();
-    report::FindProperty(properties, QStringLiteral("ExpressionPreset.DataObject.Name"))->SetValue(QStringLiteral("'Red Cross'"));
-    report::FindProperty(properties, QStringLiteral("BarProperties.Logo.Logo"))->SetValue(QByteArray("\x89PNG fake"));
+    report::FindProperty(properties, QStringLiteral("ExpressionPreset.DataObject.Name"))
+        ->SetValue(QStringLiteral("'Red Cross'"));
+    report::FindProperty(properties, QStringLiteral("BarProperties.Logo.Logo"))
+        ->SetValue(QByteArray("\x89PNG fake"));
     view->dataSetName = QStringLiteral("rptDBDataset1");
     view->dataField = QStringLiteral("编号");
 
@@ -301,13 +334,17 @@ TEST_F(Barcode2DViewTest, TemplateKeepsEverySettingAndThePreset)
     EXPECT_EQ(again->GetTextSup(), QStringLiteral("补充"));
     EXPECT_EQ(again->GetBarcodeText().SupSettings.Font.Size, 12);
     EXPECT_EQ(again->ExpressionPreset().PresetClass(), QStringLiteral("TrptEPCPaymentPreset"));
-    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("ExpressionPreset.DataObject.Name"))->Value(),
+    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("ExpressionPreset.DataObject.Name"))
+                  ->Value(),
               QStringLiteral("'Red Cross'"));
-    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("BarProperties.ErrorLevels"))->Value().toInt(), 1);
+    EXPECT_EQ(report::FindProperty(again->Properties(), QStringLiteral("BarProperties.ErrorLevels"))
+                  ->Value()
+                  .toInt(),
+              1);
     EXPECT_EQ(again->dataField, QStringLiteral("编号"));
     EXPECT_DOUBLE_EQ(again->width, view->width);
     EXPECT_DOUBLE_EQ(again->height, view->height);
-    EXPECT_EQ(loaded.SaveToData(), saved);  // nothing drifts on a second round
+    EXPECT_EQ(loaded.SaveToData(), saved); // nothing drifts on a second round
 }
 
 TEST_F(Barcode2DViewTest, ARefusedSettingInATemplateMakesItDamaged)
@@ -324,4 +361,4 @@ TEST_F(Barcode2DViewTest, ARefusedSettingInATemplateMakesItDamaged)
     EXPECT_TRUE(logged.contains(QStringLiteral("BarType"))) << logged.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace barcode;
 
-class CompositeTest : public ::testing::Test {
-protected:
+class CompositeTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         testsupport::EnsureGuiApplication();
@@ -28,8 +30,10 @@ protected:
     // A composite on a 80 x 40 mm label over rows of (main code, add-on).
     TrptBarCodeCompositeView *MakeComposite(const std::vector<QVariantList> &rows)
     {
-        report::Band *band = testsupport::MakeSingleLabelReport(report, 80, 40, {QStringLiteral("条码"), QStringLiteral("附加码")}, rows);
-        auto *composite = static_cast<TrptBarCodeCompositeView *>(band->AddChild(std::make_unique<TrptBarCodeCompositeView>()));
+        report::Band *band = testsupport::MakeSingleLabelReport(
+            report, 80, 40, {QStringLiteral("条码"), QStringLiteral("附加码")}, rows);
+        auto *composite = static_cast<TrptBarCodeCompositeView *>(
+            band->AddChild(std::make_unique<TrptBarCodeCompositeView>()));
         composite->name = QStringLiteral("Composite1");
         composite->left = 20;
         composite->top = 15;
@@ -42,9 +46,10 @@ protected:
 
 TEST_F(CompositeTest, Ean13WithFiveDigitAddOnIsReadAsOneSymbolForEachRow)
 {
-    TrptBarCodeCompositeView *composite = MakeComposite({{QStringLiteral("400638133393"), QStringLiteral("54495")},
-                                                         {QStringLiteral("978020137962"), QStringLiteral("5099")}});
-    BarPresets()[3]->SetPresset(*composite);  // EAN13 + UPC_Supp5
+    TrptBarCodeCompositeView *composite =
+        MakeComposite({{QStringLiteral("400638133393"), QStringLiteral("54495")},
+                       {QStringLiteral("978020137962"), QStringLiteral("5099")}});
+    BarPresets()[3]->SetPresset(*composite); // EAN13 + UPC_Supp5
     const auto parts = composite->Parts();
     ASSERT_EQ(parts.size(), 2u);
     auto &main = static_cast<TrptBarCodeView &>(parts[0]->Component());
@@ -69,8 +74,11 @@ TEST_F(CompositeTest, Ean13WithFiveDigitAddOnIsReadAsOneSymbolForEachRow)
     withAddOn.maxSymbols = 1;
     const char *expected[] = {"4006381333931 54495", "9780201379624 05099"};
     for (int page = 0; page < 2; ++page) {
-        EXPECT_EQ(testsupport::DecodeOne(report::RenderPageImage(report, page, 300), withAddOn).text, expected[page]) << page;
-        EXPECT_EQ(testsupport::DecodeOne(pdfPages[static_cast<size_t>(page)], withAddOn).text, expected[page]) << "PDF " << page;
+        EXPECT_EQ(testsupport::DecodeOne(report::RenderPageImage(report, page, 300), withAddOn).text,
+                  expected[page])
+            << page;
+        EXPECT_EQ(testsupport::DecodeOne(pdfPages[static_cast<size_t>(page)], withAddOn).text, expected[page])
+            << "PDF " << page;
     }
 }
 
@@ -86,7 +94,7 @@ TEST_F(CompositeTest, PresetPlacesTheSupplementBesideTheMainSymbolsBars)
     EXPECT_EQ(static_cast<TrptBarCodeView &>(supplement).BarType(), bcCodeUPC_Supp5);
     EXPECT_EQ(parts[0]->View().GetTextSup(), QStringLiteral("ISBN 000-0-01234-567-8"));
     EXPECT_EQ(main.left, 0);
-    EXPECT_NEAR(supplement.left - (main.left + main.width), 11.33859, 1e-9);  // 3 mm
+    EXPECT_NEAR(supplement.left - (main.left + main.width), 11.33859, 1e-9); // 3 mm
     const int topLine = parts[0]->View().GetFontHeightTop();
     const int bottomLine = parts[0]->View().GetFontHeightBottom();
     ASSERT_GT(topLine, 0);
@@ -121,9 +129,10 @@ TEST_F(CompositeTest, PartsAreAddedRemovedAndGivenTheirTexts)
     EXPECT_EQ(parts[1]->Component().name, QStringLiteral("BarCodeInternal2"));
 
     composite->SetText(QStringLiteral("1234567;7654321"));
-    EXPECT_EQ(composite->Text(), QStringLiteral("1234567;7654321;12345678"));  // the third keeps its text
+    EXPECT_EQ(composite->Text(), QStringLiteral("1234567;7654321;12345678")); // the third keeps its text
     composite->SetText(QStringLiteral("1111111;"));
-    EXPECT_EQ(composite->Text(), QStringLiteral("1111111;;12345678"));  // a trailing delimiter empties the next
+    EXPECT_EQ(composite->Text(),
+              QStringLiteral("1111111;;12345678")); // a trailing delimiter empties the next
     composite->SetDataDelimiter(QString());
     composite->SetText(QStringLiteral("2;3"));
     EXPECT_EQ(parts[0]->View().GetText(), QStringLiteral("2;3"));
@@ -165,4 +174,4 @@ TEST_F(CompositeTest, TemplateKeepsThePartsAndTheirPlaces)
     EXPECT_EQ(loaded.SaveToData().toStdString(), saved.toStdString());
 }
 
-}  // namespace
+} // namespace

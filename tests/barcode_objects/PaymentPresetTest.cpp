@@ -15,13 +15,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace barcode;
 
 // A report whose one row holds a few fields the presets' expressions may read.
-class PaymentPresetTest : public ::testing::Test {
-protected:
+class PaymentPresetTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         testsupport::EnsureGuiApplication();
@@ -30,14 +32,14 @@ protected:
 
     void SetUp() override
     {
-        band = testsupport::MakeSingleLabelReport(report, 100, 100, {QStringLiteral("金额"), QStringLiteral("客户")},
-                                                  {{1949.75, QStringLiteral("Pia-Maria Rutschmann-Schnyder")}});
+        band = testsupport::MakeSingleLabelReport(
+            report, 100, 100, {QStringLiteral("金额"), QStringLiteral("客户")},
+            {{1949.75, QStringLiteral("Pia-Maria Rutschmann-Schnyder")}});
         scope.SetRow(report.FindDataset(QStringLiteral("rptDBDataset1")), 0, 1);
     }
 
     // A QR object on the label with the preset attached; returns the preset.
-    template <typename Preset>
-    Preset *AttachToQR()
+    template <typename Preset> Preset *AttachToQR()
     {
         qr = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
         qr->SetBarType(TrptBarcode2DType::bcCodeQR);
@@ -64,11 +66,11 @@ protected:
 TEST_F(PaymentPresetTest, SwissEmptyPresetGivesTheBareStructure)
 {
     TrptSwissPaymentPreset preset;
-    const QString expected = QStringLiteral("SPC\n0200\n1\n") + QStringLiteral("\n") +  // IBAN
-                             QStringLiteral("S\n") + QString(6, u'\n') +                // creditor
-                             QString(7, u'\n') +                                        // ultimate creditor
-                             QString(2, u'\n') +                                        // amount, currency
-                             QString(7, u'\n') +                                        // ultimate debtor
+    const QString expected = QStringLiteral("SPC\n0200\n1\n") + QStringLiteral("\n") + // IBAN
+                             QStringLiteral("S\n") + QString(6, u'\n') +               // creditor
+                             QString(7, u'\n') +                                       // ultimate creditor
+                             QString(2, u'\n') +                                       // amount, currency
+                             QString(7, u'\n') +                                       // ultimate debtor
                              QStringLiteral("QRR\n\n") + QStringLiteral("\nEPD\n");
     EXPECT_EQ(preset.GetData(&scope), expected);
     EXPECT_EQ(preset.GetData(nullptr), expected);
@@ -96,7 +98,8 @@ TEST_F(PaymentPresetTest, SwissStandardExampleIsPrintedAsItsPayload)
     preset->UltimateDebtor.Country = Quoted(QStringLiteral("CH"));
     preset->Reference = Quoted(QStringLiteral("210000000003139471430009017"));
     preset->UnstructuredMessage = Quoted(QStringLiteral("Order of 15 June 2020"));
-    preset->BillInformation = Quoted(QStringLiteral("//S1/10/10201409/11/200701/20/140.000-53/30/102673831/31/200615/32/7.7/33/7.7:139.40/40/0:30"));
+    preset->BillInformation = Quoted(QStringLiteral(
+        "//S1/10/10201409/11/200701/20/140.000-53/30/102673831/31/200615/32/7.7/33/7.7:139.40/40/0:30"));
     preset->SchemeParameterOne = Quoted(QStringLiteral("Name AV1: UV;UltraPay005;12345"));
     preset->SchemeParameterTwo = Quoted(QStringLiteral("Name AV2: XY;XYService;54321"));
     const QString expected = QStringLiteral(
@@ -160,14 +163,15 @@ TEST_F(PaymentPresetTest, SwissPresetSetsUpTheQRSymbolAndGivesItBack)
     EXPECT_EQ(symbol.ErrorLevels(), TQRErrorLevels::ecM);
     EXPECT_EQ(symbol.Logo().Width(), 26);
     EXPECT_EQ(symbol.Logo().Height(), 26);
-    const QImage cross = QImage::fromData(QByteArray(reinterpret_cast<const char *>(symbol.Logo().Logo().data()),
-                                                     static_cast<qsizetype>(symbol.Logo().Logo().size())));
+    const QImage cross =
+        QImage::fromData(QByteArray(reinterpret_cast<const char *>(symbol.Logo().Logo().data()),
+                                    static_cast<qsizetype>(symbol.Logo().Logo().size())));
     ASSERT_EQ(cross.size(), QSize(166, 166));
-    EXPECT_EQ(qGray(cross.pixel(5, 5)), 255);     // white border
-    EXPECT_EQ(qGray(cross.pixel(20, 20)), 0);     // black square
-    EXPECT_EQ(qGray(cross.pixel(83, 83)), 255);   // the cross
-    EXPECT_EQ(qGray(cross.pixel(40, 83)), 255);   // horizontal arm
-    EXPECT_EQ(qGray(cross.pixel(83, 40)), 255);   // vertical arm
+    EXPECT_EQ(qGray(cross.pixel(5, 5)), 255);   // white border
+    EXPECT_EQ(qGray(cross.pixel(20, 20)), 0);   // black square
+    EXPECT_EQ(qGray(cross.pixel(83, 83)), 255); // the cross
+    EXPECT_EQ(qGray(cross.pixel(40, 83)), 255); // horizontal arm
+    EXPECT_EQ(qGray(cross.pixel(83, 40)), 255); // vertical arm
     EXPECT_EQ(qGray(cross.pixel(40, 40)), 0);
     qr->ExpressionPreset().SetPresetClass(QString());
     EXPECT_EQ(symbol.ErrorLevels(), TQRErrorLevels::ecL);
@@ -187,16 +191,19 @@ TEST_F(PaymentPresetTest, RuPayRequisitesCarryTheirMarkersAndSeparators)
 
     data.Payee.SetValue("Name", Quoted(QStringLiteral("ООО Ромашка")));
     EXPECT_EQ(preset.GetData(&scope), QStringLiteral("ST00011|&ECI22;Name=&ECI22;ООО Ромашка|"));
-    data.AdditionalBankingDetails.SetValue("Purpose", QStringLiteral("''"));  // evaluates to an empty text
+    data.AdditionalBankingDetails.SetValue("Purpose", QStringLiteral("''")); // evaluates to an empty text
     EXPECT_EQ(preset.GetData(&scope), QStringLiteral("ST00011|&ECI22;Name=&ECI22;ООО Ромашка|"));
 
-    data.AdditionalBankingDetails.DepartmentalInfo.SetValue("CBC", Quoted(QStringLiteral("18210102010011000110")));
+    data.AdditionalBankingDetails.DepartmentalInfo.SetValue("CBC",
+                                                            Quoted(QStringLiteral("18210102010011000110")));
     data.SetSeparator(u';');
-    EXPECT_EQ(preset.GetData(&scope),
-              QStringLiteral("ST00011;&ECI22;Name=&ECI22;ООО Ромашка;&ECI22;CBC=&ECI22;18210102010011000110;"));
+    EXPECT_EQ(
+        preset.GetData(&scope),
+        QStringLiteral("ST00011;&ECI22;Name=&ECI22;ООО Ромашка;&ECI22;CBC=&ECI22;18210102010011000110;"));
     data.SetEncoding(TrptRuPayEncoding::ec_UTF8);
-    EXPECT_EQ(preset.GetData(&scope),
-              QStringLiteral("ST00012;&ECI26;Name=&ECI26;ООО Ромашка;&ECI26;CBC=&ECI26;18210102010011000110;"));
+    EXPECT_EQ(
+        preset.GetData(&scope),
+        QStringLiteral("ST00012;&ECI26;Name=&ECI26;ООО Ромашка;&ECI26;CBC=&ECI26;18210102010011000110;"));
 }
 
 TEST_F(PaymentPresetTest, RuPayStaticValuesKeepTheirLengthLimits)
@@ -204,11 +211,11 @@ TEST_F(PaymentPresetTest, RuPayStaticValuesKeepTheirLengthLimits)
     TrptRuPayData data;
     data.Payee.SetValue("BIC", QStringLiteral("044525225"));
     data.SetFieldTypes(TrptFieldTypesQR::fdStatic);
-    data.Payee.SetValue("BIC", QStringLiteral("0445252250"));  // ten characters: refused
+    data.Payee.SetValue("BIC", QStringLiteral("0445252250")); // ten characters: refused
     EXPECT_EQ(data.Payee.Value("BIC"), QStringLiteral("044525225"));
     data.SetIdFormat(QStringLiteral("STX"));
     EXPECT_EQ(data.IdFormat(), QStringLiteral("ST"));
-    data.OtherAdditionalBankingDetails.SetValue("PayerAddress", QString(300, u'x'));  // no limit
+    data.OtherAdditionalBankingDetails.SetValue("PayerAddress", QString(300, u'x')); // no limit
     EXPECT_EQ(data.OtherAdditionalBankingDetails.Value("PayerAddress").size(), 300);
     data.SetFieldTypes(TrptFieldTypesQR::fdExpression);
     data.Payee.SetValue("BIC", QStringLiteral("0445252250"));
@@ -237,15 +244,18 @@ TEST_F(PaymentPresetTest, RuPayPaymentIsReadBackWithItsCyrillicText)
     data.OtherAdditionalBankingDetails.SetValue("LastName", QStringLiteral("Иванов"));
     data.OtherAdditionalBankingDetails.SetValue("FirstName", QStringLiteral("Иван"));
     data.OtherAdditionalBankingDetails.SetValue("MiddleName", QStringLiteral("Иванович"));
-    data.OtherAdditionalBankingDetails.SetValue("PayerAddress", QStringLiteral("г.Рязань ул.Ленина д.10 кв.15"));
+    data.OtherAdditionalBankingDetails.SetValue("PayerAddress",
+                                                QStringLiteral("г.Рязань ул.Ленина д.10 кв.15"));
     const QString requisites = QStringLiteral(
         "|Name=ООО «Три кита»|PersonalAcc=40702810138250123017|BankName=ОАО \"БАНК\"|BIC=044525225|"
         "CorrespAcc=30101810400000000225|Sum=100000|Purpose=Оплата членского взноса|PayeeINN=6200098765|"
         "LastName=Иванов|FirstName=Иван|MiddleName=Иванович|PayerAddress=г.Рязань ул.Ленина д.10 кв.15|");
-    for (const auto &[encoding, digit] : {std::pair{TrptRuPayEncoding::ec_WIN1251, '1'}, std::pair{TrptRuPayEncoding::ec_UTF8, '2'},
-                                          std::pair{TrptRuPayEncoding::ec_KOI8_R, '3'}}) {
+    for (const auto &[encoding, digit] :
+         {std::pair{TrptRuPayEncoding::ec_WIN1251, '1'}, std::pair{TrptRuPayEncoding::ec_UTF8, '2'},
+          std::pair{TrptRuPayEncoding::ec_KOI8_R, '3'}}) {
         data.SetEncoding(encoding);
-        EXPECT_EQ(QString::fromStdString(PrintedText()), QStringLiteral("ST0001") + QLatin1Char(digit) + requisites);
+        EXPECT_EQ(QString::fromStdString(PrintedText()),
+                  QStringLiteral("ST0001") + QLatin1Char(digit) + requisites);
     }
     EXPECT_FALSE(qr->ShowText());
     EXPECT_TRUE(QREncoderOf(*qr).GraphicMarker().ShowGraphicMarker());
@@ -273,12 +283,13 @@ TEST_F(PaymentPresetTest, EpcStandardExampleIsPrintedAsItsPayload)
     preset->Purpose = Quoted(QStringLiteral("CHAR"));
     preset->RemittanceValue = Quoted(QStringLiteral("Urgency fund"));
     preset->Information = Quoted(QStringLiteral("Sample EPC QR code"));
-    const QString expected = QStringLiteral(
-        "BCD\n001\n1\nSCT\nBPOTBEB1\nRed Cross of Belgium\nBE72000000001616\nEUR1\nCHAR\n\nUrgency fund\nSample EPC QR code");
+    const QString expected =
+        QStringLiteral("BCD\n001\n1\nSCT\nBPOTBEB1\nRed Cross of "
+                       "Belgium\nBE72000000001616\nEUR1\nCHAR\n\nUrgency fund\nSample EPC QR code");
     EXPECT_EQ(preset->GetData(&scope), expected);
     EXPECT_EQ(QString::fromStdString(PrintedText()), expected);
 
-    preset->Name = Quoted(QStringLiteral("Bäckerei Müller"));  // UTF-8, as the payload declares
+    preset->Name = Quoted(QStringLiteral("Bäckerei Müller")); // UTF-8, as the payload declares
     EXPECT_TRUE(QString::fromStdString(PrintedText()).contains(QStringLiteral("\nBäckerei Müller\n")));
 }
 
@@ -288,23 +299,30 @@ TEST_F(PaymentPresetTest, EpcRefusesWhatTheGuidelineForbids)
     preset.BIC = Quoted(QStringLiteral("BPOTBEB1"));
     preset.Name = Quoted(QStringLiteral("Red Cross"));
     preset.IBAN = Quoted(QStringLiteral("BE72000000001616"));
-    EXPECT_EQ(preset.GetData(&scope), QStringLiteral("BCD\n001\n1\nSCT\nBPOTBEB1\nRed Cross\nBE72000000001616\nEUR0.01"));
+    EXPECT_EQ(preset.GetData(&scope),
+              QStringLiteral("BCD\n001\n1\nSCT\nBPOTBEB1\nRed Cross\nBE72000000001616\nEUR0.01"));
 
     struct Case {
         std::function<void(TrptEPCPaymentPreset &)> change;
-        QString message;  // empty: accepted
+        QString message; // empty: accepted
     };
     const Case cases[] = {
         {[](auto &p) { p.BIC.clear(); }, QStringLiteral("Mandatory property BIC is empty")},
-        {[](auto &p) { p.BIC = Quoted(QStringLiteral("BPOTBEB1X")); }, QStringLiteral("property BIC must be [8/11] but have 9")},
+        {[](auto &p) { p.BIC = Quoted(QStringLiteral("BPOTBEB1X")); },
+         QStringLiteral("property BIC must be [8/11] but have 9")},
         {[](auto &p) { p.BIC = Quoted(QStringLiteral("BPOTBEB1XXX")); }, {}},
-        {[](auto &p) { p.Name = Quoted(QString(71, u'n')); }, QStringLiteral("property Name must be in [1-70 but have 71")},
+        {[](auto &p) { p.Name = Quoted(QString(71, u'n')); },
+         QStringLiteral("property Name must be in [1-70 but have 71")},
         {[](auto &p) { p.Name.clear(); }, QStringLiteral("Mandatory property Name is empty")},
-        {[](auto &p) { p.IBAN = Quoted(QString(35, u'1')); }, QStringLiteral("property IBAN must be in [1-34 but have 35")},
-        {[](auto &p) { p.Purpose = Quoted(QStringLiteral("CHARI")); }, QStringLiteral("property Reason must be in [1-4 but have 5")},
+        {[](auto &p) { p.IBAN = Quoted(QString(35, u'1')); },
+         QStringLiteral("property IBAN must be in [1-34 but have 35")},
+        {[](auto &p) { p.Purpose = Quoted(QStringLiteral("CHARI")); },
+         QStringLiteral("property Reason must be in [1-4 but have 5")},
         {[](auto &p) { p.Amount = QStringLiteral("999999999.99"); }, {}},
-        {[](auto &p) { p.Amount = QStringLiteral("1000000000"); }, QStringLiteral("Amount must be 0.01 or more and 999999999.99 or less")},
-        {[](auto &p) { p.Amount = QStringLiteral("0.001"); }, QStringLiteral("Amount must be 0.01 or more and 999999999.99 or less")},
+        {[](auto &p) { p.Amount = QStringLiteral("1000000000"); },
+         QStringLiteral("Amount must be 0.01 or more and 999999999.99 or less")},
+        {[](auto &p) { p.Amount = QStringLiteral("0.001"); },
+         QStringLiteral("Amount must be 0.01 or more and 999999999.99 or less")},
         {[](auto &p) { p.Amount = QStringLiteral("'12,5'"); }, QStringLiteral("Wrong amount format")},
         {[](auto &p) { p.RemittanceValue = Quoted(QString(140, u'r')); }, {}},
         {[](auto &p) {
@@ -312,7 +330,8 @@ TEST_F(PaymentPresetTest, EpcRefusesWhatTheGuidelineForbids)
              p.RemittanceValue = Quoted(QString(36, u'r'));
          },
          QStringLiteral("property Remittance must be in [1-35 but have 36")},
-        {[](auto &p) { p.Information = Quoted(QString(71, u'i')); }, QStringLiteral("property Information must be in [1-70 but have 71")},
+        {[](auto &p) { p.Information = Quoted(QString(71, u'i')); },
+         QStringLiteral("property Information must be in [1-70 but have 71")},
     };
     for (const Case &c : cases) {
         TrptEPCPaymentPreset changed;
@@ -329,10 +348,11 @@ TEST_F(PaymentPresetTest, EpcRefusesWhatTheGuidelineForbids)
         EXPECT_EQ(message, c.message);
     }
 
-    const std::pair<QString, QString> amounts[] = {{QStringLiteral("12345678.91"), QStringLiteral("EUR12345678.91")},
-                                                   {QStringLiteral("12.346"), QStringLiteral("EUR12.35")},
-                                                   {QStringLiteral("12.5"), QStringLiteral("EUR12.5")},
-                                                   {QStringLiteral("'3'"), QStringLiteral("EUR3")}};
+    const std::pair<QString, QString> amounts[] = {
+        {QStringLiteral("12345678.91"), QStringLiteral("EUR12345678.91")},
+        {QStringLiteral("12.346"), QStringLiteral("EUR12.35")},
+        {QStringLiteral("12.5"), QStringLiteral("EUR12.5")},
+        {QStringLiteral("'3'"), QStringLiteral("EUR3")}};
     for (const auto &[amount, line] : amounts) {
         preset.Amount = amount;
         EXPECT_EQ(preset.GetData(&scope).split(u'\n')[7], line);
@@ -355,7 +375,7 @@ TEST_F(PaymentPresetTest, EpcFrameMakesRoomAndAFailedPrintShowsTheMessage)
     EXPECT_EQ(qr->QuietZone(), 14 - symbol.QuietZone() * symbol.PixelSize());
     symbol.SetQuietZone(10);
     preset->UpdateSettings();
-    EXPECT_EQ(qr->QuietZone(), 0);  // never negative
+    EXPECT_EQ(qr->QuietZone(), 0); // never negative
 
     // Without a BIC the label prints the guideline's message in red instead of the symbol.
     ASSERT_TRUE(report.PrepareReport());
@@ -373,4 +393,4 @@ TEST_F(PaymentPresetTest, EpcFrameMakesRoomAndAFailedPrintShowsTheMessage)
     EXPECT_TRUE(qr->ShowText());
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 const QString loading = QStringLiteral("正在加载数据，请稍候......");
 const QString saving = QStringLiteral("正在保存数据，请稍候......");
@@ -46,12 +47,12 @@ struct Dialog {
         dialog->show();
     }
     std::unique_ptr<QDialog> dialog;
-    QPushButton* button;
+    QPushButton *button;
 };
 
-bool Covers(QWidget* host, QWidget* overlay, QPoint at)
+bool Covers(QWidget *host, QWidget *overlay, QPoint at)
 {
-    QWidget* hit = host->childAt(at);
+    QWidget *hit = host->childAt(at);
     return hit == overlay || overlay->isAncestorOf(hit);
 }
 
@@ -67,14 +68,15 @@ struct MessageAnswer {
     {
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [this, press] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible())
                 return;
             poll.stop();
             caption = box->windowTitle();
             text = box->text();
             icon = box->icon();
-            parentWasCovered = box->parentWidget() != nullptr && BusyOverlayFor(box->parentWidget()) != nullptr;
+            parentWasCovered =
+                box->parentWidget() != nullptr && BusyOverlayFor(box->parentWidget()) != nullptr;
             answered = true;
             box->button(press)->click();
         });
@@ -94,7 +96,7 @@ TEST(BusyState, CoversTheDialogAndTakesItsClicksUntilLeft)
     Dialog d(QSize(600, 400));
     const QPoint onButton = d.button->geometry().center();
     SetBusy(d.dialog.get(), true, loading);
-    WaitOverlay* overlay = BusyOverlayFor(d.dialog.get());
+    WaitOverlay *overlay = BusyOverlayFor(d.dialog.get());
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->parentWidget(), d.dialog.get());
     EXPECT_EQ(overlay->geometry(), d.dialog->rect());
@@ -115,7 +117,7 @@ TEST(BusyState, CoversTheDialogAndTakesItsClicksUntilLeft)
     EXPECT_TRUE(WaitOverlayForm.isNull());
     EXPECT_TRUE(WaitForm.isNull());
     SetBusy(d.dialog.get(), false, QString()); // leaving twice does nothing
-    EXPECT_EQ(d.dialog->findChildren<WaitOverlay*>().size(), 0);
+    EXPECT_EQ(d.dialog->findChildren<WaitOverlay *>().size(), 0);
 }
 
 TEST(BusyState, EntriesNestAndTheLatestTextShows)
@@ -123,7 +125,7 @@ TEST(BusyState, EntriesNestAndTheLatestTextShows)
     Dialog d(QSize(600, 400));
     SetBusy(d.dialog.get(), true, loading);
     SetBusy(d.dialog.get(), true, saving);
-    EXPECT_EQ(d.dialog->findChildren<WaitOverlay*>().size(), 1);
+    EXPECT_EQ(d.dialog->findChildren<WaitOverlay *>().size(), 1);
     EXPECT_EQ(BusyOverlayFor(d.dialog.get())->Text(), saving);
     SetBusy(d.dialog.get(), false, QString());
     ASSERT_NE(BusyOverlayFor(d.dialog.get()), nullptr);
@@ -135,15 +137,15 @@ TEST(BusyState, EntriesNestAndTheLatestTextShows)
 TEST(BusyState, FormInsideTheMainWindowCoversTheMainWindowAndItsDestructionUncoversIt)
 {
     QMainWindow main;
-    auto* tabs = new QTabWidget(&main);
+    auto *tabs = new QTabWidget(&main);
     main.setCentralWidget(tabs);
-    auto* list = new QWidget;
+    auto *list = new QWidget;
     tabs->addTab(list, QStringLiteral("客户目录"));
     main.resize(1000, 700);
     main.show();
 
     SetBusy(list, true, loading);
-    WaitOverlay* overlay = BusyOverlayFor(list);
+    WaitOverlay *overlay = BusyOverlayFor(list);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->parentWidget(), &main);
     EXPECT_EQ(overlay->geometry(), main.rect());
@@ -153,7 +155,7 @@ TEST(BusyState, FormInsideTheMainWindowCoversTheMainWindowAndItsDestructionUncov
     QPointer<WaitOverlay> watch(overlay);
     delete list;
     EXPECT_TRUE(watch.isNull());
-    EXPECT_TRUE(main.findChildren<WaitOverlay*>().isEmpty());
+    EXPECT_TRUE(main.findChildren<WaitOverlay *>().isEmpty());
 }
 
 TEST(BusyState, SmallWindowsGetASmallerPanel)
@@ -231,8 +233,8 @@ TEST(Messages, RefusedCommandsTellTheOperatorWhy)
 TEST(Messages, HintPutsTheCaretAfterTheNameWithNothingSelected)
 {
     QDialog editor;
-    auto* other = new QLineEdit(&editor);
-    auto* name = new QLineEdit(QStringLiteral("深蓝色"), &editor);
+    auto *other = new QLineEdit(&editor);
+    auto *name = new QLineEdit(QStringLiteral("深蓝色"), &editor);
     name->setObjectName(QStringLiteral("Edit1"));
     name->move(0, 40);
     editor.show();
@@ -248,7 +250,8 @@ TEST(Messages, HintPutsTheCaretAfterTheNameWithNothingSelected)
     EXPECT_FALSE(name->hasSelectedText());
 }
 
-namespace {
+namespace
+{
 
 // An edit dialog with its name field, and a record of what the save frame did to it.
 struct EditDialog {
@@ -271,8 +274,8 @@ struct EditDialog {
         save.dialog = target;
         save.closeAfterSave = close;
         save.saveBody = std::move(body);
-        save.writeListRow = [this](QWidget*) { ++listRowsWritten; };
-        save.showRecord = [this](QWidget*, int mode) {
+        save.writeListRow = [this](QWidget *) { ++listRowsWritten; };
+        save.showRecord = [this](QWidget *, int mode) {
             shownModes << mode;
             name->clear();
         };
@@ -280,8 +283,8 @@ struct EditDialog {
         return save;
     }
 
-    QDialog* dialog;
-    QLineEdit* name;
+    QDialog *dialog;
+    QLineEdit *name;
     QPointer<QWidget> target;
     int listRowsWritten = 0;
     QList<int> shownModes;
@@ -295,7 +298,8 @@ TEST(EditDialogFrames, SaveErrorShowsAfterBusyOffAndKeepsTheDialogOpen)
     testsupport::TestProgramFolder folder;
     EditDialog d;
     MessageAnswer hint(QMessageBox::Ok);
-    StartLoaderThread([&] { RunEditDialogSave(d.Save([] { return QStringLiteral("保存失败！名称重复！"); }, true)); });
+    StartLoaderThread(
+        [&] { RunEditDialogSave(d.Save([] { return QStringLiteral("保存失败！名称重复！"); }, true)); });
     ASSERT_TRUE(WorkersFinish());
     EXPECT_TRUE(hint.answered);
     EXPECT_EQ(hint.text, QStringLiteral("保存失败！名称重复！"));
@@ -321,7 +325,8 @@ TEST(EditDialogFrames, ARaisingSaveBodyIsAFailedSaveNotASavedRecord)
     QFile log(folder.filePath("ErrorLog/2024-05-06.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll().mid(2);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
     EXPECT_EQ(text, QStringLiteral("[2024-05-06 10:00:00] [A_10001] [0_-1_0] database is locked\r\n"));
 }
 
@@ -353,7 +358,7 @@ TEST(EditDialogFrames, LoadFillsTheDialogUnderTheBusyLayer)
     load.dialog = d.target;
     load.mode = 1;
     load.readRecord = [&] { readOnWorker = !IsUiThread(); };
-    load.showRecord = [&](QWidget* dialog, int mode) {
+    load.showRecord = [&](QWidget *dialog, int mode) {
         coveredWhileShown = BusyOverlayFor(dialog) != nullptr;
         d.shownModes << mode;
     };

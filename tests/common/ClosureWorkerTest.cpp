@@ -22,11 +22,12 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 struct ImportResults {
     int calls = 0;
-    ImportResults* seenTarget = nullptr;
+    ImportResults *seenTarget = nullptr;
     int outcome = 0, row = 0;
     QString message;
     void AddLine(int o, int r, QString m)
@@ -39,7 +40,7 @@ struct ImportResults {
     }
 };
 
-void Fail(ImportResults*, QString text)
+void Fail(ImportResults *, QString text)
 {
     throw std::runtime_error(text.toStdString());
 }
@@ -58,7 +59,7 @@ TEST(Closures, CallbackGetsTargetThenCopiesOfTheValuesInOrder)
     ImportResults results;
     QString text = QStringLiteral("第27行：编号重复！");
     TThreadProcedure step = std::make_shared<TMySyncProcedure3<int, int, QString>>(&ImportResults::AddLine,
-                                                                                    &results, 1, 27, text);
+                                                                                   &results, 1, 27, text);
     text[0] = QLatin1Char('X'); // the worker changes its variable after making the closure
     step->Invoke();
     EXPECT_EQ(results.calls, 1);
@@ -74,8 +75,8 @@ TEST(Closures, LastReleaseFreesTheTextCopyButNotTheTarget)
     auto target = std::make_shared<int>(5);
     std::weak_ptr<int> watch = target;
     {
-        TThreadProcedure step = std::make_shared<TMySyncProcedure1<QString>>(
-            [](int* t, QString) { ++*t; }, target.get(), text);
+        TThreadProcedure step =
+            std::make_shared<TMySyncProcedure1<QString>>([](int *t, QString) { ++*t; }, target.get(), text);
         EXPECT_FALSE(text.isDetached()); // the closure holds a reference to the same text
         TThreadProcedure second = step;  // a consumer's own reference
         step.reset();
@@ -89,29 +90,35 @@ TEST(Closures, LastReleaseFreesTheTextCopyButNotTheTarget)
 TEST(Closures, CallbackExceptionReachesTheCallerAndLeavesTheClosureIntact)
 {
     ImportResults results;
-    TThreadProcedure step = std::make_shared<TMySyncProcedure1<QString>>(&Fail, &results, QStringLiteral("坏了"));
+    TThreadProcedure step =
+        std::make_shared<TMySyncProcedure1<QString>>(&Fail, &results, QStringLiteral("坏了"));
     EXPECT_THROW(step->Invoke(), std::runtime_error);
     try {
         step->Invoke();
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("坏了"));
     }
 }
 
 TEST(Closures, DestroyedFormIsSkippedAndMissingTargetIsPassedOn)
 {
-    auto* form = new QWidget;
+    auto *form = new QWidget;
     int calls = 0;
-    TThreadProcedure step = MakeSyncProc([&](QWidget* f) { ++calls; f->setWindowTitle("x"); }, form);
+    TThreadProcedure step = MakeSyncProc(
+        [&](QWidget *f) {
+            ++calls;
+            f->setWindowTitle("x");
+        },
+        form);
     delete form;
     EXPECT_TRUE(step->TargetGone());
     step->Invoke();
     EXPECT_EQ(calls, 0);
 
-    QWidget* none = nullptr;
-    QWidget* seen = reinterpret_cast<QWidget*>(1);
-    TThreadProcedure noTarget = MakeSyncProc([&](QWidget* f, int) { seen = f; }, none, 0);
+    QWidget *none = nullptr;
+    QWidget *seen = reinterpret_cast<QWidget *>(1);
+    TThreadProcedure noTarget = MakeSyncProc([&](QWidget *f, int) { seen = f; }, none, 0);
     EXPECT_FALSE(noTarget->TargetGone());
     noTarget->Invoke();
     EXPECT_EQ(seen, nullptr);
@@ -148,7 +155,7 @@ TEST(Workers, HandBackRunsOnTheUiThreadWaitsForItAndRaisesItsExceptionInTheWorke
         sawResultAfterReturn = (result == 42);
         try {
             QueueSync([] { throw std::runtime_error("界面步骤失败"); });
-        } catch (const std::runtime_error& e) {
+        } catch (const std::runtime_error &e) {
             caught = QString::fromUtf8(e.what());
         }
     });
@@ -168,7 +175,7 @@ TEST(Workers, HandBackOnTheUiThreadRunsAtOnce)
 
 TEST(Workers, WorkerWhoseFormWasClosedSkipsItsStepsWithoutCrashing)
 {
-    auto* form = new QWidget;
+    auto *form = new QWidget;
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
     QPointer<QWidget> target(form);
@@ -177,10 +184,10 @@ TEST(Workers, WorkerWhoseFormWasClosedSkipsItsStepsWithoutCrashing)
     std::atomic<bool> stepRan = false;
     std::atomic<int> queueResult = -1;
     StartLoaderThread(
-        [&, formClosed](QWidget*) {
+        [&, formClosed](QWidget *) {
             running.set_value();
             formClosed.wait();
-            queueResult = QueueSync(target, [&](QWidget* f) {
+            queueResult = QueueSync(target, [&](QWidget *f) {
                 stepRan = true;
                 f->setWindowTitle(QStringLiteral("加载完成"));
             });
@@ -197,10 +204,10 @@ TEST(Workers, WorkerWhoseFormWasClosedSkipsItsStepsWithoutCrashing)
 
     // A worker started for a form that is gone by the time the thread runs does nothing.
     std::atomic<bool> bodyRan = false;
-    auto* other = new QWidget;
+    auto *other = new QWidget;
     QPointer<QWidget> otherTarget(other);
     delete other;
-    StartLoaderThread([&](QWidget*) { bodyRan = true; }, otherTarget);
+    StartLoaderThread([&](QWidget *) { bodyRan = true; }, otherTarget);
     WaitWithEventLoop();
     EXPECT_FALSE(bodyRan);
 }
@@ -249,7 +256,8 @@ TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
     QFile log(program.path() + "/ErrorLog/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll();
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.endsWith(QStringLiteral("[T_10000] [0_-1_0] 数据库已锁定\r\n"))) << text.toStdString();
     AppPath.clear();
 }

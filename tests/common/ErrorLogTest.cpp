@@ -13,9 +13,10 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
-QByteArray Utf16Le(const QString& text)
+QByteArray Utf16Le(const QString &text)
 {
     QByteArray bytes;
     for (QChar c : text) {
@@ -25,7 +26,7 @@ QByteArray Utf16Le(const QString& text)
     return bytes;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -38,17 +39,19 @@ const QDateTime may6(QDate(2024, 5, 6), QTime(9, 5, 7));
 TEST(ErrorLog, FirstEntryCreatesFolderAndFileWithMarkThenEntriesAreAppendedWithoutMark)
 {
     QTemporaryDir program;
-    ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6, QStringLiteral("保存失败 100%s"), QStringLiteral("A_10001")));
+    ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6, QStringLiteral("保存失败 100%s"),
+                                    QStringLiteral("A_10001")));
     const QString path = program.path() + "/ErrorLog/2024-05-06.txt";
-    const QByteArray first = QByteArray("\xFF\xFE", 2)
-                             + Utf16Le(QStringLiteral("[2024-05-06 09:05:07] [A_10001] [0_-1_0] 保存失败 100%s\r\n"));
+    const QByteArray first =
+        QByteArray("\xFF\xFE", 2) +
+        Utf16Le(QStringLiteral("[2024-05-06 09:05:07] [A_10001] [0_-1_0] 保存失败 100%s\r\n"));
     EXPECT_EQ(ReadAll(path), first);
 
     // The second form of the writer: its own numbers, same file, no second mark, first entry untouched.
     ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6.addSecs(60), QStringLiteral("line1\r\nline2"),
                                     QStringLiteral("U_10000"), 17, -1));
-    EXPECT_EQ(ReadAll(path),
-              first + Utf16Le(QStringLiteral("[2024-05-06 09:06:07] [U_10000] [0_17_-1] line1\r\nline2\r\n")));
+    EXPECT_EQ(ReadAll(path), first + Utf16Le(QStringLiteral(
+                                         "[2024-05-06 09:06:07] [U_10000] [0_17_-1] line1\r\nline2\r\n")));
 
     // Another day, another file with its own mark.
     ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6.addDays(1), QString(), QString(), 0, 0));
@@ -69,19 +72,21 @@ TEST(ErrorLog, WriterUsesTheProgramFolderAndTheProgramClock)
     AppPath = savedAppPath;
 
     EXPECT_EQ(ReadAll(program.path() + "/ErrorLog/2024-05-06.txt"),
-              QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("[2024-05-06 09:05:07] [A_10000] [0_-1_0] 连接失败\r\n"
-                                                                 "[2024-05-06 09:05:07] [U_10002] [0_0_-1] 升级失败\r\n")));
+              QByteArray("\xFF\xFE", 2) +
+                  Utf16Le(QStringLiteral("[2024-05-06 09:05:07] [A_10000] [0_-1_0] 连接失败\r\n"
+                                         "[2024-05-06 09:05:07] [U_10002] [0_0_-1] 升级失败\r\n")));
 }
 
 TEST(ErrorLog, NumbersOfTheThirdBracket)
 {
     struct Case {
         int n2, n3;
-        const char* expected;
+        const char *expected;
     };
-    for (const Case& c : {Case{-1, 0, "[0_-1_0] "}, Case{0, 0, "[0_0_0] "}, Case{-1, -1, "[0_-1_-1] "},
+    for (const Case &c : {Case{-1, 0, "[0_-1_0] "}, Case{0, 0, "[0_0_0] "}, Case{-1, -1, "[0_-1_-1] "},
                           Case{2147483647, -2147483647 - 1, "[0_2147483647_-2147483648] "}}) {
-        EXPECT_TRUE(FormatErrorLogEntry(may6, "m", "C", c.n2, c.n3).contains(QLatin1String(c.expected))) << c.expected;
+        EXPECT_TRUE(FormatErrorLogEntry(may6, "m", "C", c.n2, c.n3).contains(QLatin1String(c.expected)))
+            << c.expected;
     }
 }
 
@@ -97,19 +102,20 @@ TEST(ErrorLog, WritersOnManyThreadsNeverInterleaveAndWriteOneMark)
                                     QStringLiteral("A_10000"));
         });
     }
-    for (auto& w : writers)
+    for (auto &w : writers)
         w.join();
 
     const QByteArray bytes = ReadAll(program.path() + "/ErrorLog/2024-05-06.txt");
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                            (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_FALSE(text.contains(QChar(0xFEFF)));
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), threads * perThread);
     QSet<QString> seen;
-    for (const QString& line : lines) {
-        ASSERT_TRUE(line.startsWith(QStringLiteral("[2024-05-06 09:05:07] [A_10000] [0_-1_0] 线程"))) << line.toStdString();
+    for (const QString &line : lines) {
+        ASSERT_TRUE(line.startsWith(QStringLiteral("[2024-05-06 09:05:07] [A_10000] [0_-1_0] 线程")))
+            << line.toStdString();
         seen.insert(line);
     }
     EXPECT_EQ(seen.size(), threads * perThread);

@@ -10,21 +10,23 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
-const char* const formats[] = {"xlsx", "xls", "txt", "html", "xml"};
+const char *const formats[] = {"xlsx", "xls", "txt", "html", "xml"};
 
 // Chooses the file type and types the name into the save dialog, then saves.
-testsupport::ModalScript::Step SaveAs(int filterIndex, const QString& typed, QString* suggested = nullptr)
+testsupport::ModalScript::Step SaveAs(int filterIndex, const QString &typed, QString *suggested = nullptr)
 {
-    return [=](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
+    return [=](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
         ASSERT_NE(dialog, nullptr);
         if (suggested != nullptr)
-            *suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName() + u'|' + dialog->selectedNameFilter();
+            *suggested =
+                QFileInfo(dialog->selectedFiles().value(0)).fileName() + u'|' + dialog->selectedNameFilter();
         dialog->selectNameFilter(ExportFilterEntries().at(filterIndex - 1));
         dialog->selectFile(typed);
-        static_cast<QDialog*>(dialog)->accept();
+        static_cast<QDialog *>(dialog)->accept();
     };
 }
 
@@ -40,7 +42,7 @@ struct ExportFixture : ListFixture {
     }
 
     // Runs the export through its dialogs; returns the messages shown.
-    QStringList Export(testsupport::ModalScript& script, const QString& right = QStringLiteral("0100506"))
+    QStringList Export(testsupport::ModalScript &script, const QString &right = QStringLiteral("0100506"))
     {
         list.ExportRows(right);
         EXPECT_TRUE(script.Done());
@@ -52,7 +54,7 @@ struct ExportFixture : ListFixture {
     CustomerList list;
 };
 
-std::vector<QString> Codes(const testsupport::ReadSheet& read)
+std::vector<QString> Codes(const testsupport::ReadSheet &read)
 {
     std::vector<QString> codes;
     for (size_t r = 1; r < read.rows.size(); ++r)
@@ -63,7 +65,7 @@ std::vector<QString> Codes(const testsupport::ReadSheet& read)
 TEST(ListExport, CheckedRowsOrEveryRowInEachFormat)
 {
     ExportFixture fixture;
-    ui::GridView& view = *fixture.list.cxGDBTV_M;
+    ui::GridView &view = *fixture.list.cxGDBTV_M;
     for (int filter = 1; filter <= 5; ++filter) {
         SCOPED_TRACE(formats[filter - 1]);
         const QString extension = QString::fromLatin1(formats[filter - 1]);
@@ -77,13 +79,15 @@ TEST(ListExport, CheckedRowsOrEveryRowInEachFormat)
         ticked.Then(SaveAs(filter, fixture.dir.filePath(QStringLiteral("  勾选.abc "))))
             .ThenMessage(QMessageBox::Ok);
         const QString checkedPath = fixture.dir.filePath(QStringLiteral("勾选.") + extension);
-        EXPECT_EQ(fixture.Export(ticked), QStringList{QStringLiteral("导出成功！已保存到本机电脑上：") + checkedPath});
+        EXPECT_EQ(fixture.Export(ticked),
+                  QStringList{QStringLiteral("导出成功！已保存到本机电脑上：") + checkedPath});
         const testsupport::ReadSheet checked = testsupport::ReadBackSheet(extension, checkedPath);
         ASSERT_TRUE(checked.error.isEmpty()) << checked.error.toStdString();
         EXPECT_EQ(checked.rows.at(0).at(0).value.toString(), QStringLiteral("客户编号"));
         EXPECT_EQ(Codes(checked), (std::vector<QString>{QStringLiteral("KH00002"), QStringLiteral("0012")}));
-        EXPECT_EQ(checked.rows.at(1).at(1).value.toString(),
-                  extension == QStringLiteral("txt") ? QStringLiteral("'=1+2,特价") : QStringLiteral("=1+2,特价"));
+        EXPECT_EQ(checked.rows.at(1).at(1).value.toString(), extension == QStringLiteral("txt")
+                                                                 ? QStringLiteral("'=1+2,特价")
+                                                                 : QStringLiteral("=1+2,特价"));
 
         // None ticked: every row of the page.
         view.clearSelection();
@@ -105,19 +109,19 @@ TEST(ListExport, WorkbooksKeepFlagsAndDatesTyped)
     testsupport::ModalScript script;
     script.Then(SaveAs(1, fixture.dir.filePath(QStringLiteral("typed")))).ThenMessage(QMessageBox::Ok);
     fixture.Export(script);
-    const testsupport::ReadSheet read =
-        testsupport::ReadBackSheet(QStringLiteral("xlsx"), fixture.dir.filePath(QStringLiteral("typed.xlsx")));
+    const testsupport::ReadSheet read = testsupport::ReadBackSheet(
+        QStringLiteral("xlsx"), fixture.dir.filePath(QStringLiteral("typed.xlsx")));
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     EXPECT_EQ(read.sheetName, QStringLiteral("客户目录"));
-    const auto& header = read.rows.at(0);
-    const auto column = [&](const char* caption) {
+    const auto &header = read.rows.at(0);
+    const auto column = [&](const char *caption) {
         for (size_t c = 0; c < header.size(); ++c)
             if (header[c].value.toString() == QString::fromUtf8(caption))
                 return c;
         ADD_FAILURE() << caption;
         return size_t(0);
     };
-    const auto& customer1 = read.rows.at(1);
+    const auto &customer1 = read.rows.at(1);
     EXPECT_EQ(customer1.at(column("停用标志")).type, QStringLiteral("boolean"));
     EXPECT_EQ(customer1.at(column("建档日期")).type, QStringLiteral("date"));
     EXPECT_EQ(customer1.at(column("建档日期")).value.toString(), QStringLiteral("2024-01-02"));
@@ -149,11 +153,12 @@ TEST(ListExport, DialogSuggestsTheCaptionAndTimeAndAsksBeforeOverwriting)
     yes.Then(SaveAs(2, path)).ThenMessage(QMessageBox::Yes).ThenMessage(QMessageBox::Ok);
     EXPECT_EQ(fixture.Export(yes).last(), QStringLiteral("导出成功！已保存到本机电脑上：") + path);
     EXPECT_EQ(testsupport::ReadBackSheet(QStringLiteral("xls"), path).rows.size(), 2u);
-    EXPECT_EQ(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+    EXPECT_EQ(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
 
     // Cancel: nothing.
     testsupport::ModalScript cancel;
-    cancel.Then([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    cancel.Then([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
     EXPECT_TRUE(fixture.Export(cancel).isEmpty());
 }
 
@@ -176,7 +181,8 @@ TEST(ListExport, FailuresAndRefusals)
     testsupport::ModalScript refused;
     refused.ThenMessage(QMessageBox::Ok);
     EXPECT_EQ(fixture.Export(refused),
-              QStringList{QStringLiteral("操作被阻止！\n原因：您没有此项权限！\n建议：请联系管理员在基础数据->员工资料->客户目录中添加【导出】权限！")});
+              QStringList{QStringLiteral("操作被阻止！\n原因：您没有此项权限！\n建议：请联系管理员在基础数据-"
+                                         ">员工资料->客户目录中添加【导出】权限！")});
 
     // An empty list: "当前无数据！".
     RightsLabel = QStringLiteral("管理员权限");
@@ -190,22 +196,24 @@ TEST(ListExport, FailuresAndRefusals)
 TEST(ListExport, ListsWithoutCheckBoxesWriteEveryRow)
 {
     ExportFixture fixture;
-    ui::GridView& view = *fixture.list.cxGDBTV_M;
+    ui::GridView &view = *fixture.list.cxGDBTV_M;
     view.SetCheckBoxSelection(false);
     view.SetRowSelected(4, true);
     testsupport::ModalScript script;
     script.Then(SaveAs(3, fixture.dir.filePath(QStringLiteral("日志")))).ThenMessage(QMessageBox::Ok);
     fixture.Export(script, QString());
-    EXPECT_EQ(testsupport::ReadBackSheet(QStringLiteral("txt"), fixture.dir.filePath(QStringLiteral("日志.txt"))).rows.size(),
-              31u);
+    EXPECT_EQ(
+        testsupport::ReadBackSheet(QStringLiteral("txt"), fixture.dir.filePath(QStringLiteral("日志.txt")))
+            .rows.size(),
+        31u);
 }
 
 TEST(ListExport, TargetPaths)
 {
     struct Case {
-        const char* chosen;
+        const char *chosen;
         sheet::ExportFormat format;
-        const char* written;
+        const char *written;
     };
     const Case cases[] = {
         {"/tmp/a/客户目录_20240601093015", sheet::ExportFormat::Xlsx, "/tmp/a/客户目录_20240601093015.xlsx"},
@@ -214,10 +222,12 @@ TEST(ListExport, TargetPaths)
         {"/tmp/a.b/report", sheet::ExportFormat::Html, "/tmp/a.b/report.html"},
         {"/tmp/a/.hidden", sheet::ExportFormat::Xls, "/tmp/a/.hidden.xls"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ExportTargetPath(QString::fromUtf8(c.chosen), c.format), QString::fromUtf8(c.written)) << c.chosen;
-    EXPECT_EQ(ExportSuggestedName(QStringLiteral("系统字典"), QDateTime(QDate(2024, 12, 31), QTime(23, 5, 9))),
-              QStringLiteral("系统字典_20241231230509"));
+    for (const Case &c : cases)
+        EXPECT_EQ(ExportTargetPath(QString::fromUtf8(c.chosen), c.format), QString::fromUtf8(c.written))
+            << c.chosen;
+    EXPECT_EQ(
+        ExportSuggestedName(QStringLiteral("系统字典"), QDateTime(QDate(2024, 12, 31), QTime(23, 5, 9))),
+        QStringLiteral("系统字典_20241231230509"));
 }
 
-}  // namespace
+} // namespace

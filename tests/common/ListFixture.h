@@ -18,8 +18,9 @@
 
 // The customer list as the standard list form shows it: the customer table joined with its category,
 // the shipped column layout, a condition the test sets.
-class CustomerList : public TListForm {
-public:
+class CustomerList : public TListForm
+{
+  public:
     CustomerList()
     {
         setWindowTitle(QStringLiteral("客户目录"));
@@ -40,7 +41,7 @@ public:
         return loaded.wait(10000);
     }
 
-protected:
+  protected:
     QString ListFrom() const override { return CompanyJoinFrom; }
     QString ListFields() const override { return CompanyJoinFields; }
     QString ListKey() const override { return QStringLiteral("companyid"); }
@@ -63,22 +64,24 @@ struct ListFixture {
         db::Connection connection(DbPoolName);
         db::Transaction transaction(connection);
         for (int n = 1; n <= count; ++n)
-            connection.ExecSql(QStringLiteral("insert into aa_company(companyid,tablecode,name,phone,useflag,startdate,"
-                                              "updatetime,updateop) values(%1,'KH%2','客户%1','1380000%1',%3,"
-                                              "'2024-01-%4','2024-05-%4 08:00:%5','管理员')")
-                                   .arg(n)
-                                   .arg(n, 5, 10, QLatin1Char('0'))
-                                   .arg(n % 2)
-                                   .arg(n % 28 + 1, 2, 10, QLatin1Char('0'))
-                                   .arg(n % 60, 2, 10, QLatin1Char('0')));
+            connection.ExecSql(
+                QStringLiteral("insert into aa_company(companyid,tablecode,name,phone,useflag,startdate,"
+                               "updatetime,updateop) values(%1,'KH%2','客户%1','1380000%1',%3,"
+                               "'2024-01-%4','2024-05-%4 08:00:%5','管理员')")
+                    .arg(n)
+                    .arg(n, 5, 10, QLatin1Char('0'))
+                    .arg(n % 2)
+                    .arg(n % 28 + 1, 2, 10, QLatin1Char('0'))
+                    .arg(n % 60, 2, 10, QLatin1Char('0')));
         transaction.Commit();
     }
 
-    int CountRows(const QString& table, const QString& condition = QStringLiteral("1=1"))
+    int CountRows(const QString &table, const QString &condition = QStringLiteral("1=1"))
     {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
-        query.SetSql(QStringLiteral("select count(*) as n from ") + table + QStringLiteral(" where ") + condition);
+        query.SetSql(QStringLiteral("select count(*) as n from ") + table + QStringLiteral(" where ") +
+                     condition);
         query.Open();
         return int(query.AsInteger(u"n"));
     }

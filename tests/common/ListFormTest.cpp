@@ -10,19 +10,21 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 struct Status {
-    QString buttons;  // "F P N L A" letters of the enabled buttons, '-' for disabled ones
+    QString buttons; // "F P N L A" letters of the enabled buttons, '-' for disabled ones
     QStringList panels;
     int rows;
     QString firstCode;
 };
 
-Status Read(CustomerList& list)
+Status Read(CustomerList &list)
 {
     Status status;
-    const QToolButton* buttons[] = {list.SpBtFirst, list.SpBtPrior, list.SpBtNext, list.SpBtLast, list.SpBtAll};
+    const QToolButton *buttons[] = {list.SpBtFirst, list.SpBtPrior, list.SpBtNext, list.SpBtLast,
+                                    list.SpBtAll};
     const char letters[] = "FPNLA";
     for (int i = 0; i < 5; ++i)
         status.buttons += buttons[i]->isEnabled() ? QChar(letters[i]) : QChar(u'-');
@@ -33,12 +35,14 @@ Status Read(CustomerList& list)
     return status;
 }
 
-void Expect(CustomerList& list, const char* buttons, int records, int pages, int page, int rows, const char* firstCode)
+void Expect(CustomerList &list, const char *buttons, int records, int pages, int page, int rows,
+            const char *firstCode)
 {
     const Status status = Read(list);
     EXPECT_EQ(status.buttons, QString::fromLatin1(buttons));
-    EXPECT_EQ(status.panels, (QStringList{QStringLiteral("总记录：%1").arg(records), QStringLiteral("总页数：%1").arg(pages),
-                                           QStringLiteral("当前页：%1").arg(page)}));
+    EXPECT_EQ(status.panels,
+              (QStringList{QStringLiteral("总记录：%1").arg(records), QStringLiteral("总页数：%1").arg(pages),
+                           QStringLiteral("当前页：%1").arg(page)}));
     EXPECT_EQ(status.rows, rows);
     EXPECT_EQ(status.firstCode, QString::fromLatin1(firstCode));
 }
@@ -112,7 +116,7 @@ TEST(ListForm, SortingEndsWithEveryLoadAndNumbersFollowIt)
     CustomerList list;
     list.show();
     ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    ui::GridView& view = *list.cxGDBTV_M;
+    ui::GridView &view = *list.cxGDBTV_M;
     const int codeColumn = list.FDM_Master1.FindField(u"tablecode");
     view.sortByColumn(codeColumn, Qt::DescendingOrder);
     EXPECT_EQ(view.Value(0, QStringLiteral("tablecode")).toString(), QStringLiteral("KH00012"));
@@ -129,7 +133,7 @@ TEST(ListForm, APageGoneSinceTheCountShowsTheLastPage)
     fixture.AddCustomers(95);
     CustomerList list;
     list.show();
-    ASSERT_TRUE(list.Load(&TListForm::LoadLastPage));  // before any count: page 0 is corrected to 1
+    ASSERT_TRUE(list.Load(&TListForm::LoadLastPage)); // before any count: page 0 is corrected to 1
     ASSERT_TRUE(list.Load(&TListForm::LoadLastPage));
     Expect(list, "FP--A", 95, 4, 4, 5, "KH00091");
 
@@ -150,15 +154,15 @@ TEST(ListForm, DeletesCheckedRowsAndReportsTheOnesThatStay)
     CustomerList list;
     list.show();
     ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    ui::GridView& view = *list.cxGDBTV_M;
+    ui::GridView &view = *list.cxGDBTV_M;
     view.SetRowSelected(0, false);
-    for (int row : {2, 4, 7})  // numbers 3, 5 and 8
+    for (int row : {2, 4, 7}) // numbers 3, 5 and 8
         view.SetRowSelected(row, true);
 
     QString shown;
     testsupport::ModalScript script;
-    script.ThenMessage(QMessageBox::Yes).Then([&shown](QWidget* dialog) {
-        auto* failed = qobject_cast<TFrm_Clt_ShowBillInfo*>(dialog);
+    script.ThenMessage(QMessageBox::Yes).Then([&shown](QWidget *dialog) {
+        auto *failed = qobject_cast<TFrm_Clt_ShowBillInfo *>(dialog);
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->windowTitle(), QStringLiteral("提示"));
         EXPECT_EQ(failed->focusWidget(), failed->BitBtn3);
@@ -174,11 +178,12 @@ TEST(ListForm, DeletesCheckedRowsAndReportsTheOnesThatStay)
 
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company"), QStringLiteral("companyid in (3,5,8)")), 1);
     EXPECT_EQ(view.RowCount(), 8);
-    EXPECT_EQ(view.SelectedDisplayRows(), std::vector<int>{3});  // customer 5, now number 4
+    EXPECT_EQ(view.SelectedDisplayRows(), std::vector<int>{3}); // customer 5, now number 4
     EXPECT_EQ(view.KeyValue(3).toInt(), 5);
     // The status bar counts without the deleted rows.
     EXPECT_EQ(list.StatusBar1->PanelText(0), QStringLiteral("总记录：8"));
-    EXPECT_TRUE(testsupport::ErrorLogLines(fixture.folder.path()).join(u'\n').contains(QStringLiteral("A_10003")));
+    EXPECT_TRUE(
+        testsupport::ErrorLogLines(fixture.folder.path()).join(u'\n').contains(QStringLiteral("A_10003")));
 
     // Two failures: the higher number first; a full delete shows nothing.
     db::Connection(DbPoolName)
@@ -187,8 +192,8 @@ TEST(ListForm, DeletesCheckedRowsAndReportsTheOnesThatStay)
     view.SetRowSelected(view.FindDisplayRowByKey(9), true);
     view.SetRowSelected(view.FindDisplayRowByKey(1), true);
     testsupport::ModalScript second;
-    second.ThenMessage(QMessageBox::Yes).Then([&shown](QWidget* dialog) {
-        shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    second.ThenMessage(QMessageBox::Yes).Then([&shown](QWidget *dialog) {
+        shown = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
         dialog->close();
     });
     list.DeleteSelected(QStringLiteral("aa_company"), QStringLiteral("companyid"), QStringLiteral("0100505"));
@@ -220,9 +225,10 @@ TEST(ListForm, DeleteAsksFirstAndNeedsItsRight)
     refused.ThenMessage(QMessageBox::Ok);
     list.DeleteSelected(QStringLiteral("aa_company"), QStringLiteral("companyid"), QStringLiteral("0100505"));
     EXPECT_EQ(refused.Messages(),
-              QStringList{QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工资料->客户目录中添加【删除】权限！")
+              QStringList{QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础"
+                                         "数据->员工资料->客户目录中添加【删除】权限！")
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))});
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company")), 3);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 #include <QHeaderView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 TEST(ListGridLook, GridsTakeTheSharedStylesAndFontSizes)
 {
@@ -31,8 +32,8 @@ TEST(ListGridLook, GridsTakeTheSharedStylesAndFontSizes)
         const QRect cell = grid.View()->visualRect(grid.View()->model()->index(row, 0));
         return cells.pixelColor(cell.right() - 2, cell.center().y());
     };
-    EXPECT_EQ(colourAt(1), QColor(247, 248, 250));  // odd rows
-    EXPECT_EQ(colourAt(2), QColor(214, 232, 255));  // selected rows
+    EXPECT_EQ(colourAt(1), QColor(247, 248, 250)); // odd rows
+    EXPECT_EQ(colourAt(2), QColor(214, 232, 255)); // selected rows
 }
 
-}  // namespace
+} // namespace

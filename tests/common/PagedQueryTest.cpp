@@ -4,9 +4,10 @@
 
 #include "ErrorLogLines.h"
 
-namespace {
+namespace
+{
 
-std::vector<int> Keys(const db::MemTable& table)
+std::vector<int> Keys(const db::MemTable &table)
 {
     std::vector<int> keys;
     const int column = table.FindField(u"companyid");
@@ -20,10 +21,10 @@ TEST(PagedQuery, PagesOfTheOrderedRows)
     ListFixture fixture;
     fixture.AddCustomers(61);
     db::MemTable rows;
-    for (const QString& keyColumn : {QStringLiteral("companyid"), QString()}) {
-        const PagedQueryResult first = PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"),
-                                                            QStringLiteral("*"), QStringLiteral("companyid desc"),
-                                                            keyColumn, 1, QString());
+    for (const QString &keyColumn : {QStringLiteral("companyid"), QString()}) {
+        const PagedQueryResult first =
+            PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
+                                 QStringLiteral("companyid desc"), keyColumn, 1, QString());
         EXPECT_TRUE(first.ok);
         EXPECT_EQ(first.recordCount, 61);
         EXPECT_EQ(first.pageCount, 3);
@@ -33,27 +34,29 @@ TEST(PagedQuery, PagesOfTheOrderedRows)
         EXPECT_EQ(Keys(rows).front(), 61);
         EXPECT_EQ(Keys(rows).back(), 32);
     }
-    const PagedQueryResult third = PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"),
-                                                        QStringLiteral("*"), QStringLiteral("companyid asc"),
-                                                        QString(), 3, QString());
+    const PagedQueryResult third =
+        PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
+                             QStringLiteral("companyid asc"), QString(), 3, QString());
     EXPECT_EQ(third.page, 3);
     EXPECT_EQ(Keys(rows), std::vector<int>{61});
 
     // A page beyond the last loads the last one.
-    const PagedQueryResult beyond = PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"),
-                                                         QStringLiteral("*"), QStringLiteral("companyid asc"),
-                                                         QString(), 9, QString());
+    const PagedQueryResult beyond =
+        PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
+                             QStringLiteral("companyid asc"), QString(), 9, QString());
     EXPECT_EQ(beyond.page, 3);
     EXPECT_EQ(Keys(rows), std::vector<int>{61});
 
-    PageSize = 60;  // read at every call
+    PageSize = 60; // read at every call
     EXPECT_EQ(PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
-                                   QStringLiteral("companyid asc"), QString(), 1, QStringLiteral("companyid<=60"))
+                                   QStringLiteral("companyid asc"), QString(), 1,
+                                   QStringLiteral("companyid<=60"))
                   .pageCount,
               1);
-    PageSize = 0;  // never divides by zero
+    PageSize = 0; // never divides by zero
     EXPECT_EQ(PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
-                                   QStringLiteral("companyid asc"), QString(), 2, QStringLiteral("companyid<=3"))
+                                   QStringLiteral("companyid asc"), QString(), 2,
+                                   QStringLiteral("companyid<=3"))
                   .pageCount,
               3);
     EXPECT_EQ(Keys(rows), std::vector<int>{2});
@@ -72,9 +75,9 @@ TEST(PagedQuery, AllRowsAndNoRows)
     EXPECT_GE(rows.FindField(u"by_companytype"), 0);
 
     for (int mode : {PagedQueryAllRows, PagedQueryOnePage}) {
-        const PagedQueryResult none = PagedQueryToMemTable(rows, mode, QStringLiteral("aa_company"), QStringLiteral("*"),
-                                                           QStringLiteral("companyid asc"), QString(), 1,
-                                                           QStringLiteral("name='nobody'"));
+        const PagedQueryResult none = PagedQueryToMemTable(
+            rows, mode, QStringLiteral("aa_company"), QStringLiteral("*"), QStringLiteral("companyid asc"),
+            QString(), 1, QStringLiteral("name='nobody'"));
         EXPECT_TRUE(none.ok);
         EXPECT_EQ(none.recordCount, 0);
         EXPECT_EQ(none.pageCount, 0);
@@ -89,18 +92,18 @@ TEST(PagedQuery, AFailedStatementIsLoggedWithItsSelect)
     fixture.AddCustomers(3);
     db::MemTable rows;
     rows.SetData({{"x", db::FieldType::Integer}}, {{1}});
-    const PagedQueryResult failed =
-        PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
-                             QStringLiteral("companyid asc"), QString(), 1, QStringLiteral("nosuchcolumn='secret'"));
+    const PagedQueryResult failed = PagedQueryToMemTable(
+        rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
+        QStringLiteral("companyid asc"), QString(), 1, QStringLiteral("nosuchcolumn='secret'"));
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.recordCount, 0);
     EXPECT_FALSE(rows.Active());
     const QStringList log = testsupport::ErrorLogLines(fixture.folder.path());
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("[A_10000] [0_-1_0] "))) << log[0].toStdString();
-    EXPECT_TRUE(log[0].endsWith(QStringLiteral(
-        "(select * from aa_company where nosuchcolumn='?' order by companyid asc)")))
+    EXPECT_TRUE(log[0].endsWith(
+        QStringLiteral("(select * from aa_company where nosuchcolumn='?' order by companyid asc)")))
         << log[0].toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -13,20 +13,19 @@ TEST(Rights, WhoHoldsWhichRight)
     const RightsSession loggedOut{false, "", ""};
     const RightsSession loggedOutButFilled{false, "管理员权限", "0100102"};
     struct Case {
-        const RightsSession& session;
-        const char* code;
+        const RightsSession &session;
+        const char *code;
         bool granted;
     };
     const Case cases[] = {
-        {admin, "0100106", true},      {admin, "", true},
-        {clerk, "0100102", true},      {clerk, "0100103", true},
-        {clerk, "0100104", false},     {clerk, "", false},
-        {clerk, "01001", false},       // part of a granted code is no right
-        {clerk, "0100102-0100103", false},
-        {clerkWithAll, "0100104", true},
-        {loggedOut, "0100102", false}, {loggedOutButFilled, "0100102", false},
+        {admin, "0100106", true},          {admin, "", true},
+        {clerk, "0100102", true},          {clerk, "0100103", true},
+        {clerk, "0100104", false},         {clerk, "", false},
+        {clerk, "01001", false}, // part of a granted code is no right
+        {clerk, "0100102-0100103", false}, {clerkWithAll, "0100104", true},
+        {loggedOut, "0100102", false},     {loggedOutButFilled, "0100102", false},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(SessionHasRight(c.session, c.code), c.granted) << c.code;
 
     EXPECT_TRUE(SessionIsAdministrator(admin));
@@ -37,7 +36,7 @@ TEST(Rights, WhoHoldsWhichRight)
 TEST(Rights, RefusalTextsNameThePathAndOperation)
 {
     const QString start = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：";
-    const std::pair<const char*, QString> cases[] = {
+    const std::pair<const char *, QString> cases[] = {
         {"0100106", start + "请联系管理员在基础数据->员工资料->系统字典中添加【导出】权限！"},
         {"0100102", start + "请联系管理员在员工目录->员工资料->系统字典中添加【浏览】权限！"},
         {"0100405", start + "请联系管理员在员工目录->员工资料->客户分类中添加【删除】权限！"},
@@ -49,9 +48,10 @@ TEST(Rights, RefusalTextsNameThePathAndOperation)
         {"0100108", ""},
         {"abc", ""},
     };
-    for (const auto& [code, text] : cases)
+    for (const auto &[code, text] : cases)
         EXPECT_EQ(RightRefusalText(code), text) << code;
-    EXPECT_EQ(AdministratorRefusalText(), start + "请联系管理员在基础数据->员工目录->员工资料中勾选管理员标志！");
+    EXPECT_EQ(AdministratorRefusalText(),
+              start + "请联系管理员在基础数据->员工目录->员工资料中勾选管理员标志！");
     EXPECT_EQ(PasswordResetRefusalText(), start + "增加管理员权限！");
 }
 

@@ -5,30 +5,31 @@
 
 #include <QMainWindow>
 
-namespace {
+namespace
+{
 
 TEST(TabActivation, ListFormsBringTheirTabForwardAndTakeItWithThemWhenClosed)
 {
     ListFixture fixture;
     QMainWindow main;
-    auto* host = new ui::TabHost(&main);
+    auto *host = new ui::TabHost(&main);
     host->setObjectName(QStringLiteral("cxPageControl1"));
     main.setCentralWidget(host);
     ui::SetApplicationMainWindow(&main);
 
-    auto* navigator = new QWidget;
+    auto *navigator = new QWidget;
     navigator->setWindowTitle(QStringLiteral("导航窗口"));
     host->AddForm(navigator);
     QPointer<CustomerList> list = new CustomerList;
     host->AddForm(list);
-    auto* other = new QWidget;
+    auto *other = new QWidget;
     other->setWindowTitle(QStringLiteral("产品目录"));
     host->AddForm(other);
     main.show();
 
     ActivateOrCloseTab(true, QStringLiteral("客户目录"));
     EXPECT_EQ(host->currentIndex(), 1);
-    ActivateOrCloseTab(true, QStringLiteral("客户目录 "));  // a trailing blank does not match
+    ActivateOrCloseTab(true, QStringLiteral("客户目录 ")); // a trailing blank does not match
     ActivateOrCloseTab(true, QStringLiteral("导航窗口"));
     EXPECT_EQ(host->currentIndex(), 0);
 
@@ -43,4 +44,4 @@ TEST(TabActivation, ListFormsBringTheirTabForwardAndTakeItWithThemWhenClosed)
     ui::SetApplicationMainWindow(nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -20,39 +20,44 @@ TEST(QuoteSqlText, DoublesQuotesAndDropsNul)
         {"''", "''''"},
         {QString("a") + QChar(0) + "b'", "ab''"},
     };
-    for (const auto& [in, out] : cases)
+    for (const auto &[in, out] : cases)
         EXPECT_EQ(QuoteSqlText(in), out) << in.toStdString();
 }
 
-namespace {
+namespace
+{
 
 // Runs "select count(*) from t where v <condition>" over a small table in an in-memory SQLite database.
-class SqliteTable {
-public:
+class SqliteTable
+{
+  public:
     SqliteTable()
     {
-        sqlite3* raw = nullptr;
+        sqlite3 *raw = nullptr;
         sqlite3_open(":memory:", &raw);
         db_.reset(raw);
         Exec("create table t(v text)");
-        for (const char* v : {"50%off", "50off", "a_b", "axb", "it's", "back\\slash", "backxslash"})
+        for (const char *v : {"50%off", "50off", "a_b", "axb", "it's", "back\\slash", "backxslash"})
             Exec(QString("insert into t values('%1')").arg(QuoteSqlText(QString::fromUtf8(v))));
     }
-    void Exec(const QString& sql) { ASSERT_EQ(sqlite3_exec(db_.get(), sql.toUtf8(), nullptr, nullptr, nullptr), SQLITE_OK); }
-    QStringList Matching(const QString& condition)
+    void Exec(const QString &sql)
+    {
+        ASSERT_EQ(sqlite3_exec(db_.get(), sql.toUtf8(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    QStringList Matching(const QString &condition)
     {
         QStringList found;
-        sqlite3_stmt* stmt = nullptr;
+        sqlite3_stmt *stmt = nullptr;
         const QByteArray sql = ("select v from t where " + condition + " order by v").toUtf8();
         if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK)
             return {"<error>"};
         while (sqlite3_step(stmt) == SQLITE_ROW)
-            found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            found << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
         return found;
     }
 
-private:
+  private:
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db_{nullptr, &sqlite3_close};
 };
 
@@ -68,7 +73,7 @@ TEST(QuoteSqlText, OperatorTextCannotChangeTheStatement)
 TEST(QuoteSqlLike, WildcardsInTheTextMatchOnlyThemselves)
 {
     SqliteTable table;
-    auto startsWith = [&](const QString& prefix) {
+    auto startsWith = [&](const QString &prefix) {
         return table.Matching("v like '" + QuoteSqlLike(prefix) + "%'" + SqlLikeEscape);
     };
     EXPECT_EQ(startsWith("50%"), QStringList{"50%off"});
@@ -107,7 +112,7 @@ TEST(Pinyin, InitialsOfNames)
         {"😀a", "?a"},
         {"한", "?"},
     };
-    for (const auto& [in, out] : cases)
+    for (const auto &[in, out] : cases)
         EXPECT_EQ(GetPinyinInitials(in), out) << in.toStdString();
 }
 

@@ -12,10 +12,12 @@
 using db::Connection;
 using db::ConnectionManager;
 
-namespace {
+namespace
+{
 
 // The nine lines the program gives each definition; `maximum` is lowered only by tests.
-QStringList DefinitionLines(const QString& file, int maximum = 1000, const QString& pooled = QStringLiteral("True"))
+QStringList DefinitionLines(const QString &file, int maximum = 1000,
+                            const QString &pooled = QStringLiteral("True"))
 {
     return {QStringLiteral("DriverID=MSAcc"),
             QStringLiteral("CharacterSet=utf8"),
@@ -28,14 +30,16 @@ QStringList DefinitionLines(const QString& file, int maximum = 1000, const QStri
             QStringLiteral("OSAuthent=true")};
 }
 
-class ConnectionPoolTest : public ::testing::Test {
-protected:
-    ConnectionPoolTest() : database_(QStringLiteral("create table t(x text); insert into t values('first file');"))
+class ConnectionPoolTest : public ::testing::Test
+{
+  protected:
+    ConnectionPoolTest()
+        : database_(QStringLiteral("create table t(x text); insert into t values('first file');"))
     {
         manager_.SetClock([this] { return nowMs_.load(); });
     }
 
-    QString ReadX(Connection& connection)
+    QString ReadX(Connection &connection)
     {
         db::Query query(connection);
         query.SetSql(QStringLiteral("select x from t"));
@@ -68,14 +72,15 @@ TEST_F(ConnectionPoolTest, DefinitionKeepsItsLinesAndParsesTheLimits)
         QStringList lines;
     };
     const std::vector<Bad> bad = {
-        {"run_Pool_Clt_DBName_10.1", "MSAcc", DefinitionLines("x.mdb")},  // already defined
+        {"run_Pool_Clt_DBName_10.1", "MSAcc", DefinitionLines("x.mdb")}, // already defined
         {"other", "ODBC", DefinitionLines("x.mdb")},
-        {"other", "MSAcc", {"DriverID=MSAcc", "Pooled=True"}},            // no Database
+        {"other", "MSAcc", {"DriverID=MSAcc", "Pooled=True"}}, // no Database
         {"other", "MSAcc", DefinitionLines("x.mdb", 0)},
         {"other", "MSAcc", DefinitionLines("x.mdb", 1000, "maybe")},
     };
-    for (const Bad& b : bad)
-        EXPECT_THROW(manager_.AddConnectionDef(b.name, b.driver, b.lines), db::Error) << b.lines.join(';').toStdString();
+    for (const Bad &b : bad)
+        EXPECT_THROW(manager_.AddConnectionDef(b.name, b.driver, b.lines), db::Error)
+            << b.lines.join(';').toStdString();
     EXPECT_EQ(manager_.ConnectionDefNames(), QStringList{QStringLiteral("run_Pool_Clt_DBName_10.1")});
 }
 
@@ -83,7 +88,8 @@ TEST_F(ConnectionPoolTest, MissingFileFailsOnlyOnConnect)
 {
     const QString missing = database_.Folder() + QStringLiteral("/TP_gridcfg10.1.mdb");
     manager_.AddConnectionDef(QStringLiteral("grid"), QStringLiteral("MSAcc"), DefinitionLines(missing));
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
     EXPECT_EQ(manager_.ConnectionDefNames().size(), 2);
     Connection connection;
     connection.SetConnectionDefName(QStringLiteral("grid"));
@@ -97,8 +103,9 @@ TEST_F(ConnectionPoolTest, MissingFileFailsOnlyOnConnect)
 
 TEST_F(ConnectionPoolTest, DisconnectReturnsThePhysicalConnectionForReuse)
 {
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
-    sqlite3* first = nullptr;
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
+    sqlite3 *first = nullptr;
     {
         Connection worker(QStringLiteral("data"));
         first = worker.Handle();
@@ -121,7 +128,8 @@ TEST_F(ConnectionPoolTest, DisconnectReturnsThePhysicalConnectionForReuse)
 
 TEST_F(ConnectionPoolTest, CloseReleasesEveryFileSoAReplacedFileIsReached)
 {
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
     Connection idle(QStringLiteral("data"));
     Connection held(QStringLiteral("data"));
     idle.Disconnect();
@@ -130,8 +138,8 @@ TEST_F(ConnectionPoolTest, CloseReleasesEveryFileSoAReplacedFileIsReached)
     manager_.Close();
     EXPECT_FALSE(manager_.Active());
     EXPECT_EQ(manager_.IdleCount(QStringLiteral("data")), 0);
-    EXPECT_THROW(idle.Connect(), db::Error);  // an inactive manager hands out nothing
-    held.Disconnect();                        // closed, not pooled again
+    EXPECT_THROW(idle.Connect(), db::Error); // an inactive manager hands out nothing
+    held.Disconnect();                       // closed, not pooled again
     EXPECT_EQ(manager_.IdleCount(QStringLiteral("data")), 0);
 
     // Replace the file as the compaction does, then rebuild the definitions.
@@ -147,7 +155,8 @@ TEST_F(ConnectionPoolTest, CloseReleasesEveryFileSoAReplacedFileIsReached)
     ASSERT_TRUE(QFile::remove(database_.Path()));
     ASSERT_TRUE(QFile::rename(replacement, database_.Path()));
     manager_.ClearConnectionDefs();
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
     manager_.SetActive(true);
     Connection worker(QStringLiteral("data"));
     EXPECT_EQ(ReadX(worker), QStringLiteral("compacted file"));
@@ -155,7 +164,8 @@ TEST_F(ConnectionPoolTest, CloseReleasesEveryFileSoAReplacedFileIsReached)
 
 TEST_F(ConnectionPoolTest, IdleConnectionsExpireAfterTheExpireTimeout)
 {
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
     Connection(QStringLiteral("data")).Disconnect();
     ASSERT_EQ(manager_.IdleCount(QStringLiteral("data")), 1);
     nowMs_ += 599'999;
@@ -166,7 +176,7 @@ TEST_F(ConnectionPoolTest, IdleConnectionsExpireAfterTheExpireTimeout)
     EXPECT_EQ(manager_.IdleCount(QStringLiteral("data")), 0);
 
     // An expired connection is not handed out even before the cleanup has run.
-    sqlite3* old = nullptr;
+    sqlite3 *old = nullptr;
     {
         Connection worker(QStringLiteral("data"));
         old = worker.Handle();
@@ -180,7 +190,8 @@ TEST_F(ConnectionPoolTest, IdleConnectionsExpireAfterTheExpireTimeout)
 
 TEST_F(ConnectionPoolTest, RequestsBeyondTheMaximumFail)
 {
-    manager_.AddConnectionDef(QStringLiteral("small"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path(), 3));
+    manager_.AddConnectionDef(QStringLiteral("small"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path(), 3));
     std::vector<std::unique_ptr<Connection>> held;
     for (int i = 0; i < 3; ++i)
         held.push_back(std::make_unique<Connection>(QStringLiteral("small")));
@@ -194,7 +205,8 @@ TEST_F(ConnectionPoolTest, RequestsBeyondTheMaximumFail)
 
 TEST_F(ConnectionPoolTest, ConcurrentWorkersShareThePool)
 {
-    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"), DefinitionLines(database_.Path()));
+    manager_.AddConnectionDef(QStringLiteral("data"), QStringLiteral("MSAcc"),
+                              DefinitionLines(database_.Path()));
     constexpr int workers = 8;
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
@@ -205,13 +217,13 @@ TEST_F(ConnectionPoolTest, ConcurrentWorkersShareThePool)
                     Connection connection(QStringLiteral("data"));
                     if (ReadX(connection) != QStringLiteral("first file"))
                         ++failures;
-                } catch (const db::Error&) {
+                } catch (const db::Error &) {
                     ++failures;
                 }
             }
         });
     }
-    for (std::thread& thread : threads)
+    for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(manager_.InUseCount(QStringLiteral("data")), 0);
@@ -219,4 +231,4 @@ TEST_F(ConnectionPoolTest, ConcurrentWorkersShareThePool)
     EXPECT_LE(manager_.IdleCount(QStringLiteral("data")), workers);
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-
 using db::Connection;
 
 TEST(Connection, MissingFileFailsOnOpenAndIsNotCreated)
@@ -56,14 +55,14 @@ TEST(Connection, DisconnectRollsBackAndEndsQueries)
     insert.Exec();
     connection.Disconnect();
     EXPECT_FALSE(connection.Connected());
-    EXPECT_THROW(insert.Exec(), db::Error);  // the statement went with the connection
+    EXPECT_THROW(insert.Exec(), db::Error); // the statement went with the connection
 
     connection.OpenFile(database.Path());
     db::Query count(connection);
     count.SetSql(QStringLiteral("select count(*) as n from t"));
     count.Open();
     EXPECT_EQ(count.AsInteger(u"n"), 0);
-    insert.Exec();  // prepared again on the new handle
+    insert.Exec(); // prepared again on the new handle
     count.Open();
     EXPECT_EQ(count.AsInteger(u"n"), 1);
 }

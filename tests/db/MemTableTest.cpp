@@ -1,5 +1,5 @@
-#include "platform/db/Error.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/Error.h"
 #include "platform/db/MemTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -11,7 +11,8 @@ using db::FieldType;
 using db::MemTable;
 using db::RowStatus;
 
-namespace {
+namespace
+{
 
 // id, name, qty: a small table whose orders differ by every index option.
 MemTable Goods()
@@ -26,7 +27,7 @@ MemTable Goods()
     return table;
 }
 
-std::vector<qint64> Ids(MemTable& table)
+std::vector<qint64> Ids(MemTable &table)
 {
     std::vector<qint64> ids;
     for (table.First(); !table.Eof(); table.Next())
@@ -50,7 +51,7 @@ TEST(MemTable, ClosedAndOpenEmptyAreDistinct)
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_TRUE(empty.Eof());
     EXPECT_EQ(empty.RecNo(), -1);
-    EXPECT_EQ(empty.FieldByName(u"NAME").AsString(), QString());  // no row reads as NULL
+    EXPECT_EQ(empty.FieldByName(u"NAME").AsString(), QString()); // no row reads as NULL
     EXPECT_EQ(empty.FieldByName(u"qty").AsInteger(), 0);
 
     empty.Close();
@@ -63,7 +64,7 @@ TEST(MemTable, ClosedAndOpenEmptyAreDistinct)
     EXPECT_TRUE(defined.Active());
     EXPECT_EQ(defined.FieldCount(), 1);
     defined.Close();
-    defined.CreateDataSet();  // definitions survive Close
+    defined.CreateDataSet(); // definitions survive Close
     EXPECT_EQ(defined.FieldCount(), 1);
 }
 
@@ -74,15 +75,15 @@ TEST(MemTable, IndexFieldNamesOrders)
         std::vector<qint64> ids;
     };
     const std::vector<Case> cases = {
-        {"", {1, 2, 3, 4, 5}},                  // loading order
-        {"name", {4, 2, 5, 3, 1}},              // NULL first, then code-point order: A < B < a < b
-        {"name:N", {4, 2, 3, 1, 5}},            // case-insensitive, equal keys keep loading order
+        {"", {1, 2, 3, 4, 5}},       // loading order
+        {"name", {4, 2, 5, 3, 1}},   // NULL first, then code-point order: A < B < a < b
+        {"name:N", {4, 2, 3, 1, 5}}, // case-insensitive, equal keys keep loading order
         {"name:D", {1, 3, 5, 2, 4}},
         {"name:DN", {1, 5, 2, 3, 4}},
         {"qty;goodsid:D", {4, 3, 1, 5, 2}},
-        {"QTY:D;name:A", {2, 5, 3, 1, 4}},      // field names case-insensitive; D then A
+        {"QTY:D;name:A", {2, 5, 3, 1, 4}}, // field names case-insensitive; D then A
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         MemTable table = Goods();
         table.SetIndexFieldNames(c.index);
         EXPECT_EQ(Ids(table), c.ids) << c.index.toStdString();
@@ -99,7 +100,7 @@ TEST(MemTable, IndexIsKeptOnPostAndClearedToLoadingOrder)
     table.FieldByName(u"goodsid").SetValue(6);
     table.FieldByName(u"qty").SetValue(QStringLiteral("1.75"));
     table.Post();
-    EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 6);  // cursor stays on the posted row
+    EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 6); // cursor stays on the posted row
     EXPECT_EQ(table.RecNo(), 1);
     ASSERT_TRUE(table.Locate(QStringLiteral("goodsid"), {2}));
     table.Edit();
@@ -125,7 +126,7 @@ TEST(MemTable, LocateMovesToTheFirstMatchInTheCurrentOrder)
     EXPECT_TRUE(table.Locate(QStringLiteral("name"), {QVariant()}));
     EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 4);
     EXPECT_FALSE(table.Locate(QStringLiteral("goodsid"), {99}));
-    EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 4);  // a miss does not move
+    EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 4); // a miss does not move
     table.SetIndexFieldNames(QStringLiteral("goodsid:D"));
     EXPECT_TRUE(table.Locate(QStringLiteral("name"), {QStringLiteral("b")}, {.caseInsensitive = true}));
     EXPECT_EQ(table.FieldByName(u"goodsid").AsInteger(), 5);
@@ -134,11 +135,14 @@ TEST(MemTable, LocateMovesToTheFirstMatchInTheCurrentOrder)
 TEST(MemTable, EditPostCancelAndTypedValues)
 {
     MemTable table;
-    table.SetData({{"id", FieldType::Integer}, {"flag", FieldType::Boolean}, {"day", FieldType::Date},
-                   {"stamp", FieldType::DateTime}, {"price", FieldType::Float}},
+    table.SetData({{"id", FieldType::Integer},
+                   {"flag", FieldType::Boolean},
+                   {"day", FieldType::Date},
+                   {"stamp", FieldType::DateTime},
+                   {"price", FieldType::Float}},
                   {});
-    EXPECT_THROW(table.FieldByName(u"id").SetValue(1), db::Error);  // not editing
-    table.Edit();  // an empty table inserts
+    EXPECT_THROW(table.FieldByName(u"id").SetValue(1), db::Error); // not editing
+    table.Edit();                                                  // an empty table inserts
     EXPECT_EQ(table.State(), db::TableState::Insert);
     table.FieldByName(u"id").SetValue(QStringLiteral("7"));
     table.FieldByName(u"flag").SetValue(1);
@@ -158,24 +162,25 @@ TEST(MemTable, EditPostCancelAndTypedValues)
 
     table.Edit();
     table.FieldByName(u"price").SetValue(99);
-    EXPECT_EQ(table.FieldByName(u"price").AsFloat(), 99.0);  // the buffer shows while editing
+    EXPECT_EQ(table.FieldByName(u"price").AsFloat(), 99.0); // the buffer shows while editing
     table.Cancel();
     EXPECT_EQ(table.FieldByName(u"price").AsFloat(), 12.5);
-    EXPECT_EQ(table.ChangeCount(), 1);  // only the insert
+    EXPECT_EQ(table.ChangeCount(), 1); // only the insert
 
     table.Append();
     table.Cancel();
     EXPECT_EQ(table.RecordCount(), 1);
     table.Append();
     table.FieldByName(u"id").SetValue(8);
-    table.First();  // moving posts
+    table.First(); // moving posts
     EXPECT_EQ(table.RecordCount(), 2);
 }
 
 TEST(MemTable, ChangeLogKeepsOriginalAndCurrentValues)
 {
     MemTable table;
-    table.SetData({{"authoritydetailid", FieldType::Integer}, {"staffid", FieldType::Integer},
+    table.SetData({{"authoritydetailid", FieldType::Integer},
+                   {"staffid", FieldType::Integer},
                    {"tablecode", FieldType::String}},
                   {{qint64(57), qint64(12), QStringLiteral("0100102")},
                    {qint64(58), qint64(12), QStringLiteral("0100103")},
@@ -186,11 +191,11 @@ TEST(MemTable, ChangeLogKeepsOriginalAndCurrentValues)
     table.Edit();
     table.FieldByName(u"tablecode").SetValue(QStringLiteral("0100109"));
     table.Post();
-    table.Edit();  // a second change keeps the first original
+    table.Edit(); // a second change keeps the first original
     table.FieldByName(u"staffid").SetValue(13);
     table.Post();
     table.Next();
-    table.Edit();  // posting unchanged values logs nothing
+    table.Edit(); // posting unchanged values logs nothing
     table.Post();
     table.Next();
     table.Edit();
@@ -217,7 +222,7 @@ TEST(MemTable, ChangeLogKeepsOriginalAndCurrentValues)
     EXPECT_EQ(changes[2].status, RowStatus::Deleted);
     EXPECT_EQ(changes[2].original, (db::RowValues{qint64(59), qint64(12), QStringLiteral("0100104")}));
 
-    MemTable copy = table;  // the log travels with the table
+    MemTable copy = table; // the log travels with the table
     copy.CancelUpdates();
     EXPECT_EQ(copy.ChangeCount(), 0);
     copy.SetIndexFieldNames(QStringLiteral("authoritydetailid"));
@@ -284,15 +289,15 @@ TEST(MemTable, ModelFollowsTableChangesAndSwaps)
     EXPECT_EQ(reset.count(), resetsBefore + 1);
     EXPECT_EQ(model.rowCount(), 3);
 
-    MemTable filled;  // as a worker would fill it
+    MemTable filled; // as a worker would fill it
     filled.SetData({{"x", FieldType::Integer}}, {{qint64(1)}});
     model.SwapTable(filled);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.columnCount(), 1);
-    EXPECT_EQ(filled.RecordCount(), 3);  // the worker's table now holds the old rows
+    EXPECT_EQ(filled.RecordCount(), 3); // the worker's table now holds the old rows
     shown.Close();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
 }
 
-}  // namespace
+} // namespace

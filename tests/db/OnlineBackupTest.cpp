@@ -7,9 +7,10 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
+namespace
+{
 
-qint64 Rows(const QString& path)
+qint64 Rows(const QString &path)
 {
     db::Connection connection;
     connection.OpenFile(path, db::Connection::OpenMode::ReadOnly);
@@ -24,9 +25,10 @@ qint64 Rows(const QString& path)
 
 TEST(OnlineBackup, CopiesTheCommittedStateOfALiveFile)
 {
-    dbtest::TestDatabase database(QStringLiteral("create table t(x text);"
-                                                 "with recursive n(i) as (select 1 union all select i+1 from n where i<2000)"
-                                                 " insert into t select hex(randomblob(64)) from n;"));
+    dbtest::TestDatabase database(
+        QStringLiteral("create table t(x text);"
+                       "with recursive n(i) as (select 1 union all select i+1 from n where i<2000)"
+                       " insert into t select hex(randomblob(64)) from n;"));
     db::Connection writer;
     writer.OpenFile(database.Path());
     writer.StartTransaction();
@@ -34,7 +36,7 @@ TEST(OnlineBackup, CopiesTheCommittedStateOfALiveFile)
 
     const QString target = database.Folder() + QStringLiteral("/copy_data.bak");
     {
-        QFile old(target);  // an older copy is replaced
+        QFile old(target); // an older copy is replaced
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old backup");
     }
@@ -42,10 +44,13 @@ TEST(OnlineBackup, CopiesTheCommittedStateOfALiveFile)
     writer.Rollback();
 
     EXPECT_EQ(Rows(target), 2000);
-    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+    EXPECT_EQ(QFile::permissions(target) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("-wal")));
-    EXPECT_EQ(QDir(database.Folder()).entryList({QStringLiteral(".backup-*")}, QDir::Hidden | QDir::Files).size(), 0);
+    EXPECT_EQ(
+        QDir(database.Folder()).entryList({QStringLiteral(".backup-*")}, QDir::Hidden | QDir::Files).size(),
+        0);
 }
 
 TEST(OnlineBackup, MissingSourceLeavesTheTargetAlone)
@@ -57,4 +62,4 @@ TEST(OnlineBackup, MissingSourceLeavesTheTargetAlone)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.mdb"))));
 }
 
-}  // namespace
+} // namespace

@@ -9,10 +9,12 @@ using db::FieldType;
 using db::MemTable;
 using db::RowStatus;
 
-namespace {
+namespace
+{
 
-class QueryTest : public ::testing::Test {
-protected:
+class QueryTest : public ::testing::Test
+{
+  protected:
     QueryTest()
         : database_(QStringLiteral(
               "create table aa_unit(unitid integer primary key, name varchar(50) collate nocase,"
@@ -33,19 +35,19 @@ TEST_F(QueryTest, OpenCopiesColumnsWithTypesAndRowsInStatementOrder)
     db::Query query(connection_);
     query.SetSql(QStringLiteral("select * from aa_unit order by unitid desc"));
     query.Open();
-    const db::MemTable& table = query.Data();
+    const db::MemTable &table = query.Data();
     ASSERT_TRUE(table.Active());
     ASSERT_EQ(table.RecordCount(), 3);
     const std::vector<std::pair<QString, FieldType>> expected = {
-        {"unitid", FieldType::Integer}, {"name", FieldType::String},    {"useflag", FieldType::Integer},
-        {"price", FieldType::Float},    {"pdate", FieldType::Date},     {"updatetime", FieldType::DateTime},
+        {"unitid", FieldType::Integer},      {"name", FieldType::String}, {"useflag", FieldType::Integer},
+        {"price", FieldType::Float},         {"pdate", FieldType::Date},  {"updatetime", FieldType::DateTime},
         {"defaultflag", FieldType::Boolean}, {"pic", FieldType::Blob}};
     ASSERT_EQ(table.FieldCount(), int(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(table.Structure()[i].name, expected[i].first);
         EXPECT_EQ(table.Structure()[i].type, expected[i].second) << expected[i].first.toStdString();
     }
-    EXPECT_EQ(query.AsInteger(u"unitid"), 3);  // positioned on the first row
+    EXPECT_EQ(query.AsInteger(u"unitid"), 3); // positioned on the first row
     EXPECT_EQ(query.AsString(u"NAME"), QStringLiteral("it's"));
     query.Data().Last();
     EXPECT_EQ(query.FieldByName(u"pdate").AsDate(), QDate(2024, 3, 5));
@@ -87,7 +89,8 @@ TEST_F(QueryTest, BoundParametersNeverChangeTheStatement)
     db::Query insert(connection_);
     insert.SetSql(QStringLiteral("insert into aa_unit(unitid,name,pdate) values(:id,:name,:day)"));
     insert.BindInt(insert.ParamIndex(QStringLiteral(":id")), 10);
-    insert.BindText(insert.ParamIndex(QStringLiteral(":name")), QStringLiteral("x'); delete from aa_unit; --"));
+    insert.BindText(insert.ParamIndex(QStringLiteral(":name")),
+                    QStringLiteral("x'); delete from aa_unit; --"));
     insert.BindValue(insert.ParamIndex(QStringLiteral(":day")), QDate(2024, 1, 31));
     EXPECT_EQ(insert.Exec(), 1);
 
@@ -127,14 +130,15 @@ TEST_F(QueryTest, SelectTopRunsAsLimit)
 
 // The memory table keeps texts in shared blocks and long texts and blobs apart; every kind must
 // read back as the database holds it, in any order, also when edited after loading.
-class QueryTextTest : public QueryTest {
-protected:
+class QueryTextTest : public QueryTest
+{
+  protected:
     QueryTextTest()
     {
-        connection_.ExecSql(QStringLiteral(
-            "create table memo(id integer primary key, note text, pic blob);"
-            "with recursive n(i) as (select 100 union all select i+1 from n where i<6099)"
-            " insert into memo(id, note) select i, printf('批次%06d', i) from n;"));
+        connection_.ExecSql(
+            QStringLiteral("create table memo(id integer primary key, note text, pic blob);"
+                           "with recursive n(i) as (select 100 union all select i+1 from n where i<6099)"
+                           " insert into memo(id, note) select i, printf('批次%06d', i) from n;"));
         db::Query insert(connection_);
         insert.SetSql(QStringLiteral("insert into memo(id, note, pic) values(?, cast(? as text), ?)"));
         for (size_t i = 0; i < rawTexts_.size(); ++i) {
@@ -161,9 +165,10 @@ protected:
         "",
         "个",
         "\xF0\x9F\x98\x80 emoji",
-        "a\xFF" "b broken in the middle",
+        "a\xFF"
+        "b broken in the middle",
         "broken at the end \xE4\xBA",
-        QString(3000, QChar(0x7801)).toUtf8(),  // memos long enough to be kept apart
+        QString(3000, QChar(0x7801)).toUtf8(), // memos long enough to be kept apart
         QString(3000, QChar(0x7800)).toUtf8(),
     };
 };
@@ -173,13 +178,13 @@ TEST_F(QueryTextTest, TextsAndBlobsReadBackAsStoredInAnyOrder)
     db::Query query(connection_);
     query.SetSql(QStringLiteral("select id, note, pic from memo order by id"));
     query.Open();
-    db::MemTable& table = query.Data();
+    db::MemTable &table = query.Data();
     ASSERT_EQ(table.RecordCount(), 6000 + 8);
     for (int row = 0; row < table.RecordCount(); ++row) {
         const qint64 id = table.Value(row, 0).toLongLong();
         const QVariant note = table.Value(row, 1);
         ASSERT_EQ(note, Expected(id)) << id;
-        ASSERT_EQ(note.isValid(), id != 50) << id;  // NULL and the empty text stay apart
+        ASSERT_EQ(note.isValid(), id != 50) << id; // NULL and the empty text stay apart
     }
     ASSERT_TRUE(table.Locate(QStringLiteral("id"), {1}));
     EXPECT_FALSE(table.FieldByName(u"note").IsNull());
@@ -197,14 +202,15 @@ TEST_F(QueryTextTest, TextsAndBlobsReadBackAsStoredInAnyOrder)
         Qt::CaseSensitivity cs;
         bool descending;
     };
-    for (const Order& order : {Order{"note", Qt::CaseSensitive, false}, Order{"note:DN", Qt::CaseInsensitive, true}}) {
+    for (const Order &order :
+         {Order{"note", Qt::CaseSensitive, false}, Order{"note:DN", Qt::CaseInsensitive, true}}) {
         table.SetIndexFieldNames(order.index);
         std::vector<QVariant> notes;
         for (int row = 0; row < table.RecordCount(); ++row)
             notes.push_back(table.Value(row, 1));
         if (order.descending)
             std::reverse(notes.begin(), notes.end());
-        const auto less = [&](const QVariant& a, const QVariant& b) {  // NULL first
+        const auto less = [&](const QVariant &a, const QVariant &b) { // NULL first
             if (!a.isValid() || !b.isValid())
                 return !a.isValid() && b.isValid();
             return QString::compare(a.toString(), b.toString(), order.cs) < 0;
@@ -218,17 +224,17 @@ TEST_F(QueryTextTest, EditedTextsKeepTheirOriginalsAndCopiesStayApart)
     db::Query query(connection_);
     query.SetSql(QStringLiteral("select id, note from memo where id < 100 order by id"));
     query.Open();
-    db::MemTable& table = query.Data();
+    db::MemTable &table = query.Data();
     const QString longText(2000, QChar(0x4E2D));
     const std::vector<std::pair<qint64, QVariant>> edits = {
         {1, QStringLiteral("no longer empty")},
-        {2, QString()},    // empty, not NULL
-        {3, QVariant()},   // NULL
+        {2, QString()},  // empty, not NULL
+        {3, QVariant()}, // NULL
         {6, QStringLiteral("short now")},
-        {50, longText},    // NULL before
-        {4, QStringLiteral("a\uFFFDb broken in the middle")},  // what was read: no change
+        {50, longText},                                       // NULL before
+        {4, QStringLiteral("a\uFFFDb broken in the middle")}, // what was read: no change
     };
-    for (const auto& [id, value] : edits) {
+    for (const auto &[id, value] : edits) {
         ASSERT_TRUE(table.Locate(QStringLiteral("id"), {id}));
         table.Edit();
         table.FieldByName(u"note").SetValue(value);
@@ -241,9 +247,10 @@ TEST_F(QueryTextTest, EditedTextsKeepTheirOriginalsAndCopiesStayApart)
     const MemTable loaded = table;
     const std::vector<db::RowChange> changes = table.Changes();
     ASSERT_EQ(changes.size(), edits.size() - 1);
-    for (const db::RowChange& change : changes) {
+    for (const db::RowChange &change : changes) {
         const qint64 id = change.values[0].toLongLong();
-        const auto edit = std::find_if(edits.begin(), edits.end(), [&](const auto& e) { return e.first == id; });
+        const auto edit =
+            std::find_if(edits.begin(), edits.end(), [&](const auto &e) { return e.first == id; });
         ASSERT_NE(edit, edits.end());
         EXPECT_EQ(change.status, RowStatus::Modified);
         EXPECT_EQ(change.values[1].isValid(), edit->second.isValid()) << id;
@@ -290,14 +297,14 @@ TEST_F(QueryTest, FailuresCarryTheDatabaseMessageAndLeaveTheTargetClosed)
     try {
         query.OpenInto(target);
         FAIL() << "expected db::Error";
-    } catch (const db::Error& error) {
+    } catch (const db::Error &error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("nosuchcolumn"))) << error.what();
     }
     EXPECT_FALSE(target.Active());
 
     query.SetSql(QStringLiteral("delete from aa_unit; delete from aa_unit"));
-    EXPECT_THROW(query.Exec(), db::Error);  // one statement per query
+    EXPECT_THROW(query.Exec(), db::Error); // one statement per query
     query.SetSql(QStringLiteral("insert into aa_unit(unitid,name) values(1,'dup')"));
     EXPECT_THROW(query.Exec(), db::Error);
 }
-}  // namespace
+} // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace dbtest {
+namespace dbtest
+{
 
-class TestDatabase {
-public:
-    explicit TestDatabase(const QString& schema = {})
+class TestDatabase
+{
+  public:
+    explicit TestDatabase(const QString &schema = {})
     {
         EXPECT_TRUE(dir_.isValid());
         db::Connection connection;
@@ -21,8 +23,8 @@ public:
     QString Path() const { return dir_.filePath(QStringLiteral("data.mdb")); }
     QString Folder() const { return dir_.path(); }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
-}  // namespace dbtest
+} // namespace dbtest

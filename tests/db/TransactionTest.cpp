@@ -6,16 +6,18 @@
 
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
-class TransactionTest : public ::testing::Test {
-protected:
+class TransactionTest : public ::testing::Test
+{
+  protected:
     TransactionTest() : database_(QStringLiteral("create table t(x integer)"))
     {
         connection_.OpenFile(database_.Path());
     }
 
-    qint64 Count(db::Connection& connection)
+    qint64 Count(db::Connection &connection)
     {
         db::Query query(connection);
         query.SetSql(QStringLiteral("select count(*) as n from t"));
@@ -33,7 +35,7 @@ TEST_F(TransactionTest, ExceptionLeavingTheScopeRollsBack)
         db::Transaction transaction(connection_);
         connection_.ExecSql(QStringLiteral("insert into t values(1)"));
         throw std::runtime_error("step failed");
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error &) {
     }
     EXPECT_FALSE(connection_.InTransaction());
     EXPECT_EQ(Count(connection_), 0);
@@ -55,7 +57,7 @@ TEST_F(TransactionTest, ImmediateTransactionHoldsOffASecondWriter)
     try {
         other.StartTransaction();
         FAIL() << "a second writer started";
-    } catch (const db::Error& error) {
+    } catch (const db::Error &error) {
         EXPECT_EQ(error.SqliteCode() & 0xff, SQLITE_BUSY);
     }
     // A reader still sees the committed state while the writer works (WAL).
@@ -76,7 +78,7 @@ TEST_F(TransactionTest, FailedSavepointKeepsTheEnclosingWork)
         connection_.ExecSql(QStringLiteral("insert into t values(2)"));
         connection_.ExecSql(QStringLiteral("insert into nosuchtable values(3)"));
         step.Release();
-    } catch (const db::Error&) {
+    } catch (const db::Error &) {
     }
     {
         db::Savepoint step(connection_);
@@ -104,4 +106,4 @@ TEST_F(TransactionTest, CommitWithoutTransactionIsAnError)
     connection_.Rollback();
 }
 
-}  // namespace
+} // namespace

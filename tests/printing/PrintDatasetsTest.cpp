@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The report component as the data module sets it up: the user functions and the two print tables.
 TEST(PrintDatasetsTest, DefineDataSortSortsThePrintTable)
@@ -19,7 +20,8 @@ TEST(PrintDatasetsTest, DefineDataSortSortsThePrintTable)
     printing::AttachPrintDatasets(report, printData1, printData2);
     const std::vector<db::FieldDef> fields = {{QStringLiteral("产品编号"), db::FieldType::String},
                                               {QStringLiteral("打印序号"), db::FieldType::Integer}};
-    printData1.SetData(fields, {{QStringLiteral("B"), qint64(1)}, {QStringLiteral("A"), qint64(2)},
+    printData1.SetData(fields, {{QStringLiteral("B"), qint64(1)},
+                                {QStringLiteral("A"), qint64(2)},
                                 {QStringLiteral("A"), qint64(1)}});
 
     report::Page *page = report.AddPage();
@@ -42,4 +44,4 @@ TEST(PrintDatasetsTest, DefineDataSortSortsThePrintTable)
     EXPECT_EQ(printed, (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1")}));
 }
 
-}  // namespace
+} // namespace

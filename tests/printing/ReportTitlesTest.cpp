@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString Company = QStringLiteral("维拉公司");
 const QString Style = QStringLiteral("产品标签");
@@ -37,7 +38,8 @@ std::vector<report::MemoView *> Headings(const report::Report &report, size_t be
     std::vector<report::MemoView *> added;
     const auto all = report.AllObjects();
     for (size_t i = 0; i < all.size(); ++i)
-        if (auto *memo = dynamic_cast<report::MemoView *>(all[i]); memo && memo->height == 28 && memo->autoWidth)
+        if (auto *memo = dynamic_cast<report::MemoView *>(all[i]);
+            memo && memo->height == 28 && memo->autoWidth)
             added.push_back(memo);
     EXPECT_EQ(all.size(), before + added.size());
     return added;
@@ -65,7 +67,7 @@ TEST(ReportTitlesTest, NumberedTitlesGetTheCompanyName)
     EXPECT_EQ(Printed(report, *title2), Company + QStringLiteral("合格证"));
     EXPECT_TRUE(title2->visible);
     EXPECT_EQ(Printed(report, *title3), Company + Style);
-    EXPECT_EQ(Printed(report, *title4), Company + QStringLiteral("2号"));  // the template's own expression
+    EXPECT_EQ(Printed(report, *title4), Company + QStringLiteral("2号")); // the template's own expression
     EXPECT_TRUE(title4->visible);
     EXPECT_TRUE(Headings(report, before).empty());
 }
@@ -114,7 +116,9 @@ TEST(ReportTitlesTest, WhenAHeadingIsAdded)
          1},
         {"page without bands", [](report::Report &, report::Page *) {}, 1},
         {"master band of half a unit",
-         [](report::Report &r, report::Page *p) { AddBand(r, p, report::BandKind::MasterData, 0.5)->name = QStringLiteral("Target"); },
+         [](report::Report &r, report::Page *p) {
+             AddBand(r, p, report::BandKind::MasterData, 0.5)->name = QStringLiteral("Target");
+         },
          1},
         {"hidden single master band",
          [](report::Report &r, report::Page *p) {
@@ -130,9 +134,14 @@ TEST(ReportTitlesTest, WhenAHeadingIsAdded)
          },
          0},
         {"Title only",
-         [](report::Report &r, report::Page *p) { AddMemo(r, p, QStringLiteral("Title"), QStringLiteral("x")); }, 0},
+         [](report::Report &r, report::Page *p) {
+             AddMemo(r, p, QStringLiteral("Title"), QStringLiteral("x"));
+         },
+         0},
         {"a line named Title1",
-         [](report::Report &r, report::Page *p) { r.CreateObject<report::LineView>(p)->name = QStringLiteral("Title1"); },
+         [](report::Report &r, report::Page *p) {
+             r.CreateObject<report::LineView>(p)->name = QStringLiteral("Title1");
+         },
          0},
     };
     for (const auto &c : cases) {
@@ -176,4 +185,4 @@ TEST(ReportTitlesTest, EveryPageGetsItsHeading)
     EXPECT_NE(headings[0]->Parent(), headings[1]->Parent());
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "GuiApplication.h"
 #include "printing/ReportUserFunctions.h"
+#include "GuiApplication.h"
 
 #include "platform/report/Expression.h"
 #include "platform/report/MemoView.h"
@@ -14,14 +14,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class ReportUserFunctionsTest : public ::testing::Test {
-protected:
+class ReportUserFunctionsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         printing::RegisterReportUserFunctions(report);
-        table1 = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号"), QStringLiteral("销售价")});
+        table1 = std::make_shared<report::TableDataSource>(
+            QStringList{QStringLiteral("产品编号"), QStringLiteral("销售价")});
         for (auto [code, price] : {std::pair{"B", 30.5}, {"C", 1234567.89}, {"A", 0.5}})
             table1->AppendRow({QString::fromLatin1(code), price});
         table2 = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("序号")});
@@ -52,8 +55,8 @@ TEST_F(ReportUserFunctionsTest, FourFunctionsAreRegisteredWithTheirTexts)
          QStringLiteral("小写金额转大写的函数")},
         {QStringLiteral("function NumToCN(sTmp: String): String;"), QStringLiteral("数字转大写"),
          QStringLiteral("数字转大写的函数")},
-        {QStringLiteral("function AmtToNum(iFlag: Integer,dMoney: Double): String;"), QStringLiteral("金额转数字"),
-         QStringLiteral("金额转数字的函数")},
+        {QStringLiteral("function AmtToNum(iFlag: Integer,dMoney: Double): String;"),
+         QStringLiteral("金额转数字"), QStringLiteral("金额转数字的函数")},
         {QStringLiteral("function DefineDataSort(iFlag: Integer,t_sSort: String): String;"),
          QStringLiteral("数据排序"), QStringLiteral("自定义数据排序的函数")},
     };
@@ -86,11 +89,13 @@ TEST_F(ReportUserFunctionsTest, TemplatesCallThemInAnyCase)
         {"DefineDataSort(2, '产品编号')", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(report::ValueToText(report.Calc(QString::fromUtf8(c.expression))), QString::fromUtf8(c.result))
+        EXPECT_EQ(report::ValueToText(report.Calc(QString::fromUtf8(c.expression))),
+                  QString::fromUtf8(c.result))
             << c.expression;
-    EXPECT_EQ(Codes(), QStringLiteral("BCA"));  // flag 2 sorted nothing
+    EXPECT_EQ(Codes(), QStringLiteral("BCA")); // flag 2 sorted nothing
 
-    for (const char *bad : {"AmtToCN('abc')", "AmtToNum('x', 1)", "AmtToCN()", "DefineDataSort(0, '没有这个字段')"})
+    for (const char *bad :
+         {"AmtToCN('abc')", "AmtToNum('x', 1)", "AmtToCN()", "DefineDataSort(0, '没有这个字段')"})
         EXPECT_THROW(report.Calc(QString::fromUtf8(bad)), report::ExpressionError) << bad;
     EXPECT_EQ(table1->IndexFieldNames(), QString());
 
@@ -109,7 +114,8 @@ TEST_F(ReportUserFunctionsTest, DefineDataSortOrdersTheRowsBeforeTheLabelsAreLai
     auto *memo = report.CreateObject<report::MemoView>(band);
     memo->text = QStringLiteral("[产品编号]:[AmtToCN(<rptDBDataset1.\"销售价\">)]");
 
-    report.startList << QStringLiteral("DefineDataSort(0, '产品编号')") << QStringLiteral("DefineDataSort(1, '序号:D')");
+    report.startList << QStringLiteral("DefineDataSort(0, '产品编号')")
+                     << QStringLiteral("DefineDataSort(1, '序号:D')");
     ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
     EXPECT_EQ(Codes(), QStringLiteral("ABC"));
     EXPECT_EQ(table2->Value(0, 0), QVariant(2));
@@ -158,8 +164,9 @@ TEST_F(ReportUserFunctionsTest, CapitalAmountsReachThePdf)
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput())
                              .normalized(QString::NormalizationForm_KC)
                              .replace(QChar(0x2EC6), QStringLiteral("角"));
-    EXPECT_TRUE(text.contains(QStringLiteral("金额壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("金额壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("金额叁拾元伍角"))) << text.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,9 @@
 
 #include "QtPrinters.h"
 
-class RecordsTest : public ::testing::Test {
-protected:
+class RecordsTest : public ::testing::Test
+{
+  protected:
     RecordsTest()
     {
         LoggedIn = true;
@@ -24,14 +25,14 @@ protected:
     }
 
     // Runs statements on a connection of the test's own.
-    void Exec(const QString& sql)
+    void Exec(const QString &sql)
     {
         db::Connection connection(DbPoolName);
         connection.ExecSql(sql);
     }
 
     // The first column of the first row, as text ("" when there is no row).
-    QString Scalar(const QString& sql)
+    QString Scalar(const QString &sql)
     {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
@@ -40,22 +41,27 @@ protected:
         return query.Data().FieldCount() > 0 ? query.Data().Fields(0).AsString() : QString();
     }
 
-    qint64 Count(const QString& table, const QString& condition = QString())
+    qint64 Count(const QString &table, const QString &condition = QString())
     {
-        return Scalar("select count(*) from " + table + (condition.isEmpty() ? QString() : " where " + condition)).toLongLong();
+        return Scalar("select count(*) from " + table +
+                      (condition.isEmpty() ? QString() : " where " + condition))
+            .toLongLong();
     }
 
-    QString Counter(const QString& table) { return Scalar("select maxkey from xt_tablekey where tablename='" + table + "'"); }
+    QString Counter(const QString &table)
+    {
+        return Scalar("select maxkey from xt_tablekey where tablename='" + table + "'");
+    }
 
     // Rows of a statement as "a|b|c" lines.
-    QStringList Rows(const QString& sql)
+    QStringList Rows(const QString &sql)
     {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
         query.SetSql(sql);
         query.Open();
         QStringList rows;
-        db::MemTable& data = query.Data();
+        db::MemTable &data = query.Data();
         for (data.First(); !data.Eof(); data.Next()) {
             QStringList values;
             for (int c = 0; c < data.FieldCount(); ++c)
@@ -72,15 +78,16 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         const QByteArray bytes = file.readAll().mid(2);
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        const QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
         QStringList entries;
-        for (const QString& entry : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString &entry : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             entries << entry.mid(QStringLiteral("[2024-05-06 10:00:00] ").size());
         return entries;
     }
 
     // A trigger that refuses every insert (or delete) on the table with the given message.
-    void Refuse(const QString& event, const QString& table, const QString& message)
+    void Refuse(const QString &event, const QString &table, const QString &message)
     {
         Exec(QStringLiteral("create trigger refuse_%1_%2 before %1 on %2 begin select raise(abort,'%3'); end")
                  .arg(event, table, message));

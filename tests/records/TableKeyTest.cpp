@@ -13,18 +13,21 @@
 #include <set>
 #include <thread>
 
-namespace {
+namespace
+{
 
-class TableKeyTest : public ::testing::Test {
-protected:
+class TableKeyTest : public ::testing::Test
+{
+  protected:
     TableKeyTest()
     {
         connection_.OpenFile(folder_.databasePath(DatabaseFile::Data));
-        connection_.ExecSql(QStringLiteral("delete from xt_tablekey where tablename in ('aa_unit','aa_goods','xt_log');"
-                                           "delete from aa_unit; delete from aa_goods; delete from xt_log;"));
+        connection_.ExecSql(
+            QStringLiteral("delete from xt_tablekey where tablename in ('aa_unit','aa_goods','xt_log');"
+                           "delete from aa_unit; delete from aa_goods; delete from xt_log;"));
     }
 
-    std::optional<qint64> Counter(const QString& table)
+    std::optional<qint64> Counter(const QString &table)
     {
         db::Query query(connection_);
         query.SetSql(QStringLiteral("select maxkey from xt_tablekey where tablename=?"));
@@ -33,7 +36,7 @@ protected:
         return query.IsEmpty() ? std::nullopt : std::optional<qint64>(query.AsInteger(u"maxkey"));
     }
 
-    void SetCounter(const QString& table, qint64 value)
+    void SetCounter(const QString &table, qint64 value)
     {
         db::Query query(connection_);
         query.SetSql(QStringLiteral("insert or replace into xt_tablekey(tablename,maxkey) values(?,?)"));
@@ -42,7 +45,7 @@ protected:
         query.Exec();
     }
 
-    int Key(const QString& table)
+    int Key(const QString &table)
     {
         db::Transaction transaction(connection_);
         const int key = NewTableKey(table, lookup_, statement_);
@@ -58,7 +61,7 @@ protected:
 
 TEST_F(TableKeyTest, CountersAdvanceByOnePerTable)
 {
-    EXPECT_EQ(Key(QStringLiteral("aa_unit")), 1);  // no counter row, empty table
+    EXPECT_EQ(Key(QStringLiteral("aa_unit")), 1); // no counter row, empty table
     EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 1);
     SetCounter(QStringLiteral("aa_goods"), 41);
     {
@@ -68,11 +71,11 @@ TEST_F(TableKeyTest, CountersAdvanceByOnePerTable)
         transaction.Commit();
     }
     EXPECT_EQ(Counter(QStringLiteral("aa_goods")), 43);
-    EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 1);  // other tables untouched
+    EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 1); // other tables untouched
     {
         db::Transaction transaction(connection_);
         EXPECT_EQ(NewTableKey(QStringLiteral("aa_goods"), lookup_, statement_), 44);
-    }  // rolled back
+    } // rolled back
     EXPECT_EQ(Counter(QStringLiteral("aa_goods")), 43);
     EXPECT_EQ(Key(QStringLiteral("aa_goods")), 44);
 }
@@ -81,9 +84,9 @@ TEST_F(TableKeyTest, KeysStayAboveTheLargestKeyPresent)
 {
     connection_.ExecSql(QStringLiteral("insert into aa_unit(unitid,name) values(57,'箱');"
                                        "insert into xt_log(logid) values(9);"));
-    EXPECT_EQ(Key(QStringLiteral("aa_unit")), 58);  // no counter row: not 1, which would collide
+    EXPECT_EQ(Key(QStringLiteral("aa_unit")), 58); // no counter row: not 1, which would collide
     EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 58);
-    SetCounter(QStringLiteral("xt_log"), 3);         // a counter lagging behind its table
+    SetCounter(QStringLiteral("xt_log"), 3); // a counter lagging behind its table
     EXPECT_EQ(Key(QStringLiteral("xt_log")), 10);
     EXPECT_EQ(Key(QStringLiteral("xt_log")), 11);
     // A name that is no table gets a counter of its own and changes nothing else.
@@ -121,15 +124,17 @@ TEST_F(TableKeyTest, ConcurrentWritersNeverShareAKey)
     db::ConnectionManager manager;
     const QString definition = QStringLiteral("keys_test");
     manager.AddConnectionDef(definition, QStringLiteral("MSAcc"),
-                             {QStringLiteral("DriverID=MSAcc"), QStringLiteral("Database=") + folder_.databasePath(DatabaseFile::Data),
+                             {QStringLiteral("DriverID=MSAcc"),
+                              QStringLiteral("Database=") + folder_.databasePath(DatabaseFile::Data),
                               QStringLiteral("POOL_MaximumItems=1000"), QStringLiteral("Pooled=True")});
     constexpr int writers = 6;
     constexpr int keysEach = 25;
     // Immediate is what writers use; the deferred run shows the counter is advanced before it is
     // read, so even a transaction that takes its write lock late cannot read a stale counter.
-    const std::pair<db::TransactionMode, QString> runs[] = {{db::TransactionMode::Immediate, QStringLiteral("aa_unit")},
-                                                            {db::TransactionMode::Deferred, QStringLiteral("aa_color")}};
-    for (const auto& [mode, table] : runs) {
+    const std::pair<db::TransactionMode, QString> runs[] = {
+        {db::TransactionMode::Immediate, QStringLiteral("aa_unit")},
+        {db::TransactionMode::Deferred, QStringLiteral("aa_color")}};
+    for (const auto &[mode, table] : runs) {
         std::mutex mutex;
         std::vector<int> keys;
         std::vector<QString> failures;
@@ -150,19 +155,20 @@ TEST_F(TableKeyTest, ConcurrentWritersNeverShareAKey)
                         transaction.Commit();
                         std::lock_guard lock(mutex);
                         keys.push_back(key);
-                    } catch (const db::Error& error) {
+                    } catch (const db::Error &error) {
                         std::lock_guard lock(mutex);
                         failures.push_back(error.Message());
                     }
                 }
             });
         }
-        for (std::thread& thread : threads)
+        for (std::thread &thread : threads)
             thread.join();
         ASSERT_TRUE(failures.empty()) << failures.front().toStdString();
         std::sort(keys.begin(), keys.end());
         std::vector<int> expected(writers * keysEach);
-        const int first = table == QStringLiteral("aa_unit") ? 1 : int(Counter(table).value_or(0)) - writers * keysEach + 1;
+        const int first =
+            table == QStringLiteral("aa_unit") ? 1 : int(Counter(table).value_or(0)) - writers * keysEach + 1;
         for (size_t i = 0; i < expected.size(); ++i)
             expected[i] = first + int(i);
         EXPECT_EQ(keys, expected) << table.toStdString();
@@ -170,4 +176,4 @@ TEST_F(TableKeyTest, ConcurrentWritersNeverShareAKey)
     EXPECT_EQ(Counter(QStringLiteral("aa_unit")), writers * keysEach);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Tool(const QString &program, const QStringList &arguments)
 {
@@ -23,19 +24,21 @@ QString Tool(const QString &program, const QStringList &arguments)
     return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput) : QString();
 }
 
-class ExportTest : public ::testing::Test {
-protected:
+class ExportTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { testsupport::EnsureGuiApplication(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         reporttest::MakeLabelSheet(report);
-        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(rows)));
+        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"),
+                                                            reporttest::MakeProducts(rows)));
         ASSERT_TRUE(report.PrepareReport());
     }
 
-    int rows = 25;  // two pages of 21 labels
+    int rows = 25; // two pages of 21 labels
     QTemporaryDir dir;
     report::Report report;
 };
@@ -45,8 +48,10 @@ TEST_F(ExportTest, PdfCarriesTheDocumentInformationQtCanWrite)
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QString());
     const QString info = Tool(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+导出PDF\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+VLQ\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+导出PDF\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+VLQ\\n"))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
     // Author, subject and producer travel in the XMP metadata.
     const QString xmp = Tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
@@ -59,7 +64,7 @@ TEST_F(ExportTest, PicturesAreOneFilePerPageOfTheRightTypeAndSize)
 {
     struct Case {
         report::ExportFormat format;
-        const char *fileType;  // what file(1) says
+        const char *fileType; // what file(1) says
     };
     const Case cases[] = {
         {report::ExportFormat::Png, "PNG image data, 827 x 1170"},
@@ -82,7 +87,7 @@ TEST_F(ExportTest, PicturesAreOneFilePerPageOfTheRightTypeAndSize)
             QImageReader reader(file);
             const QImage image = reader.read();
             ASSERT_FALSE(image.isNull()) << file.toStdString();
-            EXPECT_EQ(image.size(), QSize(827, 1170));  // A4 at 100 dpi
+            EXPECT_EQ(image.size(), QSize(827, 1170)); // A4 at 100 dpi
             // The first label's frame corner is dark in every format, the paper's corner is white.
             const QPoint frameCorner(static_cast<int>((reporttest::MarginLeftMm / 25.4 + 2.5 / 96) * 100),
                                      static_cast<int>((reporttest::MarginTopMm / 25.4 + 2.5 / 96) * 100));
@@ -103,7 +108,8 @@ TEST_F(ExportTest, SpreadsheetsHoldEveryLabelTextInTheCellsOfItsPlace)
         const QString path = dir.filePath(QStringLiteral("labels.") + extension);
         ASSERT_EQ(report::ExportReport(report, format, path), QString());
         const QString type = Tool(QStringLiteral("file"), {QStringLiteral("-b"), path});
-        EXPECT_TRUE(type.contains(format == report::ExportFormat::Xlsx ? QLatin1String("Excel 2007") : QLatin1String("Excel")))
+        EXPECT_TRUE(type.contains(format == report::ExportFormat::Xlsx ? QLatin1String("Excel 2007")
+                                                                       : QLatin1String("Excel")))
             << type.toStdString();
         // Every text with its row and column; the labels of one sheet row share a row, three columns apart.
         const testsupport::ReadSheet sheet = testsupport::ReadBackSheet(extension, path);
@@ -112,14 +118,15 @@ TEST_F(ExportTest, SpreadsheetsHoldEveryLabelTextInTheCellsOfItsPlace)
         for (size_t r = 0; r < sheet.rows.size(); ++r)
             for (size_t c = 0; c < sheet.rows[r].size(); ++c)
                 if (sheet.rows[r][c].type == QLatin1String("text"))
-                    where.insert(sheet.rows[r][c].value.toString(), {static_cast<int>(r), static_cast<int>(c)});
+                    where.insert(sheet.rows[r][c].value.toString(),
+                                 {static_cast<int>(r), static_cast<int>(c)});
         ASSERT_EQ(where.size(), 2 * rows);
         const auto name = [](int i) { return QStringLiteral("产品%1").arg(i, 2, 10, QLatin1Char('0')); };
         const auto code = [](int i) { return QStringLiteral("编号 P%1").arg(i, 4, 10, QLatin1Char('0')); };
         EXPECT_EQ(where[name(1)].first, where[name(3)].first);   // same sheet row
-        EXPECT_LT(where[name(1)].second, where[name(2)].second);  // left to right
-        EXPECT_LT(where[name(1)].first, where[code(1)].first);    // name above code
-        EXPECT_LT(where[name(21)].first, where[name(22)].first);  // the second page below the first
+        EXPECT_LT(where[name(1)].second, where[name(2)].second); // left to right
+        EXPECT_LT(where[name(1)].first, where[code(1)].first);   // name above code
+        EXPECT_LT(where[name(21)].first, where[name(22)].first); // the second page below the first
         EXPECT_EQ(where[name(22)].second, where[name(1)].second);
     }
 }
@@ -133,7 +140,8 @@ TEST_F(ExportTest, APrintDialogsPageRangePrintsOnlyThosePages)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
     ASSERT_EQ(report::PrintReport(report, printer), QString());
-    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("产品22")));
     EXPECT_FALSE(text.contains(QStringLiteral("产品21")));
@@ -146,11 +154,14 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    EXPECT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf, {}, [](int, int) { return false; }),
-              report::ExportCancelled);
+    EXPECT_EQ(
+        report::ExportReport(report, report::ExportFormat::Pdf, pdf, {}, [](int, int) { return false; }),
+        report::ExportCancelled);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    EXPECT_FALSE(report::ExportReport(report, report::ExportFormat::Png, dir.filePath(QStringLiteral("no/such/dir/a.png"))).isEmpty());
+    EXPECT_FALSE(report::ExportReport(report, report::ExportFormat::Png,
+                                      dir.filePath(QStringLiteral("no/such/dir/a.png")))
+                     .isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -1,23 +1,25 @@
-#include "platform/report/BuiltinFunctions.h"
 #include "platform/report/Expression.h"
+#include "platform/report/BuiltinFunctions.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowScope.h"
 #include "platform/report/TableDataSource.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A report with one dataset row and a fixed clock, to evaluate memo texts against.
-class ExpressionTest : public ::testing::Test {
-protected:
+class ExpressionTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         auto source = std::make_shared<report::TableDataSource>(
             QStringList{QStringLiteral("产品名称"), QStringLiteral("销售价"), QStringLiteral("数量"),
                         QStringLiteral("生产日期"), QStringLiteral("备注"), QStringLiteral("空值")});
-        source->AppendRow({QStringLiteral("苹果"), 12.5, 3, QDate(2024, 3, 9),
-                           QStringLiteral("[销售价]*2 ]"), QVariant()});
+        source->AppendRow(
+            {QStringLiteral("苹果"), 12.5, 3, QDate(2024, 3, 9), QStringLiteral("[销售价]*2 ]"), QVariant()});
         report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
         report.SetClock([] { return QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)); });
     }
@@ -40,7 +42,7 @@ TEST_F(ExpressionTest, MemoTextsExpandToTheirValues)
     } cases[] = {
         {"没有表达式", "没有表达式"},
         {"[产品名称]", "苹果"},
-        {"品名：<rptDBDataset1.\"产品名称\">", "品名：<rptDBDataset1.\"产品名称\">"},  // outside [] it is text
+        {"品名：<rptDBDataset1.\"产品名称\">", "品名：<rptDBDataset1.\"产品名称\">"}, // outside [] it is text
         {"品名：[<rptDBDataset1.\"产品名称\">]", "品名：苹果"},
         {"[rptDBDataset1.\"产品名称\"]", "苹果"},
         {"[销售价 * 数量]", "37.5"},
@@ -50,7 +52,7 @@ TEST_F(ExpressionTest, MemoTextsExpandToTheirValues)
         {"['单价' + 销售价 + '元']", "单价12.5元"},
         {"[产品名称 + '/' + 数量]", "苹果/3"},
         {"[IIF(数量 > 2, '多', '少')]", "多"},
-        {"[IIF(销售价 <= 10, 1 / 0, 'ok')]", "ok"},  // the branch not taken is not evaluated
+        {"[IIF(销售价 <= 10, 1 / 0, 'ok')]", "ok"}, // the branch not taken is not evaluated
         {"[数量 = '3'] [产品名称 <> '梨'] ['a' < 'b'] [not (数量 >= 4)]", "True True True True"},
         {"[(数量 > 1) and (数量 < 3)] [数量 > 5 or 空值 = '']", "False True"},
         {"[空值][空值 + 1]", "1"},
@@ -59,12 +61,13 @@ TEST_F(ExpressionTest, MemoTextsExpandToTheirValues)
         {"[FormatDateTime('yyyy年m月d日', 生产日期)] [FormatDateTime('yyyy-mm-dd hh:nn:ss', Now)]",
          "2024年3月9日 2025-12-31 23:59:58"},
         {"[生产日期] [Date]", "2024-03-09 2025-12-31"},
-        {"[Copy(产品名称 + '汁', 2, 5)][Length('ab' + 产品名称)][Pos('果', 产品名称)][UpperCase('ab')]", "果汁42AB"},
+        {"[Copy(产品名称 + '汁', 2, 5)][Length('ab' + 产品名称)][Pos('果', 产品名称)][UpperCase('ab')]",
+         "果汁42AB"},
         {"[IntToStr(Round(2.5))][Round(3.5)][Trim('  x ')]", "24x"},
         {"[Line#]/[Page#]/[TotalPages#]", "1/1/1"},
         {"['a]b' + 'it''s']", "a]bit's"},
         {"有[括号但没有结尾", "有[括号但没有结尾"},
-        {"[备注]", "[销售价]*2 ]"},  // a value holding brackets prints as it is, never evaluated
+        {"[备注]", "[销售价]*2 ]"}, // a value holding brackets prints as it is, never evaluated
         {"[ ]", ""},
     };
     for (const auto &c : cases)
@@ -80,8 +83,18 @@ TEST_F(ExpressionTest, ProgramTextsWithBracketsPrintAsTheyStand)
 TEST_F(ExpressionTest, BadExpressionsRaiseExpressionErrors)
 {
     const char *texts[] = {
-        "[1 +]", "[(1 + 2]", "[未知字段]", "[<rptDBDataset1.\"没有\">]", "[<别的.\"产品名称\">]",
-        "[1 div 0]", "[5 / 0]", "[产品名称 * 2]", "[IIF(1, 2)]", "[Copy('a')]", "[NoSuchFunction(1)]", "[1 2]",
+        "[1 +]",
+        "[(1 + 2]",
+        "[未知字段]",
+        "[<rptDBDataset1.\"没有\">]",
+        "[<别的.\"产品名称\">]",
+        "[1 div 0]",
+        "[5 / 0]",
+        "[产品名称 * 2]",
+        "[IIF(1, 2)]",
+        "[Copy('a')]",
+        "[NoSuchFunction(1)]",
+        "[1 2]",
     };
     for (const char *text : texts)
         EXPECT_THROW(Expand(QString::fromUtf8(text)), report::ExpressionError) << text;
@@ -125,4 +138,4 @@ TEST(FormatFloatTest, DelphiMasks)
     EXPECT_EQ(report::FormatFloat(QStringLiteral("0.0#"), 2.126), QStringLiteral("2.13"));
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 // A sheet of 60 x 40 mm labels, 3 across and 7 down on A4, each with the product name, the product code
 // and a frame; the dataset rptDBDataset1 holds `rows` products "产品01", "P0001", ...
-namespace reporttest {
+namespace reporttest
+{
 
 constexpr double LabelWidthMm = 60;
 constexpr double LabelHeightMm = 40;
@@ -66,4 +67,4 @@ inline report::Band *MakeLabelSheet(report::Report &report)
     return band;
 }
 
-}  // namespace reporttest
+} // namespace reporttest

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using reporttest::MakeLabelSheet;
 using reporttest::MakeProducts;
@@ -32,7 +33,8 @@ TEST(LayoutTest, LabelsFillTheSheetAcrossThenDownWithPageBreaks)
             const report::PlacedBand &placed = prepared.pages[p].bands[i];
             EXPECT_EQ(placed.row, static_cast<int>(p * 21 + i));
             EXPECT_NEAR(placed.rect.left(), report::MmToUnits(15) + (i % 3) * cellWidth, 1e-9);
-            EXPECT_NEAR(placed.rect.top(), report::MmToUnits(8.5) + static_cast<double>(i / 3) * cellHeight, 1e-9);
+            EXPECT_NEAR(placed.rect.top(), report::MmToUnits(8.5) + static_cast<double>(i / 3) * cellHeight,
+                        1e-9);
             EXPECT_NEAR(placed.rect.width(), cellWidth, 1e-9);
         }
     }
@@ -61,7 +63,7 @@ TEST(LayoutTest, GapsHeadersAndFootersTakeTheirPlace)
     // 280 mm of printable height less 90 units of bands leaves room for 6 rows of 40 + 3 mm.
     ASSERT_EQ(pages.size(), 1u);
     const auto &bands = pages[0].bands;
-    ASSERT_EQ(bands.size(), 13u);  // title, header, 10 labels, footer
+    ASSERT_EQ(bands.size(), 13u); // title, header, 10 labels, footer
     EXPECT_EQ(bands[0].band, title);
     EXPECT_EQ(bands[1].band, header);
     EXPECT_NEAR(bands[1].rect.top(), report::MmToUnits(8.5) + 40, 1e-9);
@@ -73,9 +75,9 @@ TEST(LayoutTest, GapsHeadersAndFootersTakeTheirPlace)
 
     AddProducts(report, 40);
     ASSERT_TRUE(report.PrepareReport());
-    ASSERT_EQ(report.Prepared().pages.size(), 3u);  // 18 labels a page
+    ASSERT_EQ(report.Prepared().pages.size(), 3u); // 18 labels a page
     EXPECT_EQ(report.Prepared().pages[0].bands.size(), 2u + 18u + 1u);
-    EXPECT_EQ(report.Prepared().pages[1].bands.size(), 1u + 18u + 1u);  // the title only on page one
+    EXPECT_EQ(report.Prepared().pages[1].bands.size(), 1u + 18u + 1u); // the title only on page one
     EXPECT_EQ(report.Prepared().pages[2].bands.size(), 1u + 4u + 1u);
 }
 
@@ -103,17 +105,17 @@ TEST(LayoutTest, EdgeCasesOfRowsAndBands)
     report::Band *band = MakeLabelSheet(report);
     AddProducts(report, 0);
     ASSERT_TRUE(report.PrepareReport());
-    ASSERT_EQ(report.Prepared().pages.size(), 1u);  // the fields exist, the sheet is empty
+    ASSERT_EQ(report.Prepared().pages.size(), 1u); // the fields exist, the sheet is empty
     EXPECT_TRUE(report.Prepared().pages[0].bands.empty());
     EXPECT_EQ(report.FindDataset(QStringLiteral("rptDBDataset1"))->FieldNames().size(), 3);
 
     AddProducts(report, 21);
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(report.Prepared().pages.size(), 1u);  // exactly one full sheet, no empty second page
+    EXPECT_EQ(report.Prepared().pages.size(), 1u); // exactly one full sheet, no empty second page
 
     band->datasetName.clear();
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(report.Prepared().labelCount, 1);  // a band without dataset prints once
+    EXPECT_EQ(report.Prepared().labelCount, 1); // a band without dataset prints once
 
     band->datasetName = QStringLiteral("rptDBDataset9");
     EXPECT_FALSE(report.PrepareReport());
@@ -161,15 +163,15 @@ TEST(TableDataSourceTest, IndexFieldNamesOrderRows)
     };
     EXPECT_EQ(codes(), QStringLiteral("bAacB"));
     table.SetIndexFieldNames(QStringLiteral("qty;code"));
-    EXPECT_EQ(codes(), QStringLiteral("cABba"));  // null first, then numbers, ties by code
+    EXPECT_EQ(codes(), QStringLiteral("cABba")); // null first, then numbers, ties by code
     table.SetIndexFieldNames(QStringLiteral("qty:D;code:N"));
     EXPECT_EQ(codes(), QStringLiteral("abBAc"));
     table.SetIndexFieldNames(QStringLiteral("CODE:DN"));
     EXPECT_EQ(codes().toLower(), QStringLiteral("cbbaa"));
     EXPECT_THROW(table.SetIndexFieldNames(QStringLiteral("nope")), std::invalid_argument);
-    EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("CODE:DN"));  // a refused order changes nothing
+    EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("CODE:DN")); // a refused order changes nothing
     table.SetIndexFieldNames(QString());
     EXPECT_EQ(codes(), QStringLiteral("bAacB"));
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@
 #include <map>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr double PointsPerMm = 72.0 / 25.4;
 
@@ -40,9 +41,11 @@ struct Word {
 // Every word of a PDF with its page and top-left corner in points, read by pdftotext.
 std::multimap<QString, Word> PdfWords(const QString &pdf)
 {
-    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     std::multimap<QString, Word> words;
-    static const QRegularExpression pagePattern(QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression pagePattern(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     int page = 0;
     for (auto it = pagePattern.globalMatch(html); it.hasNext();) {
         const auto match = it.next();
@@ -50,20 +53,23 @@ std::multimap<QString, Word> PdfWords(const QString &pdf)
             ++page;
             continue;
         }
-        words.emplace(match.captured(3), Word{page, match.captured(1).toDouble(), match.captured(2).toDouble()});
+        words.emplace(match.captured(3),
+                      Word{page, match.captured(1).toDouble(), match.captured(2).toDouble()});
     }
     return words;
 }
 
-class RenderTest : public ::testing::Test {
-protected:
+class RenderTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { testsupport::EnsureGuiApplication(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         reporttest::MakeLabelSheet(report);
-        report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
+        report.AddDataset(
+            std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
         ASSERT_TRUE(report.PrepareReport());
     }
 
@@ -77,8 +83,10 @@ protected:
                 ASSERT_EQ(words.count(text), 1u) << text.toStdString();
                 const Word &word = words.find(text)->second;
                 const int slot = n % 21;
-                const double cellLeft = (reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm) * PointsPerMm;
-                const double cellTop = (reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm) * PointsPerMm;
+                const double cellLeft =
+                    (reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm) * PointsPerMm;
+                const double cellTop =
+                    (reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm) * PointsPerMm;
                 EXPECT_EQ(word.page, n / 21 + 1) << text.toStdString();
                 EXPECT_GT(word.x, cellLeft) << text.toStdString();
                 EXPECT_LT(word.x, cellLeft + reporttest::LabelWidthMm * PointsPerMm) << text.toStdString();
@@ -98,7 +106,8 @@ TEST_F(RenderTest, PdfHoldsEveryLabelInItsCellWithAnEmbeddedCjkFont)
     ASSERT_EQ(report::ExportToPdf(report, pdf), QString());
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts"))));
     ExpectLabelsInTheirCells(PdfWords(pdf));
 
     // pdffonts: name type encoding emb sub uni; the CJK font must be embedded.
@@ -106,7 +115,8 @@ TEST_F(RenderTest, PdfHoldsEveryLabelInItsCellWithAnEmbeddedCjkFont)
     bool embeddedCjk = false;
     for (const QString &line : fonts.split(QLatin1Char('\n')))
         if (line.contains(QLatin1String("NotoSansCJK")) || line.contains(QLatin1String("Noto Sans CJK")))
-            embeddedCjk = embeddedCjk || line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")));
+            embeddedCjk = embeddedCjk || line.contains(QRegularExpression(QStringLiteral(
+                                             "\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")));
     EXPECT_TRUE(embeddedCjk) << fonts.toStdString();
 }
 
@@ -116,8 +126,10 @@ TEST_F(RenderTest, ImagesShowLabelsOnlyWhereTheyAre)
     auto cellInk = [&](const QImage &image, int slot) {
         // Dark pixels inside the cell's text area (left part of the label, clear of the frame).
         const double unitsToPixels = dpi / report::UnitsPerInch;
-        const double left = report::MmToUnits(reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm);
-        const double top = report::MmToUnits(reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm);
+        const double left =
+            report::MmToUnits(reporttest::MarginLeftMm + (slot % 3) * reporttest::LabelWidthMm);
+        const double top =
+            report::MmToUnits(reporttest::MarginTopMm + (slot / 3) * reporttest::LabelHeightMm);
         int dark = 0;
         for (double y = top + 10; y < top + 80; y += 1)
             for (double x = left + 10; x < left + 150; x += 1)
@@ -150,7 +162,8 @@ TEST_F(RenderTest, AWorkerThreadPreparesAndPaintsTheSameLabels)
     std::thread worker([&] {
         report::Report own;
         reporttest::MakeLabelSheet(own);
-        own.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
+        own.AddDataset(
+            std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(50)));
         if (own.PrepareReport())
             onWorker = report::RenderPageImage(own, 1);
     });
@@ -179,7 +192,7 @@ TEST_F(RenderTest, MissingTemplatePrintsNothingAndRaisesNothing)
     report.LoadFromFile(dir.filePath(QStringLiteral("aa_barcode404.lbt")));
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_TRUE(report.Prepared().IsEmpty());
-    EXPECT_EQ(report::PrintReport(report), QString());  // no printer is asked for
+    EXPECT_EQ(report::PrintReport(report), QString()); // no printer is asked for
     EXPECT_TRUE(report::RenderPageImage(report, 0).isNull());
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     EXPECT_EQ(report::ExportToPdf(report, pdf), QString());
@@ -201,4 +214,4 @@ TEST_F(RenderTest, ExpressionFailuresShowInTheLabelAndDoNotStopThePrint)
     EXPECT_EQ(PdfWords(pdf).count(QStringLiteral("产品50")), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -13,15 +13,17 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct LogLine {
     QString location;
     QString message;
 };
 
-class TemplateFileTest : public ::testing::Test {
-protected:
+class TemplateFileTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -60,7 +62,8 @@ TEST_F(TemplateFileTest, TemplateRoundTripsThroughSaveAndLoad)
     memo->vAlign = report::VAlign::Bottom;
     memo->autoWidth = true;
     memo->align = report::ObjectAlign::Center;
-    memo->font = report::FontSpec{QStringLiteral("Noto Serif CJK SC"), 14.5, true, true, false, true, QColor(10, 20, 30)};
+    memo->font = report::FontSpec{
+        QStringLiteral("Noto Serif CJK SC"), 14.5, true, true, false, true, QColor(10, 20, 30)};
     memo->fillColor = QColor(255, 255, 0, 128);
     memo->frame = report::FrameSpec{true, false, true, true, 1.5, Qt::blue};
     memo->text = QStringLiteral("第一行 <&> \"引号\"\n  第二行 [产品名称]  ");
@@ -110,7 +113,7 @@ TEST_F(TemplateFileTest, MissingOrForeignFilesLoadEmptyWithoutError)
     WriteFile(QStringLiteral("empty.lbt"), "");
     for (const QString &name : {QStringLiteral("missing.lbt"), QStringLiteral("foreign.lbt"),
                                 QStringLiteral("other.xml"), QStringLiteral("empty.lbt"), QString()}) {
-        const QString path = name.isEmpty() ? dir.path() : Path(name);  // a folder is no template either
+        const QString path = name.isEmpty() ? dir.path() : Path(name); // a folder is no template either
         EXPECT_FALSE(report.LoadFromFile(path)) << name.toStdString();
         EXPECT_TRUE(report.IsEmpty());
         EXPECT_EQ(report.FileName(), path);
@@ -122,21 +125,24 @@ TEST_F(TemplateFileTest, MissingOrForeignFilesLoadEmptyWithoutError)
 
 TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
 {
-    const QByteArray head = "<?xml version=\"1.0\"?>\n<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
+    const QByteArray head =
+        "<?xml version=\"1.0\"?>\n<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
     const struct {
         const char *name;
         QByteArray data;
     } cases[] = {
         {"cut off", head + "<Page paperWidth=\"100\"><MasterData name=\"M\"><Memo name=\"x\">"},
         {"bad number", head + "<Page paperWidth=\"wide\"/></VorlaLabelTemplate>"},
-        {"bad margins", head + "<Page paperWidth=\"50\" marginLeft=\"30\" marginRight=\"30\"/></VorlaLabelTemplate>"},
+        {"bad margins",
+         head + "<Page paperWidth=\"50\" marginLeft=\"30\" marginRight=\"30\"/></VorlaLabelTemplate>"},
         {"bad colour", head + "<Page><Memo name=\"m\" fill=\"red\"/></Page></VorlaLabelTemplate>"},
         {"bad picture", head + "<Page><Picture name=\"p\"><Image format=\"png\">AAAA</Image></Picture></Page>"
                                "</VorlaLabelTemplate>"},
         {"newer version", "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"99\"/>"},
         {"unknown section", head + "<Script>ShowMessage('x')</Script></VorlaLabelTemplate>"},
-        {"entity", "<?xml version=\"1.0\"?><!DOCTYPE VorlaLabelTemplate [<!ENTITY e \"xxxxxxxx\">]>"
-                   "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"&e;\"/></VorlaLabelTemplate>"},
+        {"entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE VorlaLabelTemplate [<!ENTITY e \"xxxxxxxx\">]>"
+         "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"&e;\"/></VorlaLabelTemplate>"},
     };
     for (const auto &c : cases) {
         log.clear();
@@ -178,10 +184,11 @@ TEST_F(TemplateFileTest, DamagedBytesNeverCrashTheLoader)
 
 TEST_F(TemplateFileTest, UnknownObjectKindsSurviveASave)
 {
-    const QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"Page1\">"
-                            "<MasterData name=\"MasterData1\" height=\"100\">"
-                            "<FutureBarcode name=\"Bar1\" left=\"5\" kind=\"qr\"><Data>ABC&amp;</Data></FutureBarcode>"
-                            "</MasterData></Page></VorlaLabelTemplate>";
+    const QByteArray data =
+        "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"Page1\">"
+        "<MasterData name=\"MasterData1\" height=\"100\">"
+        "<FutureBarcode name=\"Bar1\" left=\"5\" kind=\"qr\"><Data>ABC&amp;</Data></FutureBarcode>"
+        "</MasterData></Page></VorlaLabelTemplate>";
     ASSERT_TRUE(report.LoadFromData(data));
     ASSERT_NE(report.FindObject(QStringLiteral("Bar1")), nullptr);
     EXPECT_DOUBLE_EQ(report.FindObject(QStringLiteral("Bar1"))->left, 5);
@@ -201,9 +208,9 @@ TEST_F(TemplateFileTest, RegisteredKindsAreCreatedByClassName)
         void LoadProperties(const report::XmlNode &node) override { ink = node.Attr(QStringLiteral("ink")); }
         QString ink = QStringLiteral("red");
     };
-    report::ObjectRegistry::Instance().Register(report::ObjectKindInfo{
-        QStringLiteral("Stamp"), QStringLiteral("印章"), QStringLiteral("测试"), 0,
-        [](int) { return std::make_unique<Stamp>(); }});
+    report::ObjectRegistry::Instance().Register(
+        report::ObjectKindInfo{QStringLiteral("Stamp"), QStringLiteral("印章"), QStringLiteral("测试"), 0,
+                               [](int) { return std::make_unique<Stamp>(); }});
     report::Page *page = report.AddPage();
     auto *stamp = dynamic_cast<Stamp *>(report.CreateObject(page, QStringLiteral("Stamp")));
     ASSERT_NE(stamp, nullptr);
@@ -227,14 +234,14 @@ TEST_F(TemplateFileTest, SaveIsAtomicAndGoesBackToTheLoadedFile)
     report::Report edited;
     ASSERT_TRUE(edited.LoadFromFile(path));
     edited.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"))->text = QStringLiteral("改过");
-    ASSERT_EQ(edited.SaveToFile(), QString());  // to the file it came from
+    ASSERT_EQ(edited.SaveToFile(), QString()); // to the file it came from
     report::Report check;
     ASSERT_TRUE(check.LoadFromFile(path));
     EXPECT_EQ(check.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"))->text, QStringLiteral("改过"));
 
     // A save that cannot complete leaves the old file whole and leaves no temporary file behind.
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool writable = QFileInfo(dir.path()).isWritable();  // root ignores the permission
+    const bool writable = QFileInfo(dir.path()).isWritable(); // root ignores the permission
     const QString error = edited.SaveToFile(path);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!writable) {
@@ -256,7 +263,8 @@ TEST_F(TemplateFileTest, FindObjectAndUniqueNames)
     EXPECT_EQ(report.FindObject(QString()), nullptr);
     // Every page, band and object is listed once.
     EXPECT_EQ(report.AllObjects().size(), 5u);
-    EXPECT_EQ(report.CreateObject(report.FindObject(QStringLiteral("Memo2")), QStringLiteral("Memo")), nullptr);
+    EXPECT_EQ(report.CreateObject(report.FindObject(QStringLiteral("Memo2")), QStringLiteral("Memo")),
+              nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -15,6 +15,7 @@
 #include "platform/report/ui/ReportWindows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -32,23 +32,27 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using report::DesignerWindow;
 using report::MemoView;
 using report::ReportComponent;
 
-class DesignerTest : public ::testing::Test {
-protected:
+class DesignerTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { barcode::RegisterBarcodeObjects(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("aa_barcode1.lbt"));
-        // A 60 x 40 mm label whose dataset has the label fields and no rows, as the print-style list opens it.
-        band = testsupport::MakeSingleLabelReport(report, 60, 40,
-                                                  {QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")}, {});
+        // A 60 x 40 mm label whose dataset has the label fields and no rows, as the print-style list opens
+        // it.
+        band = testsupport::MakeSingleLabelReport(
+            report, 60, 40,
+            {QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")}, {});
         ASSERT_EQ(report.SaveToFile(path), QString());
         report.LoadFromFile(path);
         band = report.Pages().front()->Bands().front();
@@ -81,9 +85,10 @@ TEST_F(DesignerTest, PaletteListsEveryObjectKindByCategory)
     }
     EXPECT_TRUE(categories.contains(QStringLiteral("基本对象")));
     EXPECT_TRUE(categories.contains(barcode::BarcodeCategory));
-    EXPECT_EQ(entries, 4 + 33 + 8 + 1);  // text, picture, line, rectangle; linear; 2D; composite
+    EXPECT_EQ(entries, 4 + 33 + 8 + 1); // text, picture, line, rectangle; linear; 2D; composite
     // Double-clicking an entry puts the object into the label.
-    const QList<QTreeWidgetItem *> found = palette->findItems(QStringLiteral("QRCode"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found =
+        palette->findItems(QStringLiteral("QRCode"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     emit palette->itemDoubleClicked(found.front(), 0);
     ASSERT_EQ(band->Children().size(), 1u);
@@ -96,11 +101,12 @@ TEST_F(DesignerTest, PaletteListsEveryObjectKindByCategory)
 TEST_F(DesignerTest, ObjectsAreAddedMovedAndResizedOnTheGrid)
 {
     const QRectF bandRect = BandRect();
-    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, bandRect.topLeft() + QPointF(20.3, 30.2));
+    ReportComponent *memo =
+        window->InsertObject(QStringLiteral("Memo"), 0, bandRect.topLeft() + QPointF(20.3, 30.2));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->name, QStringLiteral("Memo1"));
     const double grid = report::MmToUnits(1);
-    EXPECT_NEAR(memo->left, 5 * grid, 1e-9);  // 20.3 units snap to 5 mm
+    EXPECT_NEAR(memo->left, 5 * grid, 1e-9); // 20.3 units snap to 5 mm
     EXPECT_NEAR(memo->top, 8 * grid, 1e-9);
 
     // A drag with the mouse moves it by whole grid steps.
@@ -110,8 +116,9 @@ TEST_F(DesignerTest, ObjectsAreAddedMovedAndResizedOnTheGrid)
     QWidget *viewport = window->View()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(grab));
     for (int step = 1; step <= 4; ++step) {
-        QMouseEvent move(QEvent::MouseMove, ViewPoint(grab + QPointF(3.3 * grid * step / 4, 2.2 * grid * step / 4)),
-                         viewport->mapToGlobal(ViewPoint(grab)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, ViewPoint(grab + QPointF(3.3 * grid * step / 4, 2.2 * grid * step / 4)),
+            viewport->mapToGlobal(ViewPoint(grab)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(grab + QPointF(3.3 * grid, 2.2 * grid)));
@@ -124,9 +131,9 @@ TEST_F(DesignerTest, ObjectsAreAddedMovedAndResizedOnTheGrid)
     item->ResizeTo(report::ObjectItem::BottomRight, before.bottomRight() + QPointF(10.4 * grid, 5.1 * grid));
     window->Scene()->NotifyGeometryEdited();
     EXPECT_NEAR(memo->width, before.width() + 10 * grid, grid);
-    EXPECT_NEAR(std::remainder(memo->left + memo->width, grid), 0, 1e-6);  // the edge is on the grid
+    EXPECT_NEAR(std::remainder(memo->left + memo->width, grid), 0, 1e-6); // the edge is on the grid
     EXPECT_NEAR(memo->height, before.height() + 5 * grid, grid);
-    EXPECT_NEAR(memo->left, 8 * grid, 1e-6);  // the other edges stay
+    EXPECT_NEAR(memo->left, 8 * grid, 1e-6); // the other edges stay
 
     // Undo takes the steps back one by one, redo brings them again.
     window->UndoStack().undo();
@@ -174,28 +181,35 @@ TEST_F(DesignerTest, AFieldDraggedOntoTheLabelBecomesATextObjectPrintingIt)
 
 TEST_F(DesignerTest, BarcodePropertiesAreEditedInTheInspector)
 {
-    ReportComponent *object = window->InsertObject(barcode::TrptBarcode2DView::kClassName,
-                                                   static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR), BandRect().topLeft());
+    ReportComponent *object =
+        window->InsertObject(barcode::TrptBarcode2DView::kClassName,
+                             static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR), BandRect().topLeft());
     ASSERT_NE(object, nullptr);
     report::PropertyInspector *inspector = window->Inspector();
     // Every published property of the QR symbol is in the inspector, with the preset holder.
-    for (const char *path : {"BarType", "BarProperties.ErrorLevels", "BarProperties.QuietZone", "BarProperties.Logo.Logo",
-                             "BarProperties.GraphicMarker.ShowGraphicMarker", "BarcodeText.TextSettings.Font.Size",
-                             "ExpressionPreset.PresetClass", "DataField", "Expression", "Zoom", "Rotation"})
+    for (const char *path :
+         {"BarType", "BarProperties.ErrorLevels", "BarProperties.QuietZone", "BarProperties.Logo.Logo",
+          "BarProperties.GraphicMarker.ShowGraphicMarker", "BarcodeText.TextSettings.Font.Size",
+          "ExpressionPreset.PresetClass", "DataField", "Expression", "Zoom", "Rotation"})
         EXPECT_NE(inspector->ItemOf(QLatin1String(path)), nullptr) << path;
-    EXPECT_EQ(inspector->ItemOf(QStringLiteral("HexData")), nullptr);  // kept in the file, not shown
+    EXPECT_EQ(inspector->ItemOf(QStringLiteral("HexData")), nullptr); // kept in the file, not shown
 
     ASSERT_TRUE(window->SetProperty(QStringLiteral("BarProperties.ErrorLevels"), 3));
-    ASSERT_TRUE(window->SetProperty(QStringLiteral("ExpressionPreset.PresetClass"), 2));  // the Russian payment preset
+    ASSERT_TRUE(
+        window->SetProperty(QStringLiteral("ExpressionPreset.PresetClass"), 2)); // the Russian payment preset
     auto *qr = report.FindObjectAs<barcode::TrptBarcode2DView>(object->name);
     EXPECT_EQ(qr->ExpressionPreset().PresetClass(), QStringLiteral("TrptRuPayPaymentPreset"));
-    EXPECT_NE(inspector->ItemOf(QStringLiteral("ExpressionPreset.DataObject.RuPayData.RequiredBankingDetails.Payee.Name")), nullptr);
-    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"), static_cast<int>(barcode::TrptBarcode2DType::bcCodeDataMatrix)));
+    EXPECT_NE(inspector->ItemOf(
+                  QStringLiteral("ExpressionPreset.DataObject.RuPayData.RequiredBankingDetails.Payee.Name")),
+              nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"),
+                                    static_cast<int>(barcode::TrptBarcode2DType::bcCodeDataMatrix)));
     EXPECT_NE(inspector->ItemOf(QStringLiteral("BarProperties.SymbolSize")), nullptr);
     EXPECT_EQ(inspector->ItemOf(QStringLiteral("BarProperties.ErrorLevels")), nullptr);
 
     // A value the encoder refuses is reported and changes nothing.
-    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"), static_cast<int>(barcode::TrptBarcode2DType::bcCodeAztec)));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarType"),
+                                    static_cast<int>(barcode::TrptBarcode2DType::bcCodeAztec)));
     testsupport::ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     EXPECT_FALSE(window->SetProperty(QStringLiteral("BarProperties.MinECCPercent"), -5));
@@ -204,7 +218,8 @@ TEST_F(DesignerTest, BarcodePropertiesAreEditedInTheInspector)
     EXPECT_EQ(script.Captions().front(), QStringLiteral("提示"));
 
     // A function chosen from the list goes into the selected text object.
-    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft() + QPointF(0, 100));
+    ReportComponent *memo =
+        window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft() + QPointF(0, 100));
     window->InsertFunction(QStringLiteral("AmtToCN"));
     EXPECT_TRUE(static_cast<MemoView *>(memo)->text.endsWith(QStringLiteral("[AmtToCN()]")));
 }
@@ -213,19 +228,21 @@ TEST_F(DesignerTest, FunctionsAreListedByCategoryWithTheirDescriptions)
 {
     // A designer over a report with a user function of its own.
     window.reset();
-    report.AddFunction(QStringLiteral("function AmtToCN(dAmt: Double): String;"), QStringLiteral("小写金额转大写"),
-                       QStringLiteral("小写金额转大写的函数"));
+    report.AddFunction(QStringLiteral("function AmtToCN(dAmt: Double): String;"),
+                       QStringLiteral("小写金额转大写"), QStringLiteral("小写金额转大写的函数"));
     window = std::make_unique<DesignerWindow>(report);
     auto *functions = window->findChild<QTreeWidget *>(QStringLiteral("treeFunctions"));
     ASSERT_NE(functions, nullptr);
-    const QList<QTreeWidgetItem *> found = functions->findItems(QStringLiteral("AmtToCN"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found =
+        functions->findItems(QStringLiteral("AmtToCN"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front()->parent()->text(0), QStringLiteral("小写金额转大写"));
     functions->setCurrentItem(found.front());
     const QString help = window->findChild<QTextBrowser *>(QStringLiteral("txtFunctionHelp"))->toPlainText();
     EXPECT_TRUE(help.contains(QStringLiteral("function AmtToCN(dAmt: Double): String;")));
     EXPECT_TRUE(help.contains(QStringLiteral("小写金额转大写的函数")));
-    EXPECT_FALSE(functions->findItems(QStringLiteral("FormatFloat"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    EXPECT_FALSE(
+        functions->findItems(QStringLiteral("FormatFloat"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
 }
 
 TEST_F(DesignerTest, PageSetupChangesTheLabelStockAndPrintOptions)
@@ -256,7 +273,8 @@ TEST_F(DesignerTest, PageSetupChangesTheLabelStockAndPrintOptions)
     EXPECT_FALSE(report.printOptions.showDialog);
     EXPECT_EQ(report.printOptions.copies, 2);
     // The master band is the first label of the sheet.
-    EXPECT_EQ(BandRect(), QRectF(report::MmToUnits(15), report::MmToUnits(8.5), report::MmToUnits(60), report::MmToUnits(40)));
+    EXPECT_EQ(BandRect(), QRectF(report::MmToUnits(15), report::MmToUnits(8.5), report::MmToUnits(60),
+                                 report::MmToUnits(40)));
     window->UndoStack().undo();
     EXPECT_EQ(report.Pages().front()->paperWidth, 60);
     EXPECT_TRUE(report.printOptions.showDialog);
@@ -272,7 +290,7 @@ TEST_F(DesignerTest, BandsAreAddedAboveAndBelowTheLabels)
     const QRectF header = window->Scene()->ContainerRect(bands[1]);
     EXPECT_EQ(bands[1]->Kind(), report::BandKind::PageHeader);
     EXPECT_DOUBLE_EQ(header.top(), 0);
-    EXPECT_DOUBLE_EQ(BandRect().top(), header.bottom());  // the labels start below the header
+    EXPECT_DOUBLE_EQ(BandRect().top(), header.bottom()); // the labels start below the header
     EXPECT_DOUBLE_EQ(window->Scene()->ContainerRect(footer).bottom(), report::MmToUnits(40));
     // An object dropped on the header goes into it.
     ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, header.center());
@@ -287,14 +305,16 @@ TEST_F(DesignerTest, BandsAreAddedAboveAndBelowTheLabels)
 TEST_F(DesignerTest, SaveWritesTheLoadedFileThatLoadsAgain)
 {
     window->InsertField(QStringLiteral("产品编号"), BandRect().topLeft() + QPointF(10, 10));
-    window->InsertObject(barcode::TrptBarcode2DView::kClassName, static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR),
+    window->InsertObject(barcode::TrptBarcode2DView::kClassName,
+                         static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR),
                          BandRect().topLeft() + QPointF(120, 20));
-    ASSERT_TRUE(window->SetProperty(QStringLiteral("Expression"), QStringLiteral("<rptDBDataset1.\"产品编号\">")));
+    ASSERT_TRUE(
+        window->SetProperty(QStringLiteral("Expression"), QStringLiteral("<rptDBDataset1.\"产品编号\">")));
     EXPECT_TRUE(window->IsModified());
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("*")));
     ASSERT_TRUE(window->Save());
     EXPECT_FALSE(window->IsModified());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);  // no temporary file left
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1); // no temporary file left
 
     report::Report loaded;
     ASSERT_TRUE(loaded.LoadFromFile(path));
@@ -317,12 +337,13 @@ TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
     }();
     testsupport::ModalScript script;
     script.ThenMessage(QMessageBox::Cancel).ThenMessage(QMessageBox::No);
-    window->reject();  // cancelled: the designer stays
+    window->reject(); // cancelled: the designer stays
     EXPECT_TRUE(window->isVisible());
-    window->reject();  // not saved: the file keeps its content
+    window->reject(); // not saved: the file keeps its content
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("模板已修改，是否保存？"), QStringLiteral("模板已修改，是否保存？")}));
+    EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("模板已修改，是否保存？"),
+                                              QStringLiteral("模板已修改，是否保存？")}));
     EXPECT_EQ(script.Captions().front(), QStringLiteral("询问"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -334,10 +355,11 @@ TEST(DesignerScreenshot, SampleTemplate)
 {
     barcode::RegisterBarcodeObjects();
     report::Report report;
-    ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
-    auto fields = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"),
-                                                                        QStringLiteral("规格型号"), QStringLiteral("销售价"),
-                                                                        QStringLiteral("条码"), QStringLiteral("打印序号")});
+    ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
+                                    QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
+    auto fields = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("规格型号"),
+                    QStringLiteral("销售价"), QStringLiteral("条码"), QStringLiteral("打印序号")});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), fields));
     DesignerWindow window(report);
     window.resize(1280, 800);
@@ -351,4 +373,4 @@ TEST(DesignerScreenshot, SampleTemplate)
     ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/designer.png")));
 }
 
-}  // namespace
+} // namespace

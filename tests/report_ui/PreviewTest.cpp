@@ -25,19 +25,22 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using report::ExportFormat;
 using report::PreviewWindow;
 
 // Answers every message box with OK and keeps its text; other dialogs (the export's progress) are left
 // to themselves.
-class MessageCollector {
-public:
+class MessageCollector
+{
+  public:
     MessageCollector()
     {
         QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                box && box->isVisible()) {
                 messages_ << box->text();
                 box->button(QMessageBox::Ok)->click();
             }
@@ -46,24 +49,27 @@ public:
     }
     const QStringList &Messages() const { return messages_; }
 
-private:
+  private:
     QTimer poll_;
     QStringList messages_;
 };
 
 // The sample template over 25 products, one label a page.
-class PreviewTest : public ::testing::Test {
-protected:
+class PreviewTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { barcode::RegisterBarcodeObjects(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
+        ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
+                                        QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
         auto products = std::make_shared<report::TableDataSource>(
             QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
         for (int i = 1; i <= 25; ++i)
-            products->AppendRow({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("产品%1").arg(i), 1.5 * i});
+            products->AppendRow({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
+                                 QStringLiteral("产品%1").arg(i), 1.5 * i});
         report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
         ASSERT_TRUE(report.PrepareReport());
     }
@@ -107,7 +113,7 @@ TEST_F(PreviewTest, PagesAreWalkedThroughAndZoomed)
     window.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
     EXPECT_DOUBLE_EQ(window.Zoom(), 2 / 1.25);
     window.FitPage();
-    EXPECT_GT(window.Zoom(), 1.5);  // a small label fills the window
+    EXPECT_GT(window.Zoom(), 1.5); // a small label fills the window
 }
 
 TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
@@ -119,14 +125,16 @@ TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
         SCOPED_TRACE(extension.toStdString());
         const QString path = dir.filePath(QStringLiteral("labels.") + extension);
         ASSERT_EQ(window.ExportTo(format, path), QString());
-        const QString first = format == ExportFormat::Pdf || format == ExportFormat::Xlsx || format == ExportFormat::Xls
-                                  ? path
-                                  : report::ImageFileNames(path, 25).front();
+        const QString first =
+            format == ExportFormat::Pdf || format == ExportFormat::Xlsx || format == ExportFormat::Xls
+                ? path
+                : report::ImageFileNames(path, 25).front();
         const QString type = Tool(QStringLiteral("file"), {QStringLiteral("-b"), first});
         switch (format) {
         case ExportFormat::Pdf: {
             EXPECT_TRUE(type.startsWith(QLatin1String("PDF document"))) << type.toStdString();
-            EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+25\\n"))));
+            EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {path})
+                            .contains(QRegularExpression(QStringLiteral("Pages:\\s+25\\n"))));
             break;
         }
         case ExportFormat::Xlsx:
@@ -137,7 +145,8 @@ TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
             for (const auto &row : sheet.rows)
                 for (const auto &cell : row)
                     texts << cell.value.toString();
-            EXPECT_TRUE(texts.contains(QStringLiteral("编号：P000025"))) << texts.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("编号：P000025")))
+                << texts.join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(texts.contains(QStringLiteral("售价：￥37.50")));
             break;
         }
@@ -145,7 +154,7 @@ TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
             EXPECT_EQ(report::ImageFileNames(path, 25).size(), 25);
             const QImage image = QImageReader(first).read();
             ASSERT_FALSE(image.isNull());
-            EXPECT_EQ(image.size(), QSize(709, 473));  // 60 x 40 mm at 300 dpi
+            EXPECT_EQ(image.size(), QSize(709, 473)); // 60 x 40 mm at 300 dpi
             EXPECT_FALSE(type.isEmpty());
             break;
         }
@@ -153,7 +162,8 @@ TEST_F(PreviewTest, EveryExportFormatWritesFilesThatOpen)
     }
     ASSERT_EQ(messages.Messages().size(), 8);
     for (const QString &message : messages.Messages())
-        EXPECT_TRUE(message.startsWith(QStringLiteral("导出成功！已保存到本机电脑上："))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("导出成功！已保存到本机电脑上：")))
+            << message.toStdString();
 }
 
 TEST_F(PreviewTest, ExportAsksForTheFileAndACancelWritesNothing)
@@ -211,4 +221,4 @@ TEST_F(PreviewTest, Screenshot)
     ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/preview.png")));
 }
 
-}  // namespace
+} // namespace

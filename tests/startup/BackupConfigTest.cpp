@@ -1,7 +1,7 @@
+#include "startup/BackupConfig.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
-#include "startup/BackupConfig.h"
 #include "startup/BackupSchedule.h"
 
 #include <QDir>
@@ -14,7 +14,8 @@
 
 #include <tuple>
 
-namespace {
+namespace
+{
 
 QDateTime At(const char *text)
 {
@@ -38,7 +39,9 @@ void PrintTo(const ScheduleCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ScheduleTest : public testing::TestWithParam<ScheduleCase> {};
+class ScheduleTest : public testing::TestWithParam<ScheduleCase>
+{
+};
 
 TEST_P(ScheduleTest, RollsDueTimeForward)
 {
@@ -53,27 +56,27 @@ TEST_P(ScheduleTest, RollsDueTimeForward)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduleTest,
-    testing::Values(
-        ScheduleCase{"empty_due_passed_today", "2026-10-30 08:30:00", "", "", 1, "2026-11-02 10:00:00", "08:30:00",
-                     "2026-11-03 08:30:00", true},
-        ScheduleCase{"empty_due_later_today", "2026-10-30 08:30:00", "", "", 1, "2026-11-02 07:00:00", "08:30:00",
-                     "2026-11-02 08:30:00", false},
-        ScheduleCase{"counts_from_today", "2026-10-30 08:30:00", "", "2026-10-31 08:30:00", 3, "2026-11-02 10:00:00",
-                     "08:30:00", "2026-11-05 08:30:00", true},
-        ScheduleCase{"equal_is_not_passed", "2026-10-30 08:30:00", "", "2026-11-02 10:00:00", 1,
-                     "2026-11-02 10:00:00", "08:30:00", "2026-11-02 10:00:00", false},
-        ScheduleCase{"no_backup_time", "", "07:00:00", "2026-10-01 08:30:00", 1, "2026-11-02 10:00:00", "07:00:00",
-                     "2026-10-01 08:30:00", false},
-        ScheduleCase{"unreadable_backup_time", "abc", "07:00:00", "2026-10-01 08:30:00", 1, "2026-11-02 10:00:00",
-                     "07:00:00", "2026-10-01 08:30:00", false},
-        ScheduleCase{"unreadable_due_time", "2026-10-30 08:30:00", "", "soon", 1, "2026-11-02 10:00:00", "08:30:00",
-                     "soon", false},
-        ScheduleCase{"year_end", "2026-01-01 23:59:59", "", "2026-12-31 23:59:59", 1, "2027-01-01 00:00:00",
-                     "23:59:59", "2027-01-02 23:59:59", true}),
+    testing::Values(ScheduleCase{"empty_due_passed_today", "2026-10-30 08:30:00", "", "", 1,
+                                 "2026-11-02 10:00:00", "08:30:00", "2026-11-03 08:30:00", true},
+                    ScheduleCase{"empty_due_later_today", "2026-10-30 08:30:00", "", "", 1,
+                                 "2026-11-02 07:00:00", "08:30:00", "2026-11-02 08:30:00", false},
+                    ScheduleCase{"counts_from_today", "2026-10-30 08:30:00", "", "2026-10-31 08:30:00", 3,
+                                 "2026-11-02 10:00:00", "08:30:00", "2026-11-05 08:30:00", true},
+                    ScheduleCase{"equal_is_not_passed", "2026-10-30 08:30:00", "", "2026-11-02 10:00:00", 1,
+                                 "2026-11-02 10:00:00", "08:30:00", "2026-11-02 10:00:00", false},
+                    ScheduleCase{"no_backup_time", "", "07:00:00", "2026-10-01 08:30:00", 1,
+                                 "2026-11-02 10:00:00", "07:00:00", "2026-10-01 08:30:00", false},
+                    ScheduleCase{"unreadable_backup_time", "abc", "07:00:00", "2026-10-01 08:30:00", 1,
+                                 "2026-11-02 10:00:00", "07:00:00", "2026-10-01 08:30:00", false},
+                    ScheduleCase{"unreadable_due_time", "2026-10-30 08:30:00", "", "soon", 1,
+                                 "2026-11-02 10:00:00", "08:30:00", "soon", false},
+                    ScheduleCase{"year_end", "2026-01-01 23:59:59", "", "2026-12-31 23:59:59", 1,
+                                 "2027-01-01 00:00:00", "23:59:59", "2027-01-02 23:59:59", true}),
     [](const testing::TestParamInfo<ScheduleCase> &info) { return std::string(info.param.name); });
 
-class BackupConfigTest : public testing::Test {
-protected:
+class BackupConfigTest : public testing::Test
+{
+  protected:
     void SetUp() override { qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("xdg")).toUtf8()); }
     void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
@@ -109,7 +112,8 @@ TEST_F(BackupConfigTest, MissingFileGivesDefaultsAndCreatesNothing)
 
 TEST_F(BackupConfigTest, ShippedFileHoldsEverySectionWithTheDefaults)
 {
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/config.ini"), path));
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/config.ini"), path));
     const os::IniFile ini(path);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), -1), 0);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), -1), 1);
@@ -121,9 +125,9 @@ TEST_F(BackupConfigTest, ShippedFileHoldsEverySectionWithTheDefaults)
     shipped.LoadFromFile(path);
     TBackupConfig defaults;
     defaults.LoadFromFile(dir.filePath(QStringLiteral("missing.ini")));
-    EXPECT_EQ(std::tie(shipped.B_flag0, shipped.B_flag1, shipped.B_flag2, shipped.B_print0, shipped.B_intervaldays,
-                       shipped.B_retentiondays, shipped.E_flag, shipped.E_port, shipped.F_flag, shipped.F_port,
-                       shipped.B_N_flag, shipped.B_N_expires_in),
+    EXPECT_EQ(std::tie(shipped.B_flag0, shipped.B_flag1, shipped.B_flag2, shipped.B_print0,
+                       shipped.B_intervaldays, shipped.B_retentiondays, shipped.E_flag, shipped.E_port,
+                       shipped.F_flag, shipped.F_port, shipped.B_N_flag, shipped.B_N_expires_in),
               std::tie(defaults.B_flag0, defaults.B_flag1, defaults.B_flag2, defaults.B_print0,
                        defaults.B_intervaldays, defaults.B_retentiondays, defaults.E_flag, defaults.E_port,
                        defaults.F_flag, defaults.F_port, defaults.B_N_flag, defaults.B_N_expires_in));
@@ -136,11 +140,14 @@ TEST_F(BackupConfigTest, LoadsEveryKeyClampsAndRollsTheDueTimeIntoTheFile)
                 "B_cfgdate=2026-10-30 08:30:00\nB_path=/backups/自动\nB_retentiondays=-2\nB_nextdate1=\n"
                 "[Email_Cfg]\nE_flag=1\nE_host=smtp.example.org\nE_port=0x1D1\nE_username=a@example.org\n"
                 "E_password=plain old\nE_rcvname=b@example.org\n"
-                "[Ftp_Cfg]\nF_flag=1\nF_host=ftp.example.org\nF_port=2121\nF_username=u\nF_folder=u_DataBackup/10.1/x\n"
+                "[Ftp_Cfg]\nF_flag=1\nF_host=ftp.example.org\nF_port=2121\nF_username=u\nF_folder=u_"
+                "DataBackup/10.1/x\n"
                 "[Baidu_NetDisk_Cfg]\nB_N_flag=1\nB_N_username=n\nB_N_folder=f\nB_N_expires_in=2592000\n"
                 "B_N_date_token=2026-10-01 09:00:00\n");
-    os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"), QStringLiteral("ftp pw"));
-    os::WriteProtectedString(ini, QStringLiteral("Baidu_NetDisk_Cfg"), QStringLiteral("B_N_code"), QStringLiteral("code"));
+    os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"),
+                             QStringLiteral("ftp pw"));
+    os::WriteProtectedString(ini, QStringLiteral("Baidu_NetDisk_Cfg"), QStringLiteral("B_N_code"),
+                             QStringLiteral("code"));
     os::WriteProtectedString(ini, QStringLiteral("Baidu_NetDisk_Cfg"), QStringLiteral("B_N_access_token"),
                              QStringLiteral("access"));
     os::WriteProtectedString(ini, QStringLiteral("Baidu_NetDisk_Cfg"), QStringLiteral("B_N_refresh_token"),

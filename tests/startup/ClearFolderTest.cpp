@@ -1,5 +1,5 @@
-#include "TestFiles.h"
 #include "startup/ClearFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class ClearFolderTest : public testing::Test {
-protected:
+class ClearFolderTest : public testing::Test
+{
+  protected:
     QString Path(const char *relative) const { return dir.filePath(QString::fromUtf8(relative)); }
 
     QTemporaryDir dir;
@@ -29,7 +31,8 @@ TEST_F(ClearFolderTest, EmptiesNestedFoldersAndKeepsTheFolder)
     ClearFolder(Path("T_Zip/")); // a trailing separator works the same
 
     EXPECT_TRUE(QFileInfo(Path("T_Zip")).isDir());
-    EXPECT_TRUE(QDir(Path("T_Zip")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(
+        QDir(Path("T_Zip")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFile::exists(Path("T_Img/kept.png")));
 }
 
@@ -44,7 +47,8 @@ TEST_F(ClearFolderTest, LinksAreRemovedNeverFollowed)
 
     ClearFolder(Path("T_Act"));
 
-    EXPECT_TRUE(QDir(Path("T_Act")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(
+        QDir(Path("T_Act")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFile::exists(Path("outside/precious.txt")));
     EXPECT_TRUE(QFile::exists(Path("outside/sub/also.txt")));
 }

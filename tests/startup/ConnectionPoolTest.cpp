@@ -1,8 +1,8 @@
+#include "startup/ConnectionPool.h"
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
-#include "startup/ConnectionPool.h"
 #include "startup/Globals.h"
 
 #include <QFile>
@@ -12,7 +12,8 @@
 
 using testsupport::TestProgramFolder;
 
-namespace {
+namespace
+{
 
 std::map<QString, QStringList> Definitions(const db::ConnectionManager &manager)
 {
@@ -31,7 +32,7 @@ QString ScalarOn(const QString &definitionName, const QString &sql)
     return query.AsString(u"v");
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConnectionPool, DefinitionsCarryTheNineLinesWithAppPathJoinedBySlash)
 {
@@ -60,21 +61,21 @@ TEST(ConnectionPool, DefinitionsCarryTheNineLinesWithAppPathJoinedBySlash)
 
 TEST(ConnectionPool, SecondCallLeavesTheSameThreeDefinitionsAndAnActiveManager)
 {
-    TestProgramFolder folder;  // its constructor made the first call
+    TestProgramFolder folder; // its constructor made the first call
     db::ConnectionManager &manager = folder.pool();
     const auto first = Definitions(manager);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(ScalarOn(DbPoolName, "select count(*) as v from aa_staff"), "1");
 
-    manager.Close();  // as a compaction tool does before it replaces the file
+    manager.Close(); // as a compaction tool does before it replaces the file
     EXPECT_FALSE(manager.Active());
     InitConnectionPool(manager);
 
     EXPECT_EQ(Definitions(manager), first);
     EXPECT_TRUE(manager.Active());
-    EXPECT_EQ(manager.ConnectionDefNames(),
-              (QStringList{DbPoolName, GridCfgPoolName, UpdateCfgPoolName}));
-    EXPECT_GT(ScalarOn(GridCfgPoolName, "select count(*) as v from xt_gridcfg where gridname='员工目录主项'").toInt(),
+    EXPECT_EQ(manager.ConnectionDefNames(), (QStringList{DbPoolName, GridCfgPoolName, UpdateCfgPoolName}));
+    EXPECT_GT(ScalarOn(GridCfgPoolName, "select count(*) as v from xt_gridcfg where gridname='员工目录主项'")
+                  .toInt(),
               0);
 }
 
@@ -94,13 +95,13 @@ TEST(ConnectionPool, MissingFileStillGetsItsDefinitionAndFailsOnlyOnConnect)
     db::Connection connection;
     connection.SetConnectionDefName(GridCfgPoolName);
     EXPECT_ANY_THROW(connection.Connect());
-    EXPECT_FALSE(QFile::exists(folder.databasePath(DatabaseFile::GridCfg)));  // never created by a connect
+    EXPECT_FALSE(QFile::exists(folder.databasePath(DatabaseFile::GridCfg))); // never created by a connect
 }
 
 TEST(ConnectionPool, AFailingDefinitionIsDroppedAndTheFollowingOnesAreAdded)
 {
     TestProgramFolder folder;
-    GridCfgPoolName = DbPoolName;  // the second definition cannot be added under a taken name
+    GridCfgPoolName = DbPoolName; // the second definition cannot be added under a taken name
     db::ConnectionManager &manager = folder.pool();
     InitConnectionPool(manager);
 

@@ -1,14 +1,14 @@
+#include "startup/DataModule.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
+#include "barcode/objects/BarCodeView.h"
+#include "barcode/objects/Barcode2DView.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
-#include "startup/DataModule.h"
-#include "startup/Globals.h"
 #include "printing/AmountText.h"
-#include "barcode/objects/BarCodeView.h"
-#include "barcode/objects/Barcode2DView.h"
+#include "startup/Globals.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class DataModuleTest : public testing::Test {
-protected:
+class DataModuleTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
@@ -54,7 +56,8 @@ TEST_F(DataModuleTest, ConstructionDoesTheStartUpHousekeeping)
 
     EXPECT_EQ(UpdateBuildNumber, 38);
     EXPECT_EQ(UpdateIniUrl, QStringLiteral("https://updates.example/down/upload/soft/x86/10.1/c/clt.ini"));
-    EXPECT_EQ(UpdateExeUrl, QStringLiteral("https://updates.example/down/upload/soft/x86/10.1/c/cltupdate.exe"));
+    EXPECT_EQ(UpdateExeUrl,
+              QStringLiteral("https://updates.example/down/upload/soft/x86/10.1/c/cltupdate.exe"));
 
     EXPECT_EQ(module.FDMG_ConPool.ConnectionDefNames().size(), 3);
     EXPECT_EQ(module.B_flag0, 1); // backup settings loaded (defaults)

@@ -17,7 +17,8 @@
 
 using testsupport::TestProgramFolder;
 
-namespace {
+namespace
+{
 
 struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
@@ -100,13 +101,13 @@ QStringList Numbered(const QString &stem, int count)
     return names;
 }
 
-const QStringList kLayoutColumns{"gridname",      "m_colno",       "m_showflag",  "m_colcaption",
-                                 "m_colwidth",    "d_colcaption",  "d_colproperties",
-                                 "s_truecolname", "s_bycolname",   "d_coldisplayformat",
-                                 "d_decimalplaces", "d_readonly"};
+const QStringList kLayoutColumns{"gridname",           "m_colno",         "m_showflag",
+                                 "m_colcaption",       "m_colwidth",      "d_colcaption",
+                                 "d_colproperties",    "s_truecolname",   "s_bycolname",
+                                 "d_coldisplayformat", "d_decimalplaces", "d_readonly"};
 
-const QStringList kDictionaries{"aa_texture", "aa_parea",    "aa_unit",     "aa_brand", "aa_color",
-                                "aa_grade",   "aa_size",     "aa_ingredient", "aa_standard", "aa_store"};
+const QStringList kDictionaries{"aa_texture", "aa_parea", "aa_unit",       "aa_brand",    "aa_color",
+                                "aa_grade",   "aa_size",  "aa_ingredient", "aa_standard", "aa_store"};
 
 // Table -> the columns the program's statements name, file by file.
 std::map<QString, QStringList> DocumentedTables(DatabaseFile file)
@@ -114,33 +115,64 @@ std::map<QString, QStringList> DocumentedTables(DatabaseFile file)
     std::map<QString, QStringList> tables;
     switch (file) {
     case DatabaseFile::Data: {
-        tables["aa_goods"] = QStringList{"goodsid", "tablecode", "name", "namecode", "goodsmodal", "providerno",
-                                         "goodstypeid", "texture_name", "parea_name", "unit_name", "brand_name",
-                                         "color_name", "grade_name", "size_name", "ingredient_name",
-                                         "standard_name", "company_name", "pdays", "batchno", "pdate", "length",
-                                         "width", "height", "store_name", "maxstock", "minstock", "inprice",
-                                         "outprice", "costprice", "qty", "weight", "barcode", "qc1_name",
-                                         "qc2_name", "printcnt", "remark"} +
-                             Numbered("suserdef", 18) + Numbered("fuserdef", 6) + Numbered("duserdef", 3) +
-                             QStringList{"useflag", "startdate", "updatetime", "updateop", "printqty", "price"};
+        tables["aa_goods"] =
+            QStringList{"goodsid",       "tablecode",    "name",         "namecode",   "goodsmodal",
+                        "providerno",    "goodstypeid",  "texture_name", "parea_name", "unit_name",
+                        "brand_name",    "color_name",   "grade_name",   "size_name",  "ingredient_name",
+                        "standard_name", "company_name", "pdays",        "batchno",    "pdate",
+                        "length",        "width",        "height",       "store_name", "maxstock",
+                        "minstock",      "inprice",      "outprice",     "costprice",  "qty",
+                        "weight",        "barcode",      "qc1_name",     "qc2_name",   "printcnt",
+                        "remark"} +
+            Numbered("suserdef", 18) + Numbered("fuserdef", 6) + Numbered("duserdef", 3) +
+            QStringList{"useflag", "startdate", "updatetime", "updateop", "printqty", "price"};
         for (const QString stem : {"goodstype", "companytype"})
             tables["aa_" + stem] = {stem + "id", "name", "namecode", "parentid", "tablecode", "levelcode"};
-        tables["aa_company"] = {"companyid", "tablecode", "name",    "namecode",  "phone",   "linkman",
-                                "companytypeid", "wxcode", "zip",    "adr",       "url",     "e_mail",
-                                "qq",        "remark",    "useflag", "startdate", "updatetime", "updateop"};
-        tables["aa_staff"] = {"staffid",    "tablecode", "name",         "namecode",  "phone",   "birthday",
-                              "sex",        "place",     "education",    "professional", "school", "job",
-                              "department_name", "entrydate", "leavedate", "idcard",  "zip",     "adr",
-                              "wxcode",     "e_mail",    "qq",           "remark",    "useflag", "loginflag",
-                              "zjy_flag",   "gly_flag",  "loginpwd",     "idlemin",   "printpreview",
-                              "defaultprint", "startdate", "updatetime", "updateop"};
-        tables["aa_department"] = {"departmentid", "name", "namecode", "controller", "billmark", "remark",
-                                   "useflag"};
+        tables["aa_company"] = {"companyid", "tablecode",     "name",    "namecode", "phone",
+                                "linkman",   "companytypeid", "wxcode",  "zip",      "adr",
+                                "url",       "e_mail",        "qq",      "remark",   "useflag",
+                                "startdate", "updatetime",    "updateop"};
+        tables["aa_staff"] = {"staffid",
+                              "tablecode",
+                              "name",
+                              "namecode",
+                              "phone",
+                              "birthday",
+                              "sex",
+                              "place",
+                              "education",
+                              "professional",
+                              "school",
+                              "job",
+                              "department_name",
+                              "entrydate",
+                              "leavedate",
+                              "idcard",
+                              "zip",
+                              "adr",
+                              "wxcode",
+                              "e_mail",
+                              "qq",
+                              "remark",
+                              "useflag",
+                              "loginflag",
+                              "zjy_flag",
+                              "gly_flag",
+                              "loginpwd",
+                              "idlemin",
+                              "printpreview",
+                              "defaultprint",
+                              "startdate",
+                              "updatetime",
+                              "updateop"};
+        tables["aa_department"] = {"departmentid", "name",   "namecode", "controller",
+                                   "billmark",     "remark", "useflag"};
         for (const QString &table : kDictionaries)
             tables[table] = {table.mid(3) + "id", "name", "namecode", "defaultflag", "useflag"};
         tables["xt_tablekey"] = {"tablename", "maxkey"};
-        tables["xt_billconfig"] = {"billconfigid", "billtype", "billmark", "codetype", "separator", "startno",
-                                   "tablename", "dateseparator", "notype", "departmentlimit", "example"};
+        tables["xt_billconfig"] = {"billconfigid", "billtype",        "billmark",  "codetype",
+                                   "separator",    "startno",         "tablename", "dateseparator",
+                                   "notype",       "departmentlimit", "example"};
         tables["xt_accountset"] = {"accountsetid", "typeflag", "cfgkey", "name", "cfgvalues", "remark"};
         tables["xt_userinfo"] = {"userinfoid", "username", "linkman", "phone", "fax", "zip", "adr", "remark"};
         tables["xt_userloginpwd"] = {"userloginpwdid", "name", "pwd"};
@@ -148,7 +180,7 @@ std::map<QString, QStringList> DocumentedTables(DatabaseFile file)
         tables["xt_log"] = {"logid", "op_name", "opdate", "opcontent", "billcode", "billid", "logflag"};
         tables["xt_baklog"] = {"baklogid", "accountname", "bakdate", "bakfile", "operator"};
         tables["pr_printcfg"] = {"printcfgid", "stylename", "DefaultName", "MydefineName", "remark",
-                                 "PrintFile", "curno", "flag", "defaultstyle"};
+                                 "PrintFile",  "curno",     "flag",        "defaultstyle"};
         // The key-refresh tool reads goodsflag1id / goodsflag2id; the database fills them.
         tables["ls_goodsflag1"] = {"goodsflag1id", "goodsid", "goodscnt"};
         tables["ls_goodsflag2"] = {"goodsflag2id", "goodsindex", "goodsid"};
@@ -165,14 +197,15 @@ std::map<QString, QStringList> DocumentedTables(DatabaseFile file)
     return tables;
 }
 
-class ShippedDatabase : public ::testing::Test {
-protected:
+class ShippedDatabase : public ::testing::Test
+{
+  protected:
     TestProgramFolder folder;
     Database data = Open(folder.databasePath(DatabaseFile::Data));
     Database grid = Open(folder.databasePath(DatabaseFile::GridCfg));
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShippedDatabase, EveryTableHasTheColumnsTheStatementsNameWithItsKeyFirst)
 {
@@ -222,15 +255,23 @@ TEST_F(ShippedDatabase, FirstAdministratorLogsInWithAnEmptyPassword)
 TEST_F(ShippedDatabase, SettingsRowsLoadWithoutStoppingTheLoaderAndVersionIsCurrent)
 {
     // The loader matches keys exactly and converts the integer ones strictly.
-    const std::map<QString, bool> loaderKeys{
-        {"pagesize", true},      {"softname", false},     {"lower2upper", true},
-        {"point_qty", true},     {"point_weight", true},  {"point_price", true},
-        {"comma_qty", true},     {"comma_weight", true},  {"comma_price", true},
-        {"autosave_billboxdata", true}, {"twoyear", true}, {"desk_grid_title_fontsize", true},
-        {"desk_grid_data_fontsize", true}};
+    const std::map<QString, bool> loaderKeys{{"pagesize", true},
+                                             {"softname", false},
+                                             {"lower2upper", true},
+                                             {"point_qty", true},
+                                             {"point_weight", true},
+                                             {"point_price", true},
+                                             {"comma_qty", true},
+                                             {"comma_weight", true},
+                                             {"comma_price", true},
+                                             {"autosave_billboxdata", true},
+                                             {"twoyear", true},
+                                             {"desk_grid_title_fontsize", true},
+                                             {"desk_grid_data_fontsize", true}};
     std::map<QString, QString> loaded;
     for (const auto &row :
-         Rows(data.get(), "select cfgkey,cfgvalues from xt_accountset a where typeflag=0 order by accountsetid desc"))
+         Rows(data.get(),
+              "select cfgkey,cfgvalues from xt_accountset a where typeflag=0 order by accountsetid desc"))
         loaded[row[0]] = row[1];
     EXPECT_EQ(loaded.size(), loaderKeys.size());
     for (const auto &[key, isInteger] : loaderKeys) {
@@ -269,7 +310,8 @@ TEST_F(ShippedDatabase, NumberingRulesCompanyRecordAndCountersShip)
     // Every counter is at least the largest key of its table, so the next key is free.
     for (const auto &row : Rows(data.get(), "select tablename,maxkey from xt_tablekey")) {
         const QString key = row[0].mid(3) + "id";
-        EXPECT_GE(row[1].toInt(), Value(data.get(), "select coalesce(max(" + key + "),0) from " + row[0]).toInt())
+        EXPECT_GE(row[1].toInt(),
+                  Value(data.get(), "select coalesce(max(" + key + "),0) from " + row[0]).toInt())
             << row[0].toStdString();
     }
 }
@@ -297,7 +339,7 @@ TEST_F(ShippedDatabase, CodesAndNamesCompareWithoutCase)
     const struct {
         const char *insert;
         const char *lookup;
-        const char *duplicate;  // nullptr when the column may repeat
+        const char *duplicate; // nullptr when the column may repeat
     } cases[] = {
         {"insert into aa_goods(goodsid,tablecode,name) values(1,'CP-Ab','Red Pen')",
          "select count(*) from aa_goods where tablecode='cp-ab' and name='RED PEN'",
@@ -305,7 +347,8 @@ TEST_F(ShippedDatabase, CodesAndNamesCompareWithoutCase)
         {"insert into aa_company(companyid,tablecode,name) values(1,'KH-x','Acme')",
          "select count(*) from aa_company where name='ACME' and tablecode='kh-X'",
          "insert into aa_company(companyid,tablecode,name) values(2,'KH-X','y')"},
-        {"insert into aa_color(colorid,name) values(100,'Navy')", "select count(*) from aa_color where name='navy'",
+        {"insert into aa_color(colorid,name) values(100,'Navy')",
+         "select count(*) from aa_color where name='navy'",
          "insert into aa_color(colorid,name) values(101,'NAVY')"},
         {"insert into aa_department(departmentid,name) values(1,'Sales')",
          "select count(*) from aa_department where name='sales'",
@@ -341,8 +384,9 @@ TEST_F(ShippedDatabase, OmittedFlagsReadZeroAndDatabaseFilledKeysFillThemselves)
     ASSERT_TRUE(Exec(data.get(), "insert into ls_goodsflag1(goodsid,goodscnt) select goodsid,printcnt "
                                  "from aa_goods a where a.goodsid=7"));
     ASSERT_TRUE(Exec(data.get(), "insert into ls_goodsflag2(goodsindex,goodsid) values(1,7)"));
-    for (const char *sql : {"select userloginpwdid from xt_userloginpwd", "select stafflvcfgid from aa_stafflvcfg",
-                            "select goodsflag1id from ls_goodsflag1", "select goodsflag2id from ls_goodsflag2"})
+    for (const char *sql :
+         {"select userloginpwdid from xt_userloginpwd", "select stafflvcfgid from aa_stafflvcfg",
+          "select goodsflag1id from ls_goodsflag1", "select goodsflag2id from ls_goodsflag2"})
         EXPECT_EQ(Value(data.get(), sql), "1") << sql;
 }
 
@@ -357,17 +401,22 @@ TEST_F(ShippedDatabase, DefaultLayoutsMatchListsEditorsAndImport)
         QStringList labels; // captions of the edit form's labels and of the import's fields
     } grids[] = {
         {"产品目录主项", "select " + GoodsJoinFields + " from " + GoodsJoinFrom + " where 1=0",
-         QStringList{"产品名称", "助记码", "产品编号", "规格型号", "原厂编号", "类别", "材质", "产地", "单位",
-                     "品牌", "颜色", "等级", "尺码", "成分", "标准", "客户名称", "保质期", "批号", "生产日期",
-                     "长", "宽", "高", "默认仓库", "最大库存", "最小库存", "进货价", "销售价", "成本价", "数量",
-                     "重量", "条码", "质检员1", "质检员2", "打印份数", "备注", "停用标志", "更新时间"} +
+         QStringList{"产品名称", "助记码",   "产品编号", "规格型号", "原厂编号", "类别",     "材质",
+                     "产地",     "单位",     "品牌",     "颜色",     "等级",     "尺码",     "成分",
+                     "标准",     "客户名称", "保质期",   "批号",     "生产日期", "长",       "宽",
+                     "高",       "默认仓库", "最大库存", "最小库存", "进货价",   "销售价",   "成本价",
+                     "数量",     "重量",     "条码",     "质检员1",  "质检员2",  "打印份数", "备注",
+                     "停用标志", "更新时间"} +
              Numbered("字符型", 18) + Numbered("数字型", 6) + Numbered("日期型", 3)},
-        {"客户目录主项", "select " + CompanyJoinFields + " from " + CompanyJoinFrom + " where 1=0",
-         {"客户名称", "助记码", "客户编号", "联系电话", "类别", "联系人", "微信", "邮编", "地址", "网址", "邮箱",
-          "QQ", "备注"}},
-        {"员工目录主项", "select staffid," + staffFields + " from aa_staff a where 1=0",
-         {"员工姓名", "助记码", "员工编号", "联系电话", "出生日期", "性别", "籍贯", "学历", "专业", "毕业院校",
-          "职务", "部门", "入职日期", "离职日期", "身份证号", "邮编", "地址", "微信", "邮箱", "QQ", "备注"}},
+        {"客户目录主项",
+         "select " + CompanyJoinFields + " from " + CompanyJoinFrom + " where 1=0",
+         {"客户名称", "助记码", "客户编号", "联系电话", "类别", "联系人", "微信", "邮编", "地址", "网址",
+          "邮箱", "QQ", "备注"}},
+        {"员工目录主项",
+         "select staffid," + staffFields + " from aa_staff a where 1=0",
+         {"员工姓名", "助记码", "员工编号", "联系电话", "出生日期", "性别",     "籍贯",
+          "学历",     "专业",   "毕业院校", "职务",     "部门",     "入职日期", "离职日期",
+          "身份证号", "邮编",   "地址",     "微信",     "邮箱",     "QQ",       "备注"}},
     };
     for (const auto &g : grids) {
         const QStringList selectable = ResultColumns(data.get(), g.listQuery);

@@ -14,7 +14,8 @@
 
 #include <ostream>
 
-namespace {
+namespace
+{
 
 struct Script {
     int recid;
@@ -23,8 +24,9 @@ struct Script {
     int version;
 };
 
-class DatabaseUpgradeTest : public testing::Test {
-protected:
+class DatabaseUpgradeTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
@@ -45,15 +47,17 @@ protected:
 
     void SetStoredVersion(const QString &value)
     {
-        Exec(DbPoolName, QStringLiteral("update xt_accountset set cfgvalues=%1 where typeflag=1 and cfgkey='dbver'")
-                             .arg(value));
+        Exec(DbPoolName,
+             QStringLiteral("update xt_accountset set cfgvalues=%1 where typeflag=1 and cfgkey='dbver'")
+                 .arg(value));
     }
 
     QString StoredVersion()
     {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
-        query.SetSql(QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'"));
+        query.SetSql(
+            QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'"));
         query.Open();
         return query.AsString(u"cfgvalues");
     }
@@ -92,8 +96,9 @@ protected:
     {
         db::Connection connection(DbPoolName);
         db::Query query(connection);
-        query.SetSql(QStringLiteral("select count(*) as n from sqlite_master where type='table' and name='%1'")
-                         .arg(QLatin1String(name)));
+        query.SetSql(
+            QStringLiteral("select count(*) as n from sqlite_master where type='table' and name='%1'")
+                .arg(QLatin1String(name)));
         query.Open();
         return query.AsInteger(u"n") == 1;
     }
@@ -149,7 +154,9 @@ void PrintTo(const FailureCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class UpgradeFailureTest : public DatabaseUpgradeTest, public testing::WithParamInterface<FailureCase> {};
+class UpgradeFailureTest : public DatabaseUpgradeTest, public testing::WithParamInterface<FailureCase>
+{
+};
 
 TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
 {
@@ -178,12 +185,16 @@ TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
     EXPECT_TRUE(TableExists("upgrade_late"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpgradeFailureTest,
-    testing::Values(
-        FailureCase{"first_pass", {42, "insert into no_such_table values(1)", true, 4}, "[U_10000] [0_42_-1]"},
-        FailureCase{"second_pass", {43, "insert into no_such_table values(1)", false, 5}, "[U_10001] [0_43_-1]"}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeFailureTest,
+                         testing::Values(FailureCase{"first_pass",
+                                                     {42, "insert into no_such_table values(1)", true, 4},
+                                                     "[U_10000] [0_42_-1]"},
+                                         FailureCase{"second_pass",
+                                                     {43, "insert into no_such_table values(1)", false, 5},
+                                                     "[U_10001] [0_43_-1]"}),
+                         [](const testing::TestParamInfo<FailureCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct StoredCase {
     const char *name;
@@ -197,7 +208,9 @@ void PrintTo(const StoredCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class StoredVersionTest : public DatabaseUpgradeTest, public testing::WithParamInterface<StoredCase> {};
+class StoredVersionTest : public DatabaseUpgradeTest, public testing::WithParamInterface<StoredCase>
+{
+};
 
 TEST_P(StoredVersionTest, NothingRunsUnlessTheStoredVersionIsAnOlderWholeNumber)
 {
@@ -221,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredVersionTest,
                                          StoredCase{"empty", "''", "", true},
                                          StoredCase{"null", "NULL", "", true},
                                          StoredCase{"not_a_number", "'4a'", "4a", true}),
-                         [](const testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StoredCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DatabaseUpgradeTest, NoVersionRowRunsNothing)
 {

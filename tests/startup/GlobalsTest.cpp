@@ -1,6 +1,6 @@
+#include "startup/Globals.h"
 #include "platform/os/Clock.h"
 #include "startup/DatabaseFiles.h"
-#include "startup/Globals.h"
 #include "startup/RunIdentity.h"
 #include "startup/Version.h"
 
@@ -33,7 +33,8 @@ TEST(RunIdentity, HasTheDocumentedShapeAndDiffersWithinOneMillisecond)
     os::ScopedFixedClock clock(QDateTime(QDate(2026, 10, 30), QTime(9, 5, 7, 42)));
     const QString first = MakeRunId();
     const QString second = MakeRunId();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20261030_090507042_[0-9A-F]{19}$")).match(first).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^20261030_090507042_[0-9A-F]{19}$")).match(first).hasMatch())
         << first.toStdString();
     EXPECT_EQ(first.size(), 38);
     EXPECT_NE(first, second);

@@ -17,7 +17,8 @@
 
 #include <ostream>
 
-namespace {
+namespace
+{
 
 const QString Title = QStringLiteral("Vorla条码标签打印软件10.1");
 
@@ -30,8 +31,9 @@ void EnsureApplication()
     static QCoreApplication app(argc, argv);
 }
 
-class StartupSequenceTest : public testing::Test {
-protected:
+class StartupSequenceTest : public testing::Test
+{
+  protected:
     static void SetUpTestSuite() { EnsureApplication(); }
 
     void SetUp() override
@@ -131,7 +133,9 @@ void PrintTo(const MissingCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class MissingFileTest : public StartupSequenceTest, public testing::WithParamInterface<MissingCase> {};
+class MissingFileTest : public StartupSequenceTest, public testing::WithParamInterface<MissingCase>
+{
+};
 
 TEST_P(MissingFileTest, FirstMissingFileIsReported)
 {
@@ -144,11 +148,12 @@ TEST_P(MissingFileTest, FirstMissingFileIsReported)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingFileTest,
-    testing::Values(MissingCase{"data", {DatabaseFile::Data}, "数据文件丢失！"},
-                    MissingCase{"data_and_grid", {DatabaseFile::GridCfg, DatabaseFile::Data}, "数据文件丢失！"},
-                    MissingCase{"grid", {DatabaseFile::GridCfg}, "表格文件丢失！"},
-                    MissingCase{"grid_and_update", {DatabaseFile::UpdateCfg, DatabaseFile::GridCfg}, "表格文件丢失！"},
-                    MissingCase{"update", {DatabaseFile::UpdateCfg}, "更新文件丢失！"}),
+    testing::Values(
+        MissingCase{"data", {DatabaseFile::Data}, "数据文件丢失！"},
+        MissingCase{"data_and_grid", {DatabaseFile::GridCfg, DatabaseFile::Data}, "数据文件丢失！"},
+        MissingCase{"grid", {DatabaseFile::GridCfg}, "表格文件丢失！"},
+        MissingCase{"grid_and_update", {DatabaseFile::UpdateCfg, DatabaseFile::GridCfg}, "表格文件丢失！"},
+        MissingCase{"update", {DatabaseFile::UpdateCfg}, "更新文件丢失！"}),
     [](const testing::TestParamInfo<MissingCase> &info) { return std::string(info.param.name); });
 
 TEST_F(StartupSequenceTest, UnusableDataFileFailsTheEngineTestAndLogsTheCause)
@@ -174,7 +179,8 @@ TEST_F(StartupSequenceTest, MenuSwitchOffRemovesTheEntryAndAMenuFailureIsIgnored
     EXPECT_TRUE(Start().has_value());
     EXPECT_FALSE(MenuEntryExists());
 
-    options.contextMenuDataHome = folder.filePath(QStringLiteral("config.ini")); // a file: nothing can be made
+    options.contextMenuDataHome =
+        folder.filePath(QStringLiteral("config.ini")); // a file: nothing can be made
     config.WriteInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 1);
     EXPECT_TRUE(Start().has_value());
     EXPECT_TRUE(messages.isEmpty());

@@ -2,7 +2,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 std::vector<DecodedSymbol> DecodeAll(const QImage &image, const DecodeOptions &options)
 {
@@ -46,4 +47,4 @@ DecodedSymbol DecodeOne(const QImage &image, const DecodeOptions &options)
     return symbols.size() == 1 ? symbols.front() : DecodedSymbol{};
 }
 
-}  // namespace testsupport
+} // namespace testsupport

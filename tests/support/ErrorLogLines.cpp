@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-namespace testsupport {
+namespace testsupport
+{
 
 QStringList ErrorLogLines(const QString &programFolder)
 {

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Every entry of the error-log files (UTF-16LE) of a program folder, one line each, oldest file first.
 QStringList ErrorLogLines(const QString &programFolder);

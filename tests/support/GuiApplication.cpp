@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 
-namespace testsupport {
+namespace testsupport
+{
 
 void EnsureGuiApplication()
 {
@@ -14,4 +15,4 @@ void EnsureGuiApplication()
     static QGuiApplication application(argc, argv);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

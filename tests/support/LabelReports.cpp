@@ -7,10 +7,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace testsupport {
+namespace testsupport
+{
 
-report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm, const QStringList &fields,
-                                    const std::vector<QVariantList> &rows)
+report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm,
+                                    const QStringList &fields, const std::vector<QVariantList> &rows)
 {
     auto source = std::make_shared<report::TableDataSource>(fields);
     for (const QVariantList &row : rows)
@@ -35,7 +36,7 @@ std::vector<QImage> PdfPageImages(const QString &pdf, int dpi)
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
     const ToolResult result = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                                                    QStringLiteral("-png"), pdf, prefix});
+                                                                   QStringLiteral("-png"), pdf, prefix});
     std::vector<QImage> pages;
     if (result.exitCode != 0)
         return pages;
@@ -45,4 +46,4 @@ std::vector<QImage> PdfPageImages(const QString &pdf, int dpi)
     return pages;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -10,14 +10,15 @@
 #include <vector>
 
 // Reports of one label a page for tests of label objects, and reading printed PDFs back as images.
-namespace testsupport {
+namespace testsupport
+{
 
 // Gives the report a page that is one label of widthMm x heightMm without margins, whose master band runs
 // over dataset rptDBDataset1 with the fields and rows given. Returns the band to put objects on.
-report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm, const QStringList &fields,
-                                    const std::vector<QVariantList> &rows);
+report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm,
+                                    const QStringList &fields, const std::vector<QVariantList> &rows);
 
 // The pages of a PDF file rendered by pdftoppm at the resolution; empty when the tool fails.
 std::vector<QImage> PdfPageImages(const QString &pdf, int dpi);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -12,10 +12,12 @@
 // Answers the modal dialogs that a command under test opens, one step per dialog in the order they
 // show: each step receives the next new modal widget (a message box, a file dialog, a form's own
 // dialog) and closes it. Polls every 5 ms while the test waits in an event loop.
-namespace testsupport {
+namespace testsupport
+{
 
-class ModalScript {
-public:
+class ModalScript
+{
+  public:
     using Step = std::function<void(QWidget *)>;
 
     ModalScript()
@@ -53,7 +55,7 @@ public:
     // Dialogs that came where a message box was expected.
     const QStringList &Unexpected() const { return unexpected_; }
 
-private:
+  private:
     void Poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
@@ -73,4 +75,4 @@ private:
     QStringList unexpected_;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -8,12 +8,14 @@
 
 // A barcode canvas that records what is drawn on it, for tests of the drawing geometry. Text is
 // measured as a fixed width per character.
-namespace testsupport {
+namespace testsupport
+{
 
-class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas {
-public:
+class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
+{
+  public:
     struct Fill {
-        barcode::TrptRect bounds;  // bounding box of the polygon
+        barcode::TrptRect bounds; // bounding box of the polygon
         barcode::TColor color;
     };
     struct Text {
@@ -46,7 +48,10 @@ public:
         angle_ = angle;
     }
     int TextWidth(const std::string &text) override { return characterWidth * static_cast<int>(text.size()); }
-    void TextOut(int x, int y, const std::string &text) override { texts.push_back({x, y, text, characterHeight_, angle_}); }
+    void TextOut(int x, int y, const std::string &text) override
+    {
+        texts.push_back({x, y, text, characterHeight_, angle_});
+    }
     int DeviceDpiY() const override { return 96; }
     void StretchDrawPicture(const barcode::TrptRect &, const std::vector<std::uint8_t> &) override {}
 
@@ -58,10 +63,10 @@ public:
         return result;
     }
 
-private:
+  private:
     barcode::TColor brush_ = barcode::clBlack;
     int characterHeight_ = 0;
     double angle_ = 0.0;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -9,12 +9,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace testsupport {
+namespace testsupport
+{
 
 ReadSheet ReadBackSheet(const QString &format, const QString &path)
 {
     ReadSheet sheet;
-    const QString script = qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/support/sheet_read_back.py");
+    const QString script =
+        qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/support/sheet_read_back.py");
     // The system interpreter, which has the Debian reader packages.
     const ToolResult result = RunTool(QStringLiteral("/usr/bin/python3"), {script, format, path});
     if (!result.started || result.exitCode != 0) {
@@ -45,8 +47,9 @@ ReadSheet ReadXlsWithFreeXl(const QString &path)
     const char *name = nullptr;
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_get_worksheet_name(handle, 0, &name) != FREEXL_OK || freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    if (freexl_get_worksheet_name(handle, 0, &name) != FREEXL_OK ||
+        freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
         sheet.error = QStringLiteral("freexl could not open the first sheet");
         freexl_close(handle);
         return sheet;
@@ -87,4 +90,4 @@ ReadSheet ReadXlsWithFreeXl(const QString &path)
     return sheet;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -8,7 +8,8 @@
 // Reading exported tables back with readers that share no code with our writers: openpyxl (xlsx),
 // xlrd (xls), Python's csv module (txt), html.parser (html), ElementTree (xml) through
 // sheet_read_back.py, and FreeXL (xls) in process.
-namespace testsupport {
+namespace testsupport
+{
 
 // type: "text", "number", "date", "boolean" or "empty". value: QString for text and dates
 // ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"), double for numbers, bool for flags.
@@ -18,7 +19,7 @@ struct ReadCell {
 };
 
 struct ReadSheet {
-    QString error;  // empty when the file was read
+    QString error; // empty when the file was read
     QString sheetName;
     std::vector<std::vector<ReadCell>> rows;
 };
@@ -29,4 +30,4 @@ ReadSheet ReadBackSheet(const QString &format, const QString &path);
 // The first worksheet of an xls file as FreeXL reads it.
 ReadSheet ReadXlsWithFreeXl(const QString &path);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 void TouchFile(const QString &path)
 {
@@ -16,4 +17,4 @@ void TouchFile(const QString &path)
     file.write("x");
 }
 
-}  // namespace testsupport
+} // namespace testsupport

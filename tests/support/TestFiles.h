@@ -2,9 +2,10 @@
 
 #include <QString>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Creates the file (and its folders) with a little content; fails the test when it cannot.
 void TouchFile(const QString &path);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace testsupport {
+namespace testsupport
+{
 
-QString BuiltDatabaseDir() { return QStringLiteral(VORLA_DATABASE_DIR); }
+QString BuiltDatabaseDir()
+{
+    return QStringLiteral(VORLA_DATABASE_DIR);
+}
 
 TestProgramFolder::TestProgramFolder()
     : savedAppPath_(AppPath), savedDbPoolName_(DbPoolName), savedGridCfgPoolName_(GridCfgPoolName),
@@ -24,7 +28,8 @@ TestProgramFolder::TestProgramFolder()
     // A plain copy: no flush to disk, the folder lives only as long as the test.
     namespace fs = std::filesystem;
     for (DatabaseFile file : AllDatabaseFiles) {
-        const fs::path source = (BuiltDatabaseDir() + QLatin1Char('/') + DatabaseFileName(file)).toStdString();
+        const fs::path source =
+            (BuiltDatabaseDir() + QLatin1Char('/') + DatabaseFileName(file)).toStdString();
         const fs::path target = databasePath(file).toStdString();
         std::error_code error;
         if (!fs::copy_file(source, target, error))
@@ -49,23 +54,32 @@ TestProgramFolder::TestProgramFolder(const QDateTime &now) : TestProgramFolder()
 TestProgramFolder::~TestProgramFolder()
 {
     clock_.reset();
-    pool_.reset();  // releases the files before the folder goes
+    pool_.reset(); // releases the files before the folder goes
     AppPath = savedAppPath_;
     DbPoolName = savedDbPoolName_;
     GridCfgPoolName = savedGridCfgPoolName_;
     UpdateCfgPoolName = savedUpdateCfgPoolName_;
 }
 
-QString TestProgramFolder::path() const { return dir_.path(); }
+QString TestProgramFolder::path() const
+{
+    return dir_.path();
+}
 
 QString TestProgramFolder::filePath(const QString &relative) const
 {
     return path() + QLatin1Char('/') + relative;
 }
 
-QString TestProgramFolder::databasePath(DatabaseFile file) const { return filePath(DatabaseFileName(file)); }
+QString TestProgramFolder::databasePath(DatabaseFile file) const
+{
+    return filePath(DatabaseFileName(file));
+}
 
-db::ConnectionManager &TestProgramFolder::pool() { return *pool_; }
+db::ConnectionManager &TestProgramFolder::pool()
+{
+    return *pool_;
+}
 
 void TestProgramFolder::removeDatabase(DatabaseFile file)
 {
@@ -73,4 +87,4 @@ void TestProgramFolder::removeDatabase(DatabaseFile file)
         throw std::runtime_error("cannot remove " + databasePath(file).toStdString());
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -8,10 +8,12 @@
 
 #include <memory>
 
-namespace db {
+namespace db
+{
 class ConnectionManager;
 }
-namespace os {
+namespace os
+{
 class ScopedFixedClock;
 }
 
@@ -21,10 +23,12 @@ class ScopedFixedClock;
 // manager of its own holds the three definitions (InitConnectionPool), so code under test connects by
 // DbPoolName as in the program. The destructor closes the pool, restores AppPath and the names and
 // removes the folder. Tests never touch build/app.
-namespace testsupport {
+namespace testsupport
+{
 
-class TestProgramFolder {
-public:
+class TestProgramFolder
+{
+  public:
     TestProgramFolder();
     // Also pins the clock to `now` (local time) for the folder's lifetime.
     explicit TestProgramFolder(const QDateTime &now);
@@ -42,7 +46,7 @@ public:
     // The connection manager that holds the three definitions.
     db::ConnectionManager &pool();
 
-private:
+  private:
     QTemporaryDir dir_;
     std::unique_ptr<db::ConnectionManager> pool_;
     QString savedAppPath_;
@@ -55,4 +59,4 @@ private:
 // The folder holding the database files the build made (the pristine copies).
 QString BuiltDatabaseDir();
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -2,9 +2,11 @@
 
 #include <QProcess>
 
-namespace testsupport {
+namespace testsupport
+{
 
-ToolResult RunTool(const QString &program, const QStringList &arguments, const QByteArray &input, int timeoutMs)
+ToolResult RunTool(const QString &program, const QStringList &arguments, const QByteArray &input,
+                   int timeoutMs)
 {
     ToolResult result;
     QProcess process;
@@ -25,4 +27,4 @@ ToolResult RunTool(const QString &program, const QStringList &arguments, const Q
     return result;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -5,10 +5,11 @@
 #include <QStringList>
 
 // Runs a command-line tool (a reference encoder or decoder used as a test oracle) and collects its output.
-namespace testsupport {
+namespace testsupport
+{
 
 struct ToolResult {
-    bool started = false;  // false when the program is missing
+    bool started = false; // false when the program is missing
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
@@ -18,4 +19,4 @@ struct ToolResult {
 ToolResult RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                    int timeoutMs = 60000);
 
-}  // namespace testsupport
+} // namespace testsupport

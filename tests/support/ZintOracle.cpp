@@ -2,7 +2,8 @@
 
 #include "ToolRunner.h"
 
-namespace testsupport {
+namespace testsupport
+{
 
 std::vector<std::string> ZintDump(int symbology, const std::string &data,
                                   const std::vector<std::string> &extraArguments)
@@ -10,7 +11,7 @@ std::vector<std::string> ZintDump(int symbology, const std::string &data,
     QStringList arguments{QStringLiteral("-b"), QString::number(symbology), QStringLiteral("--dump")};
     for (const std::string &argument : extraArguments)
         arguments << QString::fromStdString(argument);
-    arguments << QStringLiteral("--input=-");  // the data as bytes on standard input
+    arguments << QStringLiteral("--input=-"); // the data as bytes on standard input
     const ToolResult zint = RunTool(QStringLiteral("zint"), arguments, QByteArray::fromStdString(data));
     if (!zint.started || zint.exitCode != 0)
         return {};
@@ -34,4 +35,4 @@ std::string PadToHexDigits(std::string row)
     return row;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

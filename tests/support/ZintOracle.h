@@ -5,7 +5,8 @@
 
 // Runs the zint command-line encoder (Debian package zint) as a reference for the symbols our encoders
 // build. Tests use it as an oracle only; it is never part of the program.
-namespace testsupport {
+namespace testsupport
+{
 
 // The module rows of zint's --dump output for the symbology number (zint -b) and the data, each row as
 // '0' and '1' characters padded with '0' to whole hex digits. extraArguments go before the data
@@ -17,4 +18,4 @@ std::vector<std::string> ZintDump(int symbology, const std::string &data,
 // Our rows in the same form: padded with '0' to whole hex digits.
 std::string PadToHexDigits(std::string row);
 
-}  // namespace testsupport
+} // namespace testsupport

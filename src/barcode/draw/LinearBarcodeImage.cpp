@@ -6,7 +6,8 @@
 
 #include <QPainter>
 
-namespace barcode {
+namespace barcode
+{
 
 QImage RenderLinearBarcode(TrptBarcode &engine, int unitPixels, int symbolHeight, int margin, bool showText)
 {
@@ -18,7 +19,7 @@ QImage RenderLinearBarcode(TrptBarcode &engine, int unitPixels, int symbolHeight
     const int height = horizontal ? across : along;
 
     QImage image(width + 2 * margin, height + 2 * margin, QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780);  // 96 dpi: drawing units are device pixels at scale 1
+    image.setDotsPerMeterX(3780); // 96 dpi: drawing units are device pixels at scale 1
     image.setDotsPerMeterY(3780);
     image.fill(engine.Color() == clNone ? QColor(Qt::white) : QColor::fromRgba(engine.Color()));
     QPainter painter(&image);
@@ -27,4 +28,4 @@ QImage RenderLinearBarcode(TrptBarcode &engine, int unitPixels, int symbolHeight
     return image;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,7 +4,8 @@
 
 #include <QImage>
 
-namespace barcode {
+namespace barcode
+{
 
 // Renders the engine's symbol onto an image of its own: unitPixels device pixels per drawing unit,
 // symbolHeight units across the bars (text band included), turned by the engine's Angle, with margin
@@ -12,4 +13,4 @@ namespace barcode {
 // when the text cannot be encoded.
 QImage RenderLinearBarcode(TrptBarcode &engine, int unitPixels, int symbolHeight, int margin, bool showText);
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,16 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 QColor ToQColor(TColor color)
 {
     return QColor::fromRgba(color);
 }
 
-}  // namespace
+} // namespace
 
 QPainterBarcodeCanvas::QPainterBarcodeCanvas(QPainter &painter, bool printerCanvas)
     : painter_(painter), printerCanvas_(printerCanvas)
@@ -93,7 +95,7 @@ void QPainterBarcodeCanvas::TextOut(int x, int y, const std::string &utf8)
     painter_.setFont(font_);
     painter_.setPen(ToQColor(fontColor_));
     painter_.translate(x, y);
-    painter_.rotate(-angle_);  // counter-clockwise on a y-down device
+    painter_.rotate(-angle_); // counter-clockwise on a y-down device
     const QFontMetrics metrics(font_, painter_.device());
     painter_.drawText(QPoint(0, metrics.ascent()), QString::fromStdString(utf8));
     painter_.restore();
@@ -121,7 +123,7 @@ QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale, int margin)
     const int width = RoundHalfEven(symbol.GetRotatedWidth() * symbol.Zoom() * scale) + 2 * margin;
     const int height = RoundHalfEven(symbol.GetRotatedHeigh() * symbol.Zoom() * scale) + 2 * margin;
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780);  // 96 dpi: report pixels are device pixels at scale 1
+    image.setDotsPerMeterX(3780); // 96 dpi: report pixels are device pixels at scale 1
     image.setDotsPerMeterY(3780);
     image.fill(symbol.Color() == clNone ? QColor(Qt::white) : QColor::fromRgba(symbol.Color()));
     QPainter painter(&image);
@@ -132,4 +134,4 @@ QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale, int margin)
     return image;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -12,10 +12,12 @@
 // saved on construction and restored on destruction. Fills of one colour are gathered into one path and
 // painted together (before any text or picture, and at the end), so that a symbol of a thousand modules
 // is one shape in a PDF rather than a thousand.
-namespace barcode {
+namespace barcode
+{
 
-class QPainterBarcodeCanvas : public TrptBarcodeCanvas {
-public:
+class QPainterBarcodeCanvas : public TrptBarcodeCanvas
+{
+  public:
     // printerCanvas: text is sized at the device resolution with no further ratio (printer and PDF
     // output of the report engine).
     explicit QPainterBarcodeCanvas(QPainter &painter, bool printerCanvas = false);
@@ -35,7 +37,7 @@ public:
     bool IsPrinterCanvas() const override { return printerCanvas_; }
     void StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture) override;
 
-private:
+  private:
     QPainter &painter_;
     QPainterPath pending_;
     TColor pendingColor_ = clNone;
@@ -51,4 +53,4 @@ private:
 // for tests that read the symbol back.
 QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale = 1.0, int margin = 0);
 
-}  // namespace barcode
+} // namespace barcode

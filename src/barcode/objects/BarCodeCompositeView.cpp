@@ -7,12 +7,14 @@
 
 #include <set>
 
-namespace barcode {
+namespace barcode
+{
 
 using report::Property;
 using report::PropertyList;
 
-namespace {
+namespace
+{
 
 TrptBarCodeCompositeView *CompositeOf(report::ReportComponent &part)
 {
@@ -28,32 +30,46 @@ void WrapForLayout(PropertyList &list, report::ReportComponent &part)
     });
 }
 
-}  // namespace
+} // namespace
 
 PropertyList TrptLeftToRightPosition::Properties()
 {
     using namespace report;
     return {
-        NumberProperty(QStringLiteral("LeftPadding"), [this] { return LeftPadding; }, [this](double v) { LeftPadding = v; }),
-        GroupProperty(QStringLiteral("RelativityPositions"), [this] {
-            return PropertyList{
-                EnumProperty(QStringLiteral("RelativityTopPosition"),
-                             {QStringLiteral("rtAllAvailable"), QStringLiteral("rtTextPos"), QStringLiteral("rtPrevPos")},
-                             [this] { return static_cast<int>(RelativityTopPosition); },
-                             [this](int v) { RelativityTopPosition = static_cast<TRelativityTopPosition>(std::clamp(v, 0, 2)); }),
-                EnumProperty(QStringLiteral("RelativityBootomPosition"),
-                             {QStringLiteral("rbAllAvailable"), QStringLiteral("rbTextPos"), QStringLiteral("rbPrevPos")},
-                             [this] { return static_cast<int>(RelativityBootomPosition); },
-                             [this](int v) { RelativityBootomPosition = static_cast<TRelativityBootomPosition>(std::clamp(v, 0, 2)); }),
-            };
-        }),
+        NumberProperty(
+            QStringLiteral("LeftPadding"), [this] { return LeftPadding; },
+            [this](double v) { LeftPadding = v; }),
+        GroupProperty(QStringLiteral("RelativityPositions"),
+                      [this] {
+                          return PropertyList{
+                              EnumProperty(
+                                  QStringLiteral("RelativityTopPosition"),
+                                  {QStringLiteral("rtAllAvailable"), QStringLiteral("rtTextPos"),
+                                   QStringLiteral("rtPrevPos")},
+                                  [this] { return static_cast<int>(RelativityTopPosition); },
+                                  [this](int v) {
+                                      RelativityTopPosition =
+                                          static_cast<TRelativityTopPosition>(std::clamp(v, 0, 2));
+                                  }),
+                              EnumProperty(
+                                  QStringLiteral("RelativityBootomPosition"),
+                                  {QStringLiteral("rbAllAvailable"), QStringLiteral("rbTextPos"),
+                                   QStringLiteral("rbPrevPos")},
+                                  [this] { return static_cast<int>(RelativityBootomPosition); },
+                                  [this](int v) {
+                                      RelativityBootomPosition =
+                                          static_cast<TRelativityBootomPosition>(std::clamp(v, 0, 2));
+                                  }),
+                          };
+                      }),
     };
 }
 
 PropertyList TrptBarCodeInternalView::OwnProperties()
 {
     PropertyList list = TrptBarCodeView::OwnProperties();
-    list.push_back(report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
+    list.push_back(
+        report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
     WrapForLayout(list, *this);
     return list;
 }
@@ -81,7 +97,8 @@ void TrptBarCodeInternalView::SetPartHeight(double value)
 PropertyList TrptBarCodeInternal2DView::OwnProperties()
 {
     PropertyList list = TrptBarcode2DView::OwnProperties();
-    list.push_back(report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
+    list.push_back(
+        report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
     WrapForLayout(list, *this);
     return list;
 }
@@ -126,8 +143,7 @@ IrptBarCodeInternal *TrptBarCodeCompositeView::GetLastBar() const
     return parts.empty() ? nullptr : parts.back();
 }
 
-template <typename Part>
-Part *TrptBarCodeCompositeView::AddPart(std::unique_ptr<Part> part)
+template <typename Part> Part *TrptBarCodeCompositeView::AddPart(std::unique_ptr<Part> part)
 {
     const bool hadParts = !Parts().empty();
     // "BarCodeInternal" and the lowest number no object of the template uses.
@@ -137,7 +153,8 @@ Part *TrptBarCodeCompositeView::AddPart(std::unique_ptr<Part> part)
     std::vector<report::ReportComponent *> all;
     root->CollectAll(all);
     std::set<int> used;
-    static const QRegularExpression pattern(QStringLiteral("^BarCodeInternal(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^BarCodeInternal(\\d+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     for (report::ReportComponent *component : all)
         if (const auto match = pattern.match(component->name); match.hasMatch())
             used.insert(match.captured(1).toInt());
@@ -315,17 +332,25 @@ PropertyList TrptBarCodeCompositeView::Properties()
 {
     using namespace report;
     PropertyList list = ReportComponent::Properties();
-    list.push_back(EnumProperty(QStringLiteral("ContentType"), {QStringLiteral("ctRightToLeft")}, [] { return 0; }, [](int) {}));
-    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return color_; }, [this](const QColor &v) { SetColor(v); }));
-    list.push_back(TextProperty(QStringLiteral("DataDelimiter"), [this] { return dataDelimiter_; },
-                                [this](const QString &v) { SetDataDelimiter(v); }));
-    Property count = IntegerProperty(QStringLiteral("BarCount"), [this] { return BarCount(); }, [this](int v) { SetBarCount(v); });
-    Property text = TextProperty(QStringLiteral("Text"), [this] { return Text(); }, [this](const QString &v) { SetText(v); });
-    Property supText = TextProperty(QStringLiteral("SupText"), [this] { return SupText(); }, [this](const QString &v) { SetSupText(v); });
-    Property preset = EnumProperty(QStringLiteral("BarPreset"), BarPresetNames(), [] { return 0; }, [this](int v) {
-        if (v > 0 && v <= static_cast<int>(BarPresets().size()))
-            BarPresets()[static_cast<size_t>(v - 1)]->SetPresset(*this);
-    });
+    list.push_back(EnumProperty(
+        QStringLiteral("ContentType"), {QStringLiteral("ctRightToLeft")}, [] { return 0; }, [](int) {}));
+    list.push_back(ColorProperty(
+        QStringLiteral("Color"), [this] { return color_; }, [this](const QColor &v) { SetColor(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("DataDelimiter"), [this] { return dataDelimiter_; },
+        [this](const QString &v) { SetDataDelimiter(v); }));
+    Property count = IntegerProperty(
+        QStringLiteral("BarCount"), [this] { return BarCount(); }, [this](int v) { SetBarCount(v); });
+    Property text = TextProperty(
+        QStringLiteral("Text"), [this] { return Text(); }, [this](const QString &v) { SetText(v); });
+    Property supText = TextProperty(
+        QStringLiteral("SupText"), [this] { return SupText(); }, [this](const QString &v) { SetSupText(v); });
+    Property preset = EnumProperty(
+        QStringLiteral("BarPreset"), BarPresetNames(), [] { return 0; },
+        [this](int v) {
+            if (v > 0 && v <= static_cast<int>(BarPresets().size()))
+                BarPresets()[static_cast<size_t>(v - 1)]->SetPresset(*this);
+        });
     Property partsGroup = GroupProperty(QStringLiteral("Parts"), [this] {
         PropertyList parts;
         for (IrptBarCodeInternal *part : Parts()) {
@@ -378,7 +403,8 @@ void TrptBarPresetEANUPCSupp::Apply(TrptBarCodeCompositeView &composite) const
 {
     TrptBarCodeInternalView *main = composite.AddLinearBarcode(FType < 2 ? bcCodeEAN8 : bcCodeEAN13);
     main->SetTextSup(QStringLiteral("ISBN 000-0-01234-567-8"));
-    TrptBarCodeInternalView *supplement = composite.AddLinearBarcode(FType % 2 == 0 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5);
+    TrptBarCodeInternalView *supplement =
+        composite.AddLinearBarcode(FType % 2 == 0 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5);
     supplement->SetText(QStringLiteral("12345"));
     supplement->GetBarcodeText().TextSettings.SetBarTextPos(TrptBarTextPos::btpTop);
     supplement->Position().LeftPadding = 3;
@@ -408,4 +434,4 @@ QStringList BarPresetNames()
     return names;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,7 +9,8 @@
 // symbol followed by its two- or five-digit supplement. Its parts are its child objects; it places them
 // from left to right with a gap before each, fits each part's top and bottom to the previous part or to
 // the whole composite, and widens itself to hold them all. Bar presets fill it with a ready combination.
-namespace barcode {
+namespace barcode
+{
 
 class TrptBarCodeCompositeView;
 
@@ -20,7 +21,7 @@ enum class TRelativityBootomPosition { rbAllAvailable, rbTextPos, rbPrevPos };
 // the part before it.
 struct TrptLeftToRightPosition {
     static constexpr double PixelsPerMm = 3.77953;
-    double LeftPadding = 0;  // millimetres
+    double LeftPadding = 0; // millimetres
     TRelativityTopPosition RelativityTopPosition = TRelativityTopPosition::rtAllAvailable;
     TRelativityBootomPosition RelativityBootomPosition = TRelativityBootomPosition::rbAllAvailable;
 
@@ -28,8 +29,9 @@ struct TrptLeftToRightPosition {
 };
 
 // What the composite needs of a part, whatever its kind.
-class IrptBarCodeInternal {
-public:
+class IrptBarCodeInternal
+{
+  public:
     virtual ~IrptBarCodeInternal() = default;
     virtual TrptLeftToRightPosition &Position() = 0;
     virtual IrptBarCodeView &View() = 0;
@@ -38,8 +40,9 @@ public:
     virtual void SetPartHeight(double value) = 0;
 };
 
-class TrptBarCodeInternalView : public TrptBarCodeView, public IrptBarCodeInternal {
-public:
+class TrptBarCodeInternalView : public TrptBarCodeView, public IrptBarCodeInternal
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptBarCodeInternalView");
     QString ClassName() const override { return kClassName; }
     report::PropertyList Properties() override;
@@ -49,16 +52,17 @@ public:
     report::ReportComponent &Component() override { return *this; }
     void SetPartHeight(double value) override;
 
-protected:
+  protected:
     report::PropertyList OwnProperties() override;
     void NotifyChanged() override;
 
-private:
+  private:
     TrptLeftToRightPosition position_;
 };
 
-class TrptBarCodeInternal2DView : public TrptBarcode2DView, public IrptBarCodeInternal {
-public:
+class TrptBarCodeInternal2DView : public TrptBarcode2DView, public IrptBarCodeInternal
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptBarCodeInternal2DView");
     QString ClassName() const override { return kClassName; }
     report::PropertyList Properties() override;
@@ -69,17 +73,18 @@ public:
     report::ReportComponent &Component() override { return *this; }
     void SetPartHeight(double value) override { SetHeight(value); }
 
-protected:
+  protected:
     report::PropertyList OwnProperties() override;
 
-private:
+  private:
     TrptLeftToRightPosition position_;
 };
 
-enum class TrptContentType { ctRightToLeft };  // the one layout: left to right
+enum class TrptContentType { ctRightToLeft }; // the one layout: left to right
 
-class TrptBarCodeCompositeView : public report::ReportComponent {
-public:
+class TrptBarCodeCompositeView : public report::ReportComponent
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptBarCodeCompositeView");
     static constexpr double EmptySize = 100;
 
@@ -115,9 +120,8 @@ public:
     // Places the parts: first their tops and heights, then left to right; the composite takes their width.
     void Layout();
 
-private:
-    template <typename Part>
-    Part *AddPart(std::unique_ptr<Part> part);
+  private:
+    template <typename Part> Part *AddPart(std::unique_ptr<Part> part);
     static QStringList Split(const QString &value, const QString &delimiter);
 
     TrptContentType contentType_ = TrptContentType::ctRightToLeft;
@@ -127,8 +131,9 @@ private:
 };
 
 // Ready-made combinations for a composite.
-class TrptBaseBarPreset {
-public:
+class TrptBaseBarPreset
+{
+  public:
     explicit TrptBaseBarPreset(QString name) : FName(std::move(name)) {}
     virtual ~TrptBaseBarPreset() = default;
     const QString &Name() const { return FName; }
@@ -136,17 +141,18 @@ public:
     // Clears the composite, then applies the preset.
     void SetPresset(TrptBarCodeCompositeView &composite) const;
 
-private:
+  private:
     QString FName;
 };
 
 // EAN-8 or EAN-13 followed by a two- or five-digit supplement: types 0 to 3.
-class TrptBarPresetEANUPCSupp : public TrptBaseBarPreset {
-public:
+class TrptBarPresetEANUPCSupp : public TrptBaseBarPreset
+{
+  public:
     TrptBarPresetEANUPCSupp(QString name, int type) : TrptBaseBarPreset(std::move(name)), FType(type) {}
     void Apply(TrptBarCodeCompositeView &composite) const override;
 
-private:
+  private:
     int FType;
 };
 
@@ -154,4 +160,4 @@ private:
 const std::vector<std::unique_ptr<TrptBaseBarPreset>> &BarPresets();
 QStringList BarPresetNames();
 
-}  // namespace barcode
+} // namespace barcode

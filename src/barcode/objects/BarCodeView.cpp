@@ -9,15 +9,17 @@
 
 #include <QPainter>
 
-namespace barcode {
+namespace barcode
+{
 
 using report::Property;
 using report::PropertyList;
 
-namespace {
+namespace
+{
 
 constexpr int MaxMainFontSize = 9;
-constexpr double DefaultHeight = 60;  // report units: a new object's bar length across
+constexpr double DefaultHeight = 60; // report units: a new object's bar length across
 
 QString SampleText(TrptBarcodeType type)
 {
@@ -41,39 +43,81 @@ QString SampleText(TrptBarcodeType type)
     }
 }
 
-}  // namespace
+} // namespace
 
 const QStringList &LinearTypeCaptions()
 {
-    static const QStringList captions{
-        QStringLiteral("2_5_interleaved"), QStringLiteral("2_5_industrial"), QStringLiteral("2_5_matrix"),
-        QStringLiteral("ITF_14"),          QStringLiteral("Code11"),         QStringLiteral("Code39"),
-        QStringLiteral("Code39 Extended"), QStringLiteral("Code128"),        QStringLiteral("Code128A"),
-        QStringLiteral("Code128B"),        QStringLiteral("Code128C"),       QStringLiteral("Code93"),
-        QStringLiteral("Code93 Extended"), QStringLiteral("MSI"),            QStringLiteral("PostNet"),
-        QStringLiteral("Codabar"),         QStringLiteral("EAN8"),           QStringLiteral("EAN13"),
-        QStringLiteral("UPC_A"),           QStringLiteral("UPC_E0"),         QStringLiteral("UPC_E1"),
-        QStringLiteral("UPC_Supp2"),       QStringLiteral("UPC_Supp5"),      QStringLiteral("EAN128"),
-        QStringLiteral("EAN128A"),         QStringLiteral("EAN128B"),        QStringLiteral("EAN128C"),
-        QStringLiteral("USPS Intelligent Mail"), QStringLiteral("Plessey"),  QStringLiteral("GS1 Code128"),
-        QStringLiteral("Pharmacode"),      QStringLiteral("Deutsche Post Identcode"),
-        QStringLiteral("Deutsche Post Leitcode")};
+    static const QStringList captions{QStringLiteral("2_5_interleaved"),
+                                      QStringLiteral("2_5_industrial"),
+                                      QStringLiteral("2_5_matrix"),
+                                      QStringLiteral("ITF_14"),
+                                      QStringLiteral("Code11"),
+                                      QStringLiteral("Code39"),
+                                      QStringLiteral("Code39 Extended"),
+                                      QStringLiteral("Code128"),
+                                      QStringLiteral("Code128A"),
+                                      QStringLiteral("Code128B"),
+                                      QStringLiteral("Code128C"),
+                                      QStringLiteral("Code93"),
+                                      QStringLiteral("Code93 Extended"),
+                                      QStringLiteral("MSI"),
+                                      QStringLiteral("PostNet"),
+                                      QStringLiteral("Codabar"),
+                                      QStringLiteral("EAN8"),
+                                      QStringLiteral("EAN13"),
+                                      QStringLiteral("UPC_A"),
+                                      QStringLiteral("UPC_E0"),
+                                      QStringLiteral("UPC_E1"),
+                                      QStringLiteral("UPC_Supp2"),
+                                      QStringLiteral("UPC_Supp5"),
+                                      QStringLiteral("EAN128"),
+                                      QStringLiteral("EAN128A"),
+                                      QStringLiteral("EAN128B"),
+                                      QStringLiteral("EAN128C"),
+                                      QStringLiteral("USPS Intelligent Mail"),
+                                      QStringLiteral("Plessey"),
+                                      QStringLiteral("GS1 Code128"),
+                                      QStringLiteral("Pharmacode"),
+                                      QStringLiteral("Deutsche Post Identcode"),
+                                      QStringLiteral("Deutsche Post Leitcode")};
     return captions;
 }
 
 const QStringList &LinearTypeNames()
 {
-    static const QStringList names{
-        QStringLiteral("bcCode_2_5_interleaved"), QStringLiteral("bcCode_2_5_industrial"), QStringLiteral("bcCode_2_5_matrix"),
-        QStringLiteral("bcCode_ITF_14"), QStringLiteral("bcCode11"), QStringLiteral("bcCode39"), QStringLiteral("bcCode39Extended"),
-        QStringLiteral("bcCode128"), QStringLiteral("bcCode128A"), QStringLiteral("bcCode128B"), QStringLiteral("bcCode128C"),
-        QStringLiteral("bcCode93"), QStringLiteral("bcCode93Extended"), QStringLiteral("bcCodeMSI"), QStringLiteral("bcCodePostNet"),
-        QStringLiteral("bcCodeCodabar"), QStringLiteral("bcCodeEAN8"), QStringLiteral("bcCodeEAN13"), QStringLiteral("bcCodeUPC_A"),
-        QStringLiteral("bcCodeUPC_E0"), QStringLiteral("bcCodeUPC_E1"), QStringLiteral("bcCodeUPC_Supp2"),
-        QStringLiteral("bcCodeUPC_Supp5"), QStringLiteral("bcCodeEAN128"), QStringLiteral("bcCodeEAN128A"),
-        QStringLiteral("bcCodeEAN128B"), QStringLiteral("bcCodeEAN128C"), QStringLiteral("bcCodeUSPSIntelligentMail"),
-        QStringLiteral("bcCodePlessey"), QStringLiteral("bcGS1Code128"), QStringLiteral("bcPharmacode"),
-        QStringLiteral("bcDeutsche_Post_Identcode"), QStringLiteral("bcDeutsche_Post_Leitcode")};
+    static const QStringList names{QStringLiteral("bcCode_2_5_interleaved"),
+                                   QStringLiteral("bcCode_2_5_industrial"),
+                                   QStringLiteral("bcCode_2_5_matrix"),
+                                   QStringLiteral("bcCode_ITF_14"),
+                                   QStringLiteral("bcCode11"),
+                                   QStringLiteral("bcCode39"),
+                                   QStringLiteral("bcCode39Extended"),
+                                   QStringLiteral("bcCode128"),
+                                   QStringLiteral("bcCode128A"),
+                                   QStringLiteral("bcCode128B"),
+                                   QStringLiteral("bcCode128C"),
+                                   QStringLiteral("bcCode93"),
+                                   QStringLiteral("bcCode93Extended"),
+                                   QStringLiteral("bcCodeMSI"),
+                                   QStringLiteral("bcCodePostNet"),
+                                   QStringLiteral("bcCodeCodabar"),
+                                   QStringLiteral("bcCodeEAN8"),
+                                   QStringLiteral("bcCodeEAN13"),
+                                   QStringLiteral("bcCodeUPC_A"),
+                                   QStringLiteral("bcCodeUPC_E0"),
+                                   QStringLiteral("bcCodeUPC_E1"),
+                                   QStringLiteral("bcCodeUPC_Supp2"),
+                                   QStringLiteral("bcCodeUPC_Supp5"),
+                                   QStringLiteral("bcCodeEAN128"),
+                                   QStringLiteral("bcCodeEAN128A"),
+                                   QStringLiteral("bcCodeEAN128B"),
+                                   QStringLiteral("bcCodeEAN128C"),
+                                   QStringLiteral("bcCodeUSPSIntelligentMail"),
+                                   QStringLiteral("bcCodePlessey"),
+                                   QStringLiteral("bcGS1Code128"),
+                                   QStringLiteral("bcPharmacode"),
+                                   QStringLiteral("bcDeutsche_Post_Identcode"),
+                                   QStringLiteral("bcDeutsche_Post_Leitcode")};
     return names;
 }
 
@@ -131,7 +175,7 @@ void TrptBarCodeView::SetRotation(int value)
 {
     const bool wasHorizontal = Horizontal();
     FRotation = NormalizeRotation(value);
-    if (wasHorizontal != Horizontal() && !loading_)  // a template holds the turned size already
+    if (wasHorizontal != Horizontal() && !loading_) // a template holds the turned size already
         std::swap(width, height);
     NotifyChanged();
 }
@@ -221,7 +265,7 @@ void TrptBarCodeView::UpdateSize()
     try {
         modules = engine.Width() + LeftMargin() + RightMargin();
     } catch (const BarcodeError &) {
-        return;  // the object keeps its size and shows the message
+        return; // the object keeps its size and shows the message
     }
     if (FZoom < 0.0001)
         FZoom = 1;
@@ -266,9 +310,11 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
                 drawn = modules * zoom;
             else if (modules > 0)
                 zoom = extent / modules;
-            const double shift = FHAlign == TrptHAlign::haRight ? extent - drawn : FHAlign == TrptHAlign::haCenter ? (extent - drawn) / 2 : 0;
+            const double shift = FHAlign == TrptHAlign::haRight    ? extent - drawn
+                                 : FHAlign == TrptHAlign::haCenter ? (extent - drawn) / 2
+                                                                   : 0;
             if (horizontal && align != report::ObjectAlign::None)
-                rect = BoundsIn(context.parentRect, drawn);  // placed in the band by its alignment there
+                rect = BoundsIn(context.parentRect, drawn); // placed in the band by its alignment there
             else if (horizontal)
                 rect = QRectF(rect.left() + shift, rect.top(), drawn, rect.height());
             else
@@ -288,10 +334,12 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
             DrawErrorText(painter, area, device.ScaleY(), failure);
         } else {
             // The margins stay beside the bars on the side where the symbol starts and where it ends.
-            const int before = RoundHalfEven((FRotation == 180 || FRotation == 270 ? RightMargin() : LeftMargin()) *
-                                             (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
-            const int after = RoundHalfEven((FRotation == 180 || FRotation == 270 ? LeftMargin() : RightMargin()) *
-                                            (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
+            const int before =
+                RoundHalfEven((FRotation == 180 || FRotation == 270 ? RightMargin() : LeftMargin()) *
+                              (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
+            const int after =
+                RoundHalfEven((FRotation == 180 || FRotation == 270 ? LeftMargin() : RightMargin()) *
+                              (horizontal ? device.ScaleX() : device.ScaleY()) * zoom);
             TrptRect bars{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
             switch (FRotation) {
             case 0:
@@ -311,13 +359,15 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
                 ReportPixelCanvas canvas(painter);
                 DrawBarcode(engine, canvas, bars, FShowText);
             }
-            DrawBearers(painter, device, QRect(QPoint(bars.Left, bars.Top), QPoint(bars.Right - 1, bars.Bottom - 1)), zoom);
+            DrawBearers(painter, device,
+                        QRect(QPoint(bars.Left, bars.Top), QPoint(bars.Right - 1, bars.Bottom - 1)), zoom);
         }
     }
     frame.Draw(painter, rect);
 }
 
-void TrptBarCodeView::DrawBearers(QPainter &painter, const DeviceDrawing &device, const QRect &bars, double zoom) const
+void TrptBarCodeView::DrawBearers(QPainter &painter, const DeviceDrawing &device, const QRect &bars,
+                                  double zoom) const
 {
     const bool itf = FBarType == bcCode_ITF_14;
     if (!itf && !FTestLine)
@@ -329,8 +379,9 @@ void TrptBarCodeView::DrawBearers(QPainter &painter, const DeviceDrawing &device
     const int along = horizontal ? area.width() : area.height();
     const int across = horizontal ? area.height() : area.width();
     const int barsAlong = horizontal ? bars.width() : bars.height();
-    const int barsStart = horizontal ? (FRotation == 0 ? bars.left() - area.left() : area.right() - bars.right())
-                                     : (FRotation == 90 ? area.bottom() - bars.bottom() : bars.top() - area.top());
+    const int barsStart = horizontal
+                              ? (FRotation == 0 ? bars.left() - area.left() : area.right() - bars.right())
+                              : (FRotation == 90 ? area.bottom() - bars.bottom() : bars.top() - area.top());
     painter.translate(area.center() + QPointF(0.5, 0.5));
     painter.rotate(-FRotation);
     painter.translate(-along / 2.0, -across / 2.0);
@@ -339,7 +390,9 @@ void TrptBarCodeView::DrawBearers(QPainter &painter, const DeviceDrawing &device
     const double scaleY = device.ScaleY();
     if (itf) {
         const int t = RoundHalfEven(zoom * (frame.width + 4) * scaleY);
-        const int f = FShowText ? RoundHalfEven(zoom * (4 - FBarCode.BarcodeText().TextSettings.Font.Height()) * scaleY) : 0;
+        const int f =
+            FShowText ? RoundHalfEven(zoom * (4 - FBarCode.BarcodeText().TextSettings.Font.Height()) * scaleY)
+                      : 0;
         const int p = FShowText ? RoundHalfEven(scaleY * zoom) : 0;
         painter.drawRect(QRect(barsStart, 0, barsAlong, t));
         painter.drawRect(QRect(barsStart, across - (f - p) - t, barsAlong, t));
@@ -366,34 +419,55 @@ PropertyList TrptBarCodeView::OwnProperties()
 {
     using namespace report;
     PropertyList list;
-    list.push_back(BoolProperty(QStringLiteral("AutoSize"), [this] { return FAutoSize; }, [this](bool v) { SetAutoSize(v); }));
-    list.push_back(EnumProperty(QStringLiteral("BarType"), LinearTypeNames(), [this] { return GetBarType(); },
-                                [this](int v) { SetBarType(v); }));
-    list.push_back(BoolProperty(QStringLiteral("CalcCheckSum"), [this] { return FCalcCheckSum; },
-                                [this](bool v) { SetCalcCheckSum(v); }));
-    list.push_back(EnumProperty(QStringLiteral("DigitsAutoFillMode"), {QStringLiteral("dafmLeftOnly"), QStringLiteral("dafmRightChecksum")},
-                                [this] { return static_cast<int>(FDigitsAutoFillMode); },
-                                [this](int v) { SetDigitsAutoFillMode(v == 1 ? TrptDigitsAutoFillMode::dafmRightChecksum
-                                                                             : TrptDigitsAutoFillMode::dafmLeftOnly); }));
-    list.push_back(TextProperty(QStringLiteral("Expression"), [this] { return FExpression; },
-                                [this](const QString &v) { SetExpression(v); }, PropertyKind::Expression));
-    list.push_back(EnumProperty(QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
-                                [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));
-    list.push_back(IntegerProperty(QStringLiteral("Rotation"), [this] { return FRotation; }, [this](int v) { SetRotation(v); }));
-    list.push_back(BoolProperty(QStringLiteral("ShowText"), [this] { return FShowText; }, [this](bool v) { SetShowText(v); }));
-    list.push_back(BoolProperty(QStringLiteral("TestLine"), [this] { return FTestLine; }, [this](bool v) { SetTestLine(v); }));
-    list.push_back(TextProperty(QStringLiteral("Text"), [this] { return FText; }, [this](const QString &v) { SetText(v); }));
-    list.push_back(TextProperty(QStringLiteral("TextSup"), [this] { return FTextSup; }, [this](const QString &v) { SetTextSup(v); }));
-    list.push_back(NumberProperty(QStringLiteral("WideBarRatio"), [this] { return FWideBarRatio; },
-                                  [this](double v) { SetWideBarRatio(v); }));
-    list.push_back(NumberProperty(QStringLiteral("Zoom"), [this] { return FZoom; }, [this](double v) { SetZoom(v); }));
-    list.push_back(ColorProperty(QStringLiteral("ColorBar"), [this] { return ToQColor(ColorBar()); },
-                                 [this](const QColor &v) { SetColorBar(FromQColor(v)); }));
-    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return fillColor_; }, [this](const QColor &v) { SetFillColor(v); }));
-    list.push_back(TextProperty(QStringLiteral("DataSet"), [this] { return dataSetName; },
-                                [this](const QString &v) { dataSetName = v; }));
-    list.push_back(TextProperty(QStringLiteral("DataField"), [this] { return dataField; },
-                                [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
+    list.push_back(BoolProperty(
+        QStringLiteral("AutoSize"), [this] { return FAutoSize; }, [this](bool v) { SetAutoSize(v); }));
+    list.push_back(EnumProperty(
+        QStringLiteral("BarType"), LinearTypeNames(), [this] { return GetBarType(); },
+        [this](int v) { SetBarType(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("CalcCheckSum"), [this] { return FCalcCheckSum; },
+        [this](bool v) { SetCalcCheckSum(v); }));
+    list.push_back(EnumProperty(
+        QStringLiteral("DigitsAutoFillMode"),
+        {QStringLiteral("dafmLeftOnly"), QStringLiteral("dafmRightChecksum")},
+        [this] { return static_cast<int>(FDigitsAutoFillMode); },
+        [this](int v) {
+            SetDigitsAutoFillMode(v == 1 ? TrptDigitsAutoFillMode::dafmRightChecksum
+                                         : TrptDigitsAutoFillMode::dafmLeftOnly);
+        }));
+    list.push_back(TextProperty(
+        QStringLiteral("Expression"), [this] { return FExpression; },
+        [this](const QString &v) { SetExpression(v); }, PropertyKind::Expression));
+    list.push_back(EnumProperty(
+        QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
+        [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));
+    list.push_back(IntegerProperty(
+        QStringLiteral("Rotation"), [this] { return FRotation; }, [this](int v) { SetRotation(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("ShowText"), [this] { return FShowText; }, [this](bool v) { SetShowText(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("TestLine"), [this] { return FTestLine; }, [this](bool v) { SetTestLine(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("Text"), [this] { return FText; }, [this](const QString &v) { SetText(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("TextSup"), [this] { return FTextSup; }, [this](const QString &v) { SetTextSup(v); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("WideBarRatio"), [this] { return FWideBarRatio; },
+        [this](double v) { SetWideBarRatio(v); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Zoom"), [this] { return FZoom; }, [this](double v) { SetZoom(v); }));
+    list.push_back(ColorProperty(
+        QStringLiteral("ColorBar"), [this] { return ToQColor(ColorBar()); },
+        [this](const QColor &v) { SetColorBar(FromQColor(v)); }));
+    list.push_back(ColorProperty(
+        QStringLiteral("Color"), [this] { return fillColor_; },
+        [this](const QColor &v) { SetFillColor(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("DataSet"), [this] { return dataSetName; },
+        [this](const QString &v) { dataSetName = v; }));
+    list.push_back(TextProperty(
+        QStringLiteral("DataField"), [this] { return dataField; },
+        [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
     list.push_back(BarcodeTextProperty(QStringLiteral("BarcodeText"), &FBarCode.BarcodeText()));
     Property font = TrptFontProperty(QStringLiteral("Font"), &FBarCode.BarcodeText().TextSettings.Font);
@@ -417,4 +491,4 @@ PropertyList TrptBarCodeView::Properties()
     return list;
 }
 
-}  // namespace barcode
+} // namespace barcode

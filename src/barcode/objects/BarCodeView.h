@@ -5,7 +5,8 @@
 #include "platform/report/ReportComponent.h"
 #include "platform/report/Style.h"
 
-namespace report {
+namespace report
+{
 class RowScope;
 }
 
@@ -13,12 +14,14 @@ class RowScope;
 // sizes itself from the symbol (or fits the symbol's zoom into its width), takes its text from a data
 // field or an expression for every label, and shows the encoder's message in red when the text cannot be
 // encoded.
-namespace barcode {
+namespace barcode
+{
 
 enum class TrptDigitsAutoFillMode { dafmLeftOnly, dafmRightChecksum };
 
-class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView {
-public:
+class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptBarCodeView");
 
     TrptBarCodeView();
@@ -86,19 +89,19 @@ public:
     // Recomputes the size (AutoSize) or the zoom from the design text; kinds that hold parts call it.
     void UpdateSize();
 
-protected:
+  protected:
     report::PropertyList OwnProperties() override;
     // After every change: the main font stays at 9 points or less and the size follows the symbol.
     void NotifyChanged() override;
 
-private:
+  private:
     bool Horizontal() const { return FRotation == 0 || FRotation == 180; }
     // ITF-14's bearer bars, or the test line along the top of the bars.
     void DrawBearers(QPainter &painter, const DeviceDrawing &device, const QRect &bars, double zoom) const;
     // An engine with this object's settings and the text; the symbol is not built yet.
     TrptBarcode PrepareEngine(const QString &text) const;
 
-    TrptBarcode FBarCode;  // holds the text settings and the bar colour between draws
+    TrptBarcode FBarCode; // holds the text settings and the bar colour between draws
     TrptBarcodeType FBarType = bcCode39;
     bool FCalcCheckSum = false;
     TrptDigitsAutoFillMode FDigitsAutoFillMode = TrptDigitsAutoFillMode::dafmLeftOnly;
@@ -117,6 +120,6 @@ private:
 
 // The display names under which the designer offers the linear types, in enumeration order.
 const QStringList &LinearTypeCaptions();
-const QStringList &LinearTypeNames();  // "bcCode_2_5_interleaved" ...
+const QStringList &LinearTypeNames(); // "bcCode_2_5_interleaved" ...
 
-}  // namespace barcode
+} // namespace barcode

@@ -8,7 +8,8 @@
 #include "barcode/PharmacodeTwoTrack.h"
 #include "barcode/QRSymbol.h"
 
-namespace barcode {
+namespace barcode
+{
 
 using report::BoolProperty;
 using report::EnumProperty;
@@ -30,10 +31,11 @@ const QStringList &Barcode2DTypeNames()
 
 const QStringList &Barcode2DTypeCaptions()
 {
-    static const QStringList captions{QStringLiteral("PDF417"),         QStringLiteral("DataMatrix"),
-                                      QStringLiteral("QRCode"),         QStringLiteral("Aztec"),
-                                      QStringLiteral("MaxiCode"),       QStringLiteral("GS1 Databar E."),
-                                      QStringLiteral("GS1 Databar E.S."), QStringLiteral("Pharmacode Two-Track")};
+    static const QStringList captions{
+        QStringLiteral("PDF417"),           QStringLiteral("DataMatrix"),
+        QStringLiteral("QRCode"),           QStringLiteral("Aztec"),
+        QStringLiteral("MaxiCode"),         QStringLiteral("GS1 Databar E."),
+        QStringLiteral("GS1 Databar E.S."), QStringLiteral("Pharmacode Two-Track")};
     return captions;
 }
 
@@ -60,16 +62,23 @@ std::unique_ptr<TrptBarcode2DBase> CreateEncoder2D(TrptBarcode2DType type)
     return nullptr;
 }
 
-namespace {
+namespace
+{
 
 QByteArray ToBytes(const std::vector<std::uint8_t> &data)
 {
     return QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
 }
 
-std::vector<std::uint8_t> FromBytes(const QByteArray &data) { return std::vector<std::uint8_t>(data.begin(), data.end()); }
+std::vector<std::uint8_t> FromBytes(const QByteArray &data)
+{
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+}
 
-QString Text(const std::string &text) { return QString::fromStdString(text); }
+QString Text(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
 
 QStringList Names(std::initializer_list<const char *> names)
 {
@@ -79,14 +88,15 @@ QStringList Names(std::initializer_list<const char *> names)
     return list;
 }
 
-template <typename Encoder>
-class TypedProperties : public TrptBarcode2DProperties {
-protected:
+template <typename Encoder> class TypedProperties : public TrptBarcode2DProperties
+{
+  protected:
     Encoder &W() const { return static_cast<Encoder &>(*FWhose); }
 };
 
-class TrptPDF417Properties : public TypedProperties<TrptBarcodePDF417> {
-public:
+class TrptPDF417Properties : public TypedProperties<TrptBarcodePDF417>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &source) override
     {
         const auto *other = dynamic_cast<const TrptPDF417Properties *>(&source);
@@ -110,55 +120,97 @@ public:
         TrptBarcodePDF417 *w = &W();
         TrptMacroInfo *macro = &w->MacroInfo();
         return {
-            NumberProperty(QStringLiteral("AspectRatio"), [w] { return w->AspectRatio(); }, [w](double v) { w->SetAspectRatio(v); }),
-            IntegerProperty(QStringLiteral("Columns"), [w] { return w->Columns(); }, [w](int v) { w->SetColumns(v); }),
-            IntegerProperty(QStringLiteral("Rows"), [w] { return w->Rows(); }, [w](int v) { w->SetRows(v); }),
-            EnumProperty(QStringLiteral("ErrorCorrection"),
-                         Names({"AutoCorr", "Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8"}),
-                         [w] { return static_cast<int>(w->ErrorCorrection()); },
-                         [w](int v) { w->SetErrorCorrection(static_cast<PDF417ErrorCorrection>(std::clamp(v, 0, 9))); }),
-            IntegerProperty(QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
-            EnumProperty(QStringLiteral("CompactionMode"), Names({"AutoCompaction", "TextComp", "Numeric", "Binary"}),
-                         [w] { return static_cast<int>(w->CompactionMode()); },
-                         [w](int v) { w->SetCompactionMode(static_cast<PDF417CompactionMode>(std::clamp(v, 0, 3))); }),
-            IntegerProperty(QStringLiteral("PixelWidth"), [w] { return w->PixelWidth(); }, [w](int v) { w->SetPixelWidth(v); }),
-            IntegerProperty(QStringLiteral("PixelHeight"), [w] { return w->PixelHeight(); }, [w](int v) { w->SetPixelHeight(v); }),
-            GroupProperty(QStringLiteral("MacroInfo"), [macro] {
-                TrptMacroRequiredFields *required = &macro->RequiredFields();
-                TrptMacroOptionalFields *optional = &macro->OptionalFields();
-                return PropertyList{
-                    BoolProperty(QStringLiteral("MacroPDF"), [macro] { return macro->MacroPDF(); },
-                                 [macro](bool v) { macro->SetMacroPDF(v); }),
-                    GroupProperty(QStringLiteral("RequiredFields"), [required] {
-                        return PropertyList{
-                            IntegerProperty(QStringLiteral("SegmentIndex"), [required] { return required->SegmentIndex(); },
-                                            [required](int v) { required->SetSegmentIndex(v); }),
-                            TextProperty(QStringLiteral("FileID"), [required] { return Text(required->FileID()); },
-                                         [required](const QString &v) { required->SetFileID(v.toStdString()); }),
-                            BoolProperty(QStringLiteral("LastSegment"), [required] { return required->LastSegment(); },
-                                         [required](bool v) { required->SetLastSegment(v); }),
-                        };
-                    }),
-                    GroupProperty(QStringLiteral("OptionalFields"), [optional] {
-                        return PropertyList{
-                            TextProperty(QStringLiteral("FileName"), [optional] { return Text(optional->FileName()); },
-                                         [optional](const QString &v) { optional->SetFileName(v.toStdString()); }),
-                            IntegerProperty(QStringLiteral("SegmentCount"), [optional] { return optional->SegmentCount(); },
-                                            [optional](int v) { optional->SetSegmentCount(v); }),
-                            TextProperty(QStringLiteral("Sender"), [optional] { return Text(optional->Sender()); },
-                                         [optional](const QString &v) { optional->SetSender(v.toStdString()); }),
-                            TextProperty(QStringLiteral("Addressee"), [optional] { return Text(optional->Addressee()); },
-                                         [optional](const QString &v) { optional->SetAddressee(v.toStdString()); }),
-                        };
-                    }),
-                };
-            }),
+            NumberProperty(
+                QStringLiteral("AspectRatio"), [w] { return w->AspectRatio(); },
+                [w](double v) { w->SetAspectRatio(v); }),
+            IntegerProperty(
+                QStringLiteral("Columns"), [w] { return w->Columns(); }, [w](int v) { w->SetColumns(v); }),
+            IntegerProperty(
+                QStringLiteral("Rows"), [w] { return w->Rows(); }, [w](int v) { w->SetRows(v); }),
+            EnumProperty(
+                QStringLiteral("ErrorCorrection"),
+                Names({"AutoCorr", "Level0", "Level1", "Level2", "Level3", "Level4", "Level5", "Level6",
+                       "Level7", "Level8"}),
+                [w] { return static_cast<int>(w->ErrorCorrection()); },
+                [w](int v) {
+                    w->SetErrorCorrection(static_cast<PDF417ErrorCorrection>(std::clamp(v, 0, 9)));
+                }),
+            IntegerProperty(
+                QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
+            EnumProperty(
+                QStringLiteral("CompactionMode"), Names({"AutoCompaction", "TextComp", "Numeric", "Binary"}),
+                [w] { return static_cast<int>(w->CompactionMode()); },
+                [w](int v) { w->SetCompactionMode(static_cast<PDF417CompactionMode>(std::clamp(v, 0, 3))); }),
+            IntegerProperty(
+                QStringLiteral("PixelWidth"), [w] { return w->PixelWidth(); },
+                [w](int v) { w->SetPixelWidth(v); }),
+            IntegerProperty(
+                QStringLiteral("PixelHeight"), [w] { return w->PixelHeight(); },
+                [w](int v) { w->SetPixelHeight(v); }),
+            GroupProperty(
+                QStringLiteral("MacroInfo"),
+                [macro] {
+                    TrptMacroRequiredFields *required = &macro->RequiredFields();
+                    TrptMacroOptionalFields *optional = &macro->OptionalFields();
+                    return PropertyList{
+                        BoolProperty(
+                            QStringLiteral("MacroPDF"), [macro] { return macro->MacroPDF(); },
+                            [macro](bool v) { macro->SetMacroPDF(v); }),
+                        GroupProperty(QStringLiteral("RequiredFields"),
+                                      [required] {
+                                          return PropertyList{
+                                              IntegerProperty(
+                                                  QStringLiteral("SegmentIndex"),
+                                                  [required] { return required->SegmentIndex(); },
+                                                  [required](int v) { required->SetSegmentIndex(v); }),
+                                              TextProperty(
+                                                  QStringLiteral("FileID"),
+                                                  [required] { return Text(required->FileID()); },
+                                                  [required](const QString &v) {
+                                                      required->SetFileID(v.toStdString());
+                                                  }),
+                                              BoolProperty(
+                                                  QStringLiteral("LastSegment"),
+                                                  [required] { return required->LastSegment(); },
+                                                  [required](bool v) { required->SetLastSegment(v); }),
+                                          };
+                                      }),
+                        GroupProperty(QStringLiteral("OptionalFields"),
+                                      [optional] {
+                                          return PropertyList{
+                                              TextProperty(
+                                                  QStringLiteral("FileName"),
+                                                  [optional] { return Text(optional->FileName()); },
+                                                  [optional](const QString &v) {
+                                                      optional->SetFileName(v.toStdString());
+                                                  }),
+                                              IntegerProperty(
+                                                  QStringLiteral("SegmentCount"),
+                                                  [optional] { return optional->SegmentCount(); },
+                                                  [optional](int v) { optional->SetSegmentCount(v); }),
+                                              TextProperty(
+                                                  QStringLiteral("Sender"),
+                                                  [optional] { return Text(optional->Sender()); },
+                                                  [optional](const QString &v) {
+                                                      optional->SetSender(v.toStdString());
+                                                  }),
+                                              TextProperty(
+                                                  QStringLiteral("Addressee"),
+                                                  [optional] { return Text(optional->Addressee()); },
+                                                  [optional](const QString &v) {
+                                                      optional->SetAddressee(v.toStdString());
+                                                  }),
+                                          };
+                                      }),
+                    };
+                }),
         };
     }
 };
 
-class TrptQRProperties : public TypedProperties<TrptBarcodeQR> {
-public:
+class TrptQRProperties : public TypedProperties<TrptBarcodeQR>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &source) override
     {
         const auto *other = dynamic_cast<const TrptQRProperties *>(&source);
@@ -178,40 +230,60 @@ public:
     {
         TrptBarcodeQR *w = &W();
         return {
-            EnumProperty(QStringLiteral("Encoding"),
-                         Names({"qrAuto", "qrNumeric", "qrAlphanumeric", "qrISO88591", "qrUTF8NoBOM", "qrUTF8BOM", "qrShift_JIS"}),
-                         [w] { return static_cast<int>(w->Encoding()); },
-                         [w](int v) { w->SetEncoding(static_cast<TQRCodeEncoding>(std::clamp(v, 0, 6))); }),
-            IntegerProperty(QStringLiteral("QuietZone"), [w] { return w->QuietZone(); }, [w](int v) { w->SetQuietZone(v); }),
-            EnumProperty(QStringLiteral("ErrorLevels"), Names({"ecL", "ecM", "ecQ", "ecH"}),
-                         [w] { return static_cast<int>(w->ErrorLevels()); },
-                         [w](int v) { w->SetErrorLevels(static_cast<TQRErrorLevels>(std::clamp(v, 0, 3))); }),
-            IntegerProperty(QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
-                            [w](int v) { w->SetPixelSize(std::max(2, v)); }),
-            IntegerProperty(QStringLiteral("CodePage"), [w] { return w->Codepage(); }, [w](int v) { w->SetCodepage(v); }),
-            GroupProperty(QStringLiteral("Logo"), [w] {
-                TrptBarcodeLogo *logo = &w->Logo();
-                Property picture{QStringLiteral("Logo"), report::PropertyKind::Picture};
-                picture.get = [logo] { return QVariant(ToBytes(logo->Logo())); };
-                picture.set = [logo](const QVariant &v) { logo->SetLogo(FromBytes(v.toByteArray())); };
-                return PropertyList{
-                    picture,
-                    IntegerProperty(QStringLiteral("Width"), [logo] { return logo->Width(); }, [logo](int v) { logo->SetWidth(v); }),
-                    IntegerProperty(QStringLiteral("Height"), [logo] { return logo->Height(); }, [logo](int v) { logo->SetHeight(v); }),
-                };
-            }),
-            GroupProperty(QStringLiteral("GraphicMarker"), [w] {
-                TrptBarcodeGraphicMarker *marker = &w->GraphicMarker();
-                return PropertyList{
-                    BoolProperty(QStringLiteral("ShowGraphicMarker"), [marker] { return marker->ShowGraphicMarker(); },
-                                 [marker](bool v) { marker->SetShowGraphicMarker(v); }),
-                    IntegerProperty(QStringLiteral("WidthLine"), [marker] { return marker->WidthLine(); },
-                                    [marker](int v) { marker->SetWidthLine(v); }),
-                    IntegerProperty(QStringLiteral("Distance"), [marker] { return marker->Distance(); },
-                                    [marker](int v) { marker->SetDistance(v); }),
-                };
-            }),
-            BoolProperty(QStringLiteral("GS1Rule"), [w] { return w->GS1Rule(); }, [w](bool v) { w->SetGS1Rule(v); }),
+            EnumProperty(
+                QStringLiteral("Encoding"),
+                Names({"qrAuto", "qrNumeric", "qrAlphanumeric", "qrISO88591", "qrUTF8NoBOM", "qrUTF8BOM",
+                       "qrShift_JIS"}),
+                [w] { return static_cast<int>(w->Encoding()); },
+                [w](int v) { w->SetEncoding(static_cast<TQRCodeEncoding>(std::clamp(v, 0, 6))); }),
+            IntegerProperty(
+                QStringLiteral("QuietZone"), [w] { return w->QuietZone(); },
+                [w](int v) { w->SetQuietZone(v); }),
+            EnumProperty(
+                QStringLiteral("ErrorLevels"), Names({"ecL", "ecM", "ecQ", "ecH"}),
+                [w] { return static_cast<int>(w->ErrorLevels()); },
+                [w](int v) { w->SetErrorLevels(static_cast<TQRErrorLevels>(std::clamp(v, 0, 3))); }),
+            IntegerProperty(
+                QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
+                [w](int v) { w->SetPixelSize(std::max(2, v)); }),
+            IntegerProperty(
+                QStringLiteral("CodePage"), [w] { return w->Codepage(); }, [w](int v) { w->SetCodepage(v); }),
+            GroupProperty(QStringLiteral("Logo"),
+                          [w] {
+                              TrptBarcodeLogo *logo = &w->Logo();
+                              Property picture{QStringLiteral("Logo"), report::PropertyKind::Picture};
+                              picture.get = [logo] { return QVariant(ToBytes(logo->Logo())); };
+                              picture.set = [logo](const QVariant &v) {
+                                  logo->SetLogo(FromBytes(v.toByteArray()));
+                              };
+                              return PropertyList{
+                                  picture,
+                                  IntegerProperty(
+                                      QStringLiteral("Width"), [logo] { return logo->Width(); },
+                                      [logo](int v) { logo->SetWidth(v); }),
+                                  IntegerProperty(
+                                      QStringLiteral("Height"), [logo] { return logo->Height(); },
+                                      [logo](int v) { logo->SetHeight(v); }),
+                              };
+                          }),
+            GroupProperty(QStringLiteral("GraphicMarker"),
+                          [w] {
+                              TrptBarcodeGraphicMarker *marker = &w->GraphicMarker();
+                              return PropertyList{
+                                  BoolProperty(
+                                      QStringLiteral("ShowGraphicMarker"),
+                                      [marker] { return marker->ShowGraphicMarker(); },
+                                      [marker](bool v) { marker->SetShowGraphicMarker(v); }),
+                                  IntegerProperty(
+                                      QStringLiteral("WidthLine"), [marker] { return marker->WidthLine(); },
+                                      [marker](int v) { marker->SetWidthLine(v); }),
+                                  IntegerProperty(
+                                      QStringLiteral("Distance"), [marker] { return marker->Distance(); },
+                                      [marker](int v) { marker->SetDistance(v); }),
+                              };
+                          }),
+            BoolProperty(
+                QStringLiteral("GS1Rule"), [w] { return w->GS1Rule(); }, [w](bool v) { w->SetGS1Rule(v); }),
         };
     }
 };
@@ -219,15 +291,17 @@ public:
 QStringList DataMatrixSizeNames()
 {
     QStringList names{QStringLiteral("AutoSize")};
-    for (const char *size : {"10x10", "12x12", "8x18",  "14x14", "8x32",  "16x16", "12x26", "18x18", "20x20",
-                             "12x36", "22x22", "16x36", "24x24", "26x26", "16x48", "32x32", "36x36", "40x40",
-                             "44x44", "48x48", "52x52", "64x64", "72x72", "80x80", "88x88", "96x96", "104x104"})
+    for (const char *size :
+         {"10x10", "12x12", "8x18",  "14x14", "8x32",  "16x16", "12x26", "18x18", "20x20",
+          "12x36", "22x22", "16x36", "24x24", "26x26", "16x48", "32x32", "36x36", "40x40",
+          "44x44", "48x48", "52x52", "64x64", "72x72", "80x80", "88x88", "96x96", "104x104"})
         names << QStringLiteral("Size") + QLatin1String(size);
     return names;
 }
 
-class TrptDataMatrixProperties : public TypedProperties<TrptBarcodeDataMatrix> {
-public:
+class TrptDataMatrixProperties : public TypedProperties<TrptBarcodeDataMatrix>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &source) override
     {
         const auto *other = dynamic_cast<const TrptDataMatrixProperties *>(&source);
@@ -247,21 +321,28 @@ public:
         TrptBarcodeDataMatrix *w = &W();
         static const QStringList sizes = DataMatrixSizeNames();
         return {
-            IntegerProperty(QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
-            IntegerProperty(QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
-                            [w](int v) { w->SetPixelSize(std::max(2, v)); }),
-            EnumProperty(QStringLiteral("SymbolSize"), sizes, [w] { return static_cast<int>(w->SymbolSize()); },
-                         [w](int v) { w->SetSymbolSize(static_cast<DatamatrixSymbolSize>(std::clamp(v, 0, 27))); }),
-            EnumProperty(QStringLiteral("Encoding"), Names({"Auto", "Ascii", "C40", "Txt", "Base256", "X12", "Edifact"}),
-                         [w] { return static_cast<int>(w->Encoding()); },
-                         [w](int v) { w->SetEncoding(static_cast<DatamatrixEncoding>(std::clamp(v, 0, 6))); }),
-            BoolProperty(QStringLiteral("GS1Rule"), [w] { return w->GS1Rule(); }, [w](bool v) { w->SetGS1Rule(v); }),
+            IntegerProperty(
+                QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
+            IntegerProperty(
+                QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
+                [w](int v) { w->SetPixelSize(std::max(2, v)); }),
+            EnumProperty(
+                QStringLiteral("SymbolSize"), sizes, [w] { return static_cast<int>(w->SymbolSize()); },
+                [w](int v) { w->SetSymbolSize(static_cast<DatamatrixSymbolSize>(std::clamp(v, 0, 27))); }),
+            EnumProperty(
+                QStringLiteral("Encoding"),
+                Names({"Auto", "Ascii", "C40", "Txt", "Base256", "X12", "Edifact"}),
+                [w] { return static_cast<int>(w->Encoding()); },
+                [w](int v) { w->SetEncoding(static_cast<DatamatrixEncoding>(std::clamp(v, 0, 6))); }),
+            BoolProperty(
+                QStringLiteral("GS1Rule"), [w] { return w->GS1Rule(); }, [w](bool v) { w->SetGS1Rule(v); }),
         };
     }
 };
 
-class TrptAztecProperties : public TypedProperties<TrptBarcodeAztec> {
-public:
+class TrptAztecProperties : public TypedProperties<TrptBarcodeAztec>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &source) override
     {
         if (const auto *other = dynamic_cast<const TrptAztecProperties *>(&source); other && other != this)
@@ -272,15 +353,19 @@ public:
     {
         TrptBarcodeAztec *w = &W();
         return {
-            IntegerProperty(QStringLiteral("MinECCPercent"), [w] { return w->MinECCPercent(); },
-                            [w](int v) { w->SetMinECCPercent(v); }),
-            IntegerProperty(QStringLiteral("PixelSize"), [w] { return w->PixelSize(); }, [w](int v) { w->SetPixelSize(v); }),
+            IntegerProperty(
+                QStringLiteral("MinECCPercent"), [w] { return w->MinECCPercent(); },
+                [w](int v) { w->SetMinECCPercent(v); }),
+            IntegerProperty(
+                QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
+                [w](int v) { w->SetPixelSize(v); }),
         };
     }
 };
 
-class TrptMaxiCodeProperties : public TypedProperties<TrptBarcodeMaxiCode> {
-public:
+class TrptMaxiCodeProperties : public TypedProperties<TrptBarcodeMaxiCode>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &source) override
     {
         if (const auto *other = dynamic_cast<const TrptMaxiCodeProperties *>(&source); other && other != this)
@@ -290,28 +375,32 @@ public:
     PropertyList Properties() override
     {
         TrptBarcodeMaxiCode *w = &W();
-        return {IntegerProperty(QStringLiteral("Mode"), [w] { return w->Mode(); }, [w](int v) { w->SetMode(v); })};
+        return {IntegerProperty(
+            QStringLiteral("Mode"), [w] { return w->Mode(); }, [w](int v) { w->SetMode(v); })};
     }
 };
 
-class TrptGS1DatabarProperties : public TrptBarcode2DProperties {
-public:
+class TrptGS1DatabarProperties : public TrptBarcode2DProperties
+{
+  public:
     void Assign(const TrptBarcode2DProperties &) override {}
     PropertyList Properties() override { return {}; }
 };
 
-class TrptGS1DatabarESProperties : public TypedProperties<TrptGS1DatabarES> {
-public:
+class TrptGS1DatabarESProperties : public TypedProperties<TrptGS1DatabarES>
+{
+  public:
     void Assign(const TrptBarcode2DProperties &) override {}
     PropertyList Properties() override
     {
         TrptGS1DatabarES *w = &W();
-        return {IntegerProperty(QStringLiteral("Columns"), [w] { return w->Columns(); },
-                                [w](int v) { w->SetColumns(std::max(1, v)); })};
+        return {IntegerProperty(
+            QStringLiteral("Columns"), [w] { return w->Columns(); },
+            [w](int v) { w->SetColumns(std::max(1, v)); })};
     }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<TrptBarcode2DProperties> CreateProperties2D(TrptBarcode2DType type, TrptBarcode2DBase *whose)
 {
@@ -360,4 +449,4 @@ std::unique_ptr<TrptBarcode2DBase> CloneEncoder2D(TrptBarcode2DType type, const 
     return copy;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,16 +9,21 @@
 
 #include <cmath>
 
-namespace barcode {
+namespace barcode
+{
 
 using report::Property;
 using report::PropertyList;
 
-namespace {
+namespace
+{
 
-bool IsSideways(int rotation) { return rotation == 90 || rotation == 270; }
+bool IsSideways(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
 
-}  // namespace
+} // namespace
 
 TrptBarcode2DView::TrptBarcode2DView()
     : FBarCode(CreateEncoder2D(TrptBarcode2DType::bcCodePDF417)),
@@ -43,7 +48,10 @@ void TrptBarcode2DView::SetAutoSize(bool value)
     NotifyChanged();
 }
 
-void TrptBarcode2DView::SetExpression(const QString &value) { FExpression = value; }
+void TrptBarcode2DView::SetExpression(const QString &value)
+{
+    FExpression = value;
+}
 
 void TrptBarcode2DView::SetBarType(TrptBarcode2DType value)
 {
@@ -66,7 +74,10 @@ void TrptBarcode2DView::SetBarType(int type)
         SetBarType(static_cast<TrptBarcode2DType>(type));
 }
 
-void TrptBarcode2DView::SetHAlign(TrptHAlign value) { FHAlign = value; }
+void TrptBarcode2DView::SetHAlign(TrptHAlign value)
+{
+    FHAlign = value;
+}
 
 void TrptBarcode2DView::SetRotation(int value)
 {
@@ -142,7 +153,9 @@ QString TrptBarcode2DView::HexData() const
     hex.reserve(text.size() * 4);
     for (QChar c : text) {
         const ushort unit = c.unicode();
-        hex += QStringLiteral("%1%2").arg(unit & 0xFF, 2, 16, QLatin1Char('0')).arg(unit >> 8, 2, 16, QLatin1Char('0'));
+        hex += QStringLiteral("%1%2")
+                   .arg(unit & 0xFF, 2, 16, QLatin1Char('0'))
+                   .arg(unit >> 8, 2, 16, QLatin1Char('0'));
     }
     return hex.toUpper();
 }
@@ -251,7 +264,8 @@ TrptBarcode2DBase &TrptBarcode2DView::PrintEncoder() const
     if (!printEncoder_) {
         printEncoder_ = CloneEncoder2D(FBarType, *FBarCode);
         if (printEncoder_->IsScaled())
-            printEncoder_->SetHeight(RoundHalfEven(IsSideways(NormalizeRotation(FBarCode->Rotation())) ? width : height));
+            printEncoder_->SetHeight(
+                RoundHalfEven(IsSideways(NormalizeRotation(FBarCode->Rotation())) ? width : height));
     }
     return *printEncoder_;
 }
@@ -294,7 +308,8 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
             FExpressionPreset.BeginDraw(painter, device.ScaleX(), device.ScaleY(), device.Rect());
             {
                 ReportPixelCanvas canvas(painter);
-                encoder.Draw2DBarcode(canvas, device.ScaleX(), device.ScaleY(), device.Rect().left(), device.Rect().top());
+                encoder.Draw2DBarcode(canvas, device.ScaleX(), device.ScaleY(), device.Rect().left(),
+                                      device.Rect().top());
             }
             FExpressionPreset.EndDraw(painter, device.ScaleX(), device.ScaleY(), device.Rect());
         }
@@ -317,48 +332,72 @@ PropertyList TrptBarcode2DView::OwnProperties()
 {
     using namespace report;
     PropertyList list;
-    list.push_back(BoolProperty(QStringLiteral("AutoSize"), [this] { return FAutoSize; }, [this](bool v) { SetAutoSize(v); }));
-    list.push_back(TextProperty(QStringLiteral("Expression"), [this] { return FExpression; },
-                                [this](const QString &v) { SetExpression(v); }, PropertyKind::Expression));
-    list.push_back(EnumProperty(QStringLiteral("BarType"), Barcode2DTypeNames(), [this] { return GetBarType(); },
-                                [this](int v) { SetBarType(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("AutoSize"), [this] { return FAutoSize; }, [this](bool v) { SetAutoSize(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("Expression"), [this] { return FExpression; },
+        [this](const QString &v) { SetExpression(v); }, PropertyKind::Expression));
+    list.push_back(EnumProperty(
+        QStringLiteral("BarType"), Barcode2DTypeNames(), [this] { return GetBarType(); },
+        [this](int v) { SetBarType(v); }));
     list.push_back(GroupProperty(QStringLiteral("BarProperties"), [this] { return FProp->Properties(); }));
-    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return fillColor_; }, [this](const QColor &v) { SetFillColor(v); }));
-    list.push_back(TextProperty(QStringLiteral("DataSet"), [this] { return dataSetName; },
-                                [this](const QString &v) { dataSetName = v; }));
-    list.push_back(TextProperty(QStringLiteral("DataField"), [this] { return dataField; },
-                                [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
+    list.push_back(ColorProperty(
+        QStringLiteral("Color"), [this] { return fillColor_; },
+        [this](const QColor &v) { SetFillColor(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("DataSet"), [this] { return dataSetName; },
+        [this](const QString &v) { dataSetName = v; }));
+    list.push_back(TextProperty(
+        QStringLiteral("DataField"), [this] { return dataField; },
+        [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
-    list.push_back(EnumProperty(QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
-                                [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));
-    list.push_back(IntegerProperty(QStringLiteral("Rotation"), [this] { return Rotation(); }, [this](int v) { SetRotation(v); }));
-    list.push_back(BoolProperty(QStringLiteral("ShowText"), [this] { return ShowText(); }, [this](bool v) { SetShowText(v); }));
-    Property text = TextProperty(QStringLiteral("Text"), [this] { return GetText(); }, [this](const QString &v) { SetText(v); });
+    list.push_back(EnumProperty(
+        QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
+        [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));
+    list.push_back(IntegerProperty(
+        QStringLiteral("Rotation"), [this] { return Rotation(); }, [this](int v) { SetRotation(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("ShowText"), [this] { return ShowText(); }, [this](bool v) { SetShowText(v); }));
+    Property text = TextProperty(
+        QStringLiteral("Text"), [this] { return GetText(); }, [this](const QString &v) { SetText(v); });
     text.stored = false;
     list.push_back(text);
-    Property hex = TextProperty(QStringLiteral("HexData"), [this] { return HexData(); }, [this](const QString &v) { SetHexData(v); });
+    Property hex = TextProperty(
+        QStringLiteral("HexData"), [this] { return HexData(); }, [this](const QString &v) { SetHexData(v); });
     hex.visible = false;
     list.push_back(hex);
-    list.push_back(NumberProperty(QStringLiteral("Zoom"), [this] { return Zoom(); }, [this](double v) { SetZoom(v); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Zoom"), [this] { return Zoom(); }, [this](double v) { SetZoom(v); }));
     Property font = TrptFontProperty(QStringLiteral("Font"), &FBarCode->Font());
     font.stored = false;
     list.push_back(font);
-    list.push_back(BoolProperty(QStringLiteral("FontScaled"), [this] { return FontScaled(); }, [this](bool v) { SetFontScaled(v); }));
-    list.push_back(TextProperty(QStringLiteral("ErrorText"), [this] { return ErrorText(); },
-                                [this](const QString &v) { SetErrorText(v); }));
-    list.push_back(IntegerProperty(QStringLiteral("QuietZone"), [this] { return QuietZone(); }, [this](int v) { SetQuietZone(v); }));
-    list.push_back(ColorProperty(QStringLiteral("ColorBar"), [this] { return ToQColor(ColorBar()); },
-                                 [this](const QColor &v) { SetColorBar(FromQColor(v)); }));
-    list.push_back(TextProperty(QStringLiteral("TextSup"), [this] { return GetTextSup(); },
-                                [this](const QString &v) { SetTextSup(v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("FontScaled"), [this] { return FontScaled(); }, [this](bool v) { SetFontScaled(v); }));
+    list.push_back(TextProperty(
+        QStringLiteral("ErrorText"), [this] { return ErrorText(); },
+        [this](const QString &v) { SetErrorText(v); }));
+    list.push_back(IntegerProperty(
+        QStringLiteral("QuietZone"), [this] { return QuietZone(); }, [this](int v) { SetQuietZone(v); }));
+    list.push_back(ColorProperty(
+        QStringLiteral("ColorBar"), [this] { return ToQColor(ColorBar()); },
+        [this](const QColor &v) { SetColorBar(FromQColor(v)); }));
+    list.push_back(TextProperty(
+        QStringLiteral("TextSup"), [this] { return GetTextSup(); },
+        [this](const QString &v) { SetTextSup(v); }));
     list.push_back(BarcodeTextProperty(QStringLiteral("BarcodeText"), &FBarCode->BarcodeText()));
     list.push_back(GroupProperty(QStringLiteral("ExpressionPreset"), [this] {
         PropertyList preset{EnumProperty(
             QStringLiteral("PresetClass"), PresetRegistry::ClassNames(),
-            [this] { return static_cast<int>(PresetRegistry::ClassNames().indexOf(FExpressionPreset.PresetClass())); },
-            [this](int v) { FExpressionPreset.SetPresetClass(PresetRegistry::ClassNames().value(v), loading_); })};
+            [this] {
+                return static_cast<int>(
+                    PresetRegistry::ClassNames().indexOf(FExpressionPreset.PresetClass()));
+            },
+            [this](int v) {
+                FExpressionPreset.SetPresetClass(PresetRegistry::ClassNames().value(v), loading_);
+            })};
         if (TrptCustomObjectPreset *data = FExpressionPreset.DataObject())
-            preset.push_back(GroupProperty(QStringLiteral("DataObject"), [data] { return data->Properties(); }));
+            preset.push_back(
+                GroupProperty(QStringLiteral("DataObject"), [data] { return data->Properties(); }));
         return preset;
     }));
     WrapSetters(list, [this] { NotifyChanged(); });
@@ -379,4 +418,4 @@ PropertyList TrptBarcode2DView::Properties()
     return list;
 }
 
-}  // namespace barcode
+} // namespace barcode

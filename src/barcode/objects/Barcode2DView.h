@@ -8,7 +8,8 @@
 
 #include <memory>
 
-namespace report {
+namespace report
+{
 class RowScope;
 }
 
@@ -16,10 +17,12 @@ class RowScope;
 // its BarType and the property set over it, sizes itself from the symbol, takes its data from a preset, a
 // data field or an expression for every label, and shows the encoder's message in red when the data
 // cannot be encoded.
-namespace barcode {
+namespace barcode
+{
 
-class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView {
-public:
+class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptBarcode2DView");
 
     TrptBarcode2DView();
@@ -54,7 +57,7 @@ public:
     void SetFontScaled(bool value);
     QString ErrorText() const { return QString::fromStdString(FBarCode->ErrorText()); }
     void SetErrorText(const QString &value);
-    int QuietZone() const { return FBarCode->QuietZone(); }  // pixels on every side
+    int QuietZone() const { return FBarCode->QuietZone(); } // pixels on every side
     void SetQuietZone(int value);
     TColor ColorBar() const { return FBarCode->ColorBar(); }
     void SetColorBar(TColor value);
@@ -96,10 +99,10 @@ public:
     int GetFontHeightTop() override { return TextBandHeight(*this, TrptBarTextPos::btpTop); }
     int GetFontHeightBottom() override { return TextBandHeight(*this, TrptBarTextPos::btpBottom); }
 
-protected:
+  protected:
     report::PropertyList OwnProperties() override;
 
-private:
+  private:
     void FitZoom();
     void UpdateSize();
     // The drawn size of an encoder's symbol with this object's settings, in report units.
@@ -119,4 +122,4 @@ private:
     TrptObjectDataPreset FExpressionPreset{*this};
 };
 
-}  // namespace barcode
+} // namespace barcode

@@ -10,20 +10,21 @@
 
 #include <mutex>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 std::mutex registrationMutex;
 bool registered = false;
 
-template <typename Preset>
-void RegisterPreset()
+template <typename Preset> void RegisterPreset()
 {
     PresetRegistry::Register(Preset::kClassName, [] { return std::make_unique<Preset>(); });
 }
 
-}  // namespace
+} // namespace
 
 void RegisterBarcodeObjects()
 {
@@ -96,4 +97,4 @@ void UnregisterBarcodeObjects()
         PresetRegistry::Unregister(name);
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,16 +7,23 @@
 
 #include <QPainter>
 
-namespace barcode {
+namespace barcode
+{
 
-QColor ToQColor(TColor color) { return color == clNone ? QColor() : QColor::fromRgba(color); }
+QColor ToQColor(TColor color)
+{
+    return color == clNone ? QColor() : QColor::fromRgba(color);
+}
 
-TColor FromQColor(const QColor &color) { return color.isValid() ? color.rgba() : clNone; }
+TColor FromQColor(const QColor &color)
+{
+    return color.isValid() ? color.rgba() : clNone;
+}
 
 const QStringList &HAlignNames()
 {
-    static const QStringList names{QStringLiteral("haLeft"), QStringLiteral("haRight"), QStringLiteral("haCenter"),
-                                   QStringLiteral("haBlock")};
+    static const QStringList names{QStringLiteral("haLeft"), QStringLiteral("haRight"),
+                                   QStringLiteral("haCenter"), QStringLiteral("haBlock")};
     return names;
 }
 
@@ -25,21 +32,32 @@ report::Property TrptFontProperty(const QString &name, TrptFont *font)
     using namespace report;
     return GroupProperty(name, [font] {
         return PropertyList{
-            TextProperty(QStringLiteral("Name"), [font] { return QString::fromStdString(font->Name); },
-                         [font](const QString &v) { font->Name = v.toStdString(); }),
-            IntegerProperty(QStringLiteral("Size"), [font] { return font->Size; },
-                            [font](int v) { font->Size = std::clamp(v, 1, 200); }),
-            BoolProperty(QStringLiteral("Bold"), [font] { return font->Bold; }, [font](bool v) { font->Bold = v; }),
-            BoolProperty(QStringLiteral("Italic"), [font] { return font->Italic; }, [font](bool v) { font->Italic = v; }),
-            BoolProperty(QStringLiteral("Underline"), [font] { return font->Underline; }, [font](bool v) { font->Underline = v; }),
-            BoolProperty(QStringLiteral("StrikeOut"), [font] { return font->StrikeOut; }, [font](bool v) { font->StrikeOut = v; }),
-            ColorProperty(QStringLiteral("Color"), [font] { return ToQColor(font->Color); },
-                          [font](const QColor &v) { font->Color = FromQColor(v); }),
+            TextProperty(
+                QStringLiteral("Name"), [font] { return QString::fromStdString(font->Name); },
+                [font](const QString &v) { font->Name = v.toStdString(); }),
+            IntegerProperty(
+                QStringLiteral("Size"), [font] { return font->Size; },
+                [font](int v) { font->Size = std::clamp(v, 1, 200); }),
+            BoolProperty(
+                QStringLiteral("Bold"), [font] { return font->Bold; }, [font](bool v) { font->Bold = v; }),
+            BoolProperty(
+                QStringLiteral("Italic"), [font] { return font->Italic; },
+                [font](bool v) { font->Italic = v; }),
+            BoolProperty(
+                QStringLiteral("Underline"), [font] { return font->Underline; },
+                [font](bool v) { font->Underline = v; }),
+            BoolProperty(
+                QStringLiteral("StrikeOut"), [font] { return font->StrikeOut; },
+                [font](bool v) { font->StrikeOut = v; }),
+            ColorProperty(
+                QStringLiteral("Color"), [font] { return ToQColor(font->Color); },
+                [font](const QColor &v) { font->Color = FromQColor(v); }),
         };
     });
 }
 
-namespace {
+namespace
+{
 
 report::Property TextSettingsProperty(const QString &name, TrptTextSettings *settings)
 {
@@ -47,14 +65,17 @@ report::Property TextSettingsProperty(const QString &name, TrptTextSettings *set
     return GroupProperty(name, [settings] {
         return PropertyList{
             TrptFontProperty(QStringLiteral("Font"), &settings->Font),
-            EnumProperty(QStringLiteral("BarTextPos"), {QStringLiteral("btpTop"), QStringLiteral("btpBottom")},
-                         [settings] { return static_cast<int>(settings->BarTextPos()); },
-                         [settings](int v) { settings->SetBarTextPos(v == 0 ? TrptBarTextPos::btpTop : TrptBarTextPos::btpBottom); }),
+            EnumProperty(
+                QStringLiteral("BarTextPos"), {QStringLiteral("btpTop"), QStringLiteral("btpBottom")},
+                [settings] { return static_cast<int>(settings->BarTextPos()); },
+                [settings](int v) {
+                    settings->SetBarTextPos(v == 0 ? TrptBarTextPos::btpTop : TrptBarTextPos::btpBottom);
+                }),
         };
     });
 }
 
-}  // namespace
+} // namespace
 
 report::Property BarcodeTextProperty(const QString &name, TrptBarcodeText *text)
 {
@@ -108,7 +129,10 @@ DeviceDrawing::DeviceDrawing(QPainter &painter, const QRectF &unitsRect) : paint
     painter_.resetTransform();
 }
 
-DeviceDrawing::~DeviceDrawing() { painter_.restore(); }
+DeviceDrawing::~DeviceDrawing()
+{
+    painter_.restore();
+}
 
 void DrawErrorText(QPainter &painter, const QRect &deviceRect, double scaleY, const QString &message)
 {
@@ -118,7 +142,8 @@ void DrawErrorText(QPainter &painter, const QRect &deviceRect, double scaleY, co
                        std::max(1, painter.device() ? painter.device()->logicalDpiY() : 96));
     painter.setFont(font);
     painter.setPen(Qt::red);
-    painter.drawText(deviceRect.adjusted(2, 2, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, message);
+    painter.drawText(deviceRect.adjusted(2, 2, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                     message);
     painter.restore();
 }
 
@@ -161,4 +186,4 @@ void TrptPropertyView::LoadProperties(const report::XmlNode &node)
     NotifyChanged();
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -14,10 +14,11 @@ class QPainter;
 
 // What the barcode objects of a label template share: colour and font conversion, the published text
 // settings, the interface through which the composite reaches its parts, and drawing in device pixels.
-namespace barcode {
+namespace barcode
+{
 
-QColor ToQColor(TColor color);        // clNone becomes an invalid colour
-TColor FromQColor(const QColor &color);  // an invalid colour becomes clNone
+QColor ToQColor(TColor color);          // clNone becomes an invalid colour
+TColor FromQColor(const QColor &color); // an invalid colour becomes clNone
 
 // Horizontal alignment of a barcode object in its rectangle.
 enum class TrptHAlign { haLeft, haRight, haCenter, haBlock };
@@ -33,24 +34,26 @@ void WrapSetters(report::PropertyList &list, const std::function<void()> &after)
 
 // A barcode object whose template content is its own published property list: written as attributes
 // and elements, and read back with NotifyChanged held off until the whole list is in.
-class TrptPropertyView : public report::ReportComponent {
-public:
+class TrptPropertyView : public report::ReportComponent
+{
+  public:
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void SaveContent(QXmlStreamWriter &writer) const override;
     void LoadProperties(const report::XmlNode &node) override;
 
-protected:
+  protected:
     // The kind's own properties (without the common ones), as stored in the template.
     virtual report::PropertyList OwnProperties() = 0;
     // After every change of a setting: the kind brings its size and symbol up to date.
     virtual void NotifyChanged() = 0;
 
-    bool loading_ = false;  // a template is being read: setters store without NotifyChanged
+    bool loading_ = false; // a template is being read: setters store without NotifyChanged
 };
 
 // The operations every barcode object offers to the composite barcode, whatever its kind.
-class IrptBarCodeView {
-public:
+class IrptBarCodeView
+{
+  public:
     virtual ~IrptBarCodeView() = default;
     virtual TrptBarcodeText &GetBarcodeText() = 0;
     virtual void SetBarcodeText(const TrptBarcodeText &text) = 0;
@@ -73,8 +76,9 @@ int TextBandHeight(IrptBarCodeView &view, TrptBarTextPos side);
 
 // A drawing surface in report pixels scaled onto the device: font sizes follow the scale the object is
 // drawn at, whatever the resolution of the device.
-class ReportPixelCanvas : public QPainterBarcodeCanvas {
-public:
+class ReportPixelCanvas : public QPainterBarcodeCanvas
+{
+  public:
     using QPainterBarcodeCanvas::QPainterBarcodeCanvas;
     int DeviceDpiY() const override { return 96; }
 };
@@ -82,8 +86,9 @@ public:
 // The painter turned to device pixels for the duration of a barcode drawing: the rectangle in report
 // units, its place on the device and the scale from report pixels to device pixels. The painter's
 // transform is restored when the object goes.
-class DeviceDrawing {
-public:
+class DeviceDrawing
+{
+  public:
     DeviceDrawing(QPainter &painter, const QRectF &unitsRect);
     ~DeviceDrawing();
     DeviceDrawing(const DeviceDrawing &) = delete;
@@ -93,7 +98,7 @@ public:
     double ScaleX() const { return scaleX_; }
     double ScaleY() const { return scaleY_; }
 
-private:
+  private:
     QPainter &painter_;
     QRect rect_;
     double scaleX_;
@@ -106,4 +111,4 @@ void DrawErrorText(QPainter &painter, const QRect &deviceRect, double scaleY, co
 // Rotation by ranges to 0, 90, 180 or 270 degrees.
 int NormalizeRotation(int degrees);
 
-}  // namespace barcode
+} // namespace barcode

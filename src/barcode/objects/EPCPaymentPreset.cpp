@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace barcode {
+namespace barcode
+{
 
 using report::BoolProperty;
 using report::ColorProperty;
@@ -21,13 +22,16 @@ using report::PropertyKind;
 using report::PropertyList;
 using report::TextProperty;
 
-namespace {
+namespace
+{
 
 constexpr int FontPixelsPerInch = 96;
 
 Property ExpressionProperty(const QString &name, QString *field)
 {
-    return TextProperty(name, [field] { return *field; }, [field](const QString &v) { *field = v; }, PropertyKind::Expression);
+    return TextProperty(
+        name, [field] { return *field; }, [field](const QString &v) { *field = v; },
+        PropertyKind::Expression);
 }
 
 void Mandatory(const QString &value, const QString &name)
@@ -39,7 +43,11 @@ void Mandatory(const QString &value, const QString &name)
 void Range(const QString &value, const QString &name, int min, int max)
 {
     if (!value.isEmpty() && (value.size() < min || value.size() > max))
-        throw PresetError(QStringLiteral("property %1 must be in [%2-%3 but have %4").arg(name).arg(min).arg(max).arg(value.size()));
+        throw PresetError(QStringLiteral("property %1 must be in [%2-%3 but have %4")
+                              .arg(name)
+                              .arg(min)
+                              .arg(max)
+                              .arg(value.size()));
 }
 
 // The amount in euro: rounded to the cent, '.', no trailing zeros.
@@ -63,7 +71,7 @@ QString AmountLine(const QVariant &value)
     return QStringLiteral("EUR") + text;
 }
 
-}  // namespace
+} // namespace
 
 void TrptEPCDrawOptions::SetFrameVisible(bool value)
 {
@@ -89,7 +97,7 @@ int TrptEPCDrawOptions::CalcQuietZone() const
         return 0;
     int zone = 2 * FFrameWidth + 1;
     if (FHintType != TrptEPCHintType::htEPCNone)
-        zone += (FontSize * FontPixelsPerInch + 36) / 72;  // the font's pixel height: 11 for 8 points
+        zone += (FontSize * FontPixelsPerInch + 36) / 72; // the font's pixel height: 11 for 8 points
     return zone;
 }
 
@@ -145,7 +153,7 @@ void TrptEPCDrawOptions::Draw(QPainter &painter, double /*scaleX*/, double scale
     painter.setFont(font);
     painter.translate(origin);
     if (FHintType == TrptEPCHintType::htEPCLeft || FHintType == TrptEPCHintType::htEPCRight)
-        painter.rotate(-90);  // bottom to top
+        painter.rotate(-90); // bottom to top
     const QFontMetrics metrics(font, painter.device());
     if (FillColor.isValid())
         painter.fillRect(QRect(0, 0, textWidth, metrics.height()), FillColor);
@@ -157,23 +165,34 @@ void TrptEPCDrawOptions::Draw(QPainter &painter, double /*scaleX*/, double scale
 PropertyList TrptEPCDrawOptions::Properties()
 {
     return {
-        BoolProperty(QStringLiteral("FrameVisible"), [this] { return FFrameVisible; }, [this](bool v) { SetFrameVisible(v); }),
-        IntegerProperty(QStringLiteral("FrameWidth"), [this] { return FFrameWidth; }, [this](int v) { SetFrameWidth(v); }),
-        ColorProperty(QStringLiteral("FrameColor"), [this] { return FrameColor; }, [this](const QColor &v) { FrameColor = v; }),
-        ColorProperty(QStringLiteral("FillColor"), [this] { return FillColor; }, [this](const QColor &v) { FillColor = v; }),
-        EnumProperty(QStringLiteral("HintType"),
-                     {QStringLiteral("htEPCNone"), QStringLiteral("htEPCLeft"), QStringLiteral("htEPCRight"),
-                      QStringLiteral("htEPCTop"), QStringLiteral("htEPCBottom")},
-                     [this] { return static_cast<int>(FHintType); },
-                     [this](int v) { SetHintType(static_cast<TrptEPCHintType>(std::clamp(v, 0, 4))); }),
-        TextProperty(QStringLiteral("Hint"), [this] { return Hint; }, [this](const QString &v) { Hint = v; }),
+        BoolProperty(
+            QStringLiteral("FrameVisible"), [this] { return FFrameVisible; },
+            [this](bool v) { SetFrameVisible(v); }),
+        IntegerProperty(
+            QStringLiteral("FrameWidth"), [this] { return FFrameWidth; },
+            [this](int v) { SetFrameWidth(v); }),
+        ColorProperty(
+            QStringLiteral("FrameColor"), [this] { return FrameColor; },
+            [this](const QColor &v) { FrameColor = v; }),
+        ColorProperty(
+            QStringLiteral("FillColor"), [this] { return FillColor; },
+            [this](const QColor &v) { FillColor = v; }),
+        EnumProperty(
+            QStringLiteral("HintType"),
+            {QStringLiteral("htEPCNone"), QStringLiteral("htEPCLeft"), QStringLiteral("htEPCRight"),
+             QStringLiteral("htEPCTop"), QStringLiteral("htEPCBottom")},
+            [this] { return static_cast<int>(FHintType); },
+            [this](int v) { SetHintType(static_cast<TrptEPCHintType>(std::clamp(v, 0, 4))); }),
+        TextProperty(
+            QStringLiteral("Hint"), [this] { return Hint; }, [this](const QString &v) { Hint = v; }),
         ExpressionProperty(QStringLiteral("HintExpression"), &HintExpression),
     };
 }
 
 QString TrptEPCPaymentPreset::GetData(report::RowScope *scope)
 {
-    QStringList lines{QStringLiteral("BCD"), Version == TrptEPCVersion::V1 ? QStringLiteral("001") : QStringLiteral("002"),
+    QStringList lines{QStringLiteral("BCD"),
+                      Version == TrptEPCVersion::V1 ? QStringLiteral("001") : QStringLiteral("002"),
                       QStringLiteral("1"), QStringLiteral("SCT")};
     const QString bic = PresetExpressionText(scope, BIC);
     if (Version == TrptEPCVersion::V1)
@@ -265,33 +284,44 @@ void TrptEPCPaymentPreset::UpdateSettings()
 
 PropertyList TrptEPCPaymentPreset::Properties()
 {
-    Property serviceTag = TextProperty(QStringLiteral("ServiceTag"), [] { return QStringLiteral("BCD"); }, {});
-    Property identification = TextProperty(QStringLiteral("Identification"), [] { return QStringLiteral("SCT"); }, {});
+    Property serviceTag =
+        TextProperty(QStringLiteral("ServiceTag"), [] { return QStringLiteral("BCD"); }, {});
+    Property identification =
+        TextProperty(QStringLiteral("Identification"), [] { return QStringLiteral("SCT"); }, {});
     serviceTag.stored = identification.stored = false;
     return {
         serviceTag,
-        EnumProperty(QStringLiteral("Version"), {QStringLiteral("V1"), QStringLiteral("V2")},
-                     [this] { return static_cast<int>(Version); },
-                     [this](int v) { Version = v == 1 ? TrptEPCVersion::V2 : TrptEPCVersion::V1; }),
+        EnumProperty(
+            QStringLiteral("Version"), {QStringLiteral("V1"), QStringLiteral("V2")},
+            [this] { return static_cast<int>(Version); },
+            [this](int v) { Version = v == 1 ? TrptEPCVersion::V2 : TrptEPCVersion::V1; }),
         identification,
         ExpressionProperty(QStringLiteral("BIC"), &BIC),
         ExpressionProperty(QStringLiteral("Name"), &Name),
         ExpressionProperty(QStringLiteral("IBAN"), &IBAN),
-        GroupProperty(QStringLiteral("Money"), [this] {
-            Property currency = EnumProperty(QStringLiteral("Currency"), {QStringLiteral("EUR")}, [] { return 0; }, [](int) {});
-            return PropertyList{currency, ExpressionProperty(QStringLiteral("Amount"), &Amount)};
-        }),
+        GroupProperty(
+            QStringLiteral("Money"),
+            [this] {
+                Property currency = EnumProperty(
+                    QStringLiteral("Currency"), {QStringLiteral("EUR")}, [] { return 0; }, [](int) {});
+                return PropertyList{currency, ExpressionProperty(QStringLiteral("Amount"), &Amount)};
+            }),
         ExpressionProperty(QStringLiteral("Purpose"), &Purpose),
-        GroupProperty(QStringLiteral("Remittance"), [this] {
-            return PropertyList{
-                EnumProperty(QStringLiteral("TypeRemittance"), {QStringLiteral("iref"), QStringLiteral("itext")},
-                             [this] { return static_cast<int>(TypeRemittance); },
-                             [this](int v) { TypeRemittance = v == 0 ? TrptEPCTypeRemittance::iref : TrptEPCTypeRemittance::itext; }),
-                ExpressionProperty(QStringLiteral("Value"), &RemittanceValue)};
-        }),
+        GroupProperty(QStringLiteral("Remittance"),
+                      [this] {
+                          return PropertyList{EnumProperty(
+                                                  QStringLiteral("TypeRemittance"),
+                                                  {QStringLiteral("iref"), QStringLiteral("itext")},
+                                                  [this] { return static_cast<int>(TypeRemittance); },
+                                                  [this](int v) {
+                                                      TypeRemittance = v == 0 ? TrptEPCTypeRemittance::iref
+                                                                              : TrptEPCTypeRemittance::itext;
+                                                  }),
+                                              ExpressionProperty(QStringLiteral("Value"), &RemittanceValue)};
+                      }),
         ExpressionProperty(QStringLiteral("Information"), &Information),
         GroupProperty(QStringLiteral("DrawOptions"), [this] { return DrawOptions.Properties(); }),
     };
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -8,7 +8,8 @@
 // identification, BIC, name, IBAN, amount, purpose, remittance and information, one a line, checked
 // against the guideline's mandatory fields and lengths. Attached to a QR barcode it sets error level M,
 // UTF-8 and hides the text; it may draw a rounded frame with a hint around the symbol.
-namespace barcode {
+namespace barcode
+{
 
 class TrptBarcode2DView;
 
@@ -18,36 +19,38 @@ enum class TrptEPCHintType { htEPCNone, htEPCLeft, htEPCRight, htEPCTop, htEPCBo
 
 class TrptEPCPaymentPreset;
 
-class TrptEPCDrawOptions {
-public:
+class TrptEPCDrawOptions
+{
+  public:
     explicit TrptEPCDrawOptions(TrptEPCPaymentPreset &owner) : FOwner(owner) {}
 
     bool FrameVisible() const { return FFrameVisible; }
     void SetFrameVisible(bool value);
     int FrameWidth() const { return FFrameWidth; }
-    void SetFrameWidth(int value);  // at least 1
+    void SetFrameWidth(int value); // at least 1
     TrptEPCHintType HintType() const { return FHintType; }
     void SetHintType(TrptEPCHintType value);
-    QColor FrameColor = Qt::black;  // invalid: none
-    QColor FillColor = Qt::white;   // invalid: none
+    QColor FrameColor = Qt::black; // invalid: none
+    QColor FillColor = Qt::white;  // invalid: none
     QString Hint;
     QString HintExpression;
-    int FontSize = 8;  // points, Arial
+    int FontSize = 8; // points, Arial
 
     // The room the frame and the hint take on every side of the symbol, in report pixels.
     int CalcQuietZone() const;
     void Draw(QPainter &painter, double scaleX, double scaleY, const QRect &area) const;
     report::PropertyList Properties();
 
-private:
+  private:
     TrptEPCPaymentPreset &FOwner;
     bool FFrameVisible = false;
     int FFrameWidth = 1;
     TrptEPCHintType FHintType = TrptEPCHintType::htEPCNone;
 };
 
-class TrptEPCPaymentPreset : public TrptCustomObjectPreset {
-public:
+class TrptEPCPaymentPreset : public TrptCustomObjectPreset
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptEPCPaymentPreset");
 
     QString ClassName() const override { return kClassName; }
@@ -63,14 +66,14 @@ public:
 
     TrptEPCVersion Version = TrptEPCVersion::V1;
     QString BIC, Name, IBAN;
-    QString Amount = QStringLiteral("0.01");  // Money; the currency is always EUR
+    QString Amount = QStringLiteral("0.01"); // Money; the currency is always EUR
     QString Purpose;
-    TrptEPCTypeRemittance TypeRemittance = TrptEPCTypeRemittance::itext;  // Remittance
+    TrptEPCTypeRemittance TypeRemittance = TrptEPCTypeRemittance::itext; // Remittance
     QString RemittanceValue;
     QString Information;
     TrptEPCDrawOptions DrawOptions{*this};
 
-private:
+  private:
     int FSaveErrorLevels = 0;
     int FSaveQuietZone = 0;
     int FSaveEncoding = 0;
@@ -78,4 +81,4 @@ private:
     TrptBarcode2DView *FOwner = nullptr;
 };
 
-}  // namespace barcode
+} // namespace barcode

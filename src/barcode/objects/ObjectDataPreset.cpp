@@ -3,9 +3,11 @@
 #include <mutex>
 #include <vector>
 
-namespace barcode {
+namespace barcode
+{
 
-namespace {
+namespace
+{
 
 struct Entry {
     QString className;
@@ -20,7 +22,7 @@ std::vector<Entry> &Entries()
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 void PresetRegistry::Register(const QString &className, Factory factory)
 {
@@ -60,7 +62,10 @@ std::unique_ptr<TrptCustomObjectPreset> PresetRegistry::Create(const QString &cl
     return factory ? factory() : nullptr;
 }
 
-QString TrptObjectDataPreset::PresetClass() const { return FDataObject ? FDataObject->ClassName() : QString(); }
+QString TrptObjectDataPreset::PresetClass() const
+{
+    return FDataObject ? FDataObject->ClassName() : QString();
+}
 
 void TrptObjectDataPreset::SetPresetClass(const QString &className, bool loading)
 {
@@ -99,4 +104,4 @@ void TrptObjectDataPreset::EndDraw(QPainter &painter, double scaleX, double scal
         FDataObject->EndDraw(painter, scaleX, scaleY, area);
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -11,25 +11,29 @@
 
 class QPainter;
 
-namespace report {
+namespace report
+{
 class ReportComponent;
 class RowScope;
-}  // namespace report
+} // namespace report
 
 // Data presets of the 2D barcode object: generators that build the barcode's text from report
 // expressions (payment slips), adjust the object when attached and may draw around it.
-namespace barcode {
+namespace barcode
+{
 
 // Raised by a preset whose values break its standard; the object shows the message in place of the
 // symbol and the print goes on.
-class PresetError : public std::runtime_error {
-public:
+class PresetError : public std::runtime_error
+{
+  public:
     explicit PresetError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-class TrptCustomObjectPreset {
-public:
+class TrptCustomObjectPreset
+{
+  public:
     virtual ~TrptCustomObjectPreset() = default;
 
     virtual QString ClassName() const = 0;
@@ -49,19 +53,21 @@ public:
 
 // The preset classes a template may name, in the order the designer offers them; the first entry, the
 // empty name, means no preset.
-class PresetRegistry {
-public:
+class PresetRegistry
+{
+  public:
     using Factory = std::function<std::unique_ptr<TrptCustomObjectPreset>()>;
     static void Register(const QString &className, Factory factory);
     static void Unregister(const QString &className);
     static QStringList ClassNames();
-    static std::unique_ptr<TrptCustomObjectPreset> Create(const QString &className);  // null when unknown
+    static std::unique_ptr<TrptCustomObjectPreset> Create(const QString &className); // null when unknown
 };
 
 // The preset holder of a 2D barcode object. The data object goes with the holder without giving anything
 // back: its owner is going too.
-class TrptObjectDataPreset {
-public:
+class TrptObjectDataPreset
+{
+  public:
     explicit TrptObjectDataPreset(report::ReportComponent &owner) : FOwner(owner) {}
     TrptObjectDataPreset(const TrptObjectDataPreset &) = delete;
     TrptObjectDataPreset &operator=(const TrptObjectDataPreset &) = delete;
@@ -78,9 +84,9 @@ public:
     void BeginDraw(QPainter &painter, double scaleX, double scaleY, const QRect &area) const;
     void EndDraw(QPainter &painter, double scaleX, double scaleY, const QRect &area) const;
 
-private:
+  private:
     report::ReportComponent &FOwner;
     std::unique_ptr<TrptCustomObjectPreset> FDataObject;
 };
 
-}  // namespace barcode
+} // namespace barcode

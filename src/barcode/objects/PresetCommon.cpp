@@ -5,7 +5,8 @@
 #include "platform/report/Expression.h"
 #include "platform/report/RowScope.h"
 
-namespace barcode {
+namespace barcode
+{
 
 QVariant PresetExpressionValue(report::RowScope *scope, const QString &expression)
 {
@@ -25,6 +26,9 @@ TrptBarcode2DView *QRBarcodeView(report::ReportComponent &component)
     return view && view->BarType() == TrptBarcode2DType::bcCodeQR ? view : nullptr;
 }
 
-TrptBarcodeQR &QREncoderOf(TrptBarcode2DView &view) { return static_cast<TrptBarcodeQR &>(view.Encoder()); }
+TrptBarcodeQR &QREncoderOf(TrptBarcode2DView &view)
+{
+    return static_cast<TrptBarcodeQR &>(view.Encoder());
+}
 
-}  // namespace barcode
+} // namespace barcode

@@ -3,13 +3,15 @@
 #include <QString>
 #include <QVariant>
 
-namespace report {
+namespace report
+{
 class ReportComponent;
 class RowScope;
-}  // namespace report
+} // namespace report
 
 // What the payment presets share.
-namespace barcode {
+namespace barcode
+{
 
 class TrptBarcode2DView;
 class TrptBarcodeQR;
@@ -23,4 +25,4 @@ QVariant PresetExpressionValue(report::RowScope *scope, const QString &expressio
 TrptBarcode2DView *QRBarcodeView(report::ReportComponent &component);
 TrptBarcodeQR &QREncoderOf(TrptBarcode2DView &view);
 
-}  // namespace barcode
+} // namespace barcode

@@ -4,7 +4,8 @@
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/PresetCommon.h"
 
-namespace barcode {
+namespace barcode
+{
 
 using report::EnumProperty;
 using report::GroupProperty;
@@ -13,7 +14,8 @@ using report::PropertyKind;
 using report::PropertyList;
 using report::TextProperty;
 
-namespace {
+namespace
+{
 
 // The ECI marker before a requisite's name and value. KOI8-R has no ECI number; its texts travel as UTF-8
 // (ECI 26) so that Cyrillic letters reach every reader intact.
@@ -24,7 +26,8 @@ QString Marker(TrptRuPayEncoding encoding)
 
 const QStringList &EncodingNames()
 {
-    static const QStringList names{QStringLiteral("ec_WIN1251"), QStringLiteral("ec_UTF8"), QStringLiteral("ec_KOI8_R")};
+    static const QStringList names{QStringLiteral("ec_WIN1251"), QStringLiteral("ec_UTF8"),
+                                   QStringLiteral("ec_KOI8_R")};
     return names;
 }
 
@@ -34,7 +37,7 @@ const QStringList &FieldTypeNames()
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TrptCustomPresetAttr::TrptCustomPresetAttr(std::initializer_list<std::pair<const char *, int>> requisites)
 {
@@ -42,7 +45,8 @@ TrptCustomPresetAttr::TrptCustomPresetAttr(std::initializer_list<std::pair<const
         requisites_.push_back(Requisite{name, maxLength, {}});
 }
 
-void TrptCustomPresetAttr::SetSettings(TrptRuPayEncoding encoding, QChar separator, TrptFieldTypesQR fieldTypes)
+void TrptCustomPresetAttr::SetSettings(TrptRuPayEncoding encoding, QChar separator,
+                                       TrptFieldTypesQR fieldTypes)
 {
     FEncoding = encoding;
     FSeparator = separator;
@@ -62,7 +66,8 @@ void TrptCustomPresetAttr::SetValue(const char *name, const QString &value)
 {
     for (Requisite &requisite : requisites_)
         if (qstrcmp(requisite.name, name) == 0) {
-            if (FFieldTypes == TrptFieldTypesQR::fdStatic && requisite.maxLength > 0 && value.size() > requisite.maxLength)
+            if (FFieldTypes == TrptFieldTypesQR::fdStatic && requisite.maxLength > 0 &&
+                value.size() > requisite.maxLength)
                 return;
             requisite.value = value;
         }
@@ -72,8 +77,9 @@ QString TrptCustomPresetAttr::RequisiteData(report::RowScope *scope, const Requi
 {
     if (!scope || requisite.value.isEmpty())
         return {};
-    const QString value =
-        FFieldTypes == TrptFieldTypesQR::fdExpression ? PresetExpressionText(scope, requisite.value) : requisite.value;
+    const QString value = FFieldTypes == TrptFieldTypesQR::fdExpression
+                              ? PresetExpressionText(scope, requisite.value)
+                              : requisite.value;
     if (value.isEmpty())
         return {};
     const QString marker = Marker(FEncoding);
@@ -101,18 +107,23 @@ PropertyList TrptCustomPresetAttr::Properties()
     PropertyList list;
     for (const Requisite &requisite : requisites_) {
         const char *name = requisite.name;
-        list.push_back(TextProperty(QLatin1String(name), [this, name] { return Value(name); },
-                                    [this, name](const QString &v) { SetValue(name, v); }, PropertyKind::Expression));
+        list.push_back(TextProperty(
+            QLatin1String(name), [this, name] { return Value(name); },
+            [this, name](const QString &v) { SetValue(name, v); }, PropertyKind::Expression));
     }
     return list;
 }
 
 TrptRuPayPayee::TrptRuPayPayee()
-    : TrptCustomPresetAttr({{"Name", 160}, {"PersonalAcc", 20}, {"BankName", 45}, {"BIC", 9}, {"CorrespAcc", 20}})
+    : TrptCustomPresetAttr(
+          {{"Name", 160}, {"PersonalAcc", 20}, {"BankName", 45}, {"BIC", 9}, {"CorrespAcc", 20}})
 {
 }
 
-TrptRuPayPayeeAdditionalInfo::TrptRuPayPayeeAdditionalInfo() : TrptCustomPresetAttr({{"PayeeINN", 12}, {"KPP", 9}}) {}
+TrptRuPayPayeeAdditionalInfo::TrptRuPayPayeeAdditionalInfo()
+    : TrptCustomPresetAttr({{"PayeeINN", 12}, {"KPP", 9}})
+{
+}
 
 TrptRuPayDepartmentalInfo::TrptRuPayDepartmentalInfo()
     : TrptCustomPresetAttr({{"DrawerStatus", 2},
@@ -127,14 +138,14 @@ TrptRuPayDepartmentalInfo::TrptRuPayDepartmentalInfo()
 }
 
 TrptRuPayOtherAdditionalBankingDetails::TrptRuPayOtherAdditionalBankingDetails()
-    : TrptCustomPresetAttr({{"LastName", 0},   {"FirstName", 0},   {"MiddleName", 0}, {"PayerAddress", 0},
-                            {"PersonalAccount", 0}, {"DocIdx", 0},  {"PensAcc", 0},    {"Contract", 0},
-                            {"PersAcc", 0},    {"Flat", 0},        {"Phone", 0},      {"PayerIdType", 0},
-                            {"PayerIdNum", 0}, {"ChildFio", 0},    {"BirthDate", 0},  {"PaymTerm", 0},
-                            {"PaymPeriod", 0}, {"Category", 0},    {"ServiceName", 0}, {"CounterId", 0},
-                            {"CounterVal", 0}, {"QuittId", 0},     {"InstNum", 0},    {"ClassNum", 0},
-                            {"SpecFio", 0},    {"AddAmount", 0},   {"RuleId", 0},     {"ExecId", 0},
-                            {"RegType", 0},    {"UIN", 0},         {"TechCode", 0}})
+    : TrptCustomPresetAttr({{"LastName", 0},        {"FirstName", 0}, {"MiddleName", 0},  {"PayerAddress", 0},
+                            {"PersonalAccount", 0}, {"DocIdx", 0},    {"PensAcc", 0},     {"Contract", 0},
+                            {"PersAcc", 0},         {"Flat", 0},      {"Phone", 0},       {"PayerIdType", 0},
+                            {"PayerIdNum", 0},      {"ChildFio", 0},  {"BirthDate", 0},   {"PaymTerm", 0},
+                            {"PaymPeriod", 0},      {"Category", 0},  {"ServiceName", 0}, {"CounterId", 0},
+                            {"CounterVal", 0},      {"QuittId", 0},   {"InstNum", 0},     {"ClassNum", 0},
+                            {"SpecFio", 0},         {"AddAmount", 0}, {"RuleId", 0},      {"ExecId", 0},
+                            {"RegType", 0},         {"UIN", 0},       {"TechCode", 0}})
 {
 }
 
@@ -143,7 +154,10 @@ TrptRuPayAdditionalBankingDetails::TrptRuPayAdditionalBankingDetails()
 {
 }
 
-TrptRuPayData::TrptRuPayData() { CopySettings(); }
+TrptRuPayData::TrptRuPayData()
+{
+    CopySettings();
+}
 
 void TrptRuPayData::CopySettings()
 {
@@ -188,38 +202,56 @@ void TrptRuPayData::SetFieldTypes(TrptFieldTypesQR value)
 QString TrptRuPayData::GetData(report::RowScope *scope) const
 {
     const TrptRuPayAdditionalBankingDetails &details = AdditionalBankingDetails;
-    const QString header = FIdFormat + FVersion + QString::number(static_cast<int>(FEncoding) + 1) + FSeparator;
-    return header + Payee.GetData(scope) + details.RequisiteData(scope, "Sum") + details.RequisiteData(scope, "Purpose") +
-           details.PayeeAdditionalInfo.GetData(scope) + details.RequisiteData(scope, "PayerINN") +
-           details.DepartmentalInfo.GetData(scope) + OtherAdditionalBankingDetails.GetData(scope);
+    const QString header =
+        FIdFormat + FVersion + QString::number(static_cast<int>(FEncoding) + 1) + FSeparator;
+    return header + Payee.GetData(scope) + details.RequisiteData(scope, "Sum") +
+           details.RequisiteData(scope, "Purpose") + details.PayeeAdditionalInfo.GetData(scope) +
+           details.RequisiteData(scope, "PayerINN") + details.DepartmentalInfo.GetData(scope) +
+           OtherAdditionalBankingDetails.GetData(scope);
 }
 
 PropertyList TrptRuPayData::Properties()
 {
     TrptRuPayAdditionalBankingDetails *details = &AdditionalBankingDetails;
     return {
-        TextProperty(QStringLiteral("IdFormat"), [this] { return FIdFormat; }, [this](const QString &v) { SetIdFormat(v); }),
-        TextProperty(QStringLiteral("Version"), [this] { return FVersion; }, [this](const QString &v) { SetVersion(v); }),
-        EnumProperty(QStringLiteral("Encoding"), EncodingNames(), [this] { return static_cast<int>(FEncoding); },
-                     [this](int v) { SetEncoding(static_cast<TrptRuPayEncoding>(std::clamp(v, 0, 2))); }),
-        TextProperty(QStringLiteral("Separator"), [this] { return QString(FSeparator); },
-                     [this](const QString &v) {
-                         if (v.size() == 1)
-                             SetSeparator(v[0]);
-                     }),
-        EnumProperty(QStringLiteral("FieldTypes"), FieldTypeNames(), [this] { return static_cast<int>(FFieldTypes); },
-                     [this](int v) { SetFieldTypes(v == 1 ? TrptFieldTypesQR::fdStatic : TrptFieldTypesQR::fdExpression); }),
+        TextProperty(
+            QStringLiteral("IdFormat"), [this] { return FIdFormat; },
+            [this](const QString &v) { SetIdFormat(v); }),
+        TextProperty(
+            QStringLiteral("Version"), [this] { return FVersion; },
+            [this](const QString &v) { SetVersion(v); }),
+        EnumProperty(
+            QStringLiteral("Encoding"), EncodingNames(), [this] { return static_cast<int>(FEncoding); },
+            [this](int v) { SetEncoding(static_cast<TrptRuPayEncoding>(std::clamp(v, 0, 2))); }),
+        TextProperty(
+            QStringLiteral("Separator"), [this] { return QString(FSeparator); },
+            [this](const QString &v) {
+                if (v.size() == 1)
+                    SetSeparator(v[0]);
+            }),
+        EnumProperty(
+            QStringLiteral("FieldTypes"), FieldTypeNames(), [this] { return static_cast<int>(FFieldTypes); },
+            [this](int v) {
+                SetFieldTypes(v == 1 ? TrptFieldTypesQR::fdStatic : TrptFieldTypesQR::fdExpression);
+            }),
         GroupProperty(QStringLiteral("RequiredBankingDetails"),
-                      [this] { return PropertyList{GroupProperty(QStringLiteral("Payee"), [this] { return Payee.Properties(); })}; }),
-        GroupProperty(QStringLiteral("AdditionalBankingDetails"), [details] {
-            PropertyList own = details->Properties();  // Sum, Purpose, PayerINN
-            return PropertyList{
-                own[0], own[1],
-                GroupProperty(QStringLiteral("PayeeAdditionalInfo"), [details] { return details->PayeeAdditionalInfo.Properties(); }),
-                own[2],
-                GroupProperty(QStringLiteral("DepartmentalInfo"), [details] { return details->DepartmentalInfo.Properties(); }),
-            };
-        }),
+                      [this] {
+                          return PropertyList{
+                              GroupProperty(QStringLiteral("Payee"), [this] { return Payee.Properties(); })};
+                      }),
+        GroupProperty(QStringLiteral("AdditionalBankingDetails"),
+                      [details] {
+                          PropertyList own = details->Properties(); // Sum, Purpose, PayerINN
+                          return PropertyList{
+                              own[0],
+                              own[1],
+                              GroupProperty(QStringLiteral("PayeeAdditionalInfo"),
+                                            [details] { return details->PayeeAdditionalInfo.Properties(); }),
+                              own[2],
+                              GroupProperty(QStringLiteral("DepartmentalInfo"),
+                                            [details] { return details->DepartmentalInfo.Properties(); }),
+                          };
+                      }),
         GroupProperty(QStringLiteral("OtherAdditionalBankingDetails"),
                       [this] { return OtherAdditionalBankingDetails.Properties(); }),
     };
@@ -263,4 +295,4 @@ PropertyList TrptRuPayPaymentPreset::Properties()
     return {GroupProperty(QStringLiteral("RuPayData"), [this] { return RuPayData.Properties(); })};
 }
 
-}  // namespace barcode
+} // namespace barcode

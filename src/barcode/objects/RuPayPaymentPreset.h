@@ -10,7 +10,8 @@
 // character, each value from a report expression or the property text itself. Attached to a QR barcode it
 // sets error level M, shows the graphic marker and hides the human-readable text. Mandatory requisites
 // are not checked.
-namespace barcode {
+namespace barcode
+{
 
 enum class TrptRuPayEncoding { ec_WIN1251, ec_UTF8, ec_KOI8_R };
 enum class TrptFieldTypesQR { fdExpression, fdStatic };
@@ -18,11 +19,12 @@ enum class TrptFieldTypesQR { fdExpression, fdStatic };
 class TrptRuPayData;
 
 // One object of requisites: its own settings copied from TrptRuPayData, its named texts in payload order.
-class TrptCustomPresetAttr {
-public:
+class TrptCustomPresetAttr
+{
+  public:
     struct Requisite {
         const char *name;
-        int maxLength;  // 0: no limit
+        int maxLength; // 0: no limit
         QString value;
     };
 
@@ -41,7 +43,7 @@ public:
     QString RequisiteData(report::RowScope *scope, const char *name) const;
     report::PropertyList Properties();
 
-private:
+  private:
     QString RequisiteData(report::RowScope *scope, const Requisite &requisite) const;
 
     QChar FSeparator = u'|';
@@ -50,38 +52,44 @@ private:
     std::vector<Requisite> requisites_;
 };
 
-class TrptRuPayPayee : public TrptCustomPresetAttr {
-public:
+class TrptRuPayPayee : public TrptCustomPresetAttr
+{
+  public:
     TrptRuPayPayee();
 };
-class TrptRuPayPayeeAdditionalInfo : public TrptCustomPresetAttr {
-public:
+class TrptRuPayPayeeAdditionalInfo : public TrptCustomPresetAttr
+{
+  public:
     TrptRuPayPayeeAdditionalInfo();
 };
-class TrptRuPayDepartmentalInfo : public TrptCustomPresetAttr {
-public:
+class TrptRuPayDepartmentalInfo : public TrptCustomPresetAttr
+{
+  public:
     TrptRuPayDepartmentalInfo();
 };
-class TrptRuPayOtherAdditionalBankingDetails : public TrptCustomPresetAttr {
-public:
+class TrptRuPayOtherAdditionalBankingDetails : public TrptCustomPresetAttr
+{
+  public:
     TrptRuPayOtherAdditionalBankingDetails();
 };
 // Sum, Purpose and PayerINN; the payload writes PayerINN after the payee's additional information.
-class TrptRuPayAdditionalBankingDetails : public TrptCustomPresetAttr {
-public:
+class TrptRuPayAdditionalBankingDetails : public TrptCustomPresetAttr
+{
+  public:
     TrptRuPayAdditionalBankingDetails();
     TrptRuPayPayeeAdditionalInfo PayeeAdditionalInfo;
     TrptRuPayDepartmentalInfo DepartmentalInfo;
 };
 
-class TrptRuPayData {
-public:
+class TrptRuPayData
+{
+  public:
     TrptRuPayData();
 
     QString IdFormat() const { return FIdFormat; }
-    void SetIdFormat(const QString &value);  // at most 2 characters with fdStatic
+    void SetIdFormat(const QString &value); // at most 2 characters with fdStatic
     QString Version() const { return FVersion; }
-    void SetVersion(const QString &value);   // at most 4 characters with fdStatic
+    void SetVersion(const QString &value); // at most 4 characters with fdStatic
     TrptRuPayEncoding Encoding() const { return FEncoding; }
     void SetEncoding(TrptRuPayEncoding value);
     QChar Separator() const { return FSeparator; }
@@ -89,14 +97,14 @@ public:
     TrptFieldTypesQR FieldTypes() const { return FFieldTypes; }
     void SetFieldTypes(TrptFieldTypesQR value);
 
-    TrptRuPayPayee Payee;  // RequiredBankingDetails
+    TrptRuPayPayee Payee; // RequiredBankingDetails
     TrptRuPayAdditionalBankingDetails AdditionalBankingDetails;
     TrptRuPayOtherAdditionalBankingDetails OtherAdditionalBankingDetails;
 
     QString GetData(report::RowScope *scope) const;
     report::PropertyList Properties();
 
-private:
+  private:
     void CopySettings();
 
     QString FIdFormat = QStringLiteral("ST");
@@ -106,8 +114,9 @@ private:
     TrptFieldTypesQR FFieldTypes = TrptFieldTypesQR::fdExpression;
 };
 
-class TrptRuPayPaymentPreset : public TrptCustomObjectPreset {
-public:
+class TrptRuPayPaymentPreset : public TrptCustomObjectPreset
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptRuPayPaymentPreset");
 
     QString ClassName() const override { return kClassName; }
@@ -119,10 +128,10 @@ public:
 
     TrptRuPayData RuPayData;
 
-private:
+  private:
     int FSaveErrorLevels = 0;
     bool FSaveMarker = false;
     bool FSaveShowText = true;
 };
 
-}  // namespace barcode
+} // namespace barcode

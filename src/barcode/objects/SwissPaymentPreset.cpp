@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-namespace barcode {
+namespace barcode
+{
 
 using report::EnumProperty;
 using report::GroupProperty;
@@ -19,16 +20,22 @@ using report::PropertyKind;
 using report::PropertyList;
 using report::TextProperty;
 
-namespace {
+namespace
+{
 
 const QChar LF(u'\n');
 
 report::Property ExpressionProperty(const QString &name, QString *field)
 {
-    return TextProperty(name, [field] { return *field; }, [field](const QString &v) { *field = v; }, PropertyKind::Expression);
+    return TextProperty(
+        name, [field] { return *field; }, [field](const QString &v) { *field = v; },
+        PropertyKind::Expression);
 }
 
-QString Line(report::RowScope *scope, const QString &expression) { return PresetExpressionText(scope, expression) + LF; }
+QString Line(report::RowScope *scope, const QString &expression)
+{
+    return PresetExpressionText(scope, expression) + LF;
+}
 
 // An amount with two decimals, '.' and no separators; empty for what is no number.
 QString AmountText(const QVariant &value)
@@ -58,12 +65,12 @@ QString AmountText(const QVariant &value)
     return QString::number(number, 'f', 2);
 }
 
-}  // namespace
+} // namespace
 
 QString TrptSPPersonInfo::GetAddressType(report::RowScope *scope) const
 {
-    if (ultimate_ && Name.isEmpty() && AddressLine1.isEmpty() && AddressLine2.isEmpty() && PostalCode.isEmpty() &&
-        Town.isEmpty() && Country.isEmpty())
+    if (ultimate_ && Name.isEmpty() && AddressLine1.isEmpty() && AddressLine2.isEmpty() &&
+        PostalCode.isEmpty() && Town.isEmpty() && Country.isEmpty())
         return {};
     if (scope && !AddressTypeExp.isEmpty())
         return PresetExpressionText(scope, AddressTypeExp);
@@ -72,7 +79,8 @@ QString TrptSPPersonInfo::GetAddressType(report::RowScope *scope) const
 
 QString TrptSPPersonInfo::GetData(report::RowScope *scope) const
 {
-    QString data = GetAddressType(scope) + LF + Line(scope, Name) + Line(scope, AddressLine1) + Line(scope, AddressLine2);
+    QString data = GetAddressType(scope) + LF + Line(scope, Name) + Line(scope, AddressLine1) +
+                   Line(scope, AddressLine2);
     if (AddressType == TrptSPAddressType::frAddT_K)
         data += QString(2, LF);
     else
@@ -83,9 +91,12 @@ QString TrptSPPersonInfo::GetData(report::RowScope *scope) const
 PropertyList TrptSPPersonInfo::Properties()
 {
     return {
-        EnumProperty(QStringLiteral("AddressType"), {QStringLiteral("frAddT_S"), QStringLiteral("frAddT_K")},
-                     [this] { return static_cast<int>(AddressType); },
-                     [this](int v) { AddressType = v == 1 ? TrptSPAddressType::frAddT_K : TrptSPAddressType::frAddT_S; }),
+        EnumProperty(
+            QStringLiteral("AddressType"), {QStringLiteral("frAddT_S"), QStringLiteral("frAddT_K")},
+            [this] { return static_cast<int>(AddressType); },
+            [this](int v) {
+                AddressType = v == 1 ? TrptSPAddressType::frAddT_K : TrptSPAddressType::frAddT_S;
+            }),
         ExpressionProperty(QStringLiteral("AddressTypeExp"), &AddressTypeExp),
         ExpressionProperty(QStringLiteral("Name"), &Name),
         ExpressionProperty(QStringLiteral("AddressLine1"), &AddressLine1),
@@ -107,7 +118,9 @@ QString TrptSwissPaymentPreset::GetData(report::RowScope *scope)
     if (!ReferenceTypExp.isEmpty())
         payload += Line(scope, ReferenceTypExp);
     else
-        payload += QStringList{QStringLiteral("QRR"), QStringLiteral("SCOR"), QStringLiteral("NON")}[static_cast<int>(ReferenceTyp)] + LF;
+        payload += QStringList{QStringLiteral("QRR"), QStringLiteral("SCOR"),
+                               QStringLiteral("NON")}[static_cast<int>(ReferenceTyp)] +
+                   LF;
     payload += Line(scope, Reference);
     payload += Line(scope, UnstructuredMessage) + QStringLiteral("EPD\n");
     if (!BillInformation.isEmpty())
@@ -172,28 +185,38 @@ PropertyList TrptSwissPaymentPreset::Properties()
                       [this] { return PropertyList{ExpressionProperty(QStringLiteral("IBAN"), &IBAN)}; }),
         person(QStringLiteral("Creditor"), &Creditor),
         person(QStringLiteral("UltimateCreditor"), &UltimateCreditor),
-        GroupProperty(QStringLiteral("PaymentAmountInfo"), [this] {
-            return PropertyList{ExpressionProperty(QStringLiteral("Amount"), &Amount),
-                                ExpressionProperty(QStringLiteral("Currency"), &Currency)};
-        }),
+        GroupProperty(QStringLiteral("PaymentAmountInfo"),
+                      [this] {
+                          return PropertyList{ExpressionProperty(QStringLiteral("Amount"), &Amount),
+                                              ExpressionProperty(QStringLiteral("Currency"), &Currency)};
+                      }),
         person(QStringLiteral("UltimateDebtor"), &UltimateDebtor),
-        GroupProperty(QStringLiteral("PaymentReference"), [this] {
-            return PropertyList{
-                EnumProperty(QStringLiteral("ReferenceTyp"),
-                             {QStringLiteral("frRT_QRR"), QStringLiteral("frRT_SCOR"), QStringLiteral("frRT_NON")},
-                             [this] { return static_cast<int>(ReferenceTyp); },
-                             [this](int v) { ReferenceTyp = static_cast<TrptSPReferenceType>(std::clamp(v, 0, 2)); }),
-                ExpressionProperty(QStringLiteral("ReferenceTypExp"), &ReferenceTypExp),
-                ExpressionProperty(QStringLiteral("Reference"), &Reference)};
-        }),
-        GroupProperty(QStringLiteral("AdditionalInformation"), [this] {
-            return PropertyList{ExpressionProperty(QStringLiteral("UnstructuredMessage"), &UnstructuredMessage),
-                                ExpressionProperty(QStringLiteral("BillInformation"), &BillInformation)};
-        }),
-        GroupProperty(QStringLiteral("AlternativeSchemes"), [this] {
-            return PropertyList{ExpressionProperty(QStringLiteral("SchemeParameterOne"), &SchemeParameterOne),
-                                ExpressionProperty(QStringLiteral("SchemeParameterTwo"), &SchemeParameterTwo)};
-        }),
+        GroupProperty(
+            QStringLiteral("PaymentReference"),
+            [this] {
+                return PropertyList{
+                    EnumProperty(
+                        QStringLiteral("ReferenceTyp"),
+                        {QStringLiteral("frRT_QRR"), QStringLiteral("frRT_SCOR"), QStringLiteral("frRT_NON")},
+                        [this] { return static_cast<int>(ReferenceTyp); },
+                        [this](int v) {
+                            ReferenceTyp = static_cast<TrptSPReferenceType>(std::clamp(v, 0, 2));
+                        }),
+                    ExpressionProperty(QStringLiteral("ReferenceTypExp"), &ReferenceTypExp),
+                    ExpressionProperty(QStringLiteral("Reference"), &Reference)};
+            }),
+        GroupProperty(QStringLiteral("AdditionalInformation"),
+                      [this] {
+                          return PropertyList{
+                              ExpressionProperty(QStringLiteral("UnstructuredMessage"), &UnstructuredMessage),
+                              ExpressionProperty(QStringLiteral("BillInformation"), &BillInformation)};
+                      }),
+        GroupProperty(QStringLiteral("AlternativeSchemes"),
+                      [this] {
+                          return PropertyList{
+                              ExpressionProperty(QStringLiteral("SchemeParameterOne"), &SchemeParameterOne),
+                              ExpressionProperty(QStringLiteral("SchemeParameterTwo"), &SchemeParameterTwo)};
+                      }),
     };
 }
 
@@ -205,8 +228,8 @@ QByteArray SwissCrossLogo()
     {
         QPainter painter(&image);
         painter.fillRect(border, border, side - 2 * border, side - 2 * border, Qt::black);
-        painter.fillRect(centre - 47, centre - 14, 94, 28, Qt::white);  // horizontal arm
-        painter.fillRect(centre - 15, centre - 46, 30, 92, Qt::white);  // vertical arm
+        painter.fillRect(centre - 47, centre - 14, 94, 28, Qt::white); // horizontal arm
+        painter.fillRect(centre - 15, centre - 46, 30, 92, Qt::white); // vertical arm
     }
     QByteArray png;
     QBuffer buffer(&png);
@@ -215,4 +238,4 @@ QByteArray SwissCrossLogo()
     return png;
 }
 
-}  // namespace barcode
+} // namespace barcode

@@ -9,14 +9,16 @@
 // The Swiss QR-bill data preset: the barcode's text is the payment payload of the Swiss QR-bill (data
 // structure version 0200), built from report expressions. Attached to a QR barcode it sets error level M,
 // UTF-8 and the Swiss cross in the middle of the symbol. The values are not validated.
-namespace barcode {
+namespace barcode
+{
 
 enum class TrptSPAddressType { frAddT_S, frAddT_K };
 enum class TrptSPReferenceType { frRT_QRR, frRT_SCOR, frRT_NON };
 
 // One address block (creditor, ultimate creditor or ultimate debtor): seven lines.
-class TrptSPPersonInfo {
-public:
+class TrptSPPersonInfo
+{
+  public:
     explicit TrptSPPersonInfo(bool ultimate) : ultimate_(ultimate) {}
     TrptSPAddressType AddressType = TrptSPAddressType::frAddT_S;
     QString AddressTypeExp, Name, AddressLine1, AddressLine2, PostalCode, Town, Country;
@@ -25,12 +27,13 @@ public:
     QString GetData(report::RowScope *scope) const;
     report::PropertyList Properties();
 
-private:
-    bool ultimate_;  // an ultimate party with no address at all is seven empty lines
+  private:
+    bool ultimate_; // an ultimate party with no address at all is seven empty lines
 };
 
-class TrptSwissPaymentPreset : public TrptCustomObjectPreset {
-public:
+class TrptSwissPaymentPreset : public TrptCustomObjectPreset
+{
+  public:
     static inline const QString kClassName = QStringLiteral("TrptSwissPaymentPreset");
 
     QString ClassName() const override { return kClassName; }
@@ -40,17 +43,17 @@ public:
     void RestoreComponentState(report::ReportComponent &component) override;
     report::PropertyList Properties() override;
 
-    QString IBAN;                                    // CreditorInformation
+    QString IBAN; // CreditorInformation
     TrptSPPersonInfo Creditor{false};
     TrptSPPersonInfo UltimateCreditor{true};
-    QString Amount, Currency;                        // PaymentAmountInfo
+    QString Amount, Currency; // PaymentAmountInfo
     TrptSPPersonInfo UltimateDebtor{true};
-    TrptSPReferenceType ReferenceTyp = TrptSPReferenceType::frRT_QRR;  // PaymentReference
+    TrptSPReferenceType ReferenceTyp = TrptSPReferenceType::frRT_QRR; // PaymentReference
     QString ReferenceTypExp, Reference;
-    QString UnstructuredMessage, BillInformation;    // AdditionalInformation
-    QString SchemeParameterOne, SchemeParameterTwo;  // AlternativeSchemes
+    QString UnstructuredMessage, BillInformation;   // AdditionalInformation
+    QString SchemeParameterOne, SchemeParameterTwo; // AlternativeSchemes
 
-private:
+  private:
     int FSaveErrorLevels = 0;
     int FSaveEncoding = 0;
     std::optional<QByteArray> FSaveGraphic;
@@ -59,4 +62,4 @@ private:
 // The Swiss cross put over the symbol: a PNG, 166 pixels square.
 QByteArray SwissCrossLogo();
 
-}  // namespace barcode
+} // namespace barcode

@@ -7,16 +7,18 @@
 
 #include <string_view>
 
-namespace db {
-namespace {
+namespace db
+{
+namespace
+{
 
 // Day number of the Sunday that starts the week of `date`.
-qint64 WeekStartDay(const QDate& date)
+qint64 WeekStartDay(const QDate &date)
 {
     return date.toJulianDay() - (date.dayOfWeek() % 7);
 }
 
-qint64 SecondsOf(const QDateTime& value)
+qint64 SecondsOf(const QDateTime &value)
 {
     return value.date().toJulianDay() * 86400 + value.time().msecsSinceStartOfDay() / 1000;
 }
@@ -27,19 +29,19 @@ qint64 FloorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-QString ArgumentText(sqlite3_value* value)
+QString ArgumentText(sqlite3_value *value)
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     return QString::fromUtf8(text, sqlite3_value_bytes(value));
 }
 
-void SqlDate(sqlite3_context* context, int, sqlite3_value**)
+void SqlDate(sqlite3_context *context, int, sqlite3_value **)
 {
     const QByteArray text = os::FormatDate(os::CurrentDate()).toUtf8();
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-void SqlDateDiff(sqlite3_context* context, int, sqlite3_value** argv)
+void SqlDateDiff(sqlite3_context *context, int, sqlite3_value **argv)
 {
     for (int i = 0; i < 3; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -64,7 +66,7 @@ void SqlDateDiff(sqlite3_context* context, int, sqlite3_value** argv)
 }
 
 // Byte offset in UTF-8 `text` (length `bytes`) where its last `count` characters begin.
-int OffsetOfLastChars(const unsigned char* text, int bytes, sqlite3_int64 count)
+int OffsetOfLastChars(const unsigned char *text, int bytes, sqlite3_int64 count)
 {
     int offset = bytes;
     while (offset > 0 && count > 0) {
@@ -75,7 +77,7 @@ int OffsetOfLastChars(const unsigned char* text, int bytes, sqlite3_int64 count)
     return offset;
 }
 
-void SqlRight(sqlite3_context* context, int, sqlite3_value** argv)
+void SqlRight(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -86,19 +88,20 @@ void SqlRight(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_error(context, "Right: negative length", -1);
         return;
     }
-    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const unsigned char *text = sqlite3_value_text(argv[0]);
     const int bytes = sqlite3_value_bytes(argv[0]);
     const int offset = OffsetOfLastChars(text, bytes, count);
-    sqlite3_result_text(context, reinterpret_cast<const char*>(text) + offset, bytes - offset, SQLITE_TRANSIENT);
+    sqlite3_result_text(context, reinterpret_cast<const char *>(text) + offset, bytes - offset,
+                        SQLITE_TRANSIENT);
 }
 
-void SqlLen(sqlite3_context* context, int, sqlite3_value** argv)
+void SqlLen(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
-    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const unsigned char *text = sqlite3_value_text(argv[0]);
     const int bytes = sqlite3_value_bytes(argv[0]);
     sqlite3_int64 characters = 0;
     for (int i = 0; i < bytes; ++i)
@@ -106,9 +109,9 @@ void SqlLen(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_int64(context, characters);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<qint64> DateDiff(QStringView unit, const QDateTime& from, const QDateTime& to)
+std::optional<qint64> DateDiff(QStringView unit, const QDateTime &from, const QDateTime &to)
 {
     const QDate a = from.date();
     const QDate b = to.date();
@@ -133,7 +136,7 @@ std::optional<qint64> DateDiff(QStringView unit, const QDateTime& from, const QD
     return std::nullopt;
 }
 
-void RegisterAccessFunctions(sqlite3* db)
+void RegisterAccessFunctions(sqlite3 *db)
 {
     constexpr int utf8 = SQLITE_UTF8;
     constexpr int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
@@ -144,4 +147,4 @@ void RegisterAccessFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "len", 1, pure, nullptr, SqlLen, nullptr, nullptr, nullptr);
 }
 
-}  // namespace db
+} // namespace db

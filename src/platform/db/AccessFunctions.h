@@ -9,15 +9,16 @@
 
 struct sqlite3;
 
-namespace db {
+namespace db
+{
 
 // Number of unit boundaries crossed from `from` to `to` (negative when `to` is earlier), as Access
 // counts them: 'd'/'y' calendar days, 'w' whole weeks of days, 'ww' weeks starting on Sunday,
 // 'm' months, 'q' quarters, 'yyyy' years, 'h'/'n'/'s' hours, minutes, seconds.
 // Returns nothing for an unknown unit.
-std::optional<qint64> DateDiff(QStringView unit, const QDateTime& from, const QDateTime& to);
+std::optional<qint64> DateDiff(QStringView unit, const QDateTime &from, const QDateTime &to);
 
 // Called for every physical connection the layer opens.
-void RegisterAccessFunctions(sqlite3* db);
+void RegisterAccessFunctions(sqlite3 *db);
 
-}  // namespace db
+} // namespace db

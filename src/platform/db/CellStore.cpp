@@ -6,11 +6,13 @@
 
 #include <limits>
 
-namespace db::detail {
+namespace db::detail
+{
 
 static_assert(sizeof(Cell) == 16, "a cell is two words: the value and the kind");
 
-namespace {
+namespace
+{
 
 constexpr size_t maxReference = std::numeric_limits<quint32>::max();
 
@@ -19,9 +21,9 @@ constexpr size_t maxReference = std::numeric_limits<quint32>::max();
     throw Error(QStringLiteral("The memory table holds more values than it can keep"));
 }
 
-}  // namespace
+} // namespace
 
-Cell CellStore::Store(const QVariant& value)
+Cell CellStore::Store(const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
@@ -33,10 +35,10 @@ Cell CellStore::Store(const QVariant& value)
     case QMetaType::Bool:
         return value.toBool();
     case QMetaType::QString: {
-        const QStringView text(*static_cast<const QString*>(value.constData()));
+        const QStringView text(*static_cast<const QString *>(value.constData()));
         if (text.size() > longestBlockText)
             return StoreOther(value);
-        std::vector<char16_t>& block = BlockWithRoom(text.size());
+        std::vector<char16_t> &block = BlockWithRoom(text.size());
         const qsizetype offset = qsizetype(block.size());
         block.insert(block.end(), text.utf16(), text.utf16() + text.size());
         return InLastBlock(offset, text.size());
@@ -46,11 +48,11 @@ Cell CellStore::Store(const QVariant& value)
     }
 }
 
-Cells CellStore::StoreRow(const std::vector<QVariant>& values)
+Cells CellStore::StoreRow(const std::vector<QVariant> &values)
 {
     Cells cells;
     cells.reserve(values.size());
-    for (const QVariant& value : values)
+    for (const QVariant &value : values)
         cells.push_back(Store(value));
     return cells;
 }
@@ -64,21 +66,21 @@ Cell CellStore::StoreUtf8(std::string_view utf8)
     if (room > longestBlockText)
         return StoreOther(QString::fromUtf8(bytes));
     // Decoded straight into the block.
-    std::vector<char16_t>& block = BlockWithRoom(room);
+    std::vector<char16_t> &block = BlockWithRoom(room);
     const qsizetype offset = qsizetype(block.size());
     block.resize(size_t(offset + room));
-    QChar* begin = reinterpret_cast<QChar*>(block.data() + offset);
+    QChar *begin = reinterpret_cast<QChar *>(block.data() + offset);
     const qsizetype length = decoder.appendToBuffer(begin, bytes) - begin;
     block.resize(size_t(offset + length));
     return InLastBlock(offset, length);
 }
 
-Cell CellStore::StoreBlob(const QByteArray& bytes)
+Cell CellStore::StoreBlob(const QByteArray &bytes)
 {
     return StoreOther(QVariant(bytes));
 }
 
-Cell CellStore::StoreOther(const QVariant& value)
+Cell CellStore::StoreOther(const QVariant &value)
 {
     if (others_.size() >= maxReference)
         ThrowFull();
@@ -86,14 +88,14 @@ Cell CellStore::StoreOther(const QVariant& value)
     return OtherRef{quint32(others_.size() - 1)};
 }
 
-std::vector<char16_t>& CellStore::BlockWithRoom(qsizetype length)
+std::vector<char16_t> &CellStore::BlockWithRoom(qsizetype length)
 {
     if (blocks_.empty() || qsizetype(blocks_.back().size()) + length > blockSize) {
         if ((blocks_.size() + 1) * size_t(blockSize) > maxReference)
             ThrowFull();
         // Most tables are small: the first block grows as needed, later ones come whole.
         const bool first = blocks_.empty();
-        std::vector<char16_t>& block = blocks_.emplace_back();
+        std::vector<char16_t> &block = blocks_.emplace_back();
         if (!first)
             block.reserve(size_t(blockSize));
     }
@@ -105,33 +107,33 @@ TextRef CellStore::InLastBlock(qsizetype offset, qsizetype length) const
     return {quint32(qsizetype(blocks_.size() - 1) * blockSize + offset), quint32(length)};
 }
 
-QVariant CellStore::Value(const Cell& cell) const
+QVariant CellStore::Value(const Cell &cell) const
 {
-    if (const auto* number = std::get_if<qint64>(&cell))
+    if (const auto *number = std::get_if<qint64>(&cell))
         return QVariant(qlonglong(*number));
-    if (const auto* real = std::get_if<double>(&cell))
+    if (const auto *real = std::get_if<double>(&cell))
         return QVariant(*real);
-    if (const auto* flag = std::get_if<bool>(&cell))
+    if (const auto *flag = std::get_if<bool>(&cell))
         return QVariant(*flag);
-    if (const auto* text = std::get_if<TextRef>(&cell))
+    if (const auto *text = std::get_if<TextRef>(&cell))
         return text->length == 0 ? QVariant(QStringLiteral("")) : QVariant(Text(*text).toString());
-    if (const auto* other = std::get_if<OtherRef>(&cell))
+    if (const auto *other = std::get_if<OtherRef>(&cell))
         return others_[other->index];
     return {};
 }
 
-std::vector<QVariant> CellStore::Values(const Cells& cells) const
+std::vector<QVariant> CellStore::Values(const Cells &cells) const
 {
     std::vector<QVariant> values;
     values.reserve(cells.size());
-    for (const Cell& cell : cells)
+    for (const Cell &cell : cells)
         values.push_back(Value(cell));
     return values;
 }
 
 QStringView CellStore::Text(TextRef text) const
 {
-    const std::vector<char16_t>& block = blocks_[text.position / blockSize];
+    const std::vector<char16_t> &block = blocks_[text.position / blockSize];
     return QStringView(block.data() + text.position % blockSize, qsizetype(text.length));
 }
 
@@ -142,4 +144,4 @@ void CellStore::Clear()
     others_ = std::vector<QVariant>();
 }
 
-}  // namespace db::detail
+} // namespace db::detail

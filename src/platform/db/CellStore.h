@@ -22,50 +22,52 @@
 #include <variant>
 #include <vector>
 
-namespace db::detail {
+namespace db::detail
+{
 
 struct TextRef {
-    quint32 position;  // block * blockSize + offset in the block
-    quint32 length;    // UTF-16 units
+    quint32 position; // block * blockSize + offset in the block
+    quint32 length;   // UTF-16 units
 };
 
 struct OtherRef {
-    quint32 index;  // in the table's list of other values
+    quint32 index; // in the table's list of other values
 };
 
 // std::monostate is NULL.
 using Cell = std::variant<std::monostate, qint64, double, bool, TextRef, OtherRef>;
 using Cells = std::vector<Cell>;
 
-class CellStore {
-public:
+class CellStore
+{
+  public:
     // A value for storage: qint64, double and bool inline, QString as text, NULL as NULL and
     // everything else unchanged in the list of other values.
-    Cell Store(const QVariant& value);
-    Cells StoreRow(const std::vector<QVariant>& values);
+    Cell Store(const QVariant &value);
+    Cells StoreRow(const std::vector<QVariant> &values);
     // Database text, decoded as QString::fromUtf8 would (invalid bytes become U+FFFD).
     Cell StoreUtf8(std::string_view utf8);
-    Cell StoreBlob(const QByteArray& bytes);
+    Cell StoreBlob(const QByteArray &bytes);
 
     // The value as it was stored (a text as a QString; an empty text is empty, not null).
-    QVariant Value(const Cell& cell) const;
-    std::vector<QVariant> Values(const Cells& cells) const;
+    QVariant Value(const Cell &cell) const;
+    std::vector<QVariant> Values(const Cells &cells) const;
     QStringView Text(TextRef text) const;
 
     void Clear();
 
-private:
+  private:
     // 64 KiB blocks: small enough to come from the heap rather than from a mapping of their own.
     static constexpr qsizetype blockSize = 32 * 1024;
     static constexpr qsizetype longestBlockText = 1024;
 
     // The last block, or a new one when `length` more units do not fit into it.
-    std::vector<char16_t>& BlockWithRoom(qsizetype length);
+    std::vector<char16_t> &BlockWithRoom(qsizetype length);
     TextRef InLastBlock(qsizetype offset, qsizetype length) const;
-    Cell StoreOther(const QVariant& value);
+    Cell StoreOther(const QVariant &value);
 
-    std::vector<std::vector<char16_t>> blocks_;  // each holds at most blockSize units
+    std::vector<std::vector<char16_t>> blocks_; // each holds at most blockSize units
     std::vector<QVariant> others_;
 };
 
-}  // namespace db::detail
+} // namespace db::detail

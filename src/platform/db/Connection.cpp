@@ -11,11 +11,12 @@
 
 #include <algorithm>
 
-namespace db {
+namespace db
+{
 
 Connection::Connection() = default;
 
-Connection::Connection(const QString& definitionName)
+Connection::Connection(const QString &definitionName)
 {
     Connect(definitionName);
 }
@@ -23,16 +24,16 @@ Connection::Connection(const QString& definitionName)
 Connection::~Connection()
 {
     Disconnect();
-    for (Query* query : queries_)
+    for (Query *query : queries_)
         query->connection_ = nullptr;
 }
 
-void Connection::SetConnectionDefName(const QString& name)
+void Connection::SetConnectionDefName(const QString &name)
 {
     definitionName_ = name;
 }
 
-const QString& Connection::ConnectionDefName() const
+const QString &Connection::ConnectionDefName() const
 {
     return definitionName_;
 }
@@ -48,7 +49,7 @@ void Connection::Connect()
     pool_ = std::move(pool);
 }
 
-void Connection::Connect(const QString& definitionName)
+void Connection::Connect(const QString &definitionName)
 {
     if (db_ && definitionName != definitionName_)
         Disconnect();
@@ -56,7 +57,7 @@ void Connection::Connect(const QString& definitionName)
     Connect();
 }
 
-void Connection::OpenFile(const QString& path, OpenMode mode)
+void Connection::OpenFile(const QString &path, OpenMode mode)
 {
     Disconnect();
     int flags = SQLITE_OPEN_READWRITE;
@@ -71,11 +72,11 @@ void Connection::Disconnect()
 {
     if (!db_)
         return;
-    for (Query* query : queries_)
+    for (Query *query : queries_)
         query->ReleaseStatement();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
-    sqlite3* db = std::exchange(db_, nullptr);
+    sqlite3 *db = std::exchange(db_, nullptr);
     savepointCounter_ = 0;
     if (pool_)
         std::exchange(pool_, nullptr)->Release(db);
@@ -88,14 +89,14 @@ bool Connection::Connected() const
     return db_ != nullptr;
 }
 
-sqlite3* Connection::Handle() const
+sqlite3 *Connection::Handle() const
 {
     if (!db_)
         throw Error(QStringLiteral("The connection is not open"));
     return db_;
 }
 
-void Connection::ExecSql(const QString& sql)
+void Connection::ExecSql(const QString &sql)
 {
     detail::ExecuteScript(Handle(), ToSqliteDialect(sql));
 }
@@ -110,7 +111,7 @@ void Connection::StartTransaction(TransactionMode mode)
     if (InTransaction())
         throw Error(QStringLiteral("A transaction is already active on this connection"));
     detail::ExecuteScript(Handle(), mode == TransactionMode::Immediate ? QStringLiteral("begin immediate")
-                                                                      : QStringLiteral("begin"));
+                                                                       : QStringLiteral("begin"));
 }
 
 void Connection::Commit()
@@ -131,14 +132,14 @@ bool Connection::InTransaction() const
     return db_ && !sqlite3_get_autocommit(db_);
 }
 
-void Connection::Attach(Query* query)
+void Connection::Attach(Query *query)
 {
     queries_.push_back(query);
 }
 
-void Connection::Detach(Query* query)
+void Connection::Detach(Query *query)
 {
     std::erase(queries_, query);
 }
 
-}  // namespace db
+} // namespace db

@@ -9,9 +9,11 @@
 
 struct sqlite3;
 
-namespace db {
+namespace db
+{
 
-namespace detail {
+namespace detail
+{
 class DefinitionPool;
 }
 class Query;
@@ -19,23 +21,24 @@ class Query;
 // Writers take the write lock at BEGIN, so two writers never interleave read and update.
 enum class TransactionMode { Immediate, Deferred };
 
-class Connection {
-public:
+class Connection
+{
+  public:
     Connection();
-    explicit Connection(const QString& definitionName);  // connects at once
+    explicit Connection(const QString &definitionName); // connects at once
     ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
-    void SetConnectionDefName(const QString& name);
-    const QString& ConnectionDefName() const;
-    void Connect();  // by the definition name; nothing happens when already connected
-    void Connect(const QString& definitionName);
+    void SetConnectionDefName(const QString &name);
+    const QString &ConnectionDefName() const;
+    void Connect(); // by the definition name; nothing happens when already connected
+    void Connect(const QString &definitionName);
 
     // Opens a file directly, outside every pool (tools, tests, the backup helper). Without
     // ReadWriteCreate a missing file fails.
     enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
-    void OpenFile(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    void OpenFile(const QString &path, OpenMode mode = OpenMode::ReadWrite);
 
     // Closes the queries' statements, rolls back an open transaction and gives the physical
     // connection back.
@@ -43,27 +46,27 @@ public:
     bool Connected() const;
 
     // Runs statement text without results; several statements separated by ';' are allowed.
-    void ExecSql(const QString& sql);
+    void ExecSql(const QString &sql);
     qint64 LastInsertRowId() const;
 
     void StartTransaction(TransactionMode mode = TransactionMode::Immediate);
     void Commit();
-    void Rollback();  // does nothing outside a transaction
+    void Rollback(); // does nothing outside a transaction
     bool InTransaction() const;
 
-    sqlite3* Handle() const;  // throws db::Error when not connected
+    sqlite3 *Handle() const; // throws db::Error when not connected
 
-private:
+  private:
     friend class Query;
     friend class Savepoint;
-    void Attach(Query* query);
-    void Detach(Query* query);
+    void Attach(Query *query);
+    void Detach(Query *query);
 
     QString definitionName_;
-    sqlite3* db_ = nullptr;
-    std::shared_ptr<detail::DefinitionPool> pool_;  // null for a file opened directly
-    std::vector<Query*> queries_;
+    sqlite3 *db_ = nullptr;
+    std::shared_ptr<detail::DefinitionPool> pool_; // null for a file opened directly
+    std::vector<Query *> queries_;
     int savepointCounter_ = 0;
 };
 
-}  // namespace db
+} // namespace db

@@ -8,7 +8,8 @@
 #include <condition_variable>
 #include <thread>
 
-namespace db {
+namespace db
+{
 
 struct ConnectionManager::Entry {
     std::shared_ptr<detail::DefinitionPool> pool;
@@ -21,21 +22,22 @@ struct ConnectionManager::Cleanup {
     std::thread thread;
 };
 
-namespace {
+namespace
+{
 
 std::mutex registryMutex;
-std::vector<ConnectionManager*>& Registry()
+std::vector<ConnectionManager *> &Registry()
 {
-    static std::vector<ConnectionManager*> managers;
+    static std::vector<ConnectionManager *> managers;
     return managers;
 }
 
-bool SameName(const QString& a, const QString& b)
+bool SameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-qint64 PositiveNumber(const ConnectionDefinition& definition, const QString& key, qint64 fallback)
+qint64 PositiveNumber(const ConnectionDefinition &definition, const QString &key, qint64 fallback)
 {
     const QString text = definition.Param(key).trimmed();
     if (text.isEmpty())
@@ -48,7 +50,7 @@ qint64 PositiveNumber(const ConnectionDefinition& definition, const QString& key
     return value;
 }
 
-ConnectionDefinition ParseDefinition(const QString& name, const QString& driverId, const QStringList& params)
+ConnectionDefinition ParseDefinition(const QString &name, const QString &driverId, const QStringList &params)
 {
     ConnectionDefinition definition;
     definition.name = name;
@@ -62,26 +64,28 @@ ConnectionDefinition ParseDefinition(const QString& name, const QString& driverI
     if (!lineDriver.isEmpty() && !SameName(lineDriver, driverId))
         throw Error(QStringLiteral("Connection definition '%1': DriverID '%2' differs from driver '%3'")
                         .arg(name, lineDriver, driverId));
-    definition.database = definition.Param(QStringLiteral("Database")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    definition.database =
+        definition.Param(QStringLiteral("Database")).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (definition.database.isEmpty())
         throw Error(QStringLiteral("Connection definition '%1' names no Database").arg(name));
     definition.password = definition.Param(QStringLiteral("Password"));
     definition.cleanupTimeoutMs = PositiveNumber(definition, QStringLiteral("POOL_CleanupTimeout"), 36000);
     definition.expireTimeoutMs = PositiveNumber(definition, QStringLiteral("POOL_ExpireTimeout"), 600000);
-    definition.maximumItems = int(std::min<qint64>(PositiveNumber(definition, QStringLiteral("POOL_MaximumItems"), 1000),
-                                                   1 << 30));
+    definition.maximumItems =
+        int(std::min<qint64>(PositiveNumber(definition, QStringLiteral("POOL_MaximumItems"), 1000), 1 << 30));
     const QString pooled = definition.Param(QStringLiteral("Pooled")).trimmed();
-    if (!pooled.isEmpty() && !SameName(pooled, QStringLiteral("True")) && !SameName(pooled, QStringLiteral("False")))
+    if (!pooled.isEmpty() && !SameName(pooled, QStringLiteral("True")) &&
+        !SameName(pooled, QStringLiteral("False")))
         throw Error(QStringLiteral("Connection definition '%1': Pooled must be True or False").arg(name));
     definition.pooled = SameName(pooled, QStringLiteral("True"));
     return definition;
 }
 
-}  // namespace
+} // namespace
 
-QString ConnectionDefinition::Param(const QString& key) const
+QString ConnectionDefinition::Param(const QString &key) const
 {
-    for (const QString& line : params) {
+    for (const QString &line : params) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals > 0 && SameName(line.left(equals).trimmed(), key))
             return line.mid(equals + 1);
@@ -121,10 +125,11 @@ void ConnectionManager::CleanupLoop()
         qint64 intervalMs = 36000;
         {
             std::lock_guard entriesLock(mutex_);
-            for (const Entry& entry : entries_)
+            for (const Entry &entry : entries_)
                 intervalMs = std::min(intervalMs, entry.pool->Definition().cleanupTimeoutMs);
         }
-        cleanup_->wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return cleanup_->stop; });
+        cleanup_->wake.wait_for(lock, std::chrono::milliseconds(intervalMs),
+                                [this] { return cleanup_->stop; });
         if (cleanup_->stop)
             break;
         lock.unlock();
@@ -133,11 +138,12 @@ void ConnectionManager::CleanupLoop()
     }
 }
 
-void ConnectionManager::AddConnectionDef(const QString& name, const QString& driverId, const QStringList& params)
+void ConnectionManager::AddConnectionDef(const QString &name, const QString &driverId,
+                                         const QStringList &params)
 {
     ConnectionDefinition definition = ParseDefinition(name, driverId, params);
     std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) {
+    for (const Entry &entry : entries_) {
         if (SameName(entry.pool->Definition().name, name))
             throw Error(QStringLiteral("Connection definition '%1' already exists").arg(name));
     }
@@ -151,7 +157,7 @@ void ConnectionManager::ClearConnectionDefs()
         std::lock_guard lock(mutex_);
         removed.swap(entries_);
     }
-    for (Entry& entry : removed)
+    for (Entry &entry : removed)
         entry.pool->Retire();
 }
 
@@ -159,15 +165,15 @@ QStringList ConnectionManager::ConnectionDefNames() const
 {
     std::lock_guard lock(mutex_);
     QStringList names;
-    for (const Entry& entry : entries_)
+    for (const Entry &entry : entries_)
         names << entry.pool->Definition().name;
     return names;
 }
 
-std::optional<ConnectionDefinition> ConnectionManager::FindConnectionDef(const QString& name) const
+std::optional<ConnectionDefinition> ConnectionManager::FindConnectionDef(const QString &name) const
 {
     std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) {
+    for (const Entry &entry : entries_) {
         if (SameName(entry.pool->Definition().name, name))
             return entry.pool->Definition();
     }
@@ -194,29 +200,29 @@ void ConnectionManager::Close()
         active_ = false;
         // Each definition gets a fresh pool; the old one closes what it holds and, later, what
         // workers still hold when they give it back.
-        for (Entry& entry : entries_) {
+        for (Entry &entry : entries_) {
             closed.push_back(entry.pool);
             entry.pool = std::make_shared<detail::DefinitionPool>(entry.pool->Definition(), clock_);
         }
     }
-    for (const auto& pool : closed)
+    for (const auto &pool : closed)
         pool->Retire();
 }
 
-int ConnectionManager::IdleCount(const QString& name) const
+int ConnectionManager::IdleCount(const QString &name) const
 {
     std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) {
+    for (const Entry &entry : entries_) {
         if (SameName(entry.pool->Definition().name, name))
             return entry.pool->IdleCount();
     }
     return 0;
 }
 
-int ConnectionManager::InUseCount(const QString& name) const
+int ConnectionManager::InUseCount(const QString &name) const
 {
     std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) {
+    for (const Entry &entry : entries_) {
         if (SameName(entry.pool->Definition().name, name))
             return entry.pool->InUseCount();
     }
@@ -233,27 +239,28 @@ void ConnectionManager::CleanupExpired()
     std::vector<std::shared_ptr<detail::DefinitionPool>> pools;
     {
         std::lock_guard lock(mutex_);
-        for (const Entry& entry : entries_)
+        for (const Entry &entry : entries_)
             pools.push_back(entry.pool);
     }
-    for (const auto& pool : pools)
+    for (const auto &pool : pools)
         pool->CloseExpired();
 }
 
-std::shared_ptr<detail::DefinitionPool> ConnectionManager::PoolFor(const QString& name)
+std::shared_ptr<detail::DefinitionPool> ConnectionManager::PoolFor(const QString &name)
 {
     std::lock_guard registryLock(registryMutex);
-    for (ConnectionManager* manager : Registry()) {
+    for (ConnectionManager *manager : Registry()) {
         std::lock_guard lock(manager->mutex_);
-        for (const Entry& entry : manager->entries_) {
+        for (const Entry &entry : manager->entries_) {
             if (!SameName(entry.pool->Definition().name, name))
                 continue;
             if (!manager->active_)
-                throw Error(QStringLiteral("The connection manager of definition '%1' is not active").arg(name));
+                throw Error(
+                    QStringLiteral("The connection manager of definition '%1' is not active").arg(name));
             return entry.pool;
         }
     }
     throw Error(QStringLiteral("Connection definition '%1' not found").arg(name));
 }
 
-}  // namespace db
+} // namespace db

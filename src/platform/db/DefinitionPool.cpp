@@ -7,7 +7,8 @@
 
 #include <chrono>
 
-namespace db::detail {
+namespace db::detail
+{
 
 qint64 ClockSource::NowMs() const
 {
@@ -33,14 +34,14 @@ DefinitionPool::DefinitionPool(ConnectionDefinition definition, std::shared_ptr<
 
 DefinitionPool::~DefinitionPool()
 {
-    for (const Idle& idle : idle_)
+    for (const Idle &idle : idle_)
         CloseDatabase(idle.db);
 }
 
-sqlite3* DefinitionPool::Acquire()
+sqlite3 *DefinitionPool::Acquire()
 {
-    std::vector<sqlite3*> expired;
-    sqlite3* db = nullptr;
+    std::vector<sqlite3 *> expired;
+    sqlite3 *db = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (retired_)
@@ -60,7 +61,7 @@ sqlite3* DefinitionPool::Acquire()
                             .arg(definition_.maximumItems));
         ++inUse_;
     }
-    for (sqlite3* old : expired)
+    for (sqlite3 *old : expired)
         CloseDatabase(old);
     if (db)
         return db;
@@ -73,7 +74,7 @@ sqlite3* DefinitionPool::Acquire()
     }
 }
 
-void DefinitionPool::Release(sqlite3* db)
+void DefinitionPool::Release(sqlite3 *db)
 {
     {
         std::lock_guard lock(mutex_);
@@ -94,24 +95,24 @@ void DefinitionPool::Retire()
         retired_ = true;
         idle.swap(idle_);
     }
-    for (const Idle& connection : idle)
+    for (const Idle &connection : idle)
         CloseDatabase(connection.db);
 }
 
 void DefinitionPool::CloseExpired()
 {
-    std::vector<sqlite3*> expired;
+    std::vector<sqlite3 *> expired;
     {
         std::lock_guard lock(mutex_);
         const qint64 now = clock_->NowMs();
-        std::erase_if(idle_, [&](const Idle& idle) {
+        std::erase_if(idle_, [&](const Idle &idle) {
             if (now - idle.sinceMs < definition_.expireTimeoutMs)
                 return false;
             expired.push_back(idle.db);
             return true;
         });
     }
-    for (sqlite3* db : expired)
+    for (sqlite3 *db : expired)
         CloseDatabase(db);
 }
 
@@ -127,4 +128,4 @@ int DefinitionPool::InUseCount() const
     return inUse_;
 }
 
-}  // namespace db::detail
+} // namespace db::detail

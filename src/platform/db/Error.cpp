@@ -1,8 +1,11 @@
 #include "platform/db/Error.h"
 
-namespace db {
+namespace db
+{
 
-Error::Error(const QString& message, int sqliteCode)
-    : std::runtime_error(message.toStdString()), message_(message), sqliteCode_(sqliteCode) {}
+Error::Error(const QString &message, int sqliteCode)
+    : std::runtime_error(message.toStdString()), message_(message), sqliteCode_(sqliteCode)
+{
+}
 
-}  // namespace db
+} // namespace db

@@ -4,19 +4,21 @@
 #include <QString>
 #include <stdexcept>
 
-namespace db {
+namespace db
+{
 
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString& message, int sqliteCode = 0);
+class Error : public std::runtime_error
+{
+  public:
+    explicit Error(const QString &message, int sqliteCode = 0);
 
-    const QString& Message() const { return message_; }
+    const QString &Message() const { return message_; }
     // SQLite's extended result code, 0 when the failure did not come from SQLite.
     int SqliteCode() const { return sqliteCode_; }
 
-private:
+  private:
     QString message_;
     int sqliteCode_;
 };
 
-}  // namespace db
+} // namespace db

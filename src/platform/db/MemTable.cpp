@@ -10,16 +10,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace db {
+namespace db
+{
 
 // ---------------------------------------------------------------- value conversions
 
-namespace {
+namespace
+{
 
 bool IsIntegral(int type)
 {
-    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Bool
-        || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Bool ||
+           type == QMetaType::UInt || type == QMetaType::ULongLong;
 }
 
 bool IsNumeric(int type)
@@ -32,12 +34,13 @@ QString FloatText(double value)
     return QString::number(value, 'g', 15);
 }
 
-[[noreturn]] void ThrowConversion(const QVariant& value, const char* what)
+[[noreturn]] void ThrowConversion(const QVariant &value, const char *what)
 {
-    throw Error(QStringLiteral("'%1' is not a valid %2 value").arg(ValueAsString(value), QLatin1String(what)));
+    throw Error(
+        QStringLiteral("'%1' is not a valid %2 value").arg(ValueAsString(value), QLatin1String(what)));
 }
 
-int CompareValues(const QVariant& a, const QVariant& b, Qt::CaseSensitivity cs)
+int CompareValues(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs)
 {
     const bool aNull = !a.isValid();
     const bool bNull = !b.isValid();
@@ -46,8 +49,8 @@ int CompareValues(const QVariant& a, const QVariant& b, Qt::CaseSensitivity cs)
     const int ta = a.userType();
     const int tb = b.userType();
     if (ta == QMetaType::QString && tb == QMetaType::QString)
-        return QString::compare(*static_cast<const QString*>(a.constData()),
-                                *static_cast<const QString*>(b.constData()), cs);
+        return QString::compare(*static_cast<const QString *>(a.constData()),
+                                *static_cast<const QString *>(b.constData()), cs);
     if (IsIntegral(ta) && IsIntegral(tb)) {
         const qint64 x = a.toLongLong();
         const qint64 y = b.toLongLong();
@@ -67,11 +70,11 @@ int CompareValues(const QVariant& a, const QVariant& b, Qt::CaseSensitivity cs)
 
 // CompareValues over stored cells, comparing texts where they are stored rather than making a
 // QString of each for every comparison of a sort.
-int CompareCells(const detail::CellStore& store, const detail::Cell& a, const detail::Cell& b,
+int CompareCells(const detail::CellStore &store, const detail::Cell &a, const detail::Cell &b,
                  Qt::CaseSensitivity cs)
 {
-    const auto* textA = std::get_if<detail::TextRef>(&a);
-    const auto* textB = std::get_if<detail::TextRef>(&b);
+    const auto *textA = std::get_if<detail::TextRef>(&a);
+    const auto *textB = std::get_if<detail::TextRef>(&b);
     if (textA && textB)
         return store.Text(*textA).compare(store.Text(*textB), cs);
     const bool aNull = std::holds_alternative<std::monostate>(a);
@@ -81,15 +84,15 @@ int CompareCells(const detail::CellStore& store, const detail::Cell& a, const de
     return CompareValues(store.Value(a), store.Value(b), cs);
 }
 
-}  // namespace
+} // namespace
 
-QString ValueAsString(const QVariant& value)
+QString ValueAsString(const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
         return {};
     case QMetaType::QString:
-        return *static_cast<const QString*>(value.constData());
+        return *static_cast<const QString *>(value.constData());
     case QMetaType::LongLong:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
@@ -107,7 +110,7 @@ QString ValueAsString(const QVariant& value)
     }
 }
 
-qint64 ValueAsLargeInt(const QVariant& value)
+qint64 ValueAsLargeInt(const QVariant &value)
 {
     const int type = value.userType();
     if (type == QMetaType::UnknownType)
@@ -129,7 +132,7 @@ qint64 ValueAsLargeInt(const QVariant& value)
     ThrowConversion(value, "integer");
 }
 
-double ValueAsFloat(const QVariant& value)
+double ValueAsFloat(const QVariant &value)
 {
     const int type = value.userType();
     if (type == QMetaType::UnknownType)
@@ -146,7 +149,7 @@ double ValueAsFloat(const QVariant& value)
     return real;
 }
 
-bool ValueAsBoolean(const QVariant& value)
+bool ValueAsBoolean(const QVariant &value)
 {
     const int type = value.userType();
     if (type == QMetaType::UnknownType)
@@ -154,7 +157,8 @@ bool ValueAsBoolean(const QVariant& value)
     if (IsNumeric(type))
         return value.toDouble() != 0;
     const QString text = ValueAsString(value).trimmed();
-    if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
+    if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+        text == QLatin1String("0"))
         return false;
     if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
@@ -165,7 +169,7 @@ bool ValueAsBoolean(const QVariant& value)
     return number != 0;
 }
 
-QDateTime ValueAsDateTime(const QVariant& value)
+QDateTime ValueAsDateTime(const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
@@ -179,7 +183,7 @@ QDateTime ValueAsDateTime(const QVariant& value)
     }
 }
 
-QVariant ConvertForField(const QVariant& value, FieldType type)
+QVariant ConvertForField(const QVariant &value, FieldType type)
 {
     if (!value.isValid())
         return {};
@@ -197,7 +201,8 @@ QVariant ConvertForField(const QVariant& value, FieldType type)
         return from == QMetaType::QByteArray ? value : QVariant(ValueAsString(value).toUtf8());
     case FieldType::Date:
     case FieldType::DateTime: {
-        if (from == QMetaType::QString && static_cast<const QString*>(value.constData())->trimmed().isEmpty())
+        if (from == QMetaType::QString &&
+            static_cast<const QString *>(value.constData())->trimmed().isEmpty())
             return {};
         const QDateTime moment = ValueAsDateTime(value);
         if (!moment.isValid())
@@ -215,21 +220,20 @@ using detail::Cells;
 using detail::TextRef;
 
 struct MemTable::Row {
-    Cells values;                     // in the table's CellStore
-    std::unique_ptr<Cells> original;  // set on the first change of an unmodified row
+    Cells values;                    // in the table's CellStore
+    std::unique_ptr<Cells> original; // set on the first change of an unmodified row
     RowStatus status = RowStatus::Unmodified;
 
     Row() = default;
     Row(Cells v, RowStatus s) : values(std::move(v)), status(s) {}
-    Row(Row&&) noexcept = default;
-    Row& operator=(Row&&) noexcept = default;
-    Row(const Row& other)
-        : values(other.values),
-          original(other.original ? std::make_unique<Cells>(*other.original) : nullptr),
+    Row(Row &&) noexcept = default;
+    Row &operator=(Row &&) noexcept = default;
+    Row(const Row &other)
+        : values(other.values), original(other.original ? std::make_unique<Cells>(*other.original) : nullptr),
           status(other.status)
     {
     }
-    Row& operator=(const Row& other)
+    Row &operator=(const Row &other)
     {
         if (this != &other)
             *this = Row(other);
@@ -244,36 +248,69 @@ struct MemTable::SortKey {
 };
 
 struct MemTable::Data {
-    std::vector<FieldDef> fieldDefs;  // definitions for CreateDataSet
-    std::vector<FieldDef> fields;     // structure of the open table
+    std::vector<FieldDef> fieldDefs; // definitions for CreateDataSet
+    std::vector<FieldDef> fields;    // structure of the open table
     bool active = false;
-    std::vector<Row> rows;            // natural order: loading and insertion
-    detail::CellStore store;          // the values of rows, deleted rows and originals
-    std::vector<int> view;            // current order (natural indexes) while an index is set
-    std::vector<Row> deleted;         // change log of deleted rows
+    std::vector<Row> rows;    // natural order: loading and insertion
+    detail::CellStore store;  // the values of rows, deleted rows and originals
+    std::vector<int> view;    // current order (natural indexes) while an index is set
+    std::vector<Row> deleted; // change log of deleted rows
     QString indexFieldNames;
     std::vector<SortKey> sortKeys;
     int current = -1;
     TableState state = TableState::Inactive;
-    RowValues buffer;                 // edit buffer in the Edit and Insert states
-    int insertAt = -1;                // natural index an Insert goes to; -1 appends
+    RowValues buffer;  // edit buffer in the Edit and Insert states
+    int insertAt = -1; // natural index an Insert goes to; -1 appends
     bool eof = true;
     bool bof = true;
 };
 
 // ---------------------------------------------------------------- Field
 
-const QString& Field::FieldName() const { return table_->d_->fields[index_].name; }
-FieldType Field::DataType() const { return table_->d_->fields[index_].type; }
-QVariant Field::Value() const { return table_->CurrentValue(index_); }
-bool Field::IsNull() const { return !table_->CurrentValue(index_).isValid(); }
-QString Field::AsString() const { return ValueAsString(table_->CurrentValue(index_)); }
-qint64 Field::AsLargeInt() const { return ValueAsLargeInt(table_->CurrentValue(index_)); }
-int Field::AsInteger() const { return int(AsLargeInt()); }
-double Field::AsFloat() const { return ValueAsFloat(table_->CurrentValue(index_)); }
-bool Field::AsBoolean() const { return ValueAsBoolean(table_->CurrentValue(index_)); }
-QDateTime Field::AsDateTime() const { return ValueAsDateTime(table_->CurrentValue(index_)); }
-QDate Field::AsDate() const { return AsDateTime().date(); }
+const QString &Field::FieldName() const
+{
+    return table_->d_->fields[index_].name;
+}
+FieldType Field::DataType() const
+{
+    return table_->d_->fields[index_].type;
+}
+QVariant Field::Value() const
+{
+    return table_->CurrentValue(index_);
+}
+bool Field::IsNull() const
+{
+    return !table_->CurrentValue(index_).isValid();
+}
+QString Field::AsString() const
+{
+    return ValueAsString(table_->CurrentValue(index_));
+}
+qint64 Field::AsLargeInt() const
+{
+    return ValueAsLargeInt(table_->CurrentValue(index_));
+}
+int Field::AsInteger() const
+{
+    return int(AsLargeInt());
+}
+double Field::AsFloat() const
+{
+    return ValueAsFloat(table_->CurrentValue(index_));
+}
+bool Field::AsBoolean() const
+{
+    return ValueAsBoolean(table_->CurrentValue(index_));
+}
+QDateTime Field::AsDateTime() const
+{
+    return ValueAsDateTime(table_->CurrentValue(index_));
+}
+QDate Field::AsDate() const
+{
+    return AsDateTime().date();
+}
 
 QByteArray Field::AsBytes() const
 {
@@ -281,18 +318,19 @@ QByteArray Field::AsBytes() const
     return value.userType() == QMetaType::QByteArray ? value.toByteArray() : ValueAsString(value).toUtf8();
 }
 
-void Field::SetValue(const QVariant& value) const
+void Field::SetValue(const QVariant &value) const
 {
     table_->SetBufferValue(index_, ConvertForField(value, DataType()));
 }
 
-namespace {
+namespace
+{
 
 // Parses "F1;F2:D;F3:N" into field names and their option letters.
-std::vector<std::pair<QString, QString>> SplitIndexFieldNames(const QString& names)
+std::vector<std::pair<QString, QString>> SplitIndexFieldNames(const QString &names)
 {
     std::vector<std::pair<QString, QString>> parts;
-    for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype colon = part.indexOf(QLatin1Char(':'));
         QString name = (colon < 0 ? part : part.left(colon)).trimmed();
         QString options = colon < 0 ? QString() : part.mid(colon + 1).trimmed().toUpper();
@@ -302,13 +340,13 @@ std::vector<std::pair<QString, QString>> SplitIndexFieldNames(const QString& nam
     return parts;
 }
 
-}  // namespace
+} // namespace
 
 MemTable::MemTable() : d_(std::make_unique<Data>()) {}
 MemTable::~MemTable() = default;
-MemTable::MemTable(const MemTable& other) : d_(std::make_unique<Data>(*other.d_)) {}
+MemTable::MemTable(const MemTable &other) : d_(std::make_unique<Data>(*other.d_)) {}
 
-MemTable& MemTable::operator=(const MemTable& other)
+MemTable &MemTable::operator=(const MemTable &other)
 {
     if (this != &other) {
         NotifyReset(true);
@@ -318,9 +356,9 @@ MemTable& MemTable::operator=(const MemTable& other)
     return *this;
 }
 
-MemTable::MemTable(MemTable&& other) noexcept : d_(std::exchange(other.d_, std::make_unique<Data>())) {}
+MemTable::MemTable(MemTable &&other) noexcept : d_(std::exchange(other.d_, std::make_unique<Data>())) {}
 
-MemTable& MemTable::operator=(MemTable&& other) noexcept
+MemTable &MemTable::operator=(MemTable &&other) noexcept
 {
     if (this != &other) {
         Data emptied;
@@ -345,12 +383,12 @@ void MemTable::NotifyReset(bool before)
     before ? observer_->TableAboutToReset() : observer_->TableReset();
 }
 
-MemTable::Row& MemTable::VisibleRow(int row)
+MemTable::Row &MemTable::VisibleRow(int row)
 {
     return d_->sortKeys.empty() ? d_->rows[size_t(row)] : d_->rows[size_t(d_->view[size_t(row)])];
 }
 
-const MemTable::Row& MemTable::VisibleRow(int row) const
+const MemTable::Row &MemTable::VisibleRow(int row) const
 {
     return d_->sortKeys.empty() ? d_->rows[size_t(row)] : d_->rows[size_t(d_->view[size_t(row)])];
 }
@@ -369,7 +407,7 @@ QVariant MemTable::CurrentValue(int column) const
     return d_->store.Value(VisibleRow(d_->current).values[size_t(column)]);
 }
 
-void MemTable::SetBufferValue(int column, const QVariant& value)
+void MemTable::SetBufferValue(int column, const QVariant &value)
 {
     if (d_->state != TableState::Edit && d_->state != TableState::Insert)
         throw Error(QStringLiteral("Field '%1' cannot be changed: the table is not in edit or insert mode")
@@ -391,9 +429,9 @@ void MemTable::CheckBrowse()
         Post();
 }
 
-bool MemTable::RowLess(const Row& a, const Row& b) const
+bool MemTable::RowLess(const Row &a, const Row &b) const
 {
-    for (const SortKey& key : d_->sortKeys) {
+    for (const SortKey &key : d_->sortKeys) {
         int c = CompareCells(d_->store, a.values[size_t(key.column)], b.values[size_t(key.column)],
                              key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
         if (key.descending)
@@ -406,7 +444,7 @@ bool MemTable::RowLess(const Row& a, const Row& b) const
 
 void MemTable::RebuildView()
 {
-    Data& d = *d_;
+    Data &d = *d_;
     d.view.clear();
     if (d.sortKeys.empty())
         return;
@@ -419,8 +457,14 @@ void MemTable::RebuildView()
 
 // ---------------------------------------------------------------- structure
 
-void MemTable::SetFieldDefs(std::vector<FieldDef> fields) { d_->fieldDefs = std::move(fields); }
-const std::vector<FieldDef>& MemTable::FieldDefs() const { return d_->fieldDefs; }
+void MemTable::SetFieldDefs(std::vector<FieldDef> fields)
+{
+    d_->fieldDefs = std::move(fields);
+}
+const std::vector<FieldDef> &MemTable::FieldDefs() const
+{
+    return d_->fieldDefs;
+}
 
 void MemTable::CreateDataSet()
 {
@@ -431,11 +475,11 @@ void MemTable::CreateDataSet()
 void MemTable::SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows)
 {
     std::vector<FieldType> types;
-    for (const FieldDef& field : fields)
+    for (const FieldDef &field : fields)
         types.push_back(field.type);
     const size_t columns = fields.size();
     BeginLoad(std::move(fields), rows.size());
-    for (RowValues& values : rows) {
+    for (RowValues &values : rows) {
         values.resize(columns);
         d_->rows.emplace_back(d_->store.StoreRow(values), RowStatus::Unmodified);
     }
@@ -445,7 +489,7 @@ void MemTable::SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows
 void MemTable::BeginLoad(std::vector<FieldDef> fields, size_t expectedRows)
 {
     NotifyReset(true);
-    Data& d = *d_;
+    Data &d = *d_;
     d.fields = std::move(fields);
     d.active = false;
     d.rows.clear();
@@ -465,32 +509,42 @@ void MemTable::LoadRow()
     d_->rows.emplace_back(Cells(d_->fields.size()), RowStatus::Unmodified);
 }
 
-void MemTable::LoadInteger(int column, qint64 value) { d_->rows.back().values[size_t(column)] = value; }
-void MemTable::LoadFloat(int column, double value) { d_->rows.back().values[size_t(column)] = value; }
-void MemTable::LoadBoolean(int column, bool value) { d_->rows.back().values[size_t(column)] = value; }
+void MemTable::LoadInteger(int column, qint64 value)
+{
+    d_->rows.back().values[size_t(column)] = value;
+}
+void MemTable::LoadFloat(int column, double value)
+{
+    d_->rows.back().values[size_t(column)] = value;
+}
+void MemTable::LoadBoolean(int column, bool value)
+{
+    d_->rows.back().values[size_t(column)] = value;
+}
 
 void MemTable::LoadText(int column, std::string_view utf8)
 {
     d_->rows.back().values[size_t(column)] = d_->store.StoreUtf8(utf8);
 }
 
-void MemTable::LoadBlob(int column, const QByteArray& bytes)
+void MemTable::LoadBlob(int column, const QByteArray &bytes)
 {
     d_->rows.back().values[size_t(column)] = d_->store.StoreBlob(bytes);
 }
 
-void MemTable::EndLoad(const std::vector<FieldType>& types)
+void MemTable::EndLoad(const std::vector<FieldType> &types)
 {
-    Data& d = *d_;
+    Data &d = *d_;
     for (size_t i = 0; i < d.fields.size() && i < types.size(); ++i)
         d.fields[i].type = types[i];
     d.state = TableState::Browse;
     d.active = true;
     // An index set while closed applies from now on; names the new columns lack are dropped.
-    for (const auto& [name, options] : SplitIndexFieldNames(d.indexFieldNames)) {
+    for (const auto &[name, options] : SplitIndexFieldNames(d.indexFieldNames)) {
         const int column = FindField(name);
         if (column >= 0)
-            d.sortKeys.push_back({column, options.contains(QLatin1Char('D')), options.contains(QLatin1Char('N'))});
+            d.sortKeys.push_back(
+                {column, options.contains(QLatin1Char('D')), options.contains(QLatin1Char('N'))});
     }
     RebuildView();
     d.current = d.rows.empty() ? -1 : 0;
@@ -501,14 +555,14 @@ void MemTable::EndLoad(const std::vector<FieldType>& types)
 
 void MemTable::AbortLoad()
 {
-    Data& d = *d_;
+    Data &d = *d_;
     d.fields.clear();
     d.rows.clear();
     d.store.Clear();
     NotifyReset(false);
 }
 
-void MemTable::CopyFrom(const MemTable& source)
+void MemTable::CopyFrom(const MemTable &source)
 {
     if (this == &source)
         return;
@@ -519,7 +573,7 @@ void MemTable::CopyFrom(const MemTable& source)
     // The rows' cells point into the source's store, so the store comes along whole.
     std::vector<FieldDef> fields = source.d_->fields;
     std::vector<FieldType> types;
-    for (const FieldDef& field : fields)
+    for (const FieldDef &field : fields)
         types.push_back(field.type);
     detail::CellStore store = source.d_->store;
     BeginLoad(std::move(fields), size_t(source.RecordCount()));
@@ -529,7 +583,7 @@ void MemTable::CopyFrom(const MemTable& source)
     EndLoad(types);
 }
 
-void MemTable::Swap(MemTable& other)
+void MemTable::Swap(MemTable &other)
 {
     if (this == &other)
         return;
@@ -543,7 +597,7 @@ void MemTable::Swap(MemTable& other)
 void MemTable::Close()
 {
     NotifyReset(true);
-    Data& d = *d_;
+    Data &d = *d_;
     d.active = false;
     d.fields.clear();
     d.rows.clear();
@@ -558,14 +612,26 @@ void MemTable::Close()
     NotifyReset(false);
 }
 
-bool MemTable::Active() const { return d_->active; }
-TableState MemTable::State() const { return d_->state; }
-int MemTable::FieldCount() const { return int(d_->fields.size()); }
-const std::vector<FieldDef>& MemTable::Structure() const { return d_->fields; }
+bool MemTable::Active() const
+{
+    return d_->active;
+}
+TableState MemTable::State() const
+{
+    return d_->state;
+}
+int MemTable::FieldCount() const
+{
+    return int(d_->fields.size());
+}
+const std::vector<FieldDef> &MemTable::Structure() const
+{
+    return d_->fields;
+}
 
 int MemTable::FindField(QStringView name) const
 {
-    const auto& fields = d_->fields;
+    const auto &fields = d_->fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (QStringView(fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -590,13 +656,34 @@ Field MemTable::Fields(int index)
 
 // ---------------------------------------------------------------- rows and cursor
 
-int MemTable::RecordCount() const { return int(d_->rows.size()); }
-bool MemTable::IsEmpty() const { return d_->rows.empty(); }
-QVariant MemTable::Value(int row, int column) const { return d_->store.Value(VisibleRow(row).values[size_t(column)]); }
-RowStatus MemTable::Status(int row) const { return VisibleRow(row).status; }
-int MemTable::RecNo() const { return d_->current; }
-bool MemTable::Eof() const { return !d_->active || d_->rows.empty() || d_->eof; }
-bool MemTable::Bof() const { return !d_->active || d_->rows.empty() || d_->bof; }
+int MemTable::RecordCount() const
+{
+    return int(d_->rows.size());
+}
+bool MemTable::IsEmpty() const
+{
+    return d_->rows.empty();
+}
+QVariant MemTable::Value(int row, int column) const
+{
+    return d_->store.Value(VisibleRow(row).values[size_t(column)]);
+}
+RowStatus MemTable::Status(int row) const
+{
+    return VisibleRow(row).status;
+}
+int MemTable::RecNo() const
+{
+    return d_->current;
+}
+bool MemTable::Eof() const
+{
+    return !d_->active || d_->rows.empty() || d_->eof;
+}
+bool MemTable::Bof() const
+{
+    return !d_->active || d_->rows.empty() || d_->bof;
+}
 
 void MemTable::First()
 {
@@ -666,7 +753,7 @@ void MemTable::Edit()
     CheckActive();
     if (d_->state == TableState::Edit || d_->state == TableState::Insert)
         return;
-    if (d_->current < 0) {  // like any dataset: editing an empty table inserts
+    if (d_->current < 0) { // like any dataset: editing an empty table inserts
         Insert();
         return;
     }
@@ -676,7 +763,7 @@ void MemTable::Edit()
 
 void MemTable::Post()
 {
-    Data& d = *d_;
+    Data &d = *d_;
     const bool notify = observer_ && controlsDisabled_ == 0;
     if (observer_ && controlsDisabled_ > 0)
         changedWhileDisabled_ = true;
@@ -685,15 +772,16 @@ void MemTable::Post()
         Row inserted(d.store.StoreRow(d.buffer), RowStatus::Inserted);
         int visible = natural;
         if (!d.sortKeys.empty()) {
-            visible = int(std::upper_bound(d.view.begin(), d.view.end(), 0,
-                                           [&](int, int other) { return RowLess(inserted, d.rows[size_t(other)]); })
-                          - d.view.begin());
+            visible = int(
+                std::upper_bound(d.view.begin(), d.view.end(), 0,
+                                 [&](int, int other) { return RowLess(inserted, d.rows[size_t(other)]); }) -
+                d.view.begin());
         }
         if (notify)
             observer_->RowsAboutToInsert(visible, visible);
         d.rows.emplace(d.rows.begin() + natural, std::move(inserted));
         if (!d.sortKeys.empty()) {
-            for (int& index : d.view)
+            for (int &index : d.view)
                 index += index >= natural ? 1 : 0;
             d.view.insert(d.view.begin() + visible, natural);
         }
@@ -707,7 +795,7 @@ void MemTable::Post()
     }
     if (d.state != TableState::Edit)
         return;
-    Row& row = VisibleRow(d.current);
+    Row &row = VisibleRow(d.current);
     d.state = TableState::Browse;
     // A value equal to the stored one in type and content keeps its cell; any other is stored
     // anew. Values that compare equal (qint64 2 and 2.0) make no change.
@@ -715,7 +803,7 @@ void MemTable::Post()
     bool changed = false;
     for (size_t column = 0; column < updated.size(); ++column) {
         const QVariant stored = d.store.Value(updated[column]);
-        const QVariant& posted = d.buffer[column];
+        const QVariant &posted = d.buffer[column];
         if (stored.userType() == posted.userType() && stored == posted)
             continue;
         changed = changed || stored != posted;
@@ -738,9 +826,10 @@ void MemTable::Post()
     const int old = d.current;
     const int natural = d.view[size_t(old)];
     d.view.erase(d.view.begin() + old);
-    const int placed = int(std::upper_bound(d.view.begin(), d.view.end(), 0, [&](int, int other) {
-                               return RowLess(row, d.rows[size_t(other)]);
-                           }) - d.view.begin());
+    const int placed =
+        int(std::upper_bound(d.view.begin(), d.view.end(), 0,
+                             [&](int, int other) { return RowLess(row, d.rows[size_t(other)]); }) -
+            d.view.begin());
     d.current = placed;
     if (placed == old || !notify) {
         d.view.insert(d.view.begin() + placed, natural);
@@ -769,7 +858,7 @@ void MemTable::Cancel()
 void MemTable::Delete()
 {
     CheckActive();
-    Data& d = *d_;
+    Data &d = *d_;
     if (d.state == TableState::Insert) {
         Cancel();
         return;
@@ -784,7 +873,7 @@ void MemTable::Delete()
         changedWhileDisabled_ = true;
     if (notify)
         observer_->RowsAboutToRemove(visible, visible);
-    Row& row = d.rows[size_t(natural)];
+    Row &row = d.rows[size_t(natural)];
     if (row.status != RowStatus::Inserted) {
         row.status = RowStatus::Deleted;
         d.deleted.push_back(std::move(row));
@@ -792,7 +881,7 @@ void MemTable::Delete()
     d.rows.erase(d.rows.begin() + natural);
     if (!d.sortKeys.empty()) {
         d.view.erase(d.view.begin() + visible);
-        for (int& index : d.view)
+        for (int &index : d.view)
             index -= index > natural ? 1 : 0;
     }
     if (d.current >= RecordCount())
@@ -819,15 +908,15 @@ void MemTable::EmptyDataSet()
 
 // ---------------------------------------------------------------- order and search
 
-void MemTable::SetIndexFieldNames(const QString& names)
+void MemTable::SetIndexFieldNames(const QString &names)
 {
-    Data& d = *d_;
+    Data &d = *d_;
     if (!d.active) {
         d.indexFieldNames = names;
         return;
     }
     std::vector<SortKey> keys;
-    for (const auto& [name, options] : SplitIndexFieldNames(names)) {
+    for (const auto &[name, options] : SplitIndexFieldNames(names)) {
         const int column = FindField(name);
         if (column < 0)
             throw Error(QStringLiteral("Field '%1' not found").arg(name));
@@ -846,18 +935,21 @@ void MemTable::SetIndexFieldNames(const QString& names)
     NotifyReset(false);
 }
 
-const QString& MemTable::IndexFieldNames() const { return d_->indexFieldNames; }
+const QString &MemTable::IndexFieldNames() const
+{
+    return d_->indexFieldNames;
+}
 
-bool MemTable::Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options)
+bool MemTable::Locate(const QString &fieldNames, const QVariantList &values, LocateOptions options)
 {
     CheckBrowse();
     std::vector<int> columns;
-    for (const QString& name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString &name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         columns.push_back(FieldByName(name.trimmed()).Index());
     if (columns.empty() || size_t(values.size()) != columns.size())
         throw Error(QStringLiteral("Locate needs one value per field of '%1'").arg(fieldNames));
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    auto matches = [&](const Cell& cell, const QVariant& wanted, FieldType type) {
+    auto matches = [&](const Cell &cell, const QVariant &wanted, FieldType type) {
         const bool storedNull = std::holds_alternative<std::monostate>(cell);
         if (storedNull || !wanted.isValid())
             return storedNull == !wanted.isValid();
@@ -872,7 +964,7 @@ bool MemTable::Locate(const QString& fieldNames, const QVariantList& values, Loc
             return ValueAsBoolean(d_->store.Value(cell)) == ValueAsBoolean(wanted);
         default: {
             // A stored text is compared where it is; other values as their text.
-            const TextRef* storedText = std::get_if<TextRef>(&cell);
+            const TextRef *storedText = std::get_if<TextRef>(&cell);
             const QString converted = storedText ? QString() : ValueAsString(d_->store.Value(cell));
             const QStringView text = storedText ? d_->store.Text(*storedText) : QStringView(converted);
             const QString key = ValueAsString(wanted);
@@ -881,10 +973,11 @@ bool MemTable::Locate(const QString& fieldNames, const QVariantList& values, Loc
         }
     };
     for (int row = 0; row < RecordCount(); ++row) {
-        const Cells& rowValues = VisibleRow(row).values;
+        const Cells &rowValues = VisibleRow(row).values;
         bool all = true;
         for (size_t k = 0; k < columns.size() && all; ++k)
-            all = matches(rowValues[size_t(columns[k])], values[qsizetype(k)], d_->fields[size_t(columns[k])].type);
+            all = matches(rowValues[size_t(columns[k])], values[qsizetype(k)],
+                          d_->fields[size_t(columns[k])].type);
         if (all) {
             MoveTo(row);
             return true;
@@ -898,21 +991,21 @@ bool MemTable::Locate(const QString& fieldNames, const QVariantList& values, Loc
 int MemTable::ChangeCount() const
 {
     const auto changed = std::count_if(d_->rows.begin(), d_->rows.end(),
-                                       [](const Row& row) { return row.status != RowStatus::Unmodified; });
+                                       [](const Row &row) { return row.status != RowStatus::Unmodified; });
     return int(changed + qsizetype(d_->deleted.size()));
 }
 
 std::vector<RowChange> MemTable::Changes() const
 {
-    const detail::CellStore& store = d_->store;
+    const detail::CellStore &store = d_->store;
     std::vector<RowChange> changes;
-    for (const Row& row : d_->rows) {
+    for (const Row &row : d_->rows) {
         if (row.status == RowStatus::Inserted)
             changes.push_back({RowStatus::Inserted, store.Values(row.values), {}});
         else if (row.status == RowStatus::Modified)
             changes.push_back({RowStatus::Modified, store.Values(row.values), store.Values(*row.original)});
     }
-    for (const Row& row : d_->deleted) {
+    for (const Row &row : d_->deleted) {
         changes.push_back({RowStatus::Deleted, store.Values(row.values),
                            store.Values(row.original ? *row.original : row.values)});
     }
@@ -921,7 +1014,7 @@ std::vector<RowChange> MemTable::Changes() const
 
 void MemTable::MergeChangeLog()
 {
-    for (Row& row : d_->rows) {
+    for (Row &row : d_->rows) {
         row.status = RowStatus::Unmodified;
         row.original.reset();
     }
@@ -933,12 +1026,12 @@ void MemTable::CancelUpdates()
     CheckActive();
     Cancel();
     NotifyReset(true);
-    Data& d = *d_;
-    std::erase_if(d.rows, [](const Row& row) { return row.status == RowStatus::Inserted; });
-    for (Row& row : d.deleted)
+    Data &d = *d_;
+    std::erase_if(d.rows, [](const Row &row) { return row.status == RowStatus::Inserted; });
+    for (Row &row : d.deleted)
         d.rows.push_back(std::move(row));
     d.deleted.clear();
-    for (Row& row : d.rows) {
+    for (Row &row : d.rows) {
         if (row.original)
             row.values = std::move(*row.original);
         row.original.reset();
@@ -952,9 +1045,15 @@ void MemTable::CancelUpdates()
 
 // ---------------------------------------------------------------- views
 
-void MemTable::SetObserver(MemTableObserver* observer) { observer_ = observer; }
+void MemTable::SetObserver(MemTableObserver *observer)
+{
+    observer_ = observer;
+}
 
-void MemTable::DisableControls() { ++controlsDisabled_; }
+void MemTable::DisableControls()
+{
+    ++controlsDisabled_;
+}
 
 void MemTable::EnableControls()
 {
@@ -967,4 +1066,4 @@ void MemTable::EnableControls()
     }
 }
 
-}  // namespace db
+} // namespace db

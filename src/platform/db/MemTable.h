@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-namespace db {
+namespace db
+{
 
 // Stored values: String, Date and DateTime hold QString (dates in their database text form),
 // Integer qint64, Float double, Boolean bool, Blob QByteArray; an invalid QVariant is NULL.
@@ -34,19 +35,20 @@ using RowValues = std::vector<QVariant>;
 
 // One entry of the change log.
 struct RowChange {
-    RowStatus status;    // Inserted, Modified or Deleted
-    RowValues values;    // current values; for a deleted row the values it had when deleted
-    RowValues original;  // values before the first change; empty for an inserted row
+    RowStatus status;   // Inserted, Modified or Deleted
+    RowValues values;   // current values; for a deleted row the values it had when deleted
+    RowValues original; // values before the first change; empty for an inserted row
 };
 
 struct LocateOptions {
     bool caseInsensitive = false;
-    bool partialKey = false;  // a text value matches the start of the field's text
+    bool partialKey = false; // a text value matches the start of the field's text
 };
 
 // Told about every change of the visible rows, so that a view stays in step (MemTableModel).
-class MemTableObserver {
-public:
+class MemTableObserver
+{
+  public:
     virtual ~MemTableObserver() = default;
     virtual void TableAboutToReset() = 0;
     virtual void TableReset() = 0;
@@ -58,63 +60,65 @@ public:
 };
 
 // Conversions of stored values, shared by Field and by views over a table.
-QString ValueAsString(const QVariant& value);
-qint64 ValueAsLargeInt(const QVariant& value);
-double ValueAsFloat(const QVariant& value);
-bool ValueAsBoolean(const QVariant& value);
-QDateTime ValueAsDateTime(const QVariant& value);
+QString ValueAsString(const QVariant &value);
+qint64 ValueAsLargeInt(const QVariant &value);
+double ValueAsFloat(const QVariant &value);
+bool ValueAsBoolean(const QVariant &value);
+QDateTime ValueAsDateTime(const QVariant &value);
 // Converts a value for storage in a column of `type`; throws db::Error when it cannot.
-QVariant ConvertForField(const QVariant& value, FieldType type);
+QVariant ConvertForField(const QVariant &value, FieldType type);
 
 class MemTable;
 
 // One column of the current row (the edit buffer while editing). Cheap to copy; valid while
 // the table keeps its structure. A table without a current row reads NULL: "" / 0 / false.
-class Field {
-public:
-    const QString& FieldName() const;
+class Field
+{
+  public:
+    const QString &FieldName() const;
     FieldType DataType() const;
     int Index() const { return index_; }
 
     QVariant Value() const;
     bool IsNull() const;
-    QString AsString() const;    // NULL -> ""; numbers in C locale; booleans "True"/"False"
-    qint64 AsLargeInt() const;   // NULL -> 0; throws db::Error for text that is no number
+    QString AsString() const;  // NULL -> ""; numbers in C locale; booleans "True"/"False"
+    qint64 AsLargeInt() const; // NULL -> 0; throws db::Error for text that is no number
     int AsInteger() const;
     double AsFloat() const;
     bool AsBoolean() const;
-    QDateTime AsDateTime() const;  // NULL or no date -> invalid
+    QDateTime AsDateTime() const; // NULL or no date -> invalid
     QDate AsDate() const;
     QByteArray AsBytes() const;
 
     // Only in the Edit or Insert state; the value is converted to the field's type (db::Error if
     // it cannot be). Dates accept QDate, QDateTime or date text.
-    void SetValue(const QVariant& value) const;
-    void SetAsString(const QString& value) const { SetValue(value); }
+    void SetValue(const QVariant &value) const;
+    void SetAsString(const QString &value) const { SetValue(value); }
     void Clear() const { SetValue(QVariant()); }
 
-private:
+  private:
     friend class MemTable;
-    Field(MemTable* table, int index) : table_(table), index_(index) {}
-    MemTable* table_;
+    Field(MemTable *table, int index) : table_(table), index_(index) {}
+    MemTable *table_;
     int index_;
 };
 
-class MemTable {
-public:
+class MemTable
+{
+  public:
     MemTable();
     ~MemTable();
     // Copies and moves carry structure, rows, index, change log and cursor, never the observer.
-    MemTable(const MemTable& other);
-    MemTable& operator=(const MemTable& other);
-    MemTable(MemTable&& other) noexcept;
-    MemTable& operator=(MemTable&& other) noexcept;
+    MemTable(const MemTable &other);
+    MemTable &operator=(const MemTable &other);
+    MemTable(MemTable &&other) noexcept;
+    MemTable &operator=(MemTable &&other) noexcept;
 
     // ---- structure and open state
     // Field definitions used by CreateDataSet; SetData brings its own.
     void SetFieldDefs(std::vector<FieldDef> fields);
-    const std::vector<FieldDef>& FieldDefs() const;
-    void CreateDataSet();  // opens empty with the field definitions
+    const std::vector<FieldDef> &FieldDefs() const;
+    void CreateDataSet(); // opens empty with the field definitions
     // Opens with these columns and rows, no change log, cursor on the first row.
     void SetData(std::vector<FieldDef> fields, std::vector<RowValues> rows);
     // Bulk loading, for the query layer: BeginLoad closes the table and takes the columns,
@@ -127,20 +131,20 @@ public:
     void LoadFloat(int column, double value);
     void LoadBoolean(int column, bool value);
     void LoadText(int column, std::string_view utf8);
-    void LoadBlob(int column, const QByteArray& bytes);
-    void EndLoad(const std::vector<FieldType>& types);
+    void LoadBlob(int column, const QByteArray &bytes);
+    void EndLoad(const std::vector<FieldType> &types);
     void AbortLoad();
-    void CopyFrom(const MemTable& source);  // structure and rows; a closed source closes this table
-    void Swap(MemTable& other);             // everything but the observers
-    void Close();                           // drops rows and change log; the field definitions stay
+    void CopyFrom(const MemTable &source); // structure and rows; a closed source closes this table
+    void Swap(MemTable &other);            // everything but the observers
+    void Close();                          // drops rows and change log; the field definitions stay
     bool Active() const;
     TableState State() const;
 
     // A closed table has no fields: FindField gives -1 and FieldByName throws.
     int FieldCount() const;
-    const std::vector<FieldDef>& Structure() const;  // the columns of the open table
-    int FindField(QStringView name) const;  // case-insensitive
-    Field FieldByName(QStringView name);    // throws db::Error when there is no such field
+    const std::vector<FieldDef> &Structure() const; // the columns of the open table
+    int FindField(QStringView name) const;          // case-insensitive
+    Field FieldByName(QStringView name);            // throws db::Error when there is no such field
     Field Fields(int index);
 
     // ---- rows in the current order
@@ -150,65 +154,65 @@ public:
     RowStatus Status(int row) const;
 
     // ---- cursor; a move posts a pending edit first
-    int RecNo() const;  // current row, -1 when there is none
+    int RecNo() const; // current row, -1 when there is none
     void First();
     void Last();
     void Next();
     void Prior();
     void MoveTo(int row);
-    bool Eof() const;  // also true for a closed or empty table
+    bool Eof() const; // also true for a closed or empty table
     bool Bof() const;
 
     // ---- editing
-    void Append();  // new row after the last one, visible from Post on
-    void Insert();  // new row before the current one
+    void Append(); // new row after the last one, visible from Post on
+    void Insert(); // new row before the current one
     void Edit();
     void Post();
     void Cancel();
-    void Delete();        // the current row; logged as deleted unless it was inserted
-    void EmptyDataSet();  // all rows, not logged
+    void Delete();       // the current row; logged as deleted unless it was inserted
+    void EmptyDataSet(); // all rows, not logged
 
     // ---- order and search
     // "F1;F2:D;F3:N": ascending by default, D descending, A ascending, N case-insensitive text;
     // letters combine ("F:DN"). Empty: the order of loading and insertion. Kept on Post.
-    void SetIndexFieldNames(const QString& names);
-    const QString& IndexFieldNames() const;
+    void SetIndexFieldNames(const QString &names);
+    const QString &IndexFieldNames() const;
     // Moves to the first row (in the current order) whose fields ("F1;F2") equal the values.
-    bool Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options = {});
+    bool Locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
 
     // ---- change log
     int ChangeCount() const;
-    std::vector<RowChange> Changes() const;  // inserted and modified rows in table order, then deleted rows
-    void MergeChangeLog();                   // accepts all changes: the log becomes empty
-    void CancelUpdates();                    // undoes all logged changes
+    std::vector<RowChange> Changes() const; // inserted and modified rows in table order, then deleted rows
+    void MergeChangeLog();                  // accepts all changes: the log becomes empty
+    void CancelUpdates();                   // undoes all logged changes
 
     // ---- views
-    void SetObserver(MemTableObserver* observer);
+    void SetObserver(MemTableObserver *observer);
     // While disabled, observers are not told; the final EnableControls resets them once.
     void DisableControls();
     void EnableControls();
 
-private:
+  private:
     friend class Field;
     struct Row;
     struct SortKey;
     struct Data;
 
-    Row& VisibleRow(int row);
-    const Row& VisibleRow(int row) const;
+    Row &VisibleRow(int row);
+    const Row &VisibleRow(int row) const;
     QVariant CurrentValue(int column) const;
-    void SetBufferValue(int column, const QVariant& value);
+    void SetBufferValue(int column, const QVariant &value);
     void CheckActive() const;
     void CheckBrowse();
     int NaturalIndexOfVisible(int row) const;
     void RebuildView();
-    bool RowLess(const Row& a, const Row& b) const;
+    bool RowLess(const Row &a, const Row &b) const;
     void NotifyReset(bool before);
 
     std::unique_ptr<Data> d_;
-    MemTableObserver* observer_ = nullptr;
+    MemTableObserver *observer_ = nullptr;
     int controlsDisabled_ = 0;
     bool changedWhileDisabled_ = false;
 };
 
-}  // namespace db
+} // namespace db

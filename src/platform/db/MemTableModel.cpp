@@ -1,8 +1,9 @@
 #include "platform/db/MemTableModel.h"
 
-namespace db {
+namespace db
+{
 
-MemTableModel::MemTableModel(MemTable* table, QObject* parent) : QAbstractTableModel(parent), table_(table)
+MemTableModel::MemTableModel(MemTable *table, QObject *parent) : QAbstractTableModel(parent), table_(table)
 {
     table_->SetObserver(this);
 }
@@ -12,22 +13,22 @@ MemTableModel::~MemTableModel()
     table_->SetObserver(nullptr);
 }
 
-void MemTableModel::SwapTable(MemTable& filled)
+void MemTableModel::SwapTable(MemTable &filled)
 {
     table_->Swap(filled);
 }
 
-int MemTableModel::rowCount(const QModelIndex& parent) const
+int MemTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !table_->Active() ? 0 : table_->RecordCount();
 }
 
-int MemTableModel::columnCount(const QModelIndex& parent) const
+int MemTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : table_->FieldCount();
 }
 
-QVariant MemTableModel::data(const QModelIndex& index, int role) const
+QVariant MemTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
@@ -55,27 +56,45 @@ QVariant MemTableModel::headerData(int section, Qt::Orientation orientation, int
         return section + 1;
     if (section < 0 || section >= columnCount())
         return {};
-    const QString& name = table_->Structure()[size_t(section)].name;
+    const QString &name = table_->Structure()[size_t(section)].name;
     return captions_.value(name.toLower(), name);
 }
 
-void MemTableModel::SetCaption(const QString& fieldName, const QString& caption)
+void MemTableModel::SetCaption(const QString &fieldName, const QString &caption)
 {
     captions_.insert(fieldName.toLower(), caption);
     if (columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void MemTableModel::TableAboutToReset() { beginResetModel(); }
-void MemTableModel::TableReset() { endResetModel(); }
-void MemTableModel::RowsAboutToInsert(int first, int last) { beginInsertRows({}, first, last); }
-void MemTableModel::RowsInserted() { endInsertRows(); }
-void MemTableModel::RowsAboutToRemove(int first, int last) { beginRemoveRows({}, first, last); }
-void MemTableModel::RowsRemoved() { endRemoveRows(); }
+void MemTableModel::TableAboutToReset()
+{
+    beginResetModel();
+}
+void MemTableModel::TableReset()
+{
+    endResetModel();
+}
+void MemTableModel::RowsAboutToInsert(int first, int last)
+{
+    beginInsertRows({}, first, last);
+}
+void MemTableModel::RowsInserted()
+{
+    endInsertRows();
+}
+void MemTableModel::RowsAboutToRemove(int first, int last)
+{
+    beginRemoveRows({}, first, last);
+}
+void MemTableModel::RowsRemoved()
+{
+    endRemoveRows();
+}
 
 void MemTableModel::RowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-}  // namespace db
+} // namespace db

@@ -8,29 +8,31 @@
 
 #include <QAbstractTableModel>
 
-namespace db {
+namespace db
+{
 
-class MemTableModel : public QAbstractTableModel, private MemTableObserver {
+class MemTableModel : public QAbstractTableModel, private MemTableObserver
+{
     Q_OBJECT
-public:
+  public:
     // The table outlives the model (a form owns both).
-    explicit MemTableModel(MemTable* table, QObject* parent = nullptr);
+    explicit MemTableModel(MemTable *table, QObject *parent = nullptr);
     ~MemTableModel() override;
 
-    MemTable& Table() const { return *table_; }
+    MemTable &Table() const { return *table_; }
     // Shows `filled` in place of the current rows; `filled` receives the old content.
-    void SwapTable(MemTable& filled);
+    void SwapTable(MemTable &filled);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
     // DisplayRole: the value as text (NULL as ""); EditRole: the stored value; CheckStateRole for
     // boolean columns.
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Horizontal: the field name unless a caption was set; vertical: the row number from 1.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void SetCaption(const QString& fieldName, const QString& caption);
+    void SetCaption(const QString &fieldName, const QString &caption);
 
-private:
+  private:
     void TableAboutToReset() override;
     void TableReset() override;
     void RowsAboutToInsert(int first, int last) override;
@@ -39,8 +41,8 @@ private:
     void RowsRemoved() override;
     void RowChanged(int row) override;
 
-    MemTable* table_;
-    QHash<QString, QString> captions_;  // by lower-case field name
+    MemTable *table_;
+    QHash<QString, QString> captions_; // by lower-case field name
 };
 
-}  // namespace db
+} // namespace db

@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace db {
-namespace {
+namespace db
+{
+namespace
+{
 
 struct HandleCloser {
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     ~HandleCloser()
     {
         if (db)
@@ -25,9 +27,9 @@ struct HandleCloser {
     }
 };
 
-}  // namespace
+} // namespace
 
-void BackupDatabaseFile(const QString& sourcePath, const QString& targetPath)
+void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath)
 {
     HandleCloser source;
     source.db = detail::OpenDatabaseFile(sourcePath, SQLITE_OPEN_READONLY);
@@ -35,7 +37,8 @@ void BackupDatabaseFile(const QString& sourcePath, const QString& targetPath)
     // QTemporaryFile creates the file with mode 0600 and removes it unless it is renamed.
     QTemporaryFile temporary(QFileInfo(targetPath).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
     if (!temporary.open())
-        throw Error(QStringLiteral("Cannot create a temporary file beside \"%1\": %2").arg(targetPath, temporary.errorString()));
+        throw Error(QStringLiteral("Cannot create a temporary file beside \"%1\": %2")
+                        .arg(targetPath, temporary.errorString()));
     temporary.close();
 
     {
@@ -44,7 +47,7 @@ void BackupDatabaseFile(const QString& sourcePath, const QString& targetPath)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
             throw detail::SqliteError(target.db, rc);
-        sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", source.db, "main");
+        sqlite3_backup *backup = sqlite3_backup_init(target.db, "main", source.db, "main");
         if (!backup)
             throw detail::SqliteError(target.db, sqlite3_errcode(target.db));
         int step;
@@ -64,10 +67,11 @@ void BackupDatabaseFile(const QString& sourcePath, const QString& targetPath)
     }
 
     // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(targetPath).constData()) != 0)
         throw Error(QStringLiteral("Cannot move the backup to \"%1\": %2")
                         .arg(targetPath, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.setAutoRemove(false);
 }
 
-}  // namespace db
+} // namespace db

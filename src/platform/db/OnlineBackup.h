@@ -3,10 +3,11 @@
 // workers read and write it, which a plain file copy of a WAL database is not.
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 // Writes the copy to a temporary file beside `targetPath` (mode 0600), then renames it over
 // `targetPath`, so a failed copy never leaves a half-written target. Throws db::Error.
-void BackupDatabaseFile(const QString& sourcePath, const QString& targetPath);
+void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath);
 
-}  // namespace db
+} // namespace db

@@ -1,10 +1,10 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/Connection.h"
-#include "platform/os/DateTimeText.h"
 #include "platform/db/Error.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqliteHandle.h"
+#include "platform/os/DateTimeText.h"
 
 #include <QStringEncoder>
 
@@ -14,11 +14,13 @@
 #include <string>
 #include <string_view>
 
-namespace db {
-namespace {
+namespace db
+{
+namespace
+{
 
 // Type of a column from its declared type; nothing when the column is an expression.
-std::optional<FieldType> DeclaredType(const char* declared)
+std::optional<FieldType> DeclaredType(const char *declared)
 {
     if (!declared || !*declared)
         return std::nullopt;
@@ -31,13 +33,14 @@ std::optional<FieldType> DeclaredType(const char* declared)
         return FieldType::DateTime;
     if (type.contains("DATE"))
         return FieldType::Date;
-    if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB") || type.contains("MEMO")
-        || type.contains("STRING"))
+    if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB") || type.contains("MEMO") ||
+        type.contains("STRING"))
         return FieldType::String;
     if (type.contains("BLOB") || type.contains("BINARY") || type.contains("IMAGE") || type.contains("OLE"))
         return FieldType::Blob;
-    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") || type.contains("NUM")
-        || type.contains("DEC") || type.contains("CURRENCY") || type.contains("MONEY") || type.contains("SINGLE"))
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") || type.contains("NUM") ||
+        type.contains("DEC") || type.contains("CURRENCY") || type.contains("MONEY") ||
+        type.contains("SINGLE"))
         return FieldType::Float;
     return FieldType::String;
 }
@@ -61,9 +64,9 @@ struct SeenClasses {
     }
 };
 
-}  // namespace
+} // namespace
 
-Query::Query(Connection& connection) : connection_(&connection)
+Query::Query(Connection &connection) : connection_(&connection)
 {
     connection.Attach(this);
 }
@@ -75,14 +78,14 @@ Query::~Query()
         connection_->Detach(this);
 }
 
-Connection& Query::AttachedConnection() const
+Connection &Query::AttachedConnection() const
 {
     if (!connection_)
         throw Error(QStringLiteral("The query has no connection"));
     return *connection_;
 }
 
-void Query::SetSql(const QString& sql)
+void Query::SetSql(const QString &sql)
 {
     if (sql == sql_)
         return;
@@ -90,7 +93,10 @@ void Query::SetSql(const QString& sql)
     sql_ = sql;
 }
 
-const QString& Query::Sql() const { return sql_; }
+const QString &Query::Sql() const
+{
+    return sql_;
+}
 
 void Query::ReleaseStatement()
 {
@@ -99,15 +105,15 @@ void Query::ReleaseStatement()
     textBindings_.clear();
 }
 
-sqlite3_stmt* Query::Prepared()
+sqlite3_stmt *Query::Prepared()
 {
     if (statement_)
         return statement_;
     if (!connection_)
         throw Error(QStringLiteral("The query has no connection"));
-    sqlite3* db = connection_->Handle();
+    sqlite3 *db = connection_->Handle();
     const QByteArray text = ToSqliteDialect(sql_).toUtf8();
-    const char* tail = nullptr;
+    const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, &tail);
     if (rc != SQLITE_OK) {
         statement_ = nullptr;
@@ -124,7 +130,7 @@ sqlite3_stmt* Query::Prepared()
     return statement_;
 }
 
-int Query::ParamIndex(const QString& name)
+int Query::ParamIndex(const QString &name)
 {
     const int index = sqlite3_bind_parameter_index(Prepared(), name.toUtf8().constData());
     if (index == 0)
@@ -132,39 +138,51 @@ int Query::ParamIndex(const QString& name)
     return index;
 }
 
-namespace {
-void CheckBind(sqlite3_stmt* statement, int rc)
+namespace
+{
+void CheckBind(sqlite3_stmt *statement, int rc)
 {
     if (rc != SQLITE_OK)
         throw detail::SqliteError(sqlite3_db_handle(statement), rc);
 }
-}  // namespace
+} // namespace
 
-void Query::BindNull(int position) { CheckBind(Prepared(), sqlite3_bind_null(Prepared(), position)); }
-void Query::BindInt(int position, qint64 value) { CheckBind(Prepared(), sqlite3_bind_int64(Prepared(), position, value)); }
-void Query::BindFloat(int position, double value) { CheckBind(Prepared(), sqlite3_bind_double(Prepared(), position, value)); }
-
-void Query::BindText(int position, const QString& value)
+void Query::BindNull(int position)
 {
-    sqlite3_stmt* statement = Prepared();
+    CheckBind(Prepared(), sqlite3_bind_null(Prepared(), position));
+}
+void Query::BindInt(int position, qint64 value)
+{
+    CheckBind(Prepared(), sqlite3_bind_int64(Prepared(), position, value));
+}
+void Query::BindFloat(int position, double value)
+{
+    CheckBind(Prepared(), sqlite3_bind_double(Prepared(), position, value));
+}
+
+void Query::BindText(int position, const QString &value)
+{
+    sqlite3_stmt *statement = Prepared();
     if (position < 1 || position > sqlite3_bind_parameter_count(statement))
         throw Error(QStringLiteral("Parameter %1 is out of range").arg(position), SQLITE_RANGE);
     if (textBindings_.size() < size_t(position))
         textBindings_.resize(size_t(position));
-    std::string& buffer = textBindings_[size_t(position) - 1];
+    std::string &buffer = textBindings_[size_t(position) - 1];
     QStringEncoder encoder(QStringEncoder::Utf8);
     buffer.resize(size_t(encoder.requiredSpace(value.size())));
-    const char* end = encoder.appendToBuffer(buffer.data(), value);
-    CheckBind(statement, sqlite3_bind_text(statement, position, buffer.data(), int(end - buffer.data()), SQLITE_STATIC));
+    const char *end = encoder.appendToBuffer(buffer.data(), value);
+    CheckBind(statement,
+              sqlite3_bind_text(statement, position, buffer.data(), int(end - buffer.data()), SQLITE_STATIC));
 }
 
-void Query::BindBlob(int position, const QByteArray& value)
+void Query::BindBlob(int position, const QByteArray &value)
 {
-    sqlite3_stmt* statement = Prepared();
-    CheckBind(statement, sqlite3_bind_blob(statement, position, value.constData(), int(value.size()), SQLITE_TRANSIENT));
+    sqlite3_stmt *statement = Prepared();
+    CheckBind(statement,
+              sqlite3_bind_blob(statement, position, value.constData(), int(value.size()), SQLITE_TRANSIENT));
 }
 
-void Query::BindValue(int position, const QVariant& value)
+void Query::BindValue(int position, const QVariant &value)
 {
     switch (value.userType()) {
     case QMetaType::UnknownType:
@@ -207,7 +225,7 @@ void Query::ClearBindings()
 
 qint64 Query::Exec()
 {
-    sqlite3_stmt* statement = Prepared();
+    sqlite3_stmt *statement = Prepared();
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
@@ -221,17 +239,20 @@ qint64 Query::Exec()
     return rowsAffected_;
 }
 
-qint64 Query::RowsAffected() const { return rowsAffected_; }
+qint64 Query::RowsAffected() const
+{
+    return rowsAffected_;
+}
 
 void Query::Open()
 {
     OpenInto(data_);
 }
 
-void Query::OpenInto(MemTable& target)
+void Query::OpenInto(MemTable &target)
 {
     target.Close();
-    sqlite3_stmt* statement = Prepared();
+    sqlite3_stmt *statement = Prepared();
     const int columns = sqlite3_column_count(statement);
     const auto columnCount = static_cast<size_t>(columns);
     std::vector<FieldDef> fields(columnCount);
@@ -261,13 +282,13 @@ void Query::OpenInto(MemTable& target)
                 seen[size_t(c)].real = true;
                 break;
             case SQLITE_TEXT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
                 target.LoadText(c, std::string_view(text, size_t(sqlite3_column_bytes(statement, c))));
                 seen[size_t(c)].text = true;
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, c));
                 target.LoadBlob(c, QByteArray(bytes, sqlite3_column_bytes(statement, c)));
                 seen[size_t(c)].blob = true;
                 break;
@@ -291,15 +312,45 @@ void Query::OpenInto(MemTable& target)
     target.EndLoad(types);
 }
 
-void Query::Close() { data_.Close(); }
-bool Query::Active() const { return data_.Active(); }
-MemTable& Query::Data() { return data_; }
-const MemTable& Query::Data() const { return data_; }
-Field Query::FieldByName(QStringView name) { return data_.FieldByName(name); }
-QString Query::AsString(QStringView field) { return data_.FieldByName(field).AsString(); }
-qint64 Query::AsInteger(QStringView field) { return data_.FieldByName(field).AsLargeInt(); }
-double Query::AsFloat(QStringView field) { return data_.FieldByName(field).AsFloat(); }
-int Query::RecordCount() const { return data_.RecordCount(); }
-bool Query::IsEmpty() const { return data_.IsEmpty(); }
+void Query::Close()
+{
+    data_.Close();
+}
+bool Query::Active() const
+{
+    return data_.Active();
+}
+MemTable &Query::Data()
+{
+    return data_;
+}
+const MemTable &Query::Data() const
+{
+    return data_;
+}
+Field Query::FieldByName(QStringView name)
+{
+    return data_.FieldByName(name);
+}
+QString Query::AsString(QStringView field)
+{
+    return data_.FieldByName(field).AsString();
+}
+qint64 Query::AsInteger(QStringView field)
+{
+    return data_.FieldByName(field).AsLargeInt();
+}
+double Query::AsFloat(QStringView field)
+{
+    return data_.FieldByName(field).AsFloat();
+}
+int Query::RecordCount() const
+{
+    return data_.RecordCount();
+}
+bool Query::IsEmpty() const
+{
+    return data_.IsEmpty();
+}
 
-}  // namespace db
+} // namespace db

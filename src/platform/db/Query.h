@@ -12,30 +12,32 @@
 
 struct sqlite3_stmt;
 
-namespace db {
+namespace db
+{
 
 class Connection;
 
-class Query {
-public:
-    explicit Query(Connection& connection);
+class Query
+{
+  public:
+    explicit Query(Connection &connection);
     ~Query();
-    Connection& AttachedConnection() const;  // throws db::Error once the connection is gone
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    Connection &AttachedConnection() const; // throws db::Error once the connection is gone
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     // A new text drops the prepared statement and its bindings. "select top N" is accepted.
-    void SetSql(const QString& sql);
-    const QString& Sql() const;
+    void SetSql(const QString &sql);
+    const QString &Sql() const;
 
     // Bound values by 1-based position ('?', '?NNN') or by ParamIndex(":name").
-    int ParamIndex(const QString& name);
+    int ParamIndex(const QString &name);
     void BindNull(int position);
     void BindInt(int position, qint64 value);
     void BindFloat(int position, double value);
-    void BindText(int position, const QString& value);
-    void BindBlob(int position, const QByteArray& value);
-    void BindValue(int position, const QVariant& value);  // QDate/QDateTime as database text
+    void BindText(int position, const QString &value);
+    void BindBlob(int position, const QByteArray &value);
+    void BindValue(int position, const QVariant &value); // QDate/QDateTime as database text
     void ClearBindings();
 
     // Runs the statement; returns the rows it inserted, changed or deleted.
@@ -46,12 +48,12 @@ public:
     // first row. Column types come from the declared column types, for expressions from the values.
     void Open();
     // The same straight into `target`, which is closed first and stays closed when Open fails.
-    void OpenInto(MemTable& target);
+    void OpenInto(MemTable &target);
     void Close();
     bool Active() const;
 
-    MemTable& Data();
-    const MemTable& Data() const;
+    MemTable &Data();
+    const MemTable &Data() const;
 
     // The current row of Data(). On an open result without rows every field reads "" / 0; a
     // name the result does not have throws db::Error.
@@ -62,14 +64,14 @@ public:
     int RecordCount() const;
     bool IsEmpty() const;
 
-private:
+  private:
     friend class Connection;
-    sqlite3_stmt* Prepared();
-    void ReleaseStatement();  // called by the connection before it gives its handle away
+    sqlite3_stmt *Prepared();
+    void ReleaseStatement(); // called by the connection before it gives its handle away
 
-    Connection* connection_;
+    Connection *connection_;
     QString sql_;
-    sqlite3_stmt* statement_ = nullptr;
+    sqlite3_stmt *statement_ = nullptr;
     // UTF-8 of the bound texts, one buffer per parameter, kept until the next bind of that
     // parameter so that SQLite reads them in place.
     std::vector<std::string> textBindings_;
@@ -77,4 +79,4 @@ private:
     MemTable data_;
 };
 
-}  // namespace db
+} // namespace db

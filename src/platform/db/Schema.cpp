@@ -2,12 +2,14 @@
 
 #include "platform/db/Query.h"
 
-namespace db {
+namespace db
+{
 
-std::optional<QString> FindTable(Connection& connection, const QString& name)
+std::optional<QString> FindTable(Connection &connection, const QString &name)
 {
     Query query(connection);
-    query.SetSql(QStringLiteral("select name from sqlite_master where type='table' and name=? collate nocase"));
+    query.SetSql(
+        QStringLiteral("select name from sqlite_master where type='table' and name=? collate nocase"));
     query.BindText(1, name);
     query.Open();
     if (query.IsEmpty())
@@ -15,7 +17,7 @@ std::optional<QString> FindTable(Connection& connection, const QString& name)
     return query.AsString(u"name");
 }
 
-std::optional<QString> FindColumn(Connection& connection, const QString& table, const QString& column)
+std::optional<QString> FindColumn(Connection &connection, const QString &table, const QString &column)
 {
     const std::optional<QString> checkedTable = FindTable(connection, table);
     if (!checkedTable)
@@ -30,23 +32,23 @@ std::optional<QString> FindColumn(Connection& connection, const QString& table, 
     return query.AsString(u"name");
 }
 
-QStringList TableNames(Connection& connection)
+QStringList TableNames(Connection &connection)
 {
     Query query(connection);
-    query.SetSql(QStringLiteral(
-        "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' escape '\\' order by name"));
+    query.SetSql(QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                                "'sqlite\\_%' escape '\\' order by name"));
     query.Open();
     QStringList names;
-    for (MemTable& rows = query.Data(); !rows.Eof(); rows.Next())
+    for (MemTable &rows = query.Data(); !rows.Eof(); rows.Next())
         names << rows.FieldByName(u"name").AsString();
     return names;
 }
 
-QString QuoteIdentifier(const QString& name)
+QString QuoteIdentifier(const QString &name)
 {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-}  // namespace db
+} // namespace db

@@ -8,15 +8,16 @@
 
 #include <optional>
 
-namespace db {
+namespace db
+{
 
 // The table's name as the schema spells it, when a table of that name (any letter case) exists.
-std::optional<QString> FindTable(Connection& connection, const QString& name);
+std::optional<QString> FindTable(Connection &connection, const QString &name);
 // The column's name as the schema spells it, when `table` has it.
-std::optional<QString> FindColumn(Connection& connection, const QString& table, const QString& column);
+std::optional<QString> FindColumn(Connection &connection, const QString &table, const QString &column);
 // Names of the user tables, in name order.
-QStringList TableNames(Connection& connection);
+QStringList TableNames(Connection &connection);
 // "name" with inner double quotes doubled: for names already checked by FindTable/FindColumn.
-QString QuoteIdentifier(const QString& name);
+QString QuoteIdentifier(const QString &name);
 
-}  // namespace db
+} // namespace db

@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 
-namespace db {
-namespace {
+namespace db
+{
+namespace
+{
 
 bool IsIdentifierChar(QChar c)
 {
@@ -11,7 +13,7 @@ bool IsIdentifierChar(QChar c)
 }
 
 // Quotes every call of Right( outside string literals, quoted names and comments.
-QString QuoteRightCalls(const QString& sql)
+QString QuoteRightCalls(const QString &sql)
 {
     if (!sql.contains(QLatin1String("right"), Qt::CaseInsensitive))
         return sql;
@@ -21,7 +23,8 @@ QString QuoteRightCalls(const QString& sql)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
+            c == QLatin1Char('`')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             qsizetype end = sql.indexOf(close, i + 1);
             end = end < 0 ? n : end + 1;
@@ -46,8 +49,8 @@ QString QuoteRightCalls(const QString& sql)
             while (next < n && sql[next].isSpace())
                 ++next;
             const bool qualified = i > 0 && sql[i - 1] == QLatin1Char('.');
-            if (!qualified && next < n && sql[next] == QLatin1Char('(')
-                && word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+            if (!qualified && next < n && sql[next] == QLatin1Char('(') &&
+                word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
                 out += QLatin1String("\"right\"");
             else
                 out += word;
@@ -60,12 +63,13 @@ QString QuoteRightCalls(const QString& sql)
     return out;
 }
 
-QString TopToLimit(const QString& sql)
+QString TopToLimit(const QString &sql)
 {
     if (!sql.contains(QLatin1String("top"), Qt::CaseInsensitive))
         return sql;
-    static const QRegularExpression leadingTop(QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leadingTop(
+        QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = leadingTop.match(sql);
     if (!match.hasMatch())
         return sql;
@@ -75,11 +79,11 @@ QString TopToLimit(const QString& sql)
     return match.captured(1) + rest + QStringLiteral(" limit ") + match.captured(2);
 }
 
-}  // namespace
+} // namespace
 
-QString ToSqliteDialect(const QString& sql)
+QString ToSqliteDialect(const QString &sql)
 {
     return TopToLimit(QuoteRightCalls(sql));
 }
 
-}  // namespace db
+} // namespace db

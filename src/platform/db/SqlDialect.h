@@ -6,9 +6,10 @@
 //   Right(...)                        ->  "right"(...)   (RIGHT is a join keyword in SQLite)
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 // Text inside quotes and comments is never changed.
-QString ToSqliteDialect(const QString& sql);
+QString ToSqliteDialect(const QString &sql);
 
-}  // namespace db
+} // namespace db

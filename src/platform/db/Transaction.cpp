@@ -2,9 +2,10 @@
 
 #include "platform/db/SqliteHandle.h"
 
-namespace db {
+namespace db
+{
 
-Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection)
+Transaction::Transaction(Connection &connection, TransactionMode mode) : connection_(connection)
 {
     connection_.StartTransaction(mode);
 }
@@ -32,7 +33,7 @@ void Transaction::Rollback()
     connection_.Rollback();
 }
 
-Savepoint::Savepoint(Connection& connection)
+Savepoint::Savepoint(Connection &connection)
     : connection_(connection), name_(QStringLiteral("vorla_sp%1").arg(++connection.savepointCounter_))
 {
     detail::ExecuteScript(connection_.Handle(), QStringLiteral("savepoint ") + name_);
@@ -62,4 +63,4 @@ void Savepoint::Rollback()
                           QStringLiteral("rollback to ") + name_ + QStringLiteral("; release ") + name_);
 }
 
-}  // namespace db
+} // namespace db

@@ -3,15 +3,17 @@
 #include <atomic>
 #include <limits>
 
-namespace os {
-namespace {
+namespace os
+{
+namespace
+{
 
 // Milliseconds since the epoch of the pinned moment, or kSystemClock. Workers read the clock while a
 // test may set it, so the value is a single atomic.
 constexpr qint64 kSystemClock = std::numeric_limits<qint64>::min();
 std::atomic<qint64> fixedMsecs{kSystemClock};
 
-}  // namespace
+} // namespace
 
 QDateTime CurrentDateTime()
 {
@@ -19,14 +21,20 @@ QDateTime CurrentDateTime()
     return fixed == kSystemClock ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
 }
 
-QDate CurrentDate() { return CurrentDateTime().date(); }
+QDate CurrentDate()
+{
+    return CurrentDateTime().date();
+}
 
 void SetFixedDateTime(const QDateTime &moment)
 {
     fixedMsecs.store(moment.isValid() ? moment.toMSecsSinceEpoch() : kSystemClock, std::memory_order_relaxed);
 }
 
-bool ClockIsFixed() { return fixedMsecs.load(std::memory_order_relaxed) != kSystemClock; }
+bool ClockIsFixed()
+{
+    return fixedMsecs.load(std::memory_order_relaxed) != kSystemClock;
+}
 
 ScopedFixedClock::ScopedFixedClock(const QDateTime &moment)
     : previous_(ClockIsFixed() ? CurrentDateTime() : QDateTime())
@@ -34,6 +42,9 @@ ScopedFixedClock::ScopedFixedClock(const QDateTime &moment)
     SetFixedDateTime(moment);
 }
 
-ScopedFixedClock::~ScopedFixedClock() { SetFixedDateTime(previous_); }
+ScopedFixedClock::~ScopedFixedClock()
+{
+    SetFixedDateTime(previous_);
+}
 
-}  // namespace os
+} // namespace os

@@ -5,7 +5,8 @@
 
 // The program's one reading of "now" and "today" (local time). Tests pin it to a fixed moment so that
 // dates, stamps and period filters are reproducible; the program itself never sets it.
-namespace os {
+namespace os
+{
 
 QDateTime CurrentDateTime();
 QDate CurrentDate();
@@ -15,15 +16,16 @@ void SetFixedDateTime(const QDateTime &moment);
 bool ClockIsFixed();
 
 // Pins the clock for its lifetime and restores what was set before.
-class ScopedFixedClock {
-public:
+class ScopedFixedClock
+{
+  public:
     explicit ScopedFixedClock(const QDateTime &moment);
     ~ScopedFixedClock();
     ScopedFixedClock(const ScopedFixedClock &) = delete;
     ScopedFixedClock &operator=(const ScopedFixedClock &) = delete;
 
-private:
+  private:
     QDateTime previous_;
 };
 
-}  // namespace os
+} // namespace os

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace os {
+namespace os
+{
 
-namespace {
+namespace
+{
 
 // Escapes of the desktop-entry string type.
 QString EscapeString(const QString &value)
@@ -15,11 +17,20 @@ QString EscapeString(const QString &value)
     QString escaped;
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\': escaped += QStringLiteral("\\\\"); break;
-        case '\n': escaped += QStringLiteral("\\n"); break;
-        case '\t': escaped += QStringLiteral("\\t"); break;
-        case '\r': escaped += QStringLiteral("\\r"); break;
-        default: escaped += c;
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
         }
     }
     if (escaped.startsWith(QLatin1Char(' ')))
@@ -55,7 +66,8 @@ QString DesktopEntryText(ContextMenuPlace place, const ContextMenuEntry &entry)
 {
     const QString name = QStringLiteral("Name=") + EscapeString(entry.title) + QLatin1Char('\n');
     const QString icon = QStringLiteral("Icon=") + EscapeString(entry.iconPath) + QLatin1Char('\n');
-    const QString exec = QStringLiteral("Exec=") + QuoteExecArgument(entry.executablePath) + QLatin1Char('\n');
+    const QString exec =
+        QStringLiteral("Exec=") + QuoteExecArgument(entry.executablePath) + QLatin1Char('\n');
     if (place == ContextMenuPlace::FolderBackground)
         // A service menu of the file manager: its action shows on folders and their background.
         // Hidden from application lists; the main group repeats the action so the file is a
@@ -110,14 +122,15 @@ void ContextMenuFiles::Create(ContextMenuPlace place, const ContextMenuEntry &en
     const QByteArray text = DesktopEntryText(place, entry).toUtf8();
     QSaveFile file(path);
     // File managers run a service menu only when its file is executable.
-    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                          (place == ContextMenuPlace::FolderBackground
-                                               ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
-                                               : QFileDevice::Permissions());
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+        (place == ContextMenuPlace::FolderBackground
+             ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+             : QFileDevice::Permissions());
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.setPermissions(mode) ||
         !file.commit())
-        throw ContextMenuError("Unable to write " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw ContextMenuError("Unable to write " + path.toStdString() + ": " +
+                               file.errorString().toStdString());
 }
 
 void ContextMenuFiles::Remove(ContextMenuPlace place, const QString &name) const

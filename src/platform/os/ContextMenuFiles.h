@@ -4,11 +4,13 @@
 
 #include <stdexcept>
 
-namespace os {
+namespace os
+{
 
 // Raised when an entry file cannot be written.
-class ContextMenuError : public std::runtime_error {
-public:
+class ContextMenuError : public std::runtime_error
+{
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -28,8 +30,9 @@ struct ContextMenuEntry {
 // Context-menu entries as freedesktop files under a data folder ($XDG_DATA_HOME):
 //   kio/servicemenus/<name>.desktop   the folder background's menu
 //   applications/<name>.desktop       the application entry
-class ContextMenuFiles {
-public:
+class ContextMenuFiles
+{
+  public:
     // $XDG_DATA_HOME, or $HOME/.local/share when it is not set.
     static QString DefaultDataHome();
 
@@ -40,7 +43,7 @@ public:
     void Create(ContextMenuPlace place, const ContextMenuEntry &entry) const;
     void Remove(ContextMenuPlace place, const QString &name) const;
 
-private:
+  private:
     QString dataHome_;
 };
 

@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-namespace os {
+namespace os
+{
 
 QString FormatDate(const QDate &date)
 {
@@ -21,8 +22,8 @@ QString FormatDateTime(const QDateTime &dateTime)
 
 std::optional<QDateTime> ParseDateTime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

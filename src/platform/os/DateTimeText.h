@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace os {
+namespace os
+{
 
 // The program's one date and time text form, independent of the locale:
 // "yyyy-mm-dd", "hh:mm:ss" and both joined by one blank.

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <optional>
 
-namespace os {
+namespace os
+{
 
-namespace {
+namespace
+{
 
 constexpr char Utf16LeMark[] = "\xFF\xFE";
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
@@ -203,7 +205,8 @@ int IniFile::ReadInteger(const QString &section, const QString &key, int default
     return text && ParseProfileInteger(*text, value) ? value : defaultValue;
 }
 
-QDateTime IniFile::ReadDateTime(const QString &section, const QString &key, const QDateTime &defaultValue) const
+QDateTime IniFile::ReadDateTime(const QString &section, const QString &key,
+                                const QDateTime &defaultValue) const
 {
     const std::optional<QString> text = RawValue(path_, section, key);
     if (!text)
@@ -227,8 +230,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     // A file without any write permission is read-only, also for a user whom the system would
     // let write it anyway (as the read-only attribute on Windows).
     const QFileInfo info(path_);
-    if (info.exists() && !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                                                  QFileDevice::WriteOther)))
+    if (info.exists() &&
+        !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         throw IniWriteError("Unable to write to " + path_.toStdString() + ": the file is read-only");
 
     // Writers on other threads (a token request beside the settings dialog) must not lose each
@@ -239,7 +242,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     const Position at = Locate(profile.lines, section, key);
     if (at.key >= 0) {
         const QString &line = profile.lines[at.key];
-        profile.lines[at.key] = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
+        profile.lines[at.key] =
+            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
     } else if (at.section >= 0) {
         qsizetype insertAt = at.sectionEnd;
         while (insertAt - 1 > at.section && profile.lines[insertAt - 1].trimmed().isEmpty())

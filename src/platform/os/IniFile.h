@@ -5,11 +5,13 @@
 
 #include <stdexcept>
 
-namespace os {
+namespace os
+{
 
 // Raised when a value cannot be written (read-only file or folder, invalid value).
-class IniWriteError : public std::runtime_error {
-public:
+class IniWriteError : public std::runtime_error
+{
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -19,8 +21,9 @@ public:
 // Nothing is cached: every read sees the file as it is on disk and every write reaches the disk
 // before it returns (written to a temporary file and renamed over the old one).
 // Files are UTF-8; a file that starts with a UTF-16LE byte-order mark stays UTF-16LE.
-class IniFile {
-public:
+class IniFile
+{
+  public:
     // Longest text a read returns; a longer value is cut.
     static constexpr int MaxValueLength = 2047;
 
@@ -39,7 +42,7 @@ public:
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteDateTime(const QString &section, const QString &key, const QDateTime &value);
 
-private:
+  private:
     QString path_;
 };
 

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace os {
-namespace {
+namespace os
+{
+namespace
+{
 
 const QString kHashPrefix = QStringLiteral("$argon2id$");
 
@@ -19,7 +21,7 @@ void EnsureSodium()
     });
 }
 
-}  // namespace
+} // namespace
 
 QString HashPassword(const QString &password)
 {
@@ -33,7 +35,10 @@ QString HashPassword(const QString &password)
     return QString::fromLatin1(out);
 }
 
-bool IsPasswordHash(const QString &stored) { return stored.startsWith(kHashPrefix); }
+bool IsPasswordHash(const QString &stored)
+{
+    return stored.startsWith(kHashPrefix);
+}
 
 bool VerifyPassword(const QString &stored, const QString &typed)
 {
@@ -52,4 +57,4 @@ bool VerifyPassword(const QString &stored, const QString &typed)
                          static_cast<size_t>(storedUtf8.size())) == 0;
 }
 
-}  // namespace os
+} // namespace os

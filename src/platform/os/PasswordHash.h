@@ -6,7 +6,8 @@
 // salted, about 97 characters). Databases of earlier releases hold plain text; such a value still
 // verifies and is replaced by a hash at the next password change. An empty or NULL stored value means
 // that no password is set.
-namespace os {
+namespace os
+{
 
 // The Argon2id string of `password` (interactive limits). Throws std::runtime_error when libsodium
 // cannot hash (out of memory).
@@ -19,4 +20,4 @@ bool IsPasswordHash(const QString &stored);
 // and an empty or NULL value accepts only the empty password.
 bool VerifyPassword(const QString &stored, const QString &typed);
 
-}  // namespace os
+} // namespace os

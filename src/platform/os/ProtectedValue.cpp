@@ -17,9 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace os {
+namespace os
+{
 
-namespace {
+namespace
+{
 
 using SecretKey = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
@@ -35,8 +37,9 @@ void InitSodium()
         throw ProtectionError("libsodium could not be initialised");
 }
 
-class FileDescriptor {
-public:
+class FileDescriptor
+{
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor()
     {
@@ -47,7 +50,7 @@ public:
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -81,12 +84,12 @@ void CreateKey(const QString &path)
     FileDescriptor fd(::mkstemp(temp.data()));
     if (fd.get() < 0)
         throw ProtectionError(SystemError("Unable to create", path));
-    const bool written = ::fchmod(fd.get(), 0600) == 0 &&
-                         ::write(fd.get(), fresh.key.data(), fresh.key.size()) ==
-                             static_cast<ssize_t>(fresh.key.size()) &&
-                         ::fsync(fd.get()) == 0;
-    const bool linked = written && (::link(temp.constData(), QFile::encodeName(path).constData()) == 0 ||
-                                    errno == EEXIST);
+    const bool written =
+        ::fchmod(fd.get(), 0600) == 0 &&
+        ::write(fd.get(), fresh.key.data(), fresh.key.size()) == static_cast<ssize_t>(fresh.key.size()) &&
+        ::fsync(fd.get()) == 0;
+    const bool linked =
+        written && (::link(temp.constData(), QFile::encodeName(path).constData()) == 0 || errno == EEXIST);
     const int linkError = errno;
     ::unlink(temp.constData());
     if (!linked) {

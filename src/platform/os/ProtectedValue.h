@@ -4,13 +4,15 @@
 
 #include <stdexcept>
 
-namespace os {
+namespace os
+{
 
 class IniFile;
 
 // Raised when a value cannot be protected (the key file cannot be made or read).
-class ProtectionError : public std::runtime_error {
-public:
+class ProtectionError : public std::runtime_error
+{
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,8 +26,9 @@ inline constexpr char ProtectedValueMarker[] = "{VLQ-SB1}";
 // looked up at every call.
 QString DefaultProtectionKeyPath();
 
-class ValueProtector {
-public:
+class ValueProtector
+{
+  public:
     explicit ValueProtector(QString keyFilePath = DefaultProtectionKeyPath());
 
     // The protected form of a value; the empty text stays empty. Makes the key file when it
@@ -37,7 +40,7 @@ public:
 
     static bool IsProtected(const QString &stored);
 
-private:
+  private:
     QString keyPath_;
 };
 

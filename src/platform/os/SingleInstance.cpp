@@ -8,9 +8,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace os {
+namespace os
+{
 
-namespace {
+namespace
+{
 
 QString LockFolderAndName(const QString &name, const QString &folder)
 {

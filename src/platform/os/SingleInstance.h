@@ -2,13 +2,15 @@
 
 #include <QString>
 
-namespace os {
+namespace os
+{
 
 // A lock that only one process of the user can hold at a time: flock on a lock file named
 // after the given name in $XDG_RUNTIME_DIR (the user's own /tmp file when it is not set).
 // The lock lasts as long as the object; the process keeps it until it ends.
-class SingleInstanceLock {
-public:
+class SingleInstanceLock
+{
+  public:
     // folder: where the lock file lives; empty for the default above.
     explicit SingleInstanceLock(const QString &name, const QString &folder = QString());
     ~SingleInstanceLock();
@@ -22,7 +24,7 @@ public:
     bool IsHeld() const { return held_; }
     const QString &LockFilePath() const { return path_; }
 
-private:
+  private:
     QString path_;
     int fd_ = -1;
     bool held_ = false;

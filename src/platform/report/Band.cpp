@@ -2,7 +2,8 @@
 
 #include "platform/report/XmlNode.h"
 
-namespace report {
+namespace report
+{
 
 QString Band::KindName(BandKind kind)
 {
@@ -40,14 +41,19 @@ PropertyList Band::Properties()
 {
     PropertyList list;
     for (Property &p : ReportComponent::Properties())
-        if (p.name == QLatin1String("Name") || p.name == QLatin1String("Height") || p.name == QLatin1String("Visible"))
+        if (p.name == QLatin1String("Name") || p.name == QLatin1String("Height") ||
+            p.name == QLatin1String("Visible"))
             list.push_back(std::move(p));
     if (kind_ == BandKind::MasterData)
-        list.push_back(TextProperty(QStringLiteral("DataSet"), [this] { return datasetName; },
-                                    [this](const QString &v) { datasetName = v; }));
+        list.push_back(TextProperty(
+            QStringLiteral("DataSet"), [this] { return datasetName; },
+            [this](const QString &v) { datasetName = v; }));
     return list;
 }
 
-void Band::LoadProperties(const XmlNode &node) { datasetName = node.Attr(QStringLiteral("dataset")); }
+void Band::LoadProperties(const XmlNode &node)
+{
+    datasetName = node.Attr(QStringLiteral("dataset"));
+}
 
-}  // namespace report
+} // namespace report

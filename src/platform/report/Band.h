@@ -4,12 +4,14 @@
 
 // A horizontal strip of a page that holds objects. The master data band is one label: it is printed once
 // per row of its dataset, laid out across and down the label stock.
-namespace report {
+namespace report
+{
 
 enum class BandKind { ReportTitle, PageHeader, MasterData, PageFooter };
 
-class Band : public ReportComponent {
-public:
+class Band : public ReportComponent
+{
+  public:
     explicit Band(BandKind kind) : kind_(kind) {}
 
     static QString KindName(BandKind kind);
@@ -26,8 +28,8 @@ public:
     // Master data: the dataset it iterates ("rptDBDataset1"); empty prints the band once.
     QString datasetName;
 
-private:
+  private:
     BandKind kind_;
 };
 
-}  // namespace report
+} // namespace report

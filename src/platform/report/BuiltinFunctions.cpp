@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 void ExpectArguments(const QString &name, const QVariantList &arguments, int count)
 {
@@ -46,7 +48,7 @@ QString GroupThousands(const QString &digits)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 QString FormatFloat(const QString &mask, double value)
 {
@@ -98,8 +100,9 @@ QString FormatFloat(const QString &mask, double value)
     QString number = integerPart;
     if (!decimalPart.isEmpty())
         number += QLatin1Char('.') + decimalPart;
-    const bool negative =
-        value < 0 && std::any_of(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    const bool negative = value < 0 && std::any_of(number.cbegin(), number.cend(), [](QChar c) {
+                              return c.isDigit() && c != QLatin1Char('0');
+                          });
     return (negative ? QStringLiteral("-") : QString()) + prefix + number + suffix;
 }
 
@@ -188,8 +191,9 @@ bool CallBuiltinFunction(const QString &name, const QVariantList &arguments, Sco
         result = FormatFloat(ValueToText(arguments[0]), ValueToNumber(arguments[1]));
     } else if (key == QLatin1String("FORMATDATETIME")) {
         ExpectArguments(name, arguments, 2);
-        result = IsNull(arguments[1]) ? QString()
-                                      : FormatDateTime(ValueToText(arguments[0]), ToDateTimeArgument(arguments[1]));
+        result = IsNull(arguments[1])
+                     ? QString()
+                     : FormatDateTime(ValueToText(arguments[0]), ToDateTimeArgument(arguments[1]));
     } else if (key == QLatin1String("COPY")) {
         ExpectArguments(name, arguments, 3);
         const QString text = ValueToText(arguments[0]);
@@ -201,7 +205,8 @@ bool CallBuiltinFunction(const QString &name, const QVariantList &arguments, Sco
         result = QVariant::fromValue<qint64>(ValueToText(arguments[0]).size());
     } else if (key == QLatin1String("POS")) {
         ExpectArguments(name, arguments, 2);
-        result = QVariant::fromValue<qint64>(ValueToText(arguments[1]).indexOf(ValueToText(arguments[0])) + 1);
+        result =
+            QVariant::fromValue<qint64>(ValueToText(arguments[1]).indexOf(ValueToText(arguments[0])) + 1);
     } else if (key == QLatin1String("TRIM")) {
         ExpectArguments(name, arguments, 1);
         result = ValueToText(arguments[0]).trimmed();
@@ -219,12 +224,13 @@ bool CallBuiltinFunction(const QString &name, const QVariantList &arguments, Sco
         result = ValueToText(ValueToNumber(arguments[0]));
     } else if (key == QLatin1String("ROUND")) {
         ExpectArguments(name, arguments, 1);
-        const double rounded = std::nearbyint(ValueToNumber(arguments[0]));  // halves to even
-        result = std::fabs(rounded) < 9e18 ? QVariant::fromValue(static_cast<qint64>(rounded)) : QVariant(rounded);
+        const double rounded = std::nearbyint(ValueToNumber(arguments[0])); // halves to even
+        result =
+            std::fabs(rounded) < 9e18 ? QVariant::fromValue(static_cast<qint64>(rounded)) : QVariant(rounded);
     } else {
         return false;
     }
     return true;
 }
 
-}  // namespace report
+} // namespace report

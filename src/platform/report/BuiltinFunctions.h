@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The functions every template can call besides the user functions: text, number and date formatting.
-namespace report {
+namespace report
+{
 
 // True when name is a built-in function; result then holds its value. Throws ExpressionError on bad
 // arguments.
@@ -19,4 +20,4 @@ QString FormatFloat(const QString &mask, double value);
 // Delphi-style date masks: "yyyy-mm-dd hh:nn:ss", "yyyy年m月d日"; "mm" after hours means minutes.
 QString FormatDateTime(const QString &mask, const QDateTime &value);
 
-}  // namespace report
+} // namespace report

@@ -1,6 +1,7 @@
 #include "platform/report/DataSource.h"
 
-namespace report {
+namespace report
+{
 
 int DataSource::FieldIndex(const QString &name) const
 {
@@ -11,4 +12,4 @@ int DataSource::FieldIndex(const QString &name) const
     return -1;
 }
 
-}  // namespace report
+} // namespace report

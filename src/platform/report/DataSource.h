@@ -6,10 +6,12 @@
 
 // The rows a report dataset reads. Rows are numbered 0..RowCount()-1 in the source's index order, so a
 // source that sorts (index field names "F1;F2:D") hands them out already sorted.
-namespace report {
+namespace report
+{
 
-class DataSource {
-public:
+class DataSource
+{
+  public:
     virtual ~DataSource() = default;
     virtual QStringList FieldNames() const = 0;
     virtual int RowCount() const = 0;
@@ -21,7 +23,7 @@ public:
     virtual void SetIndexFieldNames(const QString &fields) = 0;
     virtual QString IndexFieldNames() const = 0;
 
-    int FieldIndex(const QString &name) const;  // -1 when absent; names compare without case
+    int FieldIndex(const QString &name) const; // -1 when absent; names compare without case
 };
 
-}  // namespace report
+} // namespace report

@@ -8,10 +8,12 @@
 
 // A report dataset: the name templates use ("rptDBDataset1") over a data source. The source is shared with
 // its owner (the data module's print table), which fills it; the dataset only reads it.
-namespace report {
+namespace report
+{
 
-class Dataset {
-public:
+class Dataset
+{
+  public:
     Dataset(QString userName, std::shared_ptr<DataSource> source)
         : userName_(std::move(userName)), source_(std::move(source))
     {
@@ -23,9 +25,9 @@ public:
     QStringList FieldNames() const { return source_ ? source_->FieldNames() : QStringList(); }
     int RowCount() const { return source_ ? source_->RowCount() : 0; }
 
-private:
+  private:
     QString userName_;
     std::shared_ptr<DataSource> source_;
 };
 
-}  // namespace report
+} // namespace report

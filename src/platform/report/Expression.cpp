@@ -9,18 +9,20 @@
 #include <cmath>
 #include <limits>
 
-namespace report {
+namespace report
+{
 
 struct ExprNode {
     enum class Kind { Literal, Field, Identifier, Unary, Binary, Call };
     Kind kind = Kind::Literal;
-    QVariant value;             // Literal
-    QString name;               // Field: dataset; Identifier, Call: name; Unary, Binary: operator
-    QString field;              // Field
-    std::vector<ExprPtr> args;  // operands or call arguments
+    QVariant value;            // Literal
+    QString name;              // Field: dataset; Identifier, Call: name; Unary, Binary: operator
+    QString field;             // Field
+    std::vector<ExprPtr> args; // operands or call arguments
 };
 
-namespace {
+namespace
+{
 
 constexpr int MaxNesting = 200;
 
@@ -41,11 +43,18 @@ ExprPtr MakeOperator(ExprNode::Kind kind, const QString &op, std::vector<ExprPtr
     return node;
 }
 
-bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
-class Parser {
-public:
+class Parser
+{
+  public:
     explicit Parser(const QString &text) : s_(text) {}
 
     ExprPtr ParseAll()
@@ -57,10 +66,11 @@ public:
         return result;
     }
 
-private:
+  private:
     [[noreturn]] void Fail(const QString &what) const
     {
-        throw ExpressionError(QStringLiteral("表达式 \"%1\" 第 %2 个字符处有错误：%3").arg(s_).arg(pos_ + 1).arg(what));
+        throw ExpressionError(
+            QStringLiteral("表达式 \"%1\" 第 %2 个字符处有错误：%3").arg(s_).arg(pos_ + 1).arg(what));
     }
 
     void SkipSpace()
@@ -148,7 +158,7 @@ private:
             if (!matched)
                 return left;
             const QString op = QLatin1String(matched) == QLatin1String("!=") ? QStringLiteral("<>")
-                                                                              : QString::fromLatin1(matched);
+                                                                             : QString::fromLatin1(matched);
             left = MakeOperator(ExprNode::Kind::Binary, op, {left, ParseAdditive()});
         }
     }
@@ -158,9 +168,11 @@ private:
         ExprPtr left = ParseMultiplicative();
         for (;;) {
             if (MatchSymbol("+"))
-                left = MakeOperator(ExprNode::Kind::Binary, QStringLiteral("+"), {left, ParseMultiplicative()});
+                left =
+                    MakeOperator(ExprNode::Kind::Binary, QStringLiteral("+"), {left, ParseMultiplicative()});
             else if (MatchSymbol("-"))
-                left = MakeOperator(ExprNode::Kind::Binary, QStringLiteral("-"), {left, ParseMultiplicative()});
+                left =
+                    MakeOperator(ExprNode::Kind::Binary, QStringLiteral("-"), {left, ParseMultiplicative()});
             else
                 return left;
         }
@@ -355,7 +367,10 @@ private:
     int depth_ = 0;
 };
 
-bool IsString(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+bool IsString(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString;
+}
 
 bool IsIntegral(const QVariant &v)
 {
@@ -535,11 +550,17 @@ QVariant EvaluateNode(const ExprNode &node, Scope &scope, int depth)
     return {};
 }
 
-}  // namespace
+} // namespace
 
-ExprPtr ParseExpression(const QString &text) { return Parser(text).ParseAll(); }
+ExprPtr ParseExpression(const QString &text)
+{
+    return Parser(text).ParseAll();
+}
 
-QVariant Evaluate(const ExprNode &expression, Scope &scope) { return EvaluateNode(expression, scope, 0); }
+QVariant Evaluate(const ExprNode &expression, Scope &scope)
+{
+    return EvaluateNode(expression, scope, 0);
+}
 
 std::vector<TextPart> ParseTextTemplate(const QString &text)
 {
@@ -594,7 +615,10 @@ QString LiteralText(const QString &text)
     return QStringLiteral("['") + quoted + QStringLiteral("']");
 }
 
-bool IsNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+bool IsNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
 
 QString ValueToText(const QVariant &value)
 {
@@ -676,4 +700,4 @@ bool ValueToBool(const QVariant &value)
     return ValueToNumber(value) != 0;
 }
 
-}  // namespace report
+} // namespace report

@@ -11,10 +11,12 @@
 // Expressions in memo texts: the parts between "[" and "]". They are parsed once into a tree and evaluated
 // per label row against a Scope, which supplies field values, variables and functions. An expression
 // can only read values and call the functions the engine offers; it never runs anything else.
-namespace report {
+namespace report
+{
 
-class ExpressionError : public std::runtime_error {
-public:
+class ExpressionError : public std::runtime_error
+{
+  public:
     explicit ExpressionError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString Message() const { return QString::fromStdString(what()); }
 };
@@ -23,8 +25,9 @@ struct ExprNode;
 using ExprPtr = std::shared_ptr<const ExprNode>;
 
 // What an expression can reach while it is evaluated.
-class Scope {
-public:
+class Scope
+{
+  public:
     virtual ~Scope() = default;
     // A field written <Dataset."Field"> or Dataset."Field".
     virtual QVariant Field(const QString &dataset, const QString &field) = 0;
@@ -41,7 +44,7 @@ QVariant Evaluate(const ExprNode &expression, Scope &scope);
 // A memo text split into literal text and [expression] parts. A "[" without its "]" stays literal text.
 struct TextPart {
     QString literal;
-    ExprPtr expression;  // set for an expression part
+    ExprPtr expression; // set for an expression part
 };
 std::vector<TextPart> ParseTextTemplate(const QString &text);
 
@@ -59,4 +62,4 @@ qint64 ValueToInteger(const QVariant &value);
 bool ValueToBool(const QVariant &value);
 bool IsNull(const QVariant &value);
 
-}  // namespace report
+} // namespace report

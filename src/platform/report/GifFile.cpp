@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 int WriteToDevice(GifFileType *gif, const GifByteType *data, int length)
 {
@@ -29,9 +31,12 @@ struct ColorMapDeleter {
     void operator()(ColorMapObject *map) const { GifFreeMapObject(map); }
 };
 
-QString GifError(int code) { return QStringLiteral("GIF 写入失败：%1").arg(QString::fromUtf8(GifErrorString(code))); }
+QString GifError(int code)
+{
+    return QStringLiteral("GIF 写入失败：%1").arg(QString::fromUtf8(GifErrorString(code)));
+}
 
-}  // namespace
+} // namespace
 
 QString WriteGif(const QImage &image, QIODevice &device)
 {
@@ -39,7 +44,8 @@ QString WriteGif(const QImage &image, QIODevice &device)
         return QStringLiteral("GIF 写入失败：图像为空");
     // Labels are mostly black and white with a few colours; Qt's palette conversion keeps them exact
     // up to 256 colours and dithers beyond.
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage indexed =
+        image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     const QList<QRgb> table = indexed.colorTable();
     // giflib wants a power of two entries.
     int mapSize = 2;
@@ -47,9 +53,9 @@ QString WriteGif(const QImage &image, QIODevice &device)
         mapSize *= 2;
     std::vector<GifColorType> colors(static_cast<size_t>(mapSize), GifColorType{0, 0, 0});
     for (int i = 0; i < table.size(); ++i)
-        colors[static_cast<size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(table[i])),
-                                                      static_cast<GifByteType>(qGreen(table[i])),
-                                                      static_cast<GifByteType>(qBlue(table[i]))};
+        colors[static_cast<size_t>(i)] =
+            GifColorType{static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
+                         static_cast<GifByteType>(qBlue(table[i]))};
     std::unique_ptr<ColorMapObject, ColorMapDeleter> map(GifMakeMapObject(mapSize, colors.data()));
     if (!map)
         return GifError(E_GIF_ERR_NOT_ENOUGH_MEM);
@@ -73,4 +79,4 @@ QString WriteGif(const QImage &image, QIODevice &device)
     return {};
 }
 
-}  // namespace report
+} // namespace report

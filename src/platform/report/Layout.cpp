@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <limits>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr double Epsilon = 1e-6;
 
-class PageLayouter {
-public:
+class PageLayouter
+{
+  public:
     PageLayouter(const Page &page, PreparedReport &out, bool firstOfReport)
         : page_(page), out_(out), printable_(page.PrintableRect())
     {
@@ -56,7 +59,7 @@ public:
         FinishPage();
     }
 
-private:
+  private:
     void StartPage()
     {
         out_.pages.emplace_back();
@@ -67,7 +70,7 @@ private:
             Place(*title, nullptr, -1, 0, QRectF(printable_.left(), y, printable_.width(), title->height));
             y += title->height;
         }
-        titles_.clear();  // the report title prints on the first page only
+        titles_.clear(); // the report title prints on the first page only
         for (const Band *header : headers_) {
             Place(*header, nullptr, -1, 0, QRectF(printable_.left(), y, printable_.width(), header->height));
             y += header->height;
@@ -115,8 +118,8 @@ private:
                 NewPage();
             const int column = slot_ % page_.columnsAcross;
             const int rowOnSheet = slot_ / page_.columnsAcross;
-            rect = QRectF(printable_.left() + column * (cellWidth + gapX), gridTop_ + rowOnSheet * (cellHeight + gapY),
-                          cellWidth, cellHeight);
+            rect = QRectF(printable_.left() + column * (cellWidth + gapX),
+                          gridTop_ + rowOnSheet * (cellHeight + gapY), cellWidth, cellHeight);
             ++slot_;
         } else {
             if (labelsOnPage_ > 0 && nextY_ + master.height > gridBottom_ + Epsilon)
@@ -156,7 +159,7 @@ private:
     int labelsOnPage_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 PreparedReport LayoutReport(const Report &report)
 {
@@ -169,4 +172,4 @@ PreparedReport LayoutReport(const Report &report)
     return prepared;
 }
 
-}  // namespace report
+} // namespace report

@@ -5,7 +5,8 @@
 
 #include <stdexcept>
 
-namespace report {
+namespace report
+{
 
 QStringList MemTableDataSource::FieldNames() const
 {
@@ -17,7 +18,10 @@ QStringList MemTableDataSource::FieldNames() const
     return names;
 }
 
-int MemTableDataSource::RowCount() const { return table_.Active() ? table_.RecordCount() : 0; }
+int MemTableDataSource::RowCount() const
+{
+    return table_.Active() ? table_.RecordCount() : 0;
+}
 
 QVariant MemTableDataSource::Value(int row, int field) const
 {
@@ -35,6 +39,9 @@ void MemTableDataSource::SetIndexFieldNames(const QString &fields)
     }
 }
 
-QString MemTableDataSource::IndexFieldNames() const { return table_.IndexFieldNames(); }
+QString MemTableDataSource::IndexFieldNames() const
+{
+    return table_.IndexFieldNames();
+}
 
-}  // namespace report
+} // namespace report

@@ -2,17 +2,20 @@
 
 #include "platform/report/DataSource.h"
 
-namespace db {
+namespace db
+{
 class MemTable;
 }
 
 // A memory table of the database layer as a report data source: the data module's print tables
 // (FDM_PrintData1, FDM_PrintData2) behind the datasets rptDBDataset1 and rptDBDataset2. Rows come in the
 // table's index order; a closed table has no fields and no rows.
-namespace report {
+namespace report
+{
 
-class MemTableDataSource : public DataSource {
-public:
+class MemTableDataSource : public DataSource
+{
+  public:
     // The table is not owned and must outlive the source.
     explicit MemTableDataSource(db::MemTable &table) : table_(table) {}
 
@@ -22,8 +25,8 @@ public:
     void SetIndexFieldNames(const QString &fields) override;
     QString IndexFieldNames() const override;
 
-private:
+  private:
     db::MemTable &table_;
 };
 
-}  // namespace report
+} // namespace report

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 const char *const HAlignNames[] = {"left", "right", "center", "justify"};
 const char *const VAlignNames[] = {"top", "center", "bottom"};
@@ -60,7 +62,7 @@ int TextFlags(HAlign hAlign, VAlign vAlign, bool wordWrap)
     return flags;
 }
 
-}  // namespace
+} // namespace
 
 void MemoView::SaveAttributes(QXmlStreamWriter &writer) const
 {
@@ -68,7 +70,8 @@ void MemoView::SaveAttributes(QXmlStreamWriter &writer) const
     writer.writeAttribute(QStringLiteral("vAlign"), QLatin1String(VAlignNames[static_cast<int>(vAlign)]));
     writer.writeAttribute(QStringLiteral("autoWidth"), autoWidth ? QStringLiteral("1") : QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("wordWrap"), wordWrap ? QStringLiteral("1") : QStringLiteral("0"));
-    writer.writeAttribute(QStringLiteral("parentFont"), parentFont ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("parentFont"),
+                          parentFont ? QStringLiteral("1") : QStringLiteral("0"));
     if (fillColor.isValid())
         writer.writeAttribute(QStringLiteral("fill"), ColorToText(fillColor));
     frame.SaveAttributes(writer);
@@ -99,20 +102,26 @@ void MemoView::LoadProperties(const XmlNode &node)
 PropertyList MemoView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
-    list.push_back(TextProperty(QStringLiteral("Text"), [this] { return text; }, [this](const QString &v) { text = v; }));
+    list.push_back(TextProperty(
+        QStringLiteral("Text"), [this] { return text; }, [this](const QString &v) { text = v; }));
     list.push_back(FontProperty(QStringLiteral("Font"), &font));
     QStringList hNames, vNames;
     for (const char *name : HAlignNames)
         hNames << QLatin1String(name);
     for (const char *name : VAlignNames)
         vNames << QLatin1String(name);
-    list.push_back(EnumProperty(QStringLiteral("HAlign"), hNames, [this] { return static_cast<int>(hAlign); },
-                                [this](int v) { hAlign = static_cast<HAlign>(std::clamp(v, 0, 3)); }));
-    list.push_back(EnumProperty(QStringLiteral("VAlign"), vNames, [this] { return static_cast<int>(vAlign); },
-                                [this](int v) { vAlign = static_cast<VAlign>(std::clamp(v, 0, 2)); }));
-    list.push_back(BoolProperty(QStringLiteral("AutoWidth"), [this] { return autoWidth; }, [this](bool v) { autoWidth = v; }));
-    list.push_back(BoolProperty(QStringLiteral("WordWrap"), [this] { return wordWrap; }, [this](bool v) { wordWrap = v; }));
-    list.push_back(ColorProperty(QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
+    list.push_back(EnumProperty(
+        QStringLiteral("HAlign"), hNames, [this] { return static_cast<int>(hAlign); },
+        [this](int v) { hAlign = static_cast<HAlign>(std::clamp(v, 0, 3)); }));
+    list.push_back(EnumProperty(
+        QStringLiteral("VAlign"), vNames, [this] { return static_cast<int>(vAlign); },
+        [this](int v) { vAlign = static_cast<VAlign>(std::clamp(v, 0, 2)); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("AutoWidth"), [this] { return autoWidth; }, [this](bool v) { autoWidth = v; }));
+    list.push_back(BoolProperty(
+        QStringLiteral("WordWrap"), [this] { return wordWrap; }, [this](bool v) { wordWrap = v; }));
+    list.push_back(ColorProperty(
+        QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
     return list;
 }
@@ -155,10 +164,11 @@ void MemoView::Draw(DrawContext &context) const
         painter.setFont(qfont);
         painter.setPen(failed ? QColor(Qt::red) : font.color);
         const QRectF textRect = rect.adjusted(GapX, GapY, -GapX, -GapY);
-        const int flags = TextFlags(hAlign, vAlign, wordWrap && !autoWidth) | (autoWidth ? Qt::TextDontClip : 0);
+        const int flags =
+            TextFlags(hAlign, vAlign, wordWrap && !autoWidth) | (autoWidth ? Qt::TextDontClip : 0);
         painter.drawText(textRect, flags, shown);
     }
     frame.Draw(painter, rect);
 }
 
-}  // namespace report
+} // namespace report

@@ -4,14 +4,16 @@
 #include "platform/report/Style.h"
 
 // A text object. Its text may hold [expressions] and field references, evaluated for every label row.
-namespace report {
+namespace report
+{
 
 enum class HAlign { Left, Right, Center, Justify };
 enum class VAlign { Top, Center, Bottom };
 
-class MemoView : public ReportComponent {
-public:
-    static constexpr double GapX = 2;  // text inset, report units
+class MemoView : public ReportComponent
+{
+  public:
+    static constexpr double GapX = 2; // text inset, report units
     static constexpr double GapY = 1;
 
     QString ClassName() const override { return QStringLiteral("Memo"); }
@@ -26,11 +28,11 @@ public:
     FontSpec font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
-    bool autoWidth = false;  // the width follows the printed text
+    bool autoWidth = false; // the width follows the printed text
     bool wordWrap = true;
     bool parentFont = false;
-    QColor fillColor;  // invalid: transparent
+    QColor fillColor; // invalid: transparent
     FrameSpec frame;
 };
 
-}  // namespace report
+} // namespace report

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
-template <typename View>
-ObjectKindInfo BuiltinKind(const QString &caption)
+template <typename View> ObjectKindInfo BuiltinKind(const QString &caption)
 {
     ObjectKindInfo info;
     info.className = View().ClassName();
@@ -22,7 +23,7 @@ ObjectKindInfo BuiltinKind(const QString &caption)
     return info;
 }
 
-}  // namespace
+} // namespace
 
 ObjectRegistry &ObjectRegistry::Instance()
 {
@@ -96,4 +97,4 @@ std::unique_ptr<ReportComponent> ObjectRegistry::Create(const QString &className
     return factory(creationFlag);
 }
 
-}  // namespace report
+} // namespace report

@@ -12,18 +12,20 @@
 // The object kinds a template can hold. The engine registers text, picture, line and rectangle itself;
 // other kinds (the barcode objects) register at program start. The designer lists the entries by
 // category with their captions; the template loader creates objects by class name.
-namespace report {
+namespace report
+{
 
 struct ObjectKindInfo {
-    QString className;  // element name in the template file, e.g. "Memo"
-    QString caption;    // what the designer's object list shows
-    QString category;   // group in the designer's object list
-    int creationFlag = 0;  // handed to the factory: one class can appear as several entries (barcode types)
+    QString className;    // element name in the template file, e.g. "Memo"
+    QString caption;      // what the designer's object list shows
+    QString category;     // group in the designer's object list
+    int creationFlag = 0; // handed to the factory: one class can appear as several entries (barcode types)
     std::function<std::unique_ptr<ReportComponent>(int creationFlag)> create;
 };
 
-class ObjectRegistry {
-public:
+class ObjectRegistry
+{
+  public:
     static ObjectRegistry &Instance();
 
     // Adds an entry; several entries may share a class name (the first one is used when loading).
@@ -37,10 +39,10 @@ public:
     // A new object for one entry of the designer's list.
     std::unique_ptr<ReportComponent> Create(const QString &className, int creationFlag) const;
 
-private:
+  private:
     ObjectRegistry();
     mutable std::mutex mutex_;
     std::vector<ObjectKindInfo> kinds_;
 };
 
-}  // namespace report
+} // namespace report

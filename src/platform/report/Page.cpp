@@ -4,19 +4,22 @@
 #include "platform/report/TemplateError.h"
 #include "platform/report/XmlNode.h"
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
-constexpr double MaxPaperMm = 5000;  // five metres of roll; anything above is a broken file
+constexpr double MaxPaperMm = 5000; // five metres of roll; anything above is a broken file
 constexpr int MaxLabelsAcrossOrDown = 1000;
 
-}  // namespace
+} // namespace
 
 QRectF Page::PrintableRect() const
 {
     return QRectF(MmToUnits(marginLeft), MmToUnits(marginTop),
-                  MmToUnits(paperWidth - marginLeft - marginRight), MmToUnits(paperHeight - marginTop - marginBottom));
+                  MmToUnits(paperWidth - marginLeft - marginRight),
+                  MmToUnits(paperHeight - marginTop - marginBottom));
 }
 
 std::vector<Band *> Page::Bands() const
@@ -68,4 +71,4 @@ void Page::LoadProperties(const XmlNode &node)
         throw TemplateError(QStringLiteral("标签排列无效"));
 }
 
-}  // namespace report
+} // namespace report

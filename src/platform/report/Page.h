@@ -7,12 +7,14 @@
 
 // A page of a template: the paper, its margins and the label stock on it. Bands and objects placed
 // directly on the page are its children. Paper and stock measures are millimetres.
-namespace report {
+namespace report
+{
 
 class Band;
 
-class Page : public ReportComponent {
-public:
+class Page : public ReportComponent
+{
+  public:
     QString ClassName() const override { return QStringLiteral("Page"); }
     bool IsContainer() const override { return true; }
     void SaveAttributes(QXmlStreamWriter &writer) const override;
@@ -20,7 +22,10 @@ public:
 
     // Label stock: labels of labelWidth x labelHeight, columnsAcross by rowsDown per sheet with the gaps
     // between them. Without a label size the master data band is stacked down the page at its own height.
-    bool IsLabelStock() const { return labelWidth > 0 && labelHeight > 0 && columnsAcross > 0 && rowsDown > 0; }
+    bool IsLabelStock() const
+    {
+        return labelWidth > 0 && labelHeight > 0 && columnsAcross > 0 && rowsDown > 0;
+    }
 
     // The printable area inside the margins, in report units from the paper's top-left corner.
     QRectF PrintableRect() const;
@@ -41,4 +46,4 @@ public:
     double rowGap = 0;
 };
 
-}  // namespace report
+} // namespace report

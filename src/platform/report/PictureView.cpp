@@ -7,13 +7,15 @@
 #include <QImageReader>
 #include <QPainter>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr int MaxImageSide = 20000;
 
-}  // namespace
+} // namespace
 
 PropertyList PictureView::Properties()
 {
@@ -30,16 +32,19 @@ PropertyList PictureView::Properties()
     };
     picture.set = [this](const QVariant &v) { image = QImage::fromData(v.toByteArray()); };
     list.push_back(picture);
-    list.push_back(BoolProperty(QStringLiteral("KeepAspectRatio"), [this] { return keepAspectRatio; },
-                                [this](bool v) { keepAspectRatio = v; }));
-    list.push_back(BoolProperty(QStringLiteral("Center"), [this] { return center; }, [this](bool v) { center = v; }));
+    list.push_back(BoolProperty(
+        QStringLiteral("KeepAspectRatio"), [this] { return keepAspectRatio; },
+        [this](bool v) { keepAspectRatio = v; }));
+    list.push_back(BoolProperty(
+        QStringLiteral("Center"), [this] { return center; }, [this](bool v) { center = v; }));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
     return list;
 }
 
 void PictureView::SaveAttributes(QXmlStreamWriter &writer) const
 {
-    writer.writeAttribute(QStringLiteral("keepAspectRatio"), keepAspectRatio ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("keepAspectRatio"),
+                          keepAspectRatio ? QStringLiteral("1") : QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("center"), center ? QStringLiteral("1") : QStringLiteral("0"));
     frame.SaveAttributes(writer);
 }
@@ -97,4 +102,4 @@ void PictureView::Draw(DrawContext &context) const
     frame.Draw(context.painter, rect);
 }
 
-}  // namespace report
+} // namespace report

@@ -6,10 +6,12 @@
 #include <QImage>
 
 // A picture embedded in the template (stored as PNG inside the file).
-namespace report {
+namespace report
+{
 
-class PictureView : public ReportComponent {
-public:
+class PictureView : public ReportComponent
+{
+  public:
     QString ClassName() const override { return QStringLiteral("Picture"); }
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void SaveContent(QXmlStreamWriter &writer) const override;
@@ -20,8 +22,8 @@ public:
 
     QImage image;
     bool keepAspectRatio = true;
-    bool center = true;  // with the aspect ratio kept: centred in the rectangle, else at its top-left
+    bool center = true; // with the aspect ratio kept: centred in the rectangle, else at its top-left
     FrameSpec frame;
 };
 
-}  // namespace report
+} // namespace report

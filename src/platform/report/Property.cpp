@@ -6,13 +6,18 @@
 
 #include <cmath>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
-bool IsElementKind(PropertyKind kind) { return kind == PropertyKind::Group || kind == PropertyKind::Picture; }
+bool IsElementKind(PropertyKind kind)
+{
+    return kind == PropertyKind::Group || kind == PropertyKind::Picture;
+}
 
-}  // namespace
+} // namespace
 
 Property BoolProperty(const QString &name, std::function<bool()> get, std::function<void(bool)> set)
 {
@@ -41,8 +46,8 @@ Property NumberProperty(const QString &name, std::function<double()> get, std::f
     return p;
 }
 
-Property TextProperty(const QString &name, std::function<QString()> get, std::function<void(const QString &)> set,
-                      PropertyKind kind)
+Property TextProperty(const QString &name, std::function<QString()> get,
+                      std::function<void(const QString &)> set, PropertyKind kind)
 {
     Property p{name, kind};
     p.get = [get] { return QVariant(get()); };
@@ -51,7 +56,8 @@ Property TextProperty(const QString &name, std::function<QString()> get, std::fu
     return p;
 }
 
-Property EnumProperty(const QString &name, QStringList choices, std::function<int()> get, std::function<void(int)> set)
+Property EnumProperty(const QString &name, QStringList choices, std::function<int()> get,
+                      std::function<void(int)> set)
 {
     Property p{name, PropertyKind::Enum};
     p.choices = std::move(choices);
@@ -61,7 +67,8 @@ Property EnumProperty(const QString &name, QStringList choices, std::function<in
     return p;
 }
 
-Property ColorProperty(const QString &name, std::function<QColor()> get, std::function<void(const QColor &)> set)
+Property ColorProperty(const QString &name, std::function<QColor()> get,
+                       std::function<void(const QColor &)> set)
 {
     Property p{name, PropertyKind::Color};
     p.get = [get] { return QVariant(get()); };
@@ -104,7 +111,8 @@ QString PropertyValueToText(const Property &property, const QVariant &value)
         return QString::number(value.toDouble(), 'g', 15);
     case PropertyKind::Enum: {
         const int index = value.toInt();
-        return index >= 0 && index < property.choices.size() ? property.choices[index] : QString::number(index);
+        return index >= 0 && index < property.choices.size() ? property.choices[index]
+                                                             : QString::number(index);
     }
     case PropertyKind::Color:
         return ColorToText(value.value<QColor>());
@@ -121,7 +129,9 @@ QString PropertyValueToText(const Property &property, const QVariant &value)
 
 QVariant PropertyValueFromText(const Property &property, const QString &text)
 {
-    const auto bad = [&] { return TemplateError(QStringLiteral("属性 %1 的值 %2 无效").arg(property.name, text.left(40))); };
+    const auto bad = [&] {
+        return TemplateError(QStringLiteral("属性 %1 的值 %2 无效").arg(property.name, text.left(40)));
+    };
     switch (property.kind) {
     case PropertyKind::Bool:
         if (text == QLatin1String("1") || text == QLatin1String("true"))
@@ -152,7 +162,8 @@ QVariant PropertyValueFromText(const Property &property, const QString &text)
     case PropertyKind::Color:
         return ColorFromText(text, property.name);
     case PropertyKind::Picture: {
-        auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw bad();
         return *decoded;
@@ -195,7 +206,8 @@ void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list)
     }
 }
 
-namespace {
+namespace
+{
 
 void SetStored(const Property &property, const QVariant &value)
 {
@@ -206,7 +218,7 @@ void SetStored(const Property &property, const QVariant &value)
     }
 }
 
-}  // namespace
+} // namespace
 
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties)
 {
@@ -228,4 +240,4 @@ void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &pr
     }
 }
 
-}  // namespace report
+} // namespace report

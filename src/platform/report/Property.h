@@ -16,29 +16,31 @@
 // kinds that store themselves this way (the barcode objects), what the template file holds. A property
 // list is built fresh from the object each time it is asked for, so it follows changes of structure
 // (a new barcode type brings another set of symbol properties).
-namespace report {
+namespace report
+{
 
 struct XmlNode;
 
 // A value an object refuses (a symbol setting its encoder cannot take). The designer shows the message; a
 // template holding such a value is damaged.
-class PropertyError : public std::runtime_error {
-public:
+class PropertyError : public std::runtime_error
+{
+  public:
     explicit PropertyError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString Message() const { return QString::fromStdString(what()); }
 };
 
 enum class PropertyKind {
-    Bool,        // bool
-    Integer,     // int
-    Number,      // double
-    Text,        // QString
-    Expression,  // QString: an expression evaluated for every label
-    Enum,        // int, the position in choices; stored by name
-    Color,       // QColor; invalid means none
-    Picture,     // QByteArray: an encoded image (PNG, JPEG, BMP ...); stored as base64
-    DataField,   // QString: a field name of the object's dataset
-    Group,       // no value of its own: its children are the sub-properties
+    Bool,       // bool
+    Integer,    // int
+    Number,     // double
+    Text,       // QString
+    Expression, // QString: an expression evaluated for every label
+    Enum,       // int, the position in choices; stored by name
+    Color,      // QColor; invalid means none
+    Picture,    // QByteArray: an encoded image (PNG, JPEG, BMP ...); stored as base64
+    DataField,  // QString: a field name of the object's dataset
+    Group,      // no value of its own: its children are the sub-properties
 };
 
 struct Property;
@@ -46,16 +48,19 @@ using PropertyList = std::vector<Property>;
 
 struct Property {
     Property() = default;
-    Property(QString propertyName, PropertyKind propertyKind) : name(std::move(propertyName)), kind(propertyKind) {}
+    Property(QString propertyName, PropertyKind propertyKind)
+        : name(std::move(propertyName)), kind(propertyKind)
+    {
+    }
 
     QString name;
     PropertyKind kind = PropertyKind::Text;
-    QStringList choices;  // Enum: the value names in order
+    QStringList choices; // Enum: the value names in order
     std::function<QVariant()> get;
-    std::function<void(const QVariant &)> set;  // empty: read-only
-    std::function<PropertyList()> children;     // Group: built when asked
-    bool stored = true;   // written to the template file
-    bool visible = true;  // shown in the designer's inspector
+    std::function<void(const QVariant &)> set; // empty: read-only
+    std::function<PropertyList()> children;    // Group: built when asked
+    bool stored = true;                        // written to the template file
+    bool visible = true;                       // shown in the designer's inspector
 
     bool ReadOnly() const { return !set; }
     QVariant Value() const { return get ? get() : QVariant(); }
@@ -70,10 +75,12 @@ struct Property {
 Property BoolProperty(const QString &name, std::function<bool()> get, std::function<void(bool)> set);
 Property IntegerProperty(const QString &name, std::function<int()> get, std::function<void(int)> set);
 Property NumberProperty(const QString &name, std::function<double()> get, std::function<void(double)> set);
-Property TextProperty(const QString &name, std::function<QString()> get, std::function<void(const QString &)> set,
-                      PropertyKind kind = PropertyKind::Text);
-Property EnumProperty(const QString &name, QStringList choices, std::function<int()> get, std::function<void(int)> set);
-Property ColorProperty(const QString &name, std::function<QColor()> get, std::function<void(const QColor &)> set);
+Property TextProperty(const QString &name, std::function<QString()> get,
+                      std::function<void(const QString &)> set, PropertyKind kind = PropertyKind::Text);
+Property EnumProperty(const QString &name, QStringList choices, std::function<int()> get,
+                      std::function<void(int)> set);
+Property ColorProperty(const QString &name, std::function<QColor()> get,
+                       std::function<void(const QColor &)> set);
 Property GroupProperty(const QString &name, std::function<PropertyList()> children);
 
 // Finds a property by a dotted path ("BarProperties.ErrorLevels").
@@ -92,4 +99,4 @@ void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list);
 // without a property are ignored; a malformed or refused value throws TemplateError.
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties);
 
-}  // namespace report
+} // namespace report

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <set>
 
-namespace report {
+namespace report
+{
 
 Report::Report() : clock_([] { return QDateTime::currentDateTime(); }) {}
 
@@ -34,7 +35,8 @@ bool Report::LoadFromFile(const QString &path)
     if (!ReadTemplateFile(path, data, error))
         return false;
     if (!error.isEmpty()) {
-        LogError(QLatin1String(LoadErrorLocation), QStringLiteral("模板文件无法读取（%1）：%2").arg(path, error));
+        LogError(QLatin1String(LoadErrorLocation),
+                 QStringLiteral("模板文件无法读取（%1）：%2").arg(path, error));
         return false;
     }
     return LoadFromData(data);
@@ -65,7 +67,10 @@ QString Report::SaveToFile(const QString &path) const
     return WriteTemplateFile(path, SaveToData());
 }
 
-QByteArray Report::SaveToData() const { return WriteTemplate(*this); }
+QByteArray Report::SaveToData() const
+{
+    return WriteTemplate(*this);
+}
 
 Page *Report::AddPage()
 {
@@ -77,8 +82,9 @@ Page *Report::AddPage()
 
 void Report::RemovePage(Page *page)
 {
-    pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [page](const auto &p) { return p.get() == page; }),
-                 pages_.end());
+    pages_.erase(
+        std::remove_if(pages_.begin(), pages_.end(), [page](const auto &p) { return p.get() == page; }),
+        pages_.end());
 }
 
 std::vector<ReportComponent *> Report::AllObjects() const
@@ -220,4 +226,4 @@ bool Report::PrepareReport(bool clearLastReport)
     return false;
 }
 
-}  // namespace report
+} // namespace report

@@ -18,17 +18,18 @@
 // The report component: one label template (pages, bands, objects), the datasets it reads, the user
 // functions it may call and the pages it prepared. It uses no widget and may live on a worker thread;
 // one Report is used by one thread at a time.
-namespace report {
+namespace report
+{
 
 struct PrintOptions {
-    QString printer;         // empty: the default printer
-    bool showDialog = true;  // the print dialog before printing (the preview honours it)
+    QString printer;        // empty: the default printer
+    bool showDialog = true; // the print dialog before printing (the preview honours it)
     int copies = 1;
 };
 
 struct UserFunction {
-    QString name;         // taken from the declaration
-    QString declaration;  // "function AmtToCN(dAmt: Double): String;"
+    QString name;        // taken from the declaration
+    QString declaration; // "function AmtToCN(dAmt: Double): String;"
     QString category;
     QString description;
 };
@@ -40,8 +41,9 @@ using UserFunctionHandler =
 // Receives failures that the engine reports but does not raise (a malformed template file).
 using ErrorLogger = std::function<void(const QString &location, const QString &message)>;
 
-class Report {
-public:
+class Report
+{
+  public:
     static constexpr const char *LoadErrorLocation = "report_10000";
 
     Report();
@@ -61,7 +63,7 @@ public:
     // Writes the template to a temporary file beside the target and renames it over the target, so a
     // failed save leaves the old file whole. Empty text on success, else the reason.
     QString SaveToFile(const QString &path) const;
-    QString SaveToFile() const { return SaveToFile(fileName_); }  // back to the file it was loaded from
+    QString SaveToFile() const { return SaveToFile(fileName_); } // back to the file it was loaded from
     QByteArray SaveToData() const;
     const QString &FileName() const { return fileName_; }
     void SetFileName(const QString &path) { fileName_ = path; }
@@ -74,15 +76,16 @@ public:
     // Every page, band and object, pages in order, depth first.
     std::vector<ReportComponent *> AllObjects() const;
     ReportComponent *FindObject(const QString &name) const;
-    template <typename T>
-    T *FindObjectAs(const QString &name) const { return dynamic_cast<T *>(FindObject(name)); }
+    template <typename T> T *FindObjectAs(const QString &name) const
+    {
+        return dynamic_cast<T *>(FindObject(name));
+    }
     // The kind's base name followed by the lowest number no object uses yet: "Memo1", "Memo2", ...
     QString CreateUniqueName(const QString &baseName) const;
     // Creates an object of a registered kind (or a band) inside a page or band, with a unique name.
     // Null when the kind is unknown or the parent cannot hold it.
     ReportComponent *CreateObject(ReportComponent *parent, const QString &className);
-    template <typename T>
-    T *CreateObject(ReportComponent *parent)
+    template <typename T> T *CreateObject(ReportComponent *parent)
     {
         auto object = std::make_unique<T>();
         T *raw = object.get();
@@ -106,7 +109,7 @@ public:
     // Adds a function the templates may call; the name is read from the declaration.
     void AddFunction(const QString &declaration, const QString &category, const QString &description);
     const std::vector<UserFunction> &Functions() const { return functions_; }
-    const UserFunction *FindFunction(const QString &name) const;  // names compare without case
+    const UserFunction *FindFunction(const QString &name) const; // names compare without case
     void SetUserFunctionHandler(UserFunctionHandler handler) { userFunctionHandler_ = std::move(handler); }
     QVariant CallUserFunction(const QString &name, const QVariantList &arguments) const;
 
@@ -126,7 +129,7 @@ public:
     const PreparedReport &Prepared() const { return prepared_; }
     const QString &LastError() const { return lastError_; }
 
-private:
+  private:
     QString fileName_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::vector<std::shared_ptr<Dataset>> datasets_;
@@ -138,4 +141,4 @@ private:
     QString lastError_;
 };
 
-}  // namespace report
+} // namespace report

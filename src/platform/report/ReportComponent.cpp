@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 const char *AlignName(ObjectAlign align)
 {
@@ -29,33 +31,42 @@ const char *AlignName(ObjectAlign align)
 ObjectAlign AlignFromName(const XmlNode &node)
 {
     const QString value = node.Attr(QStringLiteral("align"), QStringLiteral("none"));
-    for (ObjectAlign align : {ObjectAlign::None, ObjectAlign::Left, ObjectAlign::Right, ObjectAlign::Center,
-                              ObjectAlign::Width})
+    for (ObjectAlign align :
+         {ObjectAlign::None, ObjectAlign::Left, ObjectAlign::Right, ObjectAlign::Center, ObjectAlign::Width})
         if (value == QLatin1String(AlignName(align)))
             return align;
     throw TemplateError(QStringLiteral("%1 的对齐方式 %2 无效").arg(node.name, value));
 }
 
-}  // namespace
+} // namespace
 
 ReportComponent::~ReportComponent() = default;
 
 PropertyList ReportComponent::Properties()
 {
     PropertyList list;
-    list.push_back(TextProperty(QStringLiteral("Name"), [this] { return name; }, [this](const QString &v) { name = v; }));
-    list.push_back(NumberProperty(QStringLiteral("Left"), [this] { return left; }, [this](double v) { left = v; }));
-    list.push_back(NumberProperty(QStringLiteral("Top"), [this] { return top; }, [this](double v) { top = v; }));
-    list.push_back(NumberProperty(QStringLiteral("Width"), [this] { return width; }, [this](double v) { width = std::max(0.0, v); }));
-    list.push_back(NumberProperty(QStringLiteral("Height"), [this] { return height; }, [this](double v) { height = std::max(0.0, v); }));
-    list.push_back(BoolProperty(QStringLiteral("Visible"), [this] { return visible; }, [this](bool v) { visible = v; }));
+    list.push_back(TextProperty(
+        QStringLiteral("Name"), [this] { return name; }, [this](const QString &v) { name = v; }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Left"), [this] { return left; }, [this](double v) { left = v; }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Top"), [this] { return top; }, [this](double v) { top = v; }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Width"), [this] { return width; }, [this](double v) { width = std::max(0.0, v); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("Height"), [this] { return height; },
+        [this](double v) { height = std::max(0.0, v); }));
+    list.push_back(BoolProperty(
+        QStringLiteral("Visible"), [this] { return visible; }, [this](bool v) { visible = v; }));
     QStringList aligns;
-    for (ObjectAlign a : {ObjectAlign::None, ObjectAlign::Left, ObjectAlign::Right, ObjectAlign::Center, ObjectAlign::Width})
+    for (ObjectAlign a :
+         {ObjectAlign::None, ObjectAlign::Left, ObjectAlign::Right, ObjectAlign::Center, ObjectAlign::Width})
         aligns << QLatin1String(AlignName(a));
-    list.push_back(EnumProperty(QStringLiteral("Align"), aligns, [this] { return static_cast<int>(align); },
-                                [this](int v) { align = static_cast<ObjectAlign>(std::clamp(v, 0, 4)); }));
+    list.push_back(EnumProperty(
+        QStringLiteral("Align"), aligns, [this] { return static_cast<int>(align); },
+        [this](int v) { align = static_cast<ObjectAlign>(std::clamp(v, 0, 4)); }));
     for (Property &p : list)
-        p.stored = false;  // the element's common attributes, written by WriteXml
+        p.stored = false; // the element's common attributes, written by WriteXml
     return list;
 }
 
@@ -140,4 +151,4 @@ void ReportComponent::Load(const XmlNode &node)
     LoadProperties(node);
 }
 
-}  // namespace report
+} // namespace report

@@ -11,7 +11,8 @@
 
 class QPainter;
 
-namespace report {
+namespace report
+{
 
 struct XmlNode;
 class RowScope;
@@ -23,22 +24,23 @@ enum class ObjectAlign { None, Left, Right, Center, Width };
 // painter's transform maps them onto the device.
 struct DrawContext {
     QPainter &painter;
-    RowScope &scope;       // expressions and field values of the row being drawn
-    QRectF parentRect;     // the parent band or page area, in page coordinates
-    double deviceDpi;      // logical resolution of the paint device, for font sizes
-    bool designing = false;  // the designer's page: objects show their texts unevaluated, data is not read
+    RowScope &scope;        // expressions and field values of the row being drawn
+    QRectF parentRect;      // the parent band or page area, in page coordinates
+    double deviceDpi;       // logical resolution of the paint device, for font sizes
+    bool designing = false; // the designer's page: objects show their texts unevaluated, data is not read
 };
 
 // What a spreadsheet export puts into the cell of an object.
 struct SheetContent {
-    QString text;          // the printed text; for a picture the text the picture stands for (a barcode's data)
+    QString text; // the printed text; for a picture the text the picture stands for (a barcode's data)
     bool hasText = false;
-    bool picture = false;  // the object is exported as a picture of itself where the format holds pictures
+    bool picture = false; // the object is exported as a picture of itself where the format holds pictures
 };
 
 // A node of a template: page, band or object. Geometry is relative to the parent, in report units.
-class ReportComponent {
-public:
+class ReportComponent
+{
+  public:
     virtual ~ReportComponent();
 
     // The kind's name, also its element name in the template file.
@@ -83,12 +85,12 @@ public:
     bool visible = true;
     ObjectAlign align = ObjectAlign::None;
 
-protected:
+  protected:
     ReportComponent() = default;
 
-private:
+  private:
     ReportComponent *parent_ = nullptr;
     std::vector<std::unique_ptr<ReportComponent>> children_;
 };
 
-}  // namespace report
+} // namespace report

@@ -8,7 +8,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-namespace report {
+namespace report
+{
 
 QString ExportExtension(ExportFormat format)
 {
@@ -77,7 +78,8 @@ QStringList ImageFileNames(const QString &path, int pageCount)
     return names;
 }
 
-namespace {
+namespace
+{
 
 QString WriteImageFile(const QImage &image, ExportFormat format, const QString &path, int jpegQuality)
 {
@@ -108,10 +110,10 @@ QString WriteImageFile(const QImage &image, ExportFormat format, const QString &
     return {};
 }
 
-}  // namespace
+} // namespace
 
-QString ExportToImages(const Report &report, ExportFormat format, const QString &path, const ExportSettings &settings,
-                       const ExportProgress &progress, QStringList *written)
+QString ExportToImages(const Report &report, ExportFormat format, const QString &path,
+                       const ExportSettings &settings, const ExportProgress &progress, QStringList *written)
 {
     const int pageCount = static_cast<int>(report.Prepared().pages.size());
     if (pageCount == 0)
@@ -132,8 +134,8 @@ QString ExportToImages(const Report &report, ExportFormat format, const QString 
     return {};
 }
 
-QString ExportReport(const Report &report, ExportFormat format, const QString &path, const ExportSettings &settings,
-                     const ExportProgress &progress, QStringList *written)
+QString ExportReport(const Report &report, ExportFormat format, const QString &path,
+                     const ExportSettings &settings, const ExportProgress &progress, QStringList *written)
 {
     if (path.isEmpty())
         return QStringLiteral("没有指定导出文件");
@@ -160,4 +162,4 @@ QString ExportReport(const Report &report, ExportFormat format, const QString &p
     return error;
 }
 
-}  // namespace report
+} // namespace report

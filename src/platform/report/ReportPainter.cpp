@@ -16,9 +16,11 @@
 
 #include <malloc.h>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 // Bars and modules are placed on whole device pixels: at 1200 dpi that rounding stays far below what a
 // printer resolves, so symbols keep their exact proportions in the PDF.
@@ -53,17 +55,21 @@ void KeepFreedMemoryForPages()
 QByteArray PdfXmpMetadata()
 {
     const auto escaped = [](const QString &text) { return text.toHtmlEscaped().toUtf8(); };
-    return QByteArrayLiteral("<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-                             "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-                             " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-                             "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
+    return QByteArrayLiteral(
+               "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+               "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+               "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+               " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+               "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
            escaped(PdfTitle) +
-           QByteArrayLiteral("</rdf:li></rdf:Alt></dc:title>\n<dc:creator><rdf:Seq><rdf:li>") + escaped(PdfAuthor) +
-           QByteArrayLiteral("</rdf:li></rdf:Seq></dc:creator>\n<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
+           QByteArrayLiteral("</rdf:li></rdf:Alt></dc:title>\n<dc:creator><rdf:Seq><rdf:li>") +
+           escaped(PdfAuthor) +
+           QByteArrayLiteral(
+               "</rdf:li></rdf:Seq></dc:creator>\n<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">") +
            escaped(PdfSubject) + QByteArrayLiteral("</rdf:li></rdf:Alt></dc:description>\n<pdf:Producer>") +
-           escaped(PdfProducer) + QByteArrayLiteral("</pdf:Producer>\n<xmp:CreatorTool>") + escaped(PdfCreator) +
+           escaped(PdfProducer) + QByteArrayLiteral("</pdf:Producer>\n<xmp:CreatorTool>") +
+           escaped(PdfCreator) +
            QByteArrayLiteral("</xmp:CreatorTool>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n"
                              "<?xpacket end=\"w\"?>");
 }
@@ -73,7 +79,7 @@ QPageSize PaperOf(const Page &page)
     return QPageSize(page.PaperSizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-}  // namespace
+} // namespace
 
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope)
 {
@@ -106,7 +112,8 @@ QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const Exp
     return PaintPages(device, report, 0, static_cast<int>(report.Prepared().pages.size()) - 1, progress);
 }
 
-QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last, const ExportProgress &progress)
+QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
+                   const ExportProgress &progress)
 {
     const PreparedReport &prepared = report.Prepared();
     first = std::max(0, first);
@@ -114,8 +121,8 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     if (first > last)
         return {};
     KeepFreedMemoryForPages();
-    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages[static_cast<size_t>(first)].page), QPageLayout::Portrait,
-                                     QMarginsF()));
+    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages[static_cast<size_t>(first)].page),
+                                     QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
@@ -191,4 +198,4 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
     return {};
 }
 
-}  // namespace report
+} // namespace report

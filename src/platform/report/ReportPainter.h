@@ -9,7 +9,8 @@ class QPagedPaintDevice;
 class QPainter;
 
 // Paints prepared pages: onto any painter (screen, printer), into images and into PDF files.
-namespace report {
+namespace report
+{
 
 class Report;
 class RowScope;
@@ -33,4 +34,4 @@ QImage RenderPageImage(const Report &report, int pageIndex, double dpi = 96);
 // through a temporary file and a rename. Empty text on success.
 QString ExportToPdf(const Report &report, const QString &path, const ExportProgress &progress = {});
 
-}  // namespace report
+} // namespace report

@@ -6,7 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace report {
+namespace report
+{
 
 QString ChoosePrinterName(const Report &report)
 {
@@ -37,8 +38,9 @@ QString PrintReport(const Report &report, QPrinter &printer)
     printer.setDocName(QStringLiteral("标签"));
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
         return PaintPages(printer, report, printer.fromPage() - 1,
-                          printer.toPage() > 0 ? printer.toPage() - 1 : static_cast<int>(report.Prepared().pages.size()) - 1);
+                          printer.toPage() > 0 ? printer.toPage() - 1
+                                               : static_cast<int>(report.Prepared().pages.size()) - 1);
     return PaintAllPages(printer, report);
 }
 
-}  // namespace report
+} // namespace report

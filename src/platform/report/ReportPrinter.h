@@ -5,7 +5,8 @@
 class QPrinter;
 
 // Printing prepared pages without a dialog.
-namespace report {
+namespace report
+{
 
 class Report;
 
@@ -21,4 +22,4 @@ QString PrintReport(const Report &report);
 // page range the printer was given included.
 QString PrintReport(const Report &report, QPrinter &printer);
 
-}  // namespace report
+} // namespace report

@@ -2,7 +2,8 @@
 
 #include "platform/report/Report.h"
 
-namespace report {
+namespace report
+{
 
 RowScope::RowScope(const Report &report) : report_(report) {}
 
@@ -115,4 +116,4 @@ QVariant RowScope::CallFunction(const QString &name, const QVariantList &argumen
     return report_.CallUserFunction(name, arguments);
 }
 
-}  // namespace report
+} // namespace report

@@ -10,14 +10,16 @@
 // Evaluates expressions for one label row of a report: fields of the current row, the variables Page#,
 // TotalPages#, Line#, Date, Time and Now, and the report's user functions. Parsed expressions are cached,
 // so a text is parsed once per print and not once per label.
-namespace report {
+namespace report
+{
 
 class Dataset;
 class DataSource;
 class Report;
 
-class RowScope : public Scope {
-public:
+class RowScope : public Scope
+{
+  public:
     explicit RowScope(const Report &report);
 
     // The row the master band shows; other datasets read their first row.
@@ -37,7 +39,7 @@ public:
     QVariant Identifier(const QString &name) override;
     QVariant CallFunction(const QString &name, const QVariantList &arguments) override;
 
-private:
+  private:
     struct FieldRef {
         const Dataset *dataset = nullptr;
         int index = -1;
@@ -57,4 +59,4 @@ private:
     QString firstError_;
 };
 
-}  // namespace report
+} // namespace report

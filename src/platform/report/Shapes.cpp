@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr double MaxLineWidth = MmToUnits(100);
 
@@ -24,29 +26,37 @@ double ReadLineWidth(const XmlNode &node)
     return width;
 }
 
-}  // namespace
+} // namespace
 
 PropertyList LineView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
-    list.push_back(NumberProperty(QStringLiteral("LineWidth"), [this] { return lineWidth; },
-                                  [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
-    list.push_back(ColorProperty(QStringLiteral("Color"), [this] { return color; }, [this](const QColor &v) { color = v; }));
-    list.push_back(EnumProperty(QStringLiteral("Style"), {QStringLiteral("solid"), QStringLiteral("dash"), QStringLiteral("dot")},
-                                [this] { return static_cast<int>(style); },
-                                [this](int v) { style = static_cast<LineStyle>(std::clamp(v, 0, 2)); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("LineWidth"), [this] { return lineWidth; },
+        [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
+    list.push_back(ColorProperty(
+        QStringLiteral("Color"), [this] { return color; }, [this](const QColor &v) { color = v; }));
+    list.push_back(EnumProperty(
+        QStringLiteral("Style"), {QStringLiteral("solid"), QStringLiteral("dash"), QStringLiteral("dot")},
+        [this] { return static_cast<int>(style); },
+        [this](int v) { style = static_cast<LineStyle>(std::clamp(v, 0, 2)); }));
     return list;
 }
 
 PropertyList RectangleView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
-    list.push_back(NumberProperty(QStringLiteral("LineWidth"), [this] { return lineWidth; },
-                                  [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
-    list.push_back(ColorProperty(QStringLiteral("LineColor"), [this] { return lineColor; }, [this](const QColor &v) { lineColor = v; }));
-    list.push_back(ColorProperty(QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
-    list.push_back(NumberProperty(QStringLiteral("CornerRadius"), [this] { return cornerRadius; },
-                                  [this](double v) { cornerRadius = std::max(0.0, v); }));
+    list.push_back(NumberProperty(
+        QStringLiteral("LineWidth"), [this] { return lineWidth; },
+        [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
+    list.push_back(ColorProperty(
+        QStringLiteral("LineColor"), [this] { return lineColor; },
+        [this](const QColor &v) { lineColor = v; }));
+    list.push_back(ColorProperty(
+        QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
+    list.push_back(NumberProperty(
+        QStringLiteral("CornerRadius"), [this] { return cornerRadius; },
+        [this](double v) { cornerRadius = std::max(0.0, v); }));
     return list;
 }
 
@@ -61,7 +71,8 @@ void LineView::SaveAttributes(QXmlStreamWriter &writer) const
 void LineView::LoadProperties(const XmlNode &node)
 {
     lineWidth = ReadLineWidth(node);
-    color = ColorFromText(node.Attr(QStringLiteral("color"), QStringLiteral("#000000")), QStringLiteral("线条颜色"));
+    color = ColorFromText(node.Attr(QStringLiteral("color"), QStringLiteral("#000000")),
+                          QStringLiteral("线条颜色"));
     const QString styleName = node.Attr(QStringLiteral("style"), QStringLiteral("solid"));
     if (styleName == QLatin1String("solid"))
         style = LineStyle::Solid;
@@ -79,7 +90,9 @@ void LineView::Draw(DrawContext &context) const
         return;
     const QRectF rect = BoundsIn(context.parentRect);
     QPen pen(color, lineWidth);
-    pen.setStyle(style == LineStyle::Dash ? Qt::DashLine : style == LineStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    pen.setStyle(style == LineStyle::Dash  ? Qt::DashLine
+                 : style == LineStyle::Dot ? Qt::DotLine
+                                           : Qt::SolidLine);
     context.painter.setPen(pen);
     context.painter.drawLine(rect.topLeft(), rect.bottomRight());
 }
@@ -97,7 +110,8 @@ void RectangleView::SaveAttributes(QXmlStreamWriter &writer) const
 void RectangleView::LoadProperties(const XmlNode &node)
 {
     lineWidth = ReadLineWidth(node);
-    lineColor = ColorFromText(node.Attr(QStringLiteral("lineColor"), QStringLiteral("#000000")), QStringLiteral("线条颜色"));
+    lineColor = ColorFromText(node.Attr(QStringLiteral("lineColor"), QStringLiteral("#000000")),
+                              QStringLiteral("线条颜色"));
     fillColor = ColorFromText(node.Attr(QStringLiteral("fill")), QStringLiteral("填充颜色"));
     cornerRadius = node.Number(QStringLiteral("cornerRadius"), 0);
     if (cornerRadius < 0)
@@ -120,4 +134,4 @@ void RectangleView::Draw(DrawContext &context) const
     painter.setBrush(Qt::NoBrush);
 }
 
-}  // namespace report
+} // namespace report

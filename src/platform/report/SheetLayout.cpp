@@ -11,14 +11,16 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
-constexpr double EdgeTolerance = 0.5;  // report units; edges closer than this are one cell border
+constexpr double EdgeTolerance = 0.5; // report units; edges closer than this are one cell border
 
-QByteArray RenderObjectPng(const ReportComponent &object, const QRectF &rect, const QRectF &parentRect, RowScope &scope,
-                           double dpi)
+QByteArray RenderObjectPng(const ReportComponent &object, const QRectF &rect, const QRectF &parentRect,
+                           RowScope &scope, double dpi)
 {
     const QSize size(std::max(1, static_cast<int>(std::ceil(rect.width() / UnitsPerInch * dpi))),
                      std::max(1, static_cast<int>(std::ceil(rect.height() / UnitsPerInch * dpi))));
@@ -58,8 +60,9 @@ int EdgeIndex(const std::vector<double> &edges, double value)
     return static_cast<int>(it - edges.begin());
 }
 
-class Collector {
-public:
+class Collector
+{
+  public:
     Collector(const Report &report, double pictureDpi, SheetLayout &layout)
         : scope_(report), pictureDpi_(pictureDpi), layout_(layout)
     {
@@ -80,7 +83,7 @@ public:
         }
     }
 
-private:
+  private:
     void Objects(const ReportComponent &parent, const QRectF &parentRect, double yOffset)
     {
         for (const auto &child : parent.Children()) {
@@ -110,9 +113,10 @@ private:
     SheetLayout &layout_;
 };
 
-}  // namespace
+} // namespace
 
-bool BuildSheetLayout(const Report &report, double pictureDpi, SheetLayout &layout, const ExportProgress &progress)
+bool BuildSheetLayout(const Report &report, double pictureDpi, SheetLayout &layout,
+                      const ExportProgress &progress)
 {
     layout = SheetLayout{};
     const PreparedReport &prepared = report.Prepared();
@@ -175,4 +179,4 @@ bool BuildSheetLayout(const Report &report, double pictureDpi, SheetLayout &layo
     return true;
 }
 
-}  // namespace report
+} // namespace report

@@ -9,13 +9,15 @@
 
 #include <algorithm>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr double MaxFontSize = 1000;
 
-}  // namespace
+} // namespace
 
 QFont FontSpec::ToQFont(double deviceDpi) const
 {
@@ -58,7 +60,8 @@ void FontSpec::Load(const XmlNode &node)
     italic = node.Flag(QStringLiteral("italic"), false);
     underline = node.Flag(QStringLiteral("underline"), false);
     strikeOut = node.Flag(QStringLiteral("strikeOut"), false);
-    color = ColorFromText(node.Attr(QStringLiteral("color"), QStringLiteral("#000000")), QStringLiteral("字体颜色"));
+    color = ColorFromText(node.Attr(QStringLiteral("color"), QStringLiteral("#000000")),
+                          QStringLiteral("字体颜色"));
 }
 
 void FrameSpec::Draw(QPainter &painter, const QRectF &rect) const
@@ -111,21 +114,34 @@ void FrameSpec::Load(const XmlNode &node)
     width = node.Number(QStringLiteral("frameWidth"), 1);
     if (width < 0 || width > MmToUnits(100))
         throw TemplateError(QStringLiteral("边框宽度无效"));
-    color = ColorFromText(node.Attr(QStringLiteral("frameColor"), QStringLiteral("#000000")), QStringLiteral("边框颜色"));
+    color = ColorFromText(node.Attr(QStringLiteral("frameColor"), QStringLiteral("#000000")),
+                          QStringLiteral("边框颜色"));
 }
 
 Property FontProperty(const QString &name, FontSpec *font)
 {
     return GroupProperty(name, [font] {
         return PropertyList{
-            TextProperty(QStringLiteral("Name"), [font] { return font->family; }, [font](const QString &v) { font->family = v; }),
-            NumberProperty(QStringLiteral("Size"), [font] { return font->size; },
-                           [font](double v) { font->size = std::clamp(v, 1.0, MaxFontSize); }),
-            BoolProperty(QStringLiteral("Bold"), [font] { return font->bold; }, [font](bool v) { font->bold = v; }),
-            BoolProperty(QStringLiteral("Italic"), [font] { return font->italic; }, [font](bool v) { font->italic = v; }),
-            BoolProperty(QStringLiteral("Underline"), [font] { return font->underline; }, [font](bool v) { font->underline = v; }),
-            BoolProperty(QStringLiteral("StrikeOut"), [font] { return font->strikeOut; }, [font](bool v) { font->strikeOut = v; }),
-            ColorProperty(QStringLiteral("Color"), [font] { return font->color; }, [font](const QColor &v) { font->color = v; }),
+            TextProperty(
+                QStringLiteral("Name"), [font] { return font->family; },
+                [font](const QString &v) { font->family = v; }),
+            NumberProperty(
+                QStringLiteral("Size"), [font] { return font->size; },
+                [font](double v) { font->size = std::clamp(v, 1.0, MaxFontSize); }),
+            BoolProperty(
+                QStringLiteral("Bold"), [font] { return font->bold; }, [font](bool v) { font->bold = v; }),
+            BoolProperty(
+                QStringLiteral("Italic"), [font] { return font->italic; },
+                [font](bool v) { font->italic = v; }),
+            BoolProperty(
+                QStringLiteral("Underline"), [font] { return font->underline; },
+                [font](bool v) { font->underline = v; }),
+            BoolProperty(
+                QStringLiteral("StrikeOut"), [font] { return font->strikeOut; },
+                [font](bool v) { font->strikeOut = v; }),
+            ColorProperty(
+                QStringLiteral("Color"), [font] { return font->color; },
+                [font](const QColor &v) { font->color = v; }),
         };
     });
 }
@@ -134,13 +150,23 @@ Property FrameProperty(const QString &name, FrameSpec *frame)
 {
     return GroupProperty(name, [frame] {
         return PropertyList{
-            BoolProperty(QStringLiteral("Left"), [frame] { return frame->left; }, [frame](bool v) { frame->left = v; }),
-            BoolProperty(QStringLiteral("Top"), [frame] { return frame->top; }, [frame](bool v) { frame->top = v; }),
-            BoolProperty(QStringLiteral("Right"), [frame] { return frame->right; }, [frame](bool v) { frame->right = v; }),
-            BoolProperty(QStringLiteral("Bottom"), [frame] { return frame->bottom; }, [frame](bool v) { frame->bottom = v; }),
-            NumberProperty(QStringLiteral("Width"), [frame] { return frame->width; },
-                           [frame](double v) { frame->width = std::clamp(v, 0.0, MmToUnits(100)); }),
-            ColorProperty(QStringLiteral("Color"), [frame] { return frame->color; }, [frame](const QColor &v) { frame->color = v; }),
+            BoolProperty(
+                QStringLiteral("Left"), [frame] { return frame->left; },
+                [frame](bool v) { frame->left = v; }),
+            BoolProperty(
+                QStringLiteral("Top"), [frame] { return frame->top; }, [frame](bool v) { frame->top = v; }),
+            BoolProperty(
+                QStringLiteral("Right"), [frame] { return frame->right; },
+                [frame](bool v) { frame->right = v; }),
+            BoolProperty(
+                QStringLiteral("Bottom"), [frame] { return frame->bottom; },
+                [frame](bool v) { frame->bottom = v; }),
+            NumberProperty(
+                QStringLiteral("Width"), [frame] { return frame->width; },
+                [frame](double v) { frame->width = std::clamp(v, 0.0, MmToUnits(100)); }),
+            ColorProperty(
+                QStringLiteral("Color"), [frame] { return frame->color; },
+                [frame](const QColor &v) { frame->color = v; }),
         };
     });
 }
@@ -162,4 +188,4 @@ QColor ColorFromText(const QString &text, const QString &what)
     return color;
 }
 
-}  // namespace report
+} // namespace report

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 bool IsNumeric(const QVariant &v)
 {
@@ -25,7 +27,7 @@ bool IsNumeric(const QVariant &v)
     }
 }
 
-}  // namespace
+} // namespace
 
 int CompareFieldValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
 {
@@ -40,7 +42,8 @@ int CompareFieldValues(const QVariant &a, const QVariant &b, bool caseInsensitiv
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    const int r = a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int r =
+        a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
@@ -89,7 +92,8 @@ void TableDataSource::SetIndexFieldNames(const QString &fields)
         const int index = FieldIndex(name);
         if (index < 0)
             throw std::invalid_argument(QStringLiteral("字段 %1 不存在").arg(name).toStdString());
-        keys.push_back(SortKey{index, options.contains(QLatin1Char('D')), options.contains(QLatin1Char('N'))});
+        keys.push_back(
+            SortKey{index, options.contains(QLatin1Char('D')), options.contains(QLatin1Char('N'))});
     }
     keys_ = std::move(keys);
     indexFieldNames_ = fields;
@@ -119,4 +123,4 @@ void TableDataSource::Reindex()
     });
 }
 
-}  // namespace report
+} // namespace report

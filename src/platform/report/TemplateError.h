@@ -4,13 +4,15 @@
 
 #include <stdexcept>
 
-namespace report {
+namespace report
+{
 
 // A template file that is ours but cannot be read; the loader turns it into an empty report and a log line.
-class TemplateError : public std::runtime_error {
-public:
+class TemplateError : public std::runtime_error
+{
+  public:
     explicit TemplateError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString Message() const { return QString::fromStdString(what()); }
 };
 
-}  // namespace report
+} // namespace report

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 MaxTemplateBytes = 64 * 1024 * 1024;
 constexpr int MaxCopies = 9999;
@@ -57,7 +59,8 @@ void LoadReport(const XmlNode &root, Report &report)
 {
     const int version = root.Integer(QStringLiteral("version"), 0);
     if (version < 1 || version > TemplateFormatVersion)
-        throw TemplateError(QStringLiteral("模板格式版本 %1 不受支持").arg(root.Attr(QStringLiteral("version"))));
+        throw TemplateError(
+            QStringLiteral("模板格式版本 %1 不受支持").arg(root.Attr(QStringLiteral("version"))));
     for (const XmlNode &child : root.children) {
         if (child.name == PrintOptionsElement) {
             report.printOptions.printer = child.Attr(QStringLiteral("printer"));
@@ -77,7 +80,7 @@ void LoadReport(const XmlNode &root, Report &report)
     }
 }
 
-}  // namespace
+} // namespace
 
 TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString &error)
 {
@@ -114,7 +117,8 @@ QByteArray WriteTemplate(const Report &report)
 
     writer.writeStartElement(PrintOptionsElement);
     writer.writeAttribute(QStringLiteral("printer"), report.printOptions.printer);
-    writer.writeAttribute(QStringLiteral("showDialog"), report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("showDialog"),
+                          report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
     writer.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
     writer.writeEndElement();
 
@@ -164,4 +168,4 @@ QString WriteTemplateFile(const QString &path, const QByteArray &data)
     return {};
 }
 
-}  // namespace report
+} // namespace report

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The label template file (.lbt): our own XML, described in TemplateFormat.txt beside this file.
-namespace report {
+namespace report
+{
 
 class Report;
 
@@ -25,4 +26,4 @@ bool ReadTemplateFile(const QString &path, QByteArray &data, QString &error);
 // Writes through a temporary file and a rename. Empty text on success, else the reason.
 QString WriteTemplateFile(const QString &path, const QByteArray &data);
 
-}  // namespace report
+} // namespace report

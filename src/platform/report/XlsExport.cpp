@@ -11,14 +11,16 @@
 
 #include <cmath>
 
-namespace report {
+namespace report
+{
 
 QString ExportToXls(const Report &report, const QString &path, const ExportProgress &progress)
 {
     SheetLayout layout;
     if (!BuildSheetLayout(report, 0, layout, progress))
         return ExportCancelled;
-    if (layout.RowCount() > sheet::XlsWorkbook::MaxRows || layout.ColumnCount() > sheet::XlsWorkbook::MaxColumns)
+    if (layout.RowCount() > sheet::XlsWorkbook::MaxRows ||
+        layout.ColumnCount() > sheet::XlsWorkbook::MaxColumns)
         return QStringLiteral("报表超出 Excel2003 工作表的 %1 行或 %2 列")
             .arg(sheet::XlsWorkbook::MaxRows)
             .arg(sheet::XlsWorkbook::MaxColumns);
@@ -27,7 +29,8 @@ QString ExportToXls(const Report &report, const QString &path, const ExportProgr
         sheet::XlsWorkbook workbook;
         const int index = workbook.AddSheet(QStringLiteral("Sheet1"));
         for (int c = 0; c < layout.ColumnCount(); ++c)
-            workbook.SetColumnWidth(index, c, static_cast<int>(std::lround(layout.columnEdges[c + 1] - layout.columnEdges[c])));
+            workbook.SetColumnWidth(
+                index, c, static_cast<int>(std::lround(layout.columnEdges[c + 1] - layout.columnEdges[c])));
         for (const SheetItem &item : layout.items) {
             if (!item.content.hasText)
                 continue;
@@ -50,4 +53,4 @@ QString ExportToXls(const Report &report, const QString &path, const ExportProgr
     return {};
 }
 
-}  // namespace report
+} // namespace report

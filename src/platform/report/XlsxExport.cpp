@@ -16,9 +16,11 @@
 #include <cstdio>
 #include <memory>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr int MaxXlsxRows = 1048576;
 constexpr int MaxXlsxColumns = 16384;
@@ -56,8 +58,9 @@ uint8_t VerticalAlignment(VAlign align)
 }
 
 // One cell format per distinct look; libxlsxwriter keeps them until the workbook closes.
-class Formats {
-public:
+class Formats
+{
+  public:
     explicit Formats(lxw_workbook *workbook) : workbook_(workbook) {}
 
     lxw_format *For(const ReportComponent *object)
@@ -100,7 +103,7 @@ public:
         return format;
     }
 
-private:
+  private:
     lxw_format *Plain()
     {
         if (!plain_) {
@@ -116,9 +119,12 @@ private:
     lxw_format *plain_ = nullptr;
 };
 
-QString LxwError(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+QString LxwError(lxw_error error)
+{
+    return QString::fromUtf8(lxw_strerror(error));
+}
 
-}  // namespace
+} // namespace
 
 QString ExportToXlsx(const Report &report, const QString &path, const ExportSettings &settings,
                      const ExportProgress &progress)
@@ -131,7 +137,8 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
 
     // libxlsxwriter writes to a file name: a temporary file beside the target, renamed over it at the end.
     const QFileInfo target(path);
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    QTemporaryFile temporary(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     if (!temporary.open())
         return QStringLiteral("无法写入文件 %1：%2").arg(path, temporary.errorString());
     const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
@@ -142,7 +149,8 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_FALSE;
-        std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(temporaryName.constData(), &options));
+        std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(
+            workbook_new_opt(temporaryName.constData(), &options));
         if (!workbook)
             return QStringLiteral("无法创建 Excel 文件 %1").arg(path);
         const QByteArray author = PdfAuthor.toUtf8();
@@ -157,8 +165,8 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
         }
         for (int r = 0; r < layout.RowCount(); ++r) {
             const double height = layout.rowEdges[r + 1] - layout.rowEdges[r];
-            worksheet_set_row_pixels(sheet, static_cast<lxw_row_t>(r), static_cast<uint32_t>(std::max(1L, std::lround(height))),
-                                     nullptr);
+            worksheet_set_row_pixels(sheet, static_cast<lxw_row_t>(r),
+                                     static_cast<uint32_t>(std::max(1L, std::lround(height))), nullptr);
         }
         Formats formats(workbook.get());
         for (const SheetItem &item : layout.items) {
@@ -168,8 +176,10 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
                 lxw_image_options image{};
                 // The picture was drawn at sheetPictureDpi; the sheet counts 96 pixels an inch.
                 image.x_scale = image.y_scale = UnitsPerInch / settings.sheetPictureDpi;
-                image.x_offset = static_cast<int32_t>(std::lround(item.rect.left() - layout.columnEdges[item.firstColumn]));
-                image.y_offset = static_cast<int32_t>(std::lround(item.rect.top() - layout.rowEdges[item.firstRow]));
+                image.x_offset = static_cast<int32_t>(
+                    std::lround(item.rect.left() - layout.columnEdges[item.firstColumn]));
+                image.y_offset =
+                    static_cast<int32_t>(std::lround(item.rect.top() - layout.rowEdges[item.firstRow]));
                 const lxw_error error = worksheet_insert_image_buffer_opt(
                     sheet, row, column, reinterpret_cast<const unsigned char *>(item.png.constData()),
                     static_cast<size_t>(item.png.size()), &image);
@@ -201,4 +211,4 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
     return {};
 }
 
-}  // namespace report
+} // namespace report

@@ -6,13 +6,15 @@
 
 #include <cmath>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr int MaxDepth = 64;
 
-}  // namespace
+} // namespace
 
 bool XmlNode::Has(const QString &attribute) const
 {
@@ -116,7 +118,8 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
             }
             node->name = reader.name().toString();
             for (const auto &attribute : reader.attributes())
-                node->attributes.emplace_back(attribute.qualifiedName().toString(), attribute.value().toString());
+                node->attributes.emplace_back(attribute.qualifiedName().toString(),
+                                              attribute.value().toString());
             open.push_back(node);
             break;
         }
@@ -150,4 +153,4 @@ void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double valu
     writer.writeAttribute(attribute, QString::number(value, 'g', 15));
 }
 
-}  // namespace report
+} // namespace report

@@ -8,12 +8,13 @@
 
 // A small element tree read from a template file. The reader refuses DTDs and entity references, so a
 // template can never make the parser expand or fetch anything.
-namespace report {
+namespace report
+{
 
 struct XmlNode {
     QString name;
     std::vector<std::pair<QString, QString>> attributes;
-    QString text;  // character data directly inside the element
+    QString text; // character data directly inside the element
     std::vector<XmlNode> children;
 
     bool Has(const QString &attribute) const;
@@ -35,4 +36,4 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error);
 
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value);
 
-}  // namespace report
+} // namespace report

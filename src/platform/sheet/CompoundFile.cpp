@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
 constexpr int sectorSize = 512;
 constexpr int miniSectorSize = 64;
@@ -22,13 +24,22 @@ constexpr quint32 fatSector = 0xFFFFFFFD;
 constexpr quint32 difatSector = 0xFFFFFFFC;
 constexpr quint32 noStream = 0xFFFFFFFF;
 
-int SectorsFor(qint64 bytes, int unit) { return int((bytes + unit - 1) / unit); }
+int SectorsFor(qint64 bytes, int unit)
+{
+    return int((bytes + unit - 1) / unit);
+}
 
-void Put16(QByteArray& out, int at, quint16 value) { qToLittleEndian(value, out.data() + at); }
-void Put32(QByteArray& out, int at, quint32 value) { qToLittleEndian(value, out.data() + at); }
+void Put16(QByteArray &out, int at, quint16 value)
+{
+    qToLittleEndian(value, out.data() + at);
+}
+void Put32(QByteArray &out, int at, quint32 value)
+{
+    qToLittleEndian(value, out.data() + at);
+}
 
 // Sibling order of directory entries: shorter names first, then by upper-case code units.
-bool NameLess(const QString& a, const QString& b)
+bool NameLess(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return a.size() < b.size();
@@ -36,7 +47,7 @@ bool NameLess(const QString& a, const QString& b)
 }
 
 // One 128-byte directory entry.
-QByteArray DirectoryEntry(const QString& name, quint8 type, quint32 left, quint32 right, quint32 child,
+QByteArray DirectoryEntry(const QString &name, quint8 type, quint32 left, quint32 right, quint32 child,
                           quint32 start, quint32 size)
 {
     QByteArray entry(128, '\0');
@@ -45,7 +56,7 @@ QByteArray DirectoryEntry(const QString& name, quint8 type, quint32 left, quint3
         Put16(entry, i * 2, name.at(i).unicode());
     Put16(entry, 64, quint16(name.isEmpty() ? 0 : (units + 1) * 2));
     entry[66] = char(type);
-    entry[67] = 1;  // black
+    entry[67] = 1; // black
     Put32(entry, 68, left);
     Put32(entry, 72, right);
     Put32(entry, 76, child);
@@ -55,18 +66,19 @@ QByteArray DirectoryEntry(const QString& name, quint8 type, quint32 left, quint3
 }
 
 // Appends a chain of `count` sectors starting at `first` to the allocation table.
-void Chain(std::vector<quint32>& table, int first, int count)
+void Chain(std::vector<quint32> &table, int first, int count)
 {
     for (int i = 0; i < count; ++i)
         table[size_t(first + i)] = i + 1 < count ? quint32(first + i + 1) : endOfChain;
 }
 
-}  // namespace
+} // namespace
 
-QByteArray BuildCompoundFile(const std::vector<CompoundStream>& input)
+QByteArray BuildCompoundFile(const std::vector<CompoundStream> &input)
 {
     std::vector<CompoundStream> streams = input;
-    std::sort(streams.begin(), streams.end(), [](const auto& a, const auto& b) { return NameLess(a.name, b.name); });
+    std::sort(streams.begin(), streams.end(),
+              [](const auto &a, const auto &b) { return NameLess(a.name, b.name); });
     for (size_t i = 0; i < streams.size(); ++i) {
         if (streams[i].name.isEmpty() || streams[i].name.size() > 31)
             throw Error(QStringLiteral("compound file stream name not usable: %1").arg(streams[i].name));
@@ -142,11 +154,11 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream>& input)
     // Header.
     static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(signature, signature + 8, file.data());
-    Put16(file, 24, 0x003E);  // minor version
-    Put16(file, 26, 0x0003);  // major version 3
-    Put16(file, 28, 0xFFFE);  // little-endian
-    Put16(file, 30, 9);       // 512-byte sectors
-    Put16(file, 32, 6);       // 64-byte mini sectors
+    Put16(file, 24, 0x003E); // minor version
+    Put16(file, 26, 0x0003); // major version 3
+    Put16(file, 28, 0xFFFE); // little-endian
+    Put16(file, 30, 9);      // 512-byte sectors
+    Put16(file, 32, 6);      // 64-byte mini sectors
     Put32(file, 44, quint32(fatCount));
     Put32(file, 48, quint32(directoryStart));
     Put32(file, 56, miniStreamCutoff);
@@ -159,12 +171,11 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream>& input)
 
     // Stream contents.
     for (size_t i = 0; i < streams.size(); ++i) {
-        const QByteArray& data = streams[i].data;
+        const QByteArray &data = streams[i].data;
         if (data.isEmpty())
             continue;
-        const int at = placement[i].mini
-                           ? sectorOffset(miniStreamStart) + placement[i].first * miniSectorSize
-                           : sectorOffset(placement[i].first);
+        const int at = placement[i].mini ? sectorOffset(miniStreamStart) + placement[i].first * miniSectorSize
+                                         : sectorOffset(placement[i].first);
         std::copy(data.begin(), data.end(), file.begin() + at);
     }
     for (size_t i = 0; i < miniFat.size(); ++i)
@@ -172,9 +183,9 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream>& input)
 
     // Directory: the root, then the streams as a chain of right siblings in name order.
     QByteArray directory;
-    directory += DirectoryEntry(QStringLiteral("Root Entry"), 5, noStream, noStream, streams.empty() ? noStream : 1,
-                                miniStreamSectors > 0 ? quint32(miniStreamStart) : endOfChain,
-                                quint32(miniSectors * miniSectorSize));
+    directory += DirectoryEntry(
+        QStringLiteral("Root Entry"), 5, noStream, noStream, streams.empty() ? noStream : 1,
+        miniStreamSectors > 0 ? quint32(miniStreamStart) : endOfChain, quint32(miniSectors * miniSectorSize));
     for (size_t i = 0; i < streams.size(); ++i) {
         const quint32 right = i + 1 < streams.size() ? quint32(i + 2) : noStream;
         // A mini stream's start counts mini sectors, a regular stream's start counts sectors.
@@ -196,9 +207,10 @@ QByteArray BuildCompoundFile(const std::vector<CompoundStream>& input)
             const int fatIndex = headerDifatEntries + d * (idsPerSector - 1) + j;
             Put32(file, at + j * 4, fatIndex < fatCount ? quint32(fatStart + fatIndex) : freeSector);
         }
-        Put32(file, at + (idsPerSector - 1) * 4, d + 1 < difatCount ? quint32(difatStart + d + 1) : endOfChain);
+        Put32(file, at + (idsPerSector - 1) * 4,
+              d + 1 < difatCount ? quint32(difatStart + d + 1) : endOfChain);
     }
     return file;
 }
 
-}  // namespace sheet
+} // namespace sheet

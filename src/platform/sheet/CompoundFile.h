@@ -7,14 +7,15 @@
 
 #include <vector>
 
-namespace sheet {
+namespace sheet
+{
 
 struct CompoundStream {
-    QString name;  // at most 31 characters
+    QString name; // at most 31 characters
     QByteArray data;
 };
 
 // The bytes of the whole file. Throws sheet::Error for a name that is too long or used twice.
-QByteArray BuildCompoundFile(const std::vector<CompoundStream>& streams);
+QByteArray BuildCompoundFile(const std::vector<CompoundStream> &streams);
 
-}  // namespace sheet
+} // namespace sheet

@@ -2,16 +2,19 @@
 
 #include <QStringList>
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
-bool RunsAsFormula(const QString& text)
+bool RunsAsFormula(const QString &text)
 {
     if (text.isEmpty())
         return false;
     const QChar first = text.front();
-    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+           first == u'\r';
 }
 
 QString Field(QString text, bool guardFormula)
@@ -25,16 +28,16 @@ QString Field(QString text, bool guardFormula)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-QByteArray CsvBytes(const SheetData& data)
+QByteArray CsvBytes(const SheetData &data)
 {
     QString text;
     QStringList fields;
-    for (const Column& column : data.columns)
+    for (const Column &column : data.columns)
         fields << Field(column.caption, true);
     text += fields.join(u',') + QStringLiteral("\r\n");
-    for (const auto& cells : data.rows) {
+    for (const auto &cells : data.rows) {
         fields.clear();
         for (size_t c = 0; c < data.columns.size(); ++c) {
             const Cell cell = c < cells.size() ? cells[c] : Cell{};
@@ -46,4 +49,4 @@ QByteArray CsvBytes(const SheetData& data)
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-}  // namespace sheet
+} // namespace sheet

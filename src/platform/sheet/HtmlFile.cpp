@@ -1,10 +1,12 @@
 #include "platform/sheet/SheetWriters.h"
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
-QString Escaped(const QString& text)
+QString Escaped(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
@@ -12,25 +14,26 @@ QString Escaped(const QString& text)
     return escaped;
 }
 
-}  // namespace
+} // namespace
 
-QByteArray HtmlBytes(const SheetData& data)
+QByteArray HtmlBytes(const SheetData &data)
 {
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
-            + Escaped(data.title)
-            + QStringLiteral("</title>\n<style>\ntable{border-collapse:collapse}\n"
-                             "th,td{border:1px solid #a0a0a0;padding:2px 6px;white-space:nowrap}\n"
-                             "th{background:#f0f0f0}\ntd.number{text-align:right}\n</style>\n</head>\n<body>\n"
-                             "<table>\n<thead>\n<tr>");
-    for (const Column& column : data.columns)
+    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+            Escaped(data.title) +
+            QStringLiteral("</title>\n<style>\ntable{border-collapse:collapse}\n"
+                           "th,td{border:1px solid #a0a0a0;padding:2px 6px;white-space:nowrap}\n"
+                           "th{background:#f0f0f0}\ntd.number{text-align:right}\n</style>\n</head>\n<body>\n"
+                           "<table>\n<thead>\n<tr>");
+    for (const Column &column : data.columns)
         html += QStringLiteral("<th>") + Escaped(column.caption) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (const auto& cells : data.rows) {
+    for (const auto &cells : data.rows) {
         html += QStringLiteral("<tr>");
         for (size_t c = 0; c < data.columns.size(); ++c) {
             const Cell cell = c < cells.size() ? cells[c] : Cell{};
-            html += cell.kind == CellKind::Number ? QStringLiteral("<td class=\"number\">") : QStringLiteral("<td>");
+            html += cell.kind == CellKind::Number ? QStringLiteral("<td class=\"number\">")
+                                                  : QStringLiteral("<td>");
             html += Escaped(CellText(cell)) + QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");
@@ -39,4 +42,4 @@ QByteArray HtmlBytes(const SheetData& data)
     return html.toUtf8();
 }
 
-}  // namespace sheet
+} // namespace sheet

@@ -2,9 +2,11 @@
 
 #include <charconv>
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
 QString NumberText(double value)
 {
@@ -13,9 +15,9 @@ QString NumberText(double value)
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-}  // namespace
+} // namespace
 
-QString CellText(const Cell& cell)
+QString CellText(const Cell &cell)
 {
     switch (cell.kind) {
     case CellKind::Empty:
@@ -34,4 +36,4 @@ QString CellText(const Cell& cell)
     return {};
 }
 
-}  // namespace sheet
+} // namespace sheet

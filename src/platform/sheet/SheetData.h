@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace sheet {
+namespace sheet
+{
 
 // Text stays text (a code such as "0012" is never turned into a number); numbers, dates and flags
 // are written as typed values where the format has types.
@@ -15,12 +16,12 @@ enum class CellKind { Empty, Text, Number, Date, DateTime, Boolean };
 
 struct Cell {
     CellKind kind = CellKind::Empty;
-    QVariant value;  // QString, double, QDate, QDateTime or bool by kind
+    QVariant value; // QString, double, QDate, QDateTime or bool by kind
 
-    static Cell Text(const QString& text) { return {CellKind::Text, text}; }
+    static Cell Text(const QString &text) { return {CellKind::Text, text}; }
     static Cell Number(double number) { return {CellKind::Number, number}; }
-    static Cell Date(const QDate& date) { return {CellKind::Date, date}; }
-    static Cell DateTime(const QDateTime& when) { return {CellKind::DateTime, when}; }
+    static Cell Date(const QDate &date) { return {CellKind::Date, date}; }
+    static Cell DateTime(const QDateTime &when) { return {CellKind::DateTime, when}; }
     static Cell Boolean(bool flag) { return {CellKind::Boolean, flag}; }
 };
 
@@ -30,13 +31,13 @@ struct Column {
 };
 
 struct SheetData {
-    QString title;  // sheet name, page title, root name
+    QString title; // sheet name, page title, root name
     std::vector<Column> columns;
-    std::vector<std::vector<Cell>> rows;  // each row holds one cell per column
+    std::vector<std::vector<Cell>> rows; // each row holds one cell per column
 };
 
 // The cell as plain text, as the text formats write it: dates "yyyy-MM-dd" / "yyyy-MM-dd HH:mm:ss",
 // numbers in their shortest exact form with '.', flags "True" / "False".
-QString CellText(const Cell& cell);
+QString CellText(const Cell &cell);
 
-}  // namespace sheet
+} // namespace sheet

@@ -4,15 +4,17 @@
 
 #include <stdexcept>
 
-namespace sheet {
+namespace sheet
+{
 
-class Error : public std::runtime_error {
-public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& Message() const { return message_; }
+class Error : public std::runtime_error
+{
+  public:
+    explicit Error(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &Message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 
-}  // namespace sheet
+} // namespace sheet

@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace sheet {
+namespace sheet
+{
 
 QString ExportExtension(ExportFormat format)
 {
@@ -29,15 +30,16 @@ QString ExportExtension(ExportFormat format)
     return {};
 }
 
-void WriteSheetFile(ExportFormat format, const QString& path, const SheetData& data)
+void WriteSheetFile(ExportFormat format, const QString &path, const SheetData &data)
 {
     const QFileInfo target(path);
     if (target.isDir())
         throw Error(QStringLiteral("%1 is a folder").arg(path));
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                             + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
     if (!temporary.open())
-        throw Error(QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temporary.errorString()));
+        throw Error(
+            QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), temporary.errorString()));
 
     if (format == ExportFormat::Xlsx) {
         temporary.close();
@@ -65,14 +67,16 @@ void WriteSheetFile(ExportFormat format, const QString& path, const SheetData& d
         temporary.close();
     }
 
-    const QFile::Permissions permissions =
-        target.exists() ? QFile::permissions(path)
-                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
-                              | QFile::ReadOther;
+    const QFile::Permissions permissions = target.exists()
+                                               ? QFile::permissions(path)
+                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(temporary.fileName(), permissions);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        throw Error(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw Error(
+            QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.setAutoRemove(false);
 }
 
-}  // namespace sheet
+} // namespace sheet

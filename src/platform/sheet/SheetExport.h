@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace sheet {
+namespace sheet
+{
 
 enum class ExportFormat { Xlsx, Xls, Text, Html, Xml };
 
@@ -15,6 +16,6 @@ QString ExportExtension(ExportFormat format);
 // Throws sheet::Error when the data does not fit the format or the file cannot be written; an existing
 // file at `path` is then left as it was. A new file is readable by everyone and writable by its owner;
 // a replaced file keeps its permissions.
-void WriteSheetFile(ExportFormat format, const QString& path, const SheetData& data);
+void WriteSheetFile(ExportFormat format, const QString &path, const SheetData &data);
 
-}  // namespace sheet
+} // namespace sheet

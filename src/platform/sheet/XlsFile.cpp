@@ -1,9 +1,10 @@
 #include "platform/sheet/SheetWriters.h"
 #include "platform/sheet/XlsWorkbook.h"
 
-namespace sheet {
+namespace sheet
+{
 
-QByteArray XlsBytes(const SheetData& data)
+QByteArray XlsBytes(const SheetData &data)
 {
     XlsWorkbook book;
     const int sheet = book.AddSheet(data.title);
@@ -13,9 +14,9 @@ QByteArray XlsBytes(const SheetData& data)
     }
     for (size_t r = 0; r < data.rows.size(); ++r) {
         const int row = int(r) + 1;
-        const auto& cells = data.rows[r];
+        const auto &cells = data.rows[r];
         for (size_t c = 0; c < cells.size() && c < data.columns.size(); ++c) {
-            const Cell& cell = cells[c];
+            const Cell &cell = cells[c];
             const int column = int(c);
             switch (cell.kind) {
             case CellKind::Empty:
@@ -41,4 +42,4 @@ QByteArray XlsBytes(const SheetData& data)
     return book.ToBytes();
 }
 
-}  // namespace sheet
+} // namespace sheet

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
 // Record types.
 constexpr quint16 recBof = 0x0809;
@@ -36,15 +38,16 @@ constexpr quint16 recBoolErr = 0x0205;
 
 constexpr int maxRecordData = 8224;
 constexpr int firstCustomFormat = 164;
-constexpr int firstCellXf = 16;  // 15 style formats and the default cell format come first
+constexpr int firstCellXf = 16; // 15 style formats and the default cell format come first
 constexpr int defaultCellXf = 15;
-constexpr int boldFont = 5;      // font index 4 does not exist in the format
+constexpr int boldFont = 5; // font index 4 does not exist in the format
 const QString dateFormat = QStringLiteral("yyyy-mm-dd");
 const QString dateTimeFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
 const QString fontName = QStringLiteral("宋体");
 
-class Bytes {
-public:
+class Bytes
+{
+  public:
     void U8(int value) { data_.append(char(value & 0xFF)); }
     void U16(int value)
     {
@@ -66,21 +69,21 @@ public:
         qToLittleEndian(bits, raw);
         data_.append(raw, 8);
     }
-    void Append(const QByteArray& bytes) { data_.append(bytes); }
-    const QByteArray& Data() const { return data_; }
+    void Append(const QByteArray &bytes) { data_.append(bytes); }
+    const QByteArray &Data() const { return data_; }
     int Size() const { return int(data_.size()); }
 
-private:
+  private:
     QByteArray data_;
 };
 
-bool NeedsWideCharacters(const QString& text)
+bool NeedsWideCharacters(const QString &text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
 // Characters of a string body: one byte each when every character fits, else UTF-16LE.
-void AppendCharacters(Bytes& out, const QString& text, bool wide)
+void AppendCharacters(Bytes &out, const QString &text, bool wide)
 {
     for (QChar c : text) {
         if (wide)
@@ -91,7 +94,7 @@ void AppendCharacters(Bytes& out, const QString& text, bool wide)
 }
 
 // A string with a one-byte (short) or two-byte character count, its flags byte and characters.
-QByteArray UnicodeString(const QString& text, bool shortCount)
+QByteArray UnicodeString(const QString &text, bool shortCount)
 {
     Bytes out;
     const bool wide = NeedsWideCharacters(text);
@@ -104,7 +107,7 @@ QByteArray UnicodeString(const QString& text, bool shortCount)
     return out.Data();
 }
 
-void Record(Bytes& out, quint16 type, const QByteArray& body)
+void Record(Bytes &out, quint16 type, const QByteArray &body)
 {
     if (body.size() > maxRecordData)
         throw Error(QStringLiteral("xls record 0x%1 too long").arg(type, 4, 16, QLatin1Char('0')));
@@ -116,26 +119,26 @@ void Record(Bytes& out, quint16 type, const QByteArray& body)
 QByteArray BofBody(int kind)
 {
     Bytes body;
-    body.U16(0x0600);  // BIFF8
-    body.U16(kind);    // 0x0005 workbook globals, 0x0010 worksheet
-    body.U16(0x0DBB);  // build
-    body.U16(1996);    // build year
-    body.U32(0);       // file history flags
-    body.U32(0x06);    // lowest version that can read all records
+    body.U16(0x0600); // BIFF8
+    body.U16(kind);   // 0x0005 workbook globals, 0x0010 worksheet
+    body.U16(0x0DBB); // build
+    body.U16(1996);   // build year
+    body.U32(0);      // file history flags
+    body.U32(0x06);   // lowest version that can read all records
     return body.Data();
 }
 
 QByteArray FontBody(bool bold)
 {
     Bytes body;
-    body.U16(220);     // 11 points in twips
-    body.U16(0);       // no italic or strike-out
-    body.U16(0x7FFF);  // automatic colour
+    body.U16(220);    // 11 points in twips
+    body.U16(0);      // no italic or strike-out
+    body.U16(0x7FFF); // automatic colour
     body.U16(bold ? 700 : 400);
-    body.U16(0);       // no super- or subscript
-    body.U8(0);        // no underline
-    body.U8(0);        // family
-    body.U8(0x86);     // GB2312 character set
+    body.U16(0);   // no super- or subscript
+    body.U8(0);    // no underline
+    body.U8(0);    // family
+    body.U8(0x86); // GB2312 character set
     body.U8(0);
     body.Append(UnicodeString(fontName, true));
     return body.Data();
@@ -146,35 +149,36 @@ QByteArray XfBody(int font, int format, bool styleRecord)
     Bytes body;
     body.U16(font);
     body.U16(format);
-    body.U16(styleRecord ? 0xFFF5 : 0x0001);  // locked; a style format has no parent
-    body.U8(0x20);                             // bottom aligned
+    body.U16(styleRecord ? 0xFFF5 : 0x0001); // locked; a style format has no parent
+    body.U8(0x20);                           // bottom aligned
     body.U8(0);
     body.U8(0);
     // Which groups of attributes this format sets rather than takes from its style.
     body.U8(styleRecord ? 0 : ((format != 0 ? 0x04 : 0) | (font != 0 ? 0x08 : 0)));
-    body.U32(0);       // no borders
+    body.U32(0); // no borders
     body.U32(0);
-    body.U16(0x20C0);  // default pattern colours
+    body.U16(0x20C0); // default pattern colours
     return body.Data();
 }
 
-double DayNumber(const QDate& date, int msecsOfDay)
+double DayNumber(const QDate &date, int msecsOfDay)
 {
     return double(QDate(1899, 12, 30).daysTo(date)) + msecsOfDay / 86400000.0;
 }
 
-}  // namespace
+} // namespace
 
-int XlsWorkbook::AddSheet(const QString& name)
+int XlsWorkbook::AddSheet(const QString &name)
 {
     QString clean;
     for (QChar c : name)
         if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20)
             clean += c;
     clean = clean.left(31).trimmed();
-    const auto taken = [this](const QString& candidate) {
-        return std::any_of(sheets_.begin(), sheets_.end(),
-                           [&](const Sheet& s) { return s.name.compare(candidate, Qt::CaseInsensitive) == 0; });
+    const auto taken = [this](const QString &candidate) {
+        return std::any_of(sheets_.begin(), sheets_.end(), [&](const Sheet &s) {
+            return s.name.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
     };
     if (clean.isEmpty() || taken(clean)) {
         int n = int(sheets_.size()) + 1;
@@ -186,7 +190,7 @@ int XlsWorkbook::AddSheet(const QString& name)
     return int(sheets_.size()) - 1;
 }
 
-XlsWorkbook::Sheet& XlsWorkbook::SheetAt(int sheet, int row, int column)
+XlsWorkbook::Sheet &XlsWorkbook::SheetAt(int sheet, int row, int column)
 {
     if (sheet < 0 || sheet >= int(sheets_.size()))
         throw Error(QStringLiteral("xls sheet %1 does not exist").arg(sheet));
@@ -202,7 +206,7 @@ void XlsWorkbook::Put(int sheet, CellRecord cell)
     SheetAt(sheet, cell.row, cell.column).cells.push_back(cell);
 }
 
-int XlsWorkbook::XfFor(const XlsCellStyle& style)
+int XlsWorkbook::XfFor(const XlsCellStyle &style)
 {
     int format = 0;
     if (!style.numberFormat.isEmpty()) {
@@ -224,7 +228,7 @@ int XlsWorkbook::XfFor(const XlsCellStyle& style)
     return firstCellXf + int(found - cellXfs_.begin());
 }
 
-void XlsWorkbook::WriteText(int sheet, int row, int column, const QString& text, const XlsCellStyle& style)
+void XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style)
 {
     SheetAt(sheet, row, column);
     const QString stored = text.left(MaxTextLength);
@@ -241,19 +245,19 @@ void XlsWorkbook::WriteText(int sheet, int row, int column, const QString& text,
     Put(sheet, {row, column, XfFor(style), Kind::Text, 0, index});
 }
 
-void XlsWorkbook::WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle& style)
+void XlsWorkbook::WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style)
 {
     if (!std::isfinite(value))
         throw Error(QStringLiteral("xls cells hold finite numbers only"));
     Put(sheet, {row, column, XfFor(style), Kind::Number, value, 0});
 }
 
-void XlsWorkbook::WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle& style)
+void XlsWorkbook::WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle &style)
 {
     Put(sheet, {row, column, XfFor(style), Kind::Boolean, value ? 1.0 : 0.0, 0});
 }
 
-void XlsWorkbook::WriteDate(int sheet, int row, int column, const QDate& date)
+void XlsWorkbook::WriteDate(int sheet, int row, int column, const QDate &date)
 {
     if (date < QDate(1900, 3, 1))
         WriteText(sheet, row, column, date.toString(QStringLiteral("yyyy-MM-dd")));
@@ -261,7 +265,7 @@ void XlsWorkbook::WriteDate(int sheet, int row, int column, const QDate& date)
         WriteNumber(sheet, row, column, DayNumber(date, 0), {dateFormat, false});
 }
 
-void XlsWorkbook::WriteDateTime(int sheet, int row, int column, const QDateTime& when)
+void XlsWorkbook::WriteDateTime(int sheet, int row, int column, const QDateTime &when)
 {
     if (when.date() < QDate(1900, 3, 1))
         WriteText(sheet, row, column, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -276,13 +280,13 @@ void XlsWorkbook::SetColumnWidth(int sheet, int column, int widthPixels)
     SheetAt(sheet, 0, column).widths.insert(column, std::clamp(widthPixels * 256 / 7, 0, 255 * 256));
 }
 
-QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
+QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
 {
     Bytes out;
     Record(out, recBof, BofBody(0x0005));
     {
         Bytes body;
-        body.U16(1200);  // text is UTF-16
+        body.U16(1200); // text is UTF-16
         Record(out, recCodepage, body.Data());
     }
     {
@@ -291,16 +295,16 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
         body.U16(0);
         body.U16(0x4000);
         body.U16(0x2000);
-        body.U16(0x0038);  // horizontal and vertical scroll bars, sheet tabs
-        body.U16(0);       // active sheet
-        body.U16(0);       // first visible tab
-        body.U16(1);       // selected tabs
-        body.U16(0x0258);  // tab bar width
+        body.U16(0x0038); // horizontal and vertical scroll bars, sheet tabs
+        body.U16(0);      // active sheet
+        body.U16(0);      // first visible tab
+        body.U16(1);      // selected tabs
+        body.U16(0x0258); // tab bar width
         Record(out, recWindow1, body.Data());
     }
     {
         Bytes body;
-        body.U16(0);  // 1900 date system
+        body.U16(0); // 1900 date system
         Record(out, recDate1904, body.Data());
     }
     for (int i = 0; i < 4; ++i)
@@ -315,20 +319,20 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
     for (int i = 0; i < defaultCellXf; ++i)
         Record(out, recXf, XfBody(0, 0, true));
     Record(out, recXf, XfBody(0, 0, false));
-    for (const auto& [font, format] : cellXfs_)
+    for (const auto &[font, format] : cellXfs_)
         Record(out, recXf, XfBody(font, format, false));
     {
         Bytes body;
-        body.U16(0x8000);  // built-in style of style format 0
-        body.U8(0);        // "Normal"
+        body.U16(0x8000); // built-in style of style format 0
+        body.U8(0);       // "Normal"
         body.U8(0xFF);
         Record(out, recStyle, body.Data());
     }
-    for (const Sheet& sheet : sheets_) {
+    for (const Sheet &sheet : sheets_) {
         Bytes body;
-        body.U32(0);  // stream position of the sheet, filled in later
-        body.U8(0);   // visible
-        body.U8(0);   // worksheet
+        body.U32(0); // stream position of the sheet, filled in later
+        body.U8(0);  // visible
+        body.U8(0);  // worksheet
         body.Append(UnicodeString(sheet.name, true));
         boundSheetFields->push_back(out.Size() + 4);
         Record(out, recBoundSheet, body.Data());
@@ -348,7 +352,7 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
     records[0].U32(quint32(stringReferences_));
     records[0].U32(quint32(unique));
     for (int i = 0; i < unique; ++i) {
-        const QString& text = strings_[size_t(i)];
+        const QString &text = strings_[size_t(i)];
         const bool wide = NeedsWideCharacters(text);
         const int unit = wide ? 2 : 1;
         if (records.back().Size() + 3 + int(text.size()) * unit > maxRecordData && records.back().Size() > 8)
@@ -378,7 +382,7 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
     {
         Bytes body;
         body.U16(perBucket);
-        for (const BucketStart& bucket : buckets) {
+        for (const BucketStart &bucket : buckets) {
             body.U32(quint32(recordPositions[size_t(bucket.record)] + 4 + bucket.offset));
             body.U16(4 + bucket.offset);
             body.U16(0);
@@ -389,15 +393,15 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int>* boundSheetFields) const
     return out.Data();
 }
 
-QByteArray XlsWorkbook::SheetStream(const Sheet& sheet, bool selected) const
+QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
 {
     std::vector<CellRecord> cells = sheet.cells;
     // Row by row, left to right; of a cell written twice the last write counts.
-    std::stable_sort(cells.begin(), cells.end(), [](const CellRecord& a, const CellRecord& b) {
+    std::stable_sort(cells.begin(), cells.end(), [](const CellRecord &a, const CellRecord &b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     std::vector<CellRecord> unique;
-    for (const CellRecord& cell : cells) {
+    for (const CellRecord &cell : cells) {
         if (!unique.empty() && unique.back().row == cell.row && unique.back().column == cell.column)
             unique.back() = cell;
         else
@@ -422,7 +426,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet& sheet, bool selected) const
         int lastRow = -1;
         int firstColumn = MaxColumns;
         int lastColumn = -1;
-        for (const CellRecord& cell : unique) {
+        for (const CellRecord &cell : unique) {
             lastRow = std::max(lastRow, cell.row);
             firstColumn = std::min(firstColumn, cell.column);
             lastColumn = std::max(lastColumn, cell.column);
@@ -435,7 +439,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet& sheet, bool selected) const
         body.U16(0);
         Record(out, recDimensions, body.Data());
     }
-    for (const CellRecord& cell : unique) {
+    for (const CellRecord &cell : unique) {
         Bytes body;
         body.U16(cell.row);
         body.U16(cell.column);
@@ -451,7 +455,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet& sheet, bool selected) const
             break;
         case Kind::Boolean:
             body.U8(cell.number != 0 ? 1 : 0);
-            body.U8(0);  // a flag, not an error value
+            body.U8(0); // a flag, not an error value
             Record(out, recBoolErr, body.Data());
             break;
         }
@@ -487,4 +491,4 @@ QByteArray XlsWorkbook::ToBytes() const
     return BuildCompoundFile({{QStringLiteral("Workbook"), stream}});
 }
 
-}  // namespace sheet
+} // namespace sheet

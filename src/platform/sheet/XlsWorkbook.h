@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace sheet {
+namespace sheet
+{
 
 // How a cell is shown: a number format code (empty: General) and a bold font.
 struct XlsCellStyle {
@@ -17,58 +18,59 @@ struct XlsCellStyle {
     bool bold = false;
 };
 
-class XlsWorkbook {
-public:
+class XlsWorkbook
+{
+  public:
     static constexpr int MaxRows = 65536;
     static constexpr int MaxColumns = 256;
-    static constexpr int MaxTextLength = 32767;  // longer text is cut to this many characters
+    static constexpr int MaxTextLength = 32767; // longer text is cut to this many characters
 
     // Adds a worksheet and returns its index. The name loses characters a sheet name may not hold
     // and is cut to 31 characters; an empty or repeated name becomes "Sheet<n>".
-    int AddSheet(const QString& name);
+    int AddSheet(const QString &name);
 
     // Writers throw sheet::Error for a sheet, row or column outside the format's range. Writing a cell
     // twice keeps the last value.
-    void WriteText(int sheet, int row, int column, const QString& text, const XlsCellStyle& style = {});
-    void WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle& style = {});
-    void WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle& style = {});
+    void WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style = {});
+    void WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style = {});
+    void WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle &style = {});
     // Dates before 1900-03-01 have no day number that Excel reads alike; they are written as text.
-    void WriteDate(int sheet, int row, int column, const QDate& date);
-    void WriteDateTime(int sheet, int row, int column, const QDateTime& when);
+    void WriteDate(int sheet, int row, int column, const QDate &date);
+    void WriteDateTime(int sheet, int row, int column, const QDateTime &when);
     void SetColumnWidth(int sheet, int column, int widthPixels);
 
     // The whole file.
     QByteArray ToBytes() const;
 
-private:
+  private:
     enum class Kind { Text, Number, Boolean };
     struct CellRecord {
         int row;
         int column;
         int xf;
         Kind kind;
-        double number;  // Number: the value; Boolean: 0 or 1
+        double number; // Number: the value; Boolean: 0 or 1
         int stringIndex;
     };
     struct Sheet {
         QString name;
         std::vector<CellRecord> cells;
-        QHash<int, int> widths;  // column -> width in 1/256 character
+        QHash<int, int> widths; // column -> width in 1/256 character
     };
 
-    Sheet& SheetAt(int sheet, int row, int column);
+    Sheet &SheetAt(int sheet, int row, int column);
     void Put(int sheet, CellRecord cell);
-    int XfFor(const XlsCellStyle& style);
+    int XfFor(const XlsCellStyle &style);
     // The workbook globals; boundSheetFields receives where each sheet's stream position goes.
-    QByteArray GlobalsStream(std::vector<int>* boundSheetFields) const;
-    QByteArray SheetStream(const Sheet& sheet, bool selected) const;
+    QByteArray GlobalsStream(std::vector<int> *boundSheetFields) const;
+    QByteArray SheetStream(const Sheet &sheet, bool selected) const;
 
     std::vector<Sheet> sheets_;
     std::vector<QString> strings_;
     QHash<QString, int> stringIndex_;
     int stringReferences_ = 0;
-    std::vector<QString> formats_;              // custom number formats, from code 164
-    std::vector<std::pair<int, int>> cellXfs_;  // (font, format code) of the cell formats from XF 16
+    std::vector<QString> formats_;             // custom number formats, from code 164
+    std::vector<std::pair<int, int>> cellXfs_; // (font, format code) of the cell formats from XF 16
 };
 
-}  // namespace sheet
+} // namespace sheet

@@ -2,12 +2,14 @@
 
 #include <QXmlStreamWriter>
 
-namespace sheet {
+namespace sheet
+{
 
-namespace {
+namespace
+{
 
 // XML 1.0 holds no control characters but tab and line ends, and no unpaired surrogates.
-QString XmlSafe(const QString& text)
+QString XmlSafe(const QString &text)
 {
     QString safe;
     safe.reserve(text.size());
@@ -46,9 +48,9 @@ QString TypeName(CellKind kind)
     return {};
 }
 
-}  // namespace
+} // namespace
 
-QByteArray XmlBytes(const SheetData& data)
+QByteArray XmlBytes(const SheetData &data)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -64,10 +66,10 @@ QByteArray XmlBytes(const SheetData& data)
     }
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("rows"));
-    for (const auto& cells : data.rows) {
+    for (const auto &cells : data.rows) {
         xml.writeStartElement(QStringLiteral("row"));
         for (size_t c = 0; c < cells.size() && c < data.columns.size(); ++c) {
-            const Cell& cell = cells[c];
+            const Cell &cell = cells[c];
             if (cell.kind == CellKind::Empty)
                 continue;
             xml.writeStartElement(QStringLiteral("cell"));
@@ -84,4 +86,4 @@ QByteArray XmlBytes(const SheetData& data)
     return bytes;
 }
 
-}  // namespace sheet
+} // namespace sheet

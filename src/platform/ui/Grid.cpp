@@ -2,11 +2,12 @@
 
 #include <QVBoxLayout>
 
-namespace ui {
-
-Grid::Grid(QWidget* parent) : QFrame(parent), view_(new GridView(this))
+namespace ui
 {
-    auto* layout = new QVBoxLayout(this);
+
+Grid::Grid(QWidget *parent) : QFrame(parent), view_(new GridView(this))
+{
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 }
@@ -18,4 +19,4 @@ void Grid::SetDataFontSize(int pointSize)
     setFont(font);
 }
 
-}  // namespace ui
+} // namespace ui

@@ -5,18 +5,20 @@
 
 #include <QFrame>
 
-namespace ui {
+namespace ui
+{
 
-class Grid : public QFrame {
+class Grid : public QFrame
+{
     Q_OBJECT
-public:
-    explicit Grid(QWidget* parent = nullptr);
-    GridView* View() const { return view_; }
+  public:
+    explicit Grid(QWidget *parent = nullptr);
+    GridView *View() const { return view_; }
     // The font size of the data cells; the styles' sizes are set with GridView::SetStyles.
     void SetDataFontSize(int pointSize);
 
-private:
-    GridView* view_;
+  private:
+    GridView *view_;
 };
 
-}  // namespace ui
+} // namespace ui

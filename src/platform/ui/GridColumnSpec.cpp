@@ -4,14 +4,16 @@
 #include <charconv>
 #include <cmath>
 
-namespace ui {
+namespace ui
+{
 
 GridEditorKind GridEditorKindFromCode(int code)
 {
     return code >= 0 && code <= 11 ? GridEditorKind(code) : GridEditorKind::Text;
 }
 
-namespace {
+namespace
+{
 
 QString Shortest(double value)
 {
@@ -20,7 +22,7 @@ QString Shortest(double value)
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 
-QString Grouped(const QString& digits)
+QString Grouped(const QString &digits)
 {
     QString out;
     const int n = int(digits.size());
@@ -32,9 +34,9 @@ QString Grouped(const QString& digits)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-QString FormatGridNumber(double value, const QString& displayFormat, int decimalPlaces)
+QString FormatGridNumber(double value, const QString &displayFormat, int decimalPlaces)
 {
     if (!std::isfinite(value))
         return {};
@@ -75,9 +77,9 @@ QString FormatGridNumber(double value, const QString& displayFormat, int decimal
         result += u'.' + decimals;
     if (result.isEmpty())
         result = QStringLiteral("0");
-    const bool negative =
-        value < 0 && std::any_of(result.begin(), result.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const bool negative = value < 0 && std::any_of(result.begin(), result.end(),
+                                                   [](QChar c) { return c >= u'1' && c <= u'9'; });
     return negative ? u'-' + result : result;
 }
 
-}  // namespace ui
+} // namespace ui

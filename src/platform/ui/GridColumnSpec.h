@@ -3,7 +3,8 @@
 // layout rows and hand them to GridView::SetColumns.
 #include <QString>
 
-namespace ui {
+namespace ui
+{
 
 // The cell editor of a column, by the layout's editor code 0-11.
 enum class GridEditorKind {
@@ -26,19 +27,21 @@ GridEditorKind GridEditorKindFromCode(int code);
 
 struct GridColumnSpec {
     GridColumnSpec() = default;
-    GridColumnSpec(QString field, QString columnCaption, int columnWidth = 80, GridEditorKind editorKind = GridEditorKind::Text,
-                   QString numberFormat = {}, int places = 0, bool isReadOnly = true)
-        : fieldName(std::move(field)), caption(std::move(columnCaption)), width(columnWidth), kind(editorKind),
-          displayFormat(std::move(numberFormat)), decimalPlaces(places), readOnly(isReadOnly)
+    GridColumnSpec(QString field, QString columnCaption, int columnWidth = 80,
+                   GridEditorKind editorKind = GridEditorKind::Text, QString numberFormat = {},
+                   int places = 0, bool isReadOnly = true)
+        : fieldName(std::move(field)), caption(std::move(columnCaption)), width(columnWidth),
+          kind(editorKind), displayFormat(std::move(numberFormat)), decimalPlaces(places),
+          readOnly(isReadOnly)
     {
     }
 
-    QString fieldName;      // the table field the column shows
-    QString caption;        // header text
-    int width = 80;         // pixels
+    QString fieldName; // the table field the column shows
+    QString caption;   // header text
+    int width = 80;    // pixels
     GridEditorKind kind = GridEditorKind::Text;
-    QString displayFormat;  // number columns: "#,##0.00" style (# optional digit, 0 digit, ',' grouping)
-    int decimalPlaces = 0;  // number columns without a display format; editors' precision
+    QString displayFormat; // number columns: "#,##0.00" style (# optional digit, 0 digit, ',' grouping)
+    int decimalPlaces = 0; // number columns without a display format; editors' precision
     bool readOnly = true;
 };
 
@@ -46,6 +49,6 @@ struct GridColumnSpec {
 // shown and '#' places only when not zero; before it, a ',' anywhere groups thousands. "#.##" shows
 // 0.5 as ".5" and 2 as "2". An empty format shows `decimalPlaces` places, or the shortest exact form
 // when that is 0 or below.
-QString FormatGridNumber(double value, const QString& displayFormat, int decimalPlaces);
+QString FormatGridNumber(double value, const QString &displayFormat, int decimalPlaces);
 
-}  // namespace ui
+} // namespace ui

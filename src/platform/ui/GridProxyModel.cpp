@@ -2,16 +2,17 @@
 
 #include "platform/db/Error.h"
 
-namespace ui {
+namespace ui
+{
 
-GridProxyModel::GridProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
+GridProxyModel::GridProxyModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
     // Numbers and dates sort by their stored values, not by their text.
     setSortRole(Qt::EditRole);
     setDynamicSortFilter(true);
 }
 
-void GridProxyModel::SetTableModel(db::MemTableModel* model)
+void GridProxyModel::SetTableModel(db::MemTableModel *model)
 {
     tableModel_ = model;
     setSourceModel(model);
@@ -22,7 +23,7 @@ void GridProxyModel::SetEditableColumns(QSet<int> columns)
     editableColumns_ = std::move(columns);
 }
 
-Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const
+Qt::ItemFlags GridProxyModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
     if (index.isValid() && editableColumns_.contains(mapToSource(index).column()))
@@ -30,14 +31,14 @@ Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-bool GridProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool GridProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (tableModel_ == nullptr || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
     if (role != Qt::EditRole && role != Qt::CheckStateRole)
         return false;
     const QModelIndex source = mapToSource(index);
-    db::MemTable& table = tableModel_->Table();
+    db::MemTable &table = tableModel_->Table();
     QVariant stored = value;
     if (role == Qt::CheckStateRole)
         stored = value.toInt() == Qt::Checked;
@@ -47,7 +48,7 @@ bool GridProxyModel::setData(const QModelIndex& index, const QVariant& value, in
         table.Fields(source.column()).SetValue(stored);
         table.Post();
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error &) {
         table.Cancel();
         return false;
     }
@@ -60,4 +61,4 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
-}  // namespace ui
+} // namespace ui

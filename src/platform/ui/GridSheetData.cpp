@@ -5,11 +5,13 @@
 
 #include <QHeaderView>
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
-sheet::Cell DateCell(const QVariant& value, bool withTime)
+sheet::Cell DateCell(const QVariant &value, bool withTime)
 {
     const QDateTime when = GridStoredDateTime(value);
     if (!when.isValid())
@@ -19,7 +21,7 @@ sheet::Cell DateCell(const QVariant& value, bool withTime)
     return sheet::Cell::DateTime(when);
 }
 
-sheet::Cell ExportCell(const QVariant& value, db::FieldType type, const GridCellDelegate* delegate)
+sheet::Cell ExportCell(const QVariant &value, db::FieldType type, const GridCellDelegate *delegate)
 {
     if (!value.isValid() || value.isNull() || type == db::FieldType::Blob)
         return {};
@@ -63,13 +65,13 @@ sheet::Cell ExportCell(const QVariant& value, db::FieldType type, const GridCell
     }
 }
 
-}  // namespace
+} // namespace
 
-sheet::SheetData GridSheetData(const GridView& view, const QString& title, bool onlySelected)
+sheet::SheetData GridSheetData(const GridView &view, const QString &title, bool onlySelected)
 {
     sheet::SheetData data;
     data.title = title;
-    const db::MemTable* table = view.Table();
+    const db::MemTable *table = view.Table();
     if (table == nullptr || !table->Active())
         return data;
     const std::vector<int> columns = view.VisibleTableColumns();
@@ -86,7 +88,7 @@ sheet::SheetData GridSheetData(const GridView& view, const QString& title, bool 
     data.rows.reserve(rows.size());
     for (int displayRow : rows) {
         const int row = view.TableRow(displayRow);
-        auto& cells = data.rows.emplace_back();
+        auto &cells = data.rows.emplace_back();
         cells.reserve(columns.size());
         for (int column : columns)
             cells.push_back(ExportCell(table->Value(row, column), table->Structure()[size_t(column)].type,
@@ -95,4 +97,4 @@ sheet::SheetData GridSheetData(const GridView& view, const QString& title, bool 
     return data;
 }
 
-}  // namespace ui
+} // namespace ui

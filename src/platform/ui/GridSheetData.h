@@ -5,11 +5,12 @@
 // check-box columns; an image combo writes its description; images are left out; text stays text.
 #include "platform/sheet/SheetData.h"
 
-namespace ui {
+namespace ui
+{
 
 class GridView;
 
 // onlySelected: the selected rows, or every row when none is selected; otherwise every row.
-sheet::SheetData GridSheetData(const GridView& view, const QString& title, bool onlySelected);
+sheet::SheetData GridSheetData(const GridView &view, const QString &title, bool onlySelected);
 
-}  // namespace ui
+} // namespace ui

@@ -3,7 +3,8 @@
 // so the grid keeps its own.
 #include <QColor>
 
-namespace ui {
+namespace ui
+{
 
 struct GridCellStyle {
     QColor background;
@@ -13,15 +14,15 @@ struct GridCellStyle {
 };
 
 struct GridViewStyles {
-    GridCellStyle content;       // data cells
-    GridCellStyle contentEven;   // rows shown at index 0, 2, 4, ... over content
-    GridCellStyle contentOdd;    // rows shown at index 1, 3, 5, ... over content
-    GridCellStyle header;        // column headers and the row-number column
-    GridCellStyle selection;     // selected rows
+    GridCellStyle content;     // data cells
+    GridCellStyle contentEven; // rows shown at index 0, 2, 4, ... over content
+    GridCellStyle contentOdd;  // rows shown at index 1, 3, 5, ... over content
+    GridCellStyle header;      // column headers and the row-number column
+    GridCellStyle selection;   // selected rows
     GridCellStyle footer;
     GridCellStyle group;
     GridCellStyle groupSummary;
-    GridCellStyle background;    // the area below the last row
+    GridCellStyle background; // the area below the last row
 };
 
-}  // namespace ui
+} // namespace ui

@@ -8,9 +8,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-namespace ui {
+namespace ui
+{
 
-GridView::GridView(QWidget* parent) : QTableView(parent), proxy_(new GridProxyModel(this))
+GridView::GridView(QWidget *parent) : QTableView(parent), proxy_(new GridProxyModel(this))
 {
     rowHeader_ = new RowNumberHeader(this);
     setVerticalHeader(rowHeader_);
@@ -28,7 +29,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent), proxy_(new GridProxyMo
     setItemDelegate(new GridCellDelegate(GridColumnSpec(), this));
     ResetSorting();
     // The corner cell above the row numbers is the indicator's header.
-    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
         corner->setEnabled(false);
         corner->installEventFilter(rowHeader_);
     }
@@ -41,9 +42,9 @@ GridView::GridView(QWidget* parent) : QTableView(parent), proxy_(new GridProxyMo
 
 GridView::~GridView() = default;
 
-void GridView::SetTable(db::MemTable* table)
+void GridView::SetTable(db::MemTable *table)
 {
-    auto* oldModel = tableModel_;
+    auto *oldModel = tableModel_;
     table_ = table;
     tableModel_ = table != nullptr ? new db::MemTableModel(table, this) : nullptr;
     proxy_->SetTableModel(tableModel_);
@@ -51,7 +52,7 @@ void GridView::SetTable(db::MemTable* table)
     ApplyColumns();
 }
 
-void GridView::SwapTable(db::MemTable& filled)
+void GridView::SwapTable(db::MemTable &filled)
 {
     if (tableModel_ != nullptr)
         tableModel_->SwapTable(filled);
@@ -76,12 +77,12 @@ int GridView::DisplayRow(int tableRow) const
     return proxy_->mapFromSource(tableModel_->index(tableRow, 0)).row();
 }
 
-int GridView::FieldIndex(const QString& fieldName) const
+int GridView::FieldIndex(const QString &fieldName) const
 {
     return table_ != nullptr && table_->Active() ? table_->FindField(fieldName) : -1;
 }
 
-QVariant GridView::Value(int displayRow, const QString& fieldName) const
+QVariant GridView::Value(int displayRow, const QString &fieldName) const
 {
     const int row = TableRow(displayRow);
     const int column = FieldIndex(fieldName);
@@ -90,7 +91,7 @@ QVariant GridView::Value(int displayRow, const QString& fieldName) const
     return table_->Value(row, column);
 }
 
-void GridView::SetKeyFieldNames(const QString& names)
+void GridView::SetKeyFieldNames(const QString &names)
 {
     keyFieldNames_ = names;
 }
@@ -100,7 +101,7 @@ QVariant GridView::KeyValue(int displayRow) const
     return Value(displayRow, keyFieldNames_.section(u';', 0, 0));
 }
 
-int GridView::FindDisplayRowByKey(const QVariant& key) const
+int GridView::FindDisplayRowByKey(const QVariant &key) const
 {
     const int column = FieldIndex(keyFieldNames_.section(u';', 0, 0));
     if (column < 0)
@@ -125,7 +126,7 @@ std::vector<int> GridView::SelectedDisplayRows() const
         return rows;
     // From the selection's ranges: asking row by row is slow for long lists.
     std::vector<char> selected(size_t(RowCount()), 0);
-    for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (const QItemSelectionRange &range : selectionModel()->selection())
         for (int row = std::max(range.top(), 0); row <= range.bottom() && row < RowCount(); ++row)
             selected[size_t(row)] = 1;
     for (size_t row = 0; row < selected.size(); ++row)
@@ -138,9 +139,9 @@ void GridView::SetRowSelected(int displayRow, bool selected)
 {
     if (displayRow < 0 || displayRow >= RowCount())
         return;
-    selectionModel()->select(proxy_->index(displayRow, 0), (selected ? QItemSelectionModel::Select
-                                                                     : QItemSelectionModel::Deselect)
-                                                               | QItemSelectionModel::Rows);
+    selectionModel()->select(proxy_->index(displayRow, 0),
+                             (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
 }
 
 bool GridView::IsRowSelected(int displayRow) const
@@ -171,39 +172,39 @@ void GridView::ResetSorting()
     proxy_->sort(-1);
 }
 
-void GridView::SetColumns(const std::vector<GridColumnSpec>& columns)
+void GridView::SetColumns(const std::vector<GridColumnSpec> &columns)
 {
     columns_ = columns;
-    for (const auto& delegate : delegates_)
+    for (const auto &delegate : delegates_)
         if (delegate)
             delegate->deleteLater();
     delegates_.clear();
-    for (const GridColumnSpec& columnSpec : columns_)
+    for (const GridColumnSpec &columnSpec : columns_)
         delegates_.emplace_back(new GridCellDelegate(columnSpec, this));
     ApplyColumns();
 }
 
-const GridColumnSpec* GridView::ColumnSpec(int tableColumn) const
+const GridColumnSpec *GridView::ColumnSpec(int tableColumn) const
 {
     if (table_ == nullptr || !table_->Active() || tableColumn < 0 || tableColumn >= table_->FieldCount())
         return nullptr;
-    const QString& name = table_->Structure()[size_t(tableColumn)].name;
-    for (const GridColumnSpec& columnSpec : columns_)
+    const QString &name = table_->Structure()[size_t(tableColumn)].name;
+    for (const GridColumnSpec &columnSpec : columns_)
         if (columnSpec.fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return &columnSpec;
     return nullptr;
 }
 
-GridCellDelegate* GridView::ColumnDelegate(int tableColumn) const
+GridCellDelegate *GridView::ColumnDelegate(int tableColumn) const
 {
-    const GridColumnSpec* columnSpec = ColumnSpec(tableColumn);
+    const GridColumnSpec *columnSpec = ColumnSpec(tableColumn);
     return columnSpec != nullptr ? delegates_[size_t(columnSpec - columns_.data())].data() : nullptr;
 }
 
 std::vector<int> GridView::VisibleTableColumns() const
 {
     std::vector<int> shown;
-    const QHeaderView* header = horizontalHeader();
+    const QHeaderView *header = horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (!header->isSectionHidden(logical))
@@ -215,7 +216,7 @@ std::vector<int> GridView::VisibleTableColumns() const
 void GridView::ApplyColumns()
 {
     const int count = proxy_->columnCount();
-    QHeaderView* header = horizontalHeader();
+    QHeaderView *header = horizontalHeader();
     QSet<int> editable;
     for (int column = 0; column < count; ++column)
         setItemDelegateForColumn(column, nullptr);
@@ -230,45 +231,47 @@ void GridView::ApplyColumns()
         header->setSectionHidden(column, true);
     int visual = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        const GridColumnSpec& columnSpec = columns_[i];
+        const GridColumnSpec &columnSpec = columns_[i];
         const int column = FieldIndex(columnSpec.fieldName);
         if (column < 0 || header->isSectionHidden(column) == false)
-            continue;  // a field the table lacks, or named twice
+            continue; // a field the table lacks, or named twice
         header->setSectionHidden(column, false);
         header->moveSection(header->visualIndex(column), visual++);
         header->resizeSection(column, columnSpec.width);
         if (tableModel_ != nullptr)
             tableModel_->SetCaption(table_->Structure()[size_t(column)].name, columnSpec.caption);
         setItemDelegateForColumn(column, delegates_[i]);
-        const bool editorKind = columnSpec.kind != GridEditorKind::Image && columnSpec.kind != GridEditorKind::ProgressBar;
+        const bool editorKind =
+            columnSpec.kind != GridEditorKind::Image && columnSpec.kind != GridEditorKind::ProgressBar;
         if (editable_ && !columnSpec.readOnly && editorKind)
             editable.insert(column);
     }
     proxy_->SetEditableColumns(editable);
-    setEditTriggers(editable.isEmpty() ? QAbstractItemView::NoEditTriggers
-                                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                             | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(editable.isEmpty()
+                        ? QAbstractItemView::NoEditTriggers
+                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
 }
 
-void GridView::SetImageComboItems(const QString& fieldName, std::vector<ImageComboItem> items)
+void GridView::SetImageComboItems(const QString &fieldName, std::vector<ImageComboItem> items)
 {
     imageComboItems_.insert(fieldName.toLower(), std::move(items));
     viewport()->update();
 }
 
-const std::vector<ImageComboItem>& GridView::ImageComboItems(const QString& fieldName) const
+const std::vector<ImageComboItem> &GridView::ImageComboItems(const QString &fieldName) const
 {
     static const std::vector<ImageComboItem> none;
     const auto found = imageComboItems_.constFind(fieldName.toLower());
     return found == imageComboItems_.constEnd() ? none : found.value();
 }
 
-void GridView::SetComboItems(const QString& fieldName, const QStringList& items)
+void GridView::SetComboItems(const QString &fieldName, const QStringList &items)
 {
     comboItems_.insert(fieldName.toLower(), items);
 }
 
-QStringList GridView::ComboItems(const QString& fieldName) const
+QStringList GridView::ComboItems(const QString &fieldName) const
 {
     return comboItems_.value(fieldName.toLower());
 }
@@ -279,7 +282,7 @@ void GridView::SetEditable(bool editable)
     ApplyColumns();
 }
 
-void GridView::SetStyles(const GridViewStyles& styles)
+void GridView::SetStyles(const GridViewStyles &styles)
 {
     styles_ = styles;
     ApplyHeaderFont();
@@ -322,4 +325,4 @@ void GridView::EndUpdate()
     }
 }
 
-}  // namespace ui
+} // namespace ui

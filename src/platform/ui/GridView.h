@@ -20,7 +20,8 @@
 
 #include <vector>
 
-namespace ui {
+namespace ui
+{
 
 class GridCellDelegate;
 class GridProxyModel;
@@ -32,36 +33,37 @@ struct ImageComboItem {
     QIcon image;
 };
 
-class GridView : public QTableView {
+class GridView : public QTableView
+{
     Q_OBJECT
-public:
-    explicit GridView(QWidget* parent = nullptr);
+  public:
+    explicit GridView(QWidget *parent = nullptr);
     ~GridView() override;
 
     // ---- data
     // The table whose rows the view shows; it outlives the view. A worker fills a detached table and
     // the UI thread hands it over with SwapTable.
-    void SetTable(db::MemTable* table);
-    db::MemTable* Table() const { return table_; }
-    db::MemTableModel* TableModel() const { return tableModel_; }
+    void SetTable(db::MemTable *table);
+    db::MemTable *Table() const { return table_; }
+    db::MemTableModel *TableModel() const { return tableModel_; }
     // Shows `filled` in place of the current rows; `filled` receives the old content.
-    void SwapTable(db::MemTable& filled);
+    void SwapTable(db::MemTable &filled);
 
     // ---- rows
     int RowCount() const;
-    int TableRow(int displayRow) const;  // -1 when out of range
-    int DisplayRow(int tableRow) const;  // -1 when not shown
-    QVariant Value(int displayRow, const QString& fieldName) const;
+    int TableRow(int displayRow) const; // -1 when out of range
+    int DisplayRow(int tableRow) const; // -1 when not shown
+    QVariant Value(int displayRow, const QString &fieldName) const;
 
-    void SetKeyFieldNames(const QString& names);  // the key field of the rows ("companyid")
-    const QString& KeyFieldNames() const { return keyFieldNames_; }
-    QVariant KeyValue(int displayRow) const;      // the first key field of the row
-    int FindDisplayRowByKey(const QVariant& key) const;
+    void SetKeyFieldNames(const QString &names); // the key field of the rows ("companyid")
+    const QString &KeyFieldNames() const { return keyFieldNames_; }
+    QVariant KeyValue(int displayRow) const; // the first key field of the row
+    int FindDisplayRowByKey(const QVariant &key) const;
 
     // ---- selection
     void SetCheckBoxSelection(bool on);
     bool CheckBoxSelection() const { return checkBoxes_; }
-    std::vector<int> SelectedDisplayRows() const;  // ascending
+    std::vector<int> SelectedDisplayRows() const; // ascending
     void SetRowSelected(int displayRow, bool selected);
     bool IsRowSelected(int displayRow) const;
     // Focuses the view, scrolls to the first row and makes it the current and selected row.
@@ -69,27 +71,27 @@ public:
 
     // ---- order
     bool IsSorted() const;
-    void ResetSorting();  // the rows in the order of the table again, no sort indicator
+    void ResetSorting(); // the rows in the order of the table again, no sort indicator
 
     // ---- columns
-    void SetColumns(const std::vector<GridColumnSpec>& columns);
-    const std::vector<GridColumnSpec>& Columns() const { return columns_; }
+    void SetColumns(const std::vector<GridColumnSpec> &columns);
+    const std::vector<GridColumnSpec> &Columns() const { return columns_; }
     // The table columns shown, in the order shown.
     std::vector<int> VisibleTableColumns() const;
-    const GridColumnSpec* ColumnSpec(int tableColumn) const;
+    const GridColumnSpec *ColumnSpec(int tableColumn) const;
     // The delegate of a shown column, null for a field the layout does not name.
-    GridCellDelegate* ColumnDelegate(int tableColumn) const;
-    void SetImageComboItems(const QString& fieldName, std::vector<ImageComboItem> items);
-    const std::vector<ImageComboItem>& ImageComboItems(const QString& fieldName) const;
-    void SetComboItems(const QString& fieldName, const QStringList& items);
-    QStringList ComboItems(const QString& fieldName) const;
+    GridCellDelegate *ColumnDelegate(int tableColumn) const;
+    void SetImageComboItems(const QString &fieldName, std::vector<ImageComboItem> items);
+    const std::vector<ImageComboItem> &ImageComboItems(const QString &fieldName) const;
+    void SetComboItems(const QString &fieldName, const QStringList &items);
+    QStringList ComboItems(const QString &fieldName) const;
     // Cells of columns that are not read-only may be edited (off by default: lists only show).
     void SetEditable(bool editable);
 
     // ---- looks
-    void SetStyles(const GridViewStyles& styles);
-    const GridViewStyles& Styles() const { return styles_; }
-    void SetIndicatorWidth(int pixels);  // the row-number part; 35 by default
+    void SetStyles(const GridViewStyles &styles);
+    const GridViewStyles &Styles() const { return styles_; }
+    void SetIndicatorWidth(int pixels); // the row-number part; 35 by default
     int IndicatorWidth() const;
 
     // ---- painting
@@ -98,28 +100,28 @@ public:
     void EndUpdate();
     bool UpdatesSuspended() const { return updateLock_ > 0; }
 
-signals:
-    void ButtonEditClicked(int displayRow, const QString& fieldName);
+  signals:
+    void ButtonEditClicked(int displayRow, const QString &fieldName);
 
-private:
+  private:
     friend class GridCellDelegate;
     void ApplyColumns();
-    int FieldIndex(const QString& fieldName) const;
+    int FieldIndex(const QString &fieldName) const;
     void ApplyHeaderFont();
 
-    db::MemTable* table_ = nullptr;
-    db::MemTableModel* tableModel_ = nullptr;
-    GridProxyModel* proxy_;
-    RowNumberHeader* rowHeader_;
+    db::MemTable *table_ = nullptr;
+    db::MemTableModel *tableModel_ = nullptr;
+    GridProxyModel *proxy_;
+    RowNumberHeader *rowHeader_;
     QString keyFieldNames_;
     bool checkBoxes_ = false;
     bool editable_ = false;
     int updateLock_ = 0;
     std::vector<GridColumnSpec> columns_;
-    std::vector<QPointer<GridCellDelegate>> delegates_;  // one per layout column
-    QHash<QString, std::vector<ImageComboItem>> imageComboItems_;  // by lower-case field name
+    std::vector<QPointer<GridCellDelegate>> delegates_;           // one per layout column
+    QHash<QString, std::vector<ImageComboItem>> imageComboItems_; // by lower-case field name
     QHash<QString, QStringList> comboItems_;
     GridViewStyles styles_;
 };
 
-}  // namespace ui
+} // namespace ui

@@ -2,13 +2,14 @@
 
 #include <QLabel>
 
-namespace ui {
+namespace ui
+{
 
-PanelStatusBar::PanelStatusBar(const std::vector<int>& widths, QWidget* parent) : QStatusBar(parent)
+PanelStatusBar::PanelStatusBar(const std::vector<int> &widths, QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (size_t i = 0; i < widths.size(); ++i) {
-        auto* panel = new QLabel(this);
+        auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -19,7 +20,7 @@ PanelStatusBar::PanelStatusBar(const std::vector<int>& widths, QWidget* parent) 
     }
 }
 
-void PanelStatusBar::SetPanelText(int panel, const QString& text)
+void PanelStatusBar::SetPanelText(int panel, const QString &text)
 {
     if (panel >= 0 && panel < PanelCount())
         panels_[size_t(panel)]->setText(text);
@@ -30,4 +31,4 @@ QString PanelStatusBar::PanelText(int panel) const
     return panel >= 0 && panel < PanelCount() ? panels_[size_t(panel)]->text() : QString();
 }
 
-}  // namespace ui
+} // namespace ui

@@ -7,20 +7,22 @@
 
 class QLabel;
 
-namespace ui {
+namespace ui
+{
 
-class PanelStatusBar : public QStatusBar {
+class PanelStatusBar : public QStatusBar
+{
     Q_OBJECT
-public:
+  public:
     // Panels of the given widths in pixels; a width of 0 or below stretches.
-    explicit PanelStatusBar(const std::vector<int>& widths, QWidget* parent = nullptr);
+    explicit PanelStatusBar(const std::vector<int> &widths, QWidget *parent = nullptr);
 
     int PanelCount() const { return int(panels_.size()); }
-    void SetPanelText(int panel, const QString& text);  // nothing happens for a panel that does not exist
+    void SetPanelText(int panel, const QString &text); // nothing happens for a panel that does not exist
     QString PanelText(int panel) const;
 
-private:
-    std::vector<QLabel*> panels_;
+  private:
+    std::vector<QLabel *> panels_;
 };
 
-}  // namespace ui
+} // namespace ui

@@ -8,10 +8,11 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-namespace ui {
+namespace ui
+{
 
-void GridRowNumbers(QPainter& painter, const QRect& cell, const QString& text, bool selectedRow, const QFont& font,
-                    const QPalette& palette, const QBrush& background)
+void GridRowNumbers(QPainter &painter, const QRect &cell, const QString &text, bool selectedRow,
+                    const QFont &font, const QPalette &palette, const QBrush &background)
 {
     painter.save();
     painter.fillRect(cell, background);
@@ -25,7 +26,7 @@ void GridRowNumbers(QPainter& painter, const QRect& cell, const QString& text, b
     painter.restore();
 }
 
-RowNumberHeader::RowNumberHeader(GridView* view) : QHeaderView(Qt::Vertical, view), view_(view)
+RowNumberHeader::RowNumberHeader(GridView *view) : QHeaderView(Qt::Vertical, view), view_(view)
 {
     setObjectName(QStringLiteral("RowNumberHeader"));
     setSectionResizeMode(QHeaderView::Fixed);
@@ -58,7 +59,7 @@ QSize RowNumberHeader::sizeHint() const
     return {indicatorWidth_ + (checkBoxes_ ? CheckAreaWidth : 0), defaultSectionSize()};
 }
 
-void RowNumberHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void RowNumberHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     const bool selected = view_->IsRowSelected(logicalIndex);
     const QRect numberCell(rect.left(), rect.top(), indicatorWidth_, rect.height());
@@ -76,11 +77,11 @@ void RowNumberHeader::paintSection(QPainter* painter, const QRect& rect, int log
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
 }
 
-void RowNumberHeader::mousePressEvent(QMouseEvent* event)
+void RowNumberHeader::mousePressEvent(QMouseEvent *event)
 {
     const int row = logicalIndexAt(event->position().toPoint());
-    if (checkBoxes_ && row >= 0 && event->button() == Qt::LeftButton
-        && event->position().x() >= indicatorWidth_) {
+    if (checkBoxes_ && row >= 0 && event->button() == Qt::LeftButton &&
+        event->position().x() >= indicatorWidth_) {
         view_->SetRowSelected(row, !view_->IsRowSelected(row));
         event->accept();
         return;
@@ -88,9 +89,9 @@ void RowNumberHeader::mousePressEvent(QMouseEvent* event)
     QHeaderView::mousePressEvent(event);
 }
 
-bool RowNumberHeader::eventFilter(QObject* watched, QEvent* event)
+bool RowNumberHeader::eventFilter(QObject *watched, QEvent *event)
 {
-    auto* corner = qobject_cast<QAbstractButton*>(watched);
+    auto *corner = qobject_cast<QAbstractButton *>(watched);
     if (corner != nullptr && event->type() == QEvent::Paint) {
         QPainter painter(corner);
         const QFont headerFont = view_->horizontalHeader()->font();
@@ -101,4 +102,4 @@ bool RowNumberHeader::eventFilter(QObject* watched, QEvent* event)
     return QHeaderView::eventFilter(watched, event);
 }
 
-}  // namespace ui
+} // namespace ui

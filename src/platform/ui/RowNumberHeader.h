@@ -4,7 +4,8 @@
 // follows the number; clicking it selects or deselects the row without touching the others.
 #include <QHeaderView>
 
-namespace ui {
+namespace ui
+{
 
 class GridView;
 
@@ -14,13 +15,14 @@ inline const QColor SelectedRowNumberColor(24, 144, 255);
 // Draws one indicator cell: fills it with the background, then the text left and top aligned in the
 // cell shrunk by one pixel, in the palette's window-text colour, or bold in SelectedRowNumberColor for a
 // selected row's cell.
-void GridRowNumbers(QPainter& painter, const QRect& cell, const QString& text, bool selectedRow, const QFont& font,
-                    const QPalette& palette, const QBrush& background);
+void GridRowNumbers(QPainter &painter, const QRect &cell, const QString &text, bool selectedRow,
+                    const QFont &font, const QPalette &palette, const QBrush &background);
 
-class RowNumberHeader : public QHeaderView {
+class RowNumberHeader : public QHeaderView
+{
     Q_OBJECT
-public:
-    explicit RowNumberHeader(GridView* view);
+  public:
+    explicit RowNumberHeader(GridView *view);
 
     void SetIndicatorWidth(int pixels);
     int IndicatorWidth() const { return indicatorWidth_; }
@@ -30,17 +32,17 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;  // paints the corner cell
+  protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override; // paints the corner cell
 
-private:
+  private:
     void UpdateWidth();
 
-    GridView* view_;
+    GridView *view_;
     int indicatorWidth_ = 35;
     bool checkBoxes_ = false;
 };
 
-}  // namespace ui
+} // namespace ui

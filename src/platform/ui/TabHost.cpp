@@ -1,28 +1,30 @@
 #include "platform/ui/TabHost.h"
 
-namespace ui {
+namespace ui
+{
 
-namespace {
+namespace
+{
 
-QPointer<QWidget>& MainWindowPointer()
+QPointer<QWidget> &MainWindowPointer()
 {
     static QPointer<QWidget> window;
     return window;
 }
 
-}  // namespace
+} // namespace
 
-void SetApplicationMainWindow(QWidget* window)
+void SetApplicationMainWindow(QWidget *window)
 {
     MainWindowPointer() = window;
 }
 
-QWidget* ApplicationMainWindow()
+QWidget *ApplicationMainWindow()
 {
     return MainWindowPointer().data();
 }
 
-TabHost::TabHost(QWidget* parent) : QTabWidget(parent)
+TabHost::TabHost(QWidget *parent) : QTabWidget(parent)
 {
     setTabsClosable(true);
     setMovable(false);
@@ -30,18 +32,19 @@ TabHost::TabHost(QWidget* parent) : QTabWidget(parent)
     connect(this, &QTabWidget::tabCloseRequested, this, &TabHost::CloseFormOfTab);
 }
 
-void TabHost::AddForm(QWidget* form)
+void TabHost::AddForm(QWidget *form)
 {
     const int index = addTab(form, form->windowTitle());
-    connect(form, &QWidget::windowTitleChanged, this, [this, form = QPointer<QWidget>(form)](const QString& title) {
-        const int at = form ? indexOf(form) : -1;
-        if (at >= 0)
-            setTabText(at, title);
-    });
+    connect(form, &QWidget::windowTitleChanged, this,
+            [this, form = QPointer<QWidget>(form)](const QString &title) {
+                const int at = form ? indexOf(form) : -1;
+                if (at >= 0)
+                    setTabText(at, title);
+            });
     setCurrentIndex(index);
 }
 
-int TabHost::FindTab(const QString& caption) const
+int TabHost::FindTab(const QString &caption) const
 {
     for (int i = 0; i < count(); ++i)
         if (tabText(i) == caption)
@@ -49,7 +52,7 @@ int TabHost::FindTab(const QString& caption) const
     return -1;
 }
 
-bool TabHost::ActivateTab(const QString& caption)
+bool TabHost::ActivateTab(const QString &caption)
 {
     const int index = FindTab(caption);
     if (index < 0)
@@ -58,7 +61,7 @@ bool TabHost::ActivateTab(const QString& caption)
     return true;
 }
 
-bool TabHost::RemoveTab(const QString& caption)
+bool TabHost::RemoveTab(const QString &caption)
 {
     const int index = FindTab(caption);
     if (index < 0)
@@ -75,7 +78,7 @@ QStringList TabHost::Captions() const
     return captions;
 }
 
-QWidget* TabHost::FormAt(int index) const
+QWidget *TabHost::FormAt(int index) const
 {
     return widget(index);
 }
@@ -84,8 +87,8 @@ void TabHost::CloseFormOfTab(int index)
 {
     if (tabText(index) == NavigatorCaption)
         return;
-    if (QWidget* form = widget(index))
+    if (QWidget *form = widget(index))
         form->close();
 }
 
-}  // namespace ui
+} // namespace ui

@@ -7,33 +7,35 @@
 #include <QPointer>
 #include <QTabWidget>
 
-namespace ui {
+namespace ui
+{
 
-class TabHost : public QTabWidget {
+class TabHost : public QTabWidget
+{
     Q_OBJECT
-public:
-    explicit TabHost(QWidget* parent = nullptr);
+  public:
+    explicit TabHost(QWidget *parent = nullptr);
 
     inline static const QString NavigatorCaption = QStringLiteral("导航窗口");
 
     // Shows the form as a new page, captioned with its window title, and makes that page active. The
     // host becomes the form's parent; the tab follows later changes of the title.
-    void AddForm(QWidget* form);
+    void AddForm(QWidget *form);
     // The first page whose caption is `caption`, -1 when there is none.
-    int FindTab(const QString& caption) const;
+    int FindTab(const QString &caption) const;
     // Makes the first page with the caption active; false when there is none.
-    bool ActivateTab(const QString& caption);
+    bool ActivateTab(const QString &caption);
     // Removes the first tab with the caption; false when there is none.
-    bool RemoveTab(const QString& caption);
+    bool RemoveTab(const QString &caption);
     QStringList Captions() const;
-    QWidget* FormAt(int index) const;
+    QWidget *FormAt(int index) const;
 
-private:
+  private:
     void CloseFormOfTab(int index);
 };
 
 // The application's main window, which holds the tab host; set by the main window when it is made.
-void SetApplicationMainWindow(QWidget* window);
-QWidget* ApplicationMainWindow();
+void SetApplicationMainWindow(QWidget *window);
+QWidget *ApplicationMainWindow();
 
-}  // namespace ui
+} // namespace ui

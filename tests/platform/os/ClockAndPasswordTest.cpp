@@ -26,7 +26,7 @@ TEST(PasswordHash, HashRoundTripsAndIsSaltedArgon2id)
     const QString hash = os::HashPassword(password);
     EXPECT_TRUE(hash.startsWith("$argon2id$"));
     EXPECT_TRUE(os::IsPasswordHash(hash));
-    EXPECT_NE(hash, os::HashPassword(password));  // a fresh salt each time
+    EXPECT_NE(hash, os::HashPassword(password)); // a fresh salt each time
     EXPECT_TRUE(os::VerifyPassword(hash, password));
     EXPECT_FALSE(os::VerifyPassword(hash, QStringLiteral("密码 o'brien 123")));
     EXPECT_FALSE(os::VerifyPassword(hash, QString()));
@@ -46,7 +46,7 @@ TEST(PasswordHash, LegacyPlainTextAndNoPasswordVerify)
         QString typed;
         bool accepted;
     } cases[] = {
-        {QString(), QString(), true},                         // NULL: no password set
+        {QString(), QString(), true}, // NULL: no password set
         {QString(), QStringLiteral("x"), false},
         {QStringLiteral(""), QStringLiteral(""), true},
         {QStringLiteral("abc"), QStringLiteral("abc"), true}, // plain text of an earlier release

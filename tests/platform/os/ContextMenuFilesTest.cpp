@@ -10,7 +10,8 @@
 
 #include <ostream>
 
-namespace {
+namespace
+{
 
 using os::ContextMenuPlace;
 
@@ -26,8 +27,9 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ContextMenuTest : public testing::Test {
-protected:
+class ContextMenuTest : public testing::Test
+{
+  protected:
     bool Present(ContextMenuPlace place, const QString &name = QStringLiteral("rozivar_clt_d_10.1")) const
     {
         return files.Exists(place, name);
@@ -49,7 +51,9 @@ void PrintTo(const SwitchCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ContextMenuSwitchTest : public ContextMenuTest, public testing::WithParamInterface<SwitchCase> {};
+class ContextMenuSwitchTest : public ContextMenuTest, public testing::WithParamInterface<SwitchCase>
+{
+};
 
 TEST_P(ContextMenuSwitchTest, CreatesDeletesOrKeeps)
 {
@@ -69,9 +73,10 @@ TEST_P(ContextMenuSwitchTest, CreatesDeletesOrKeeps)
     for (const ContextMenuPlace place : os::ContextMenuPlaces) {
         EXPECT_EQ(Present(place), c.presentAfter);
         EXPECT_TRUE(Present(place, otherVersion.name)); // another version's entry is never touched
-        if (c.presentAfter) { // an existing entry is never rewritten
+        if (c.presentAfter) {                           // an existing entry is never rewritten
             const os::ContextMenuEntry &expected = c.presentBefore ? older : moved;
-            EXPECT_EQ(ReadAll(files.EntryPath(place, expected.name)), os::DesktopEntryText(place, expected).toUtf8());
+            EXPECT_EQ(ReadAll(files.EntryPath(place, expected.name)),
+                      os::DesktopEntryText(place, expected).toUtf8());
         }
     }
 }
@@ -83,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContextMenuSwitchTest,
                                          SwitchCase{"off_absent_is_quiet", 0, false, false},
                                          SwitchCase{"other_value_keeps", 2, true, true},
                                          SwitchCase{"other_value_creates_nothing", 2, false, false}),
-                         [](const testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SwitchCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ContextMenuTest, EntriesAreValidDesktopFilesWithQuotedExec)
 {

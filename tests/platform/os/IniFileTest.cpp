@@ -11,7 +11,8 @@
 
 #include <ostream>
 
-namespace {
+namespace
+{
 
 QByteArray ReadAll(const QString &path)
 {
@@ -26,8 +27,9 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-class IniFileTest : public testing::Test {
-protected:
+class IniFileTest : public testing::Test
+{
+  protected:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("config.ini"));
 };
@@ -46,7 +48,9 @@ void PrintTo(const ReadCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ProfileReadTest : public IniFileTest, public testing::WithParamInterface<ReadCase> {};
+class ProfileReadTest : public IniFileTest, public testing::WithParamInterface<ReadCase>
+{
+};
 
 TEST_P(ProfileReadTest, ReadsLikeWindowsProfile)
 {
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first_duplicate_section_wins", "[A]\nx=1\n[A]\nx=2\ny=3\n", "A", "y", "dflt", 7},
         ReadCase{"equals_in_value", "[A]\nx=a=b\n", "A", "x", "a=b", 7},
         ReadCase{"comment_line", "[A]\n;x=1\nx=2\n", "A", "x", "2", 2},
-        ReadCase{"utf8_text", "[Bak_Cfg]\nB_path=/数据/自动备份数据\n", "Bak_Cfg", "B_path", "/数据/自动备份数据", 7},
+        ReadCase{"utf8_text", "[Bak_Cfg]\nB_path=/数据/自动备份数据\n", "Bak_Cfg", "B_path",
+                 "/数据/自动备份数据", 7},
         ReadCase{"utf8_mark", "\xEF\xBB\xBF[A]\nx=5\n", "A", "x", "5", 5}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
@@ -113,7 +118,8 @@ TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndReplaceInPlace)
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份"));
     ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 0);
     ini.WriteInteger(QStringLiteral("other"), QStringLiteral("darizazo"), 0); // same key, other case
-    EXPECT_EQ(ReadAll(path), QByteArray("[Other]\nDariZazo=0\ncreaterightmenu=0\n\n[Bak_Cfg]\nB_path=/备份\n"));
+    EXPECT_EQ(ReadAll(path),
+              QByteArray("[Other]\nDariZazo=0\ncreaterightmenu=0\n\n[Bak_Cfg]\nB_path=/备份\n"));
 }
 
 TEST_F(IniFileTest, EveryReadSeesTheDiskAndEveryWriteKeepsOtherLines)

@@ -1,5 +1,5 @@
-#include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
+#include "platform/os/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class ProtectedValueTest : public testing::Test {
-protected:
+class ProtectedValueTest : public testing::Test
+{
+  protected:
     void SetUp() override { qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8()); }
     void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
@@ -56,7 +58,8 @@ TEST_F(ProtectedValueTest, ValueThatDoesNotOpenReadsEmpty)
     const qsizetype middle = damaged.size() / 2;
     damaged[middle] = damaged[middle] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     EXPECT_EQ(protector.Unprotect(damaged), QString());
-    EXPECT_EQ(protector.Unprotect(QLatin1String(os::ProtectedValueMarker) + QStringLiteral("not base64!")), QString());
+    EXPECT_EQ(protector.Unprotect(QLatin1String(os::ProtectedValueMarker) + QStringLiteral("not base64!")),
+              QString());
     EXPECT_EQ(protector.Unprotect(QLatin1String(os::ProtectedValueMarker)), QString());
 
     ASSERT_TRUE(QFile::remove(keyPath));
@@ -83,7 +86,8 @@ TEST_F(ProtectedValueTest, IniSecretsAreStoredProtectedAndPlainOnesStillRead)
     EXPECT_EQ(os::ReadProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password")),
               QStringLiteral("old plain"));
 
-    os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"), QStringLiteral("new"));
+    os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"),
+                             QStringLiteral("new"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

@@ -8,7 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QString Title = QStringLiteral("Vorla条码标签打印软件10.1");
 

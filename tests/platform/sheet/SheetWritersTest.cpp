@@ -14,7 +14,8 @@ using sheet::ExportFormat;
 using testsupport::ReadCell;
 using testsupport::ReadSheet;
 
-namespace {
+namespace
+{
 
 // Values that each format must carry over: codes with leading zeros stay text, numbers and dates
 // stay typed where the format has types, and text with separators, quotes, line breaks and
@@ -105,7 +106,7 @@ TEST(SheetWriters, TextFormatsCarryEveryValue)
     ASSERT_EQ(csv.rows.size(), 3u);
     ExpectCell(csv, 1, 0, "text", QStringLiteral("0012"));
     ExpectCell(csv, 1, 1, "text", QStringLiteral("红色,大号 \"特价\""));
-    ExpectCell(csv, 1, 2, "text", QStringLiteral("-5.25"));  // a number is data, not a formula
+    ExpectCell(csv, 1, 2, "text", QStringLiteral("-5.25")); // a number is data, not a formula
     ExpectCell(csv, 1, 3, "text", QStringLiteral("2024-02-29"));
     ExpectCell(csv, 1, 4, "text", QStringLiteral("2024-03-01 08:05:09"));
     ExpectCell(csv, 1, 5, "text", QStringLiteral("True"));
@@ -116,7 +117,8 @@ TEST(SheetWriters, TextFormatsCarryEveryValue)
     ExpectCell(csv, 2, 6, "text", QStringLiteral("'@cmd|' /C calc'!A0"));
     ExpectCell(csv, 2, 0, "text", QStringLiteral("A-1"));
 
-    for (const auto &[format, name] : {std::pair{ExportFormat::Html, "html"}, std::pair{ExportFormat::Xml, "xml"}}) {
+    for (const auto &[format, name] :
+         {std::pair{ExportFormat::Html, "html"}, std::pair{ExportFormat::Xml, "xml"}}) {
         const ReadSheet read = testsupport::ReadBackSheet(name, Write(dir, format, data));
         ASSERT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
         ASSERT_EQ(read.rows.size(), 3u) << name;
@@ -154,29 +156,33 @@ TEST(SheetWriters, XlsSharedStringsAcrossRecords)
     data.columns = {{QStringLiteral("编号"), 60}, {QStringLiteral("文本"), 200}};
     std::vector<QString> texts;
     for (int i = 0; i < 1500; ++i) {
-        QString text = i % 2 ? QStringLiteral("产品名称%1").arg(i).repeated(1 + i % 7) : QStringLiteral("item-%1").arg(i);
+        QString text = i % 2 ? QStringLiteral("产品名称%1").arg(i).repeated(1 + i % 7)
+                             : QStringLiteral("item-%1").arg(i);
         texts.push_back(text);
         data.rows.push_back({Cell::Text(QString::number(i)), Cell::Text(text)});
     }
-    texts.push_back(QStringLiteral("条码").repeated(3000));  // 12000 bytes: cut once
+    texts.push_back(QStringLiteral("条码").repeated(3000)); // 12000 bytes: cut once
     texts.push_back(QStringLiteral("A").repeated(8000));
     for (size_t i = texts.size() - 2; i < texts.size(); ++i)
         data.rows.push_back({Cell::Text(QStringLiteral("long")), Cell::Text(texts[i])});
 
     const QString path = Write(dir, ExportFormat::Xls, data);
-    for (const ReadSheet &read : {testsupport::ReadBackSheet("xls", path), testsupport::ReadXlsWithFreeXl(path)}) {
+    for (const ReadSheet &read :
+         {testsupport::ReadBackSheet("xls", path), testsupport::ReadXlsWithFreeXl(path)}) {
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         ASSERT_EQ(read.rows.size(), texts.size() + 1);
         for (size_t i = 0; i < texts.size(); ++i)
             if (read.rows[i + 1][1].value.toString() != texts[i]) {
-                ADD_FAILURE() << "row " << i + 1 << " reads " << read.rows[i + 1][1].value.toString().left(40).toStdString()
-                              << " (" << read.rows[i + 1][1].value.toString().size() << " characters)";
+                ADD_FAILURE() << "row " << i + 1 << " reads "
+                              << read.rows[i + 1][1].value.toString().left(40).toStdString() << " ("
+                              << read.rows[i + 1][1].value.toString().size() << " characters)";
                 break;
             }
     }
 
     // A text longer than two records is cut twice (FreeXL cannot read that back; xlrd can).
-    data.rows.push_back({Cell::Text(QStringLiteral("longest")), Cell::Text(QStringLiteral("条码").repeated(6000))});
+    data.rows.push_back(
+        {Cell::Text(QStringLiteral("longest")), Cell::Text(QStringLiteral("条码").repeated(6000))});
     const ReadSheet read = testsupport::ReadBackSheet("xls", Write(dir, ExportFormat::Xls, data));
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     EXPECT_EQ(read.rows.back()[1].value.toString(), data.rows.back()[1].value.toString());
@@ -204,24 +210,30 @@ TEST(SheetWriters, XlsAtTheRowLimit)
     EXPECT_DOUBLE_EQ(read.rows.back()[7].value.toDouble(), (sheet::XlsWorkbook::MaxRows - 2) * 8.0 + 7.5);
 
     // One row more does not fit: the write fails and the file already there stays as it was.
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     data.rows.push_back({Cell::Number(1)});
     EXPECT_THROW(sheet::WriteSheetFile(ExportFormat::Xls, path, data), sheet::Error);
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_TRUE(after.readAll() == before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
 }
 
 TEST(SheetWriters, UnwritableTargetFails)
 {
     QTemporaryDir dir;
     const sheet::SheetData data = Fixture();
-    for (ExportFormat format : {ExportFormat::Xlsx, ExportFormat::Xls, ExportFormat::Text, ExportFormat::Html,
-                                ExportFormat::Xml}) {
-        EXPECT_THROW(sheet::WriteSheetFile(format, dir.filePath(QStringLiteral("missing/out.x")), data), sheet::Error);
+    for (ExportFormat format :
+         {ExportFormat::Xlsx, ExportFormat::Xls, ExportFormat::Text, ExportFormat::Html, ExportFormat::Xml}) {
+        EXPECT_THROW(sheet::WriteSheetFile(format, dir.filePath(QStringLiteral("missing/out.x")), data),
+                     sheet::Error);
         EXPECT_THROW(sheet::WriteSheetFile(format, dir.path(), data), sheet::Error);
     }
 }
 
-}  // namespace
+} // namespace

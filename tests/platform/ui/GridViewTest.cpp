@@ -9,16 +9,17 @@
 #include <QImage>
 #include <QPainter>
 
-namespace {
-
-QImage SectionImage(ui::GridView& view, int row)
+namespace
 {
-    QHeaderView* header = view.verticalHeader();
+
+QImage SectionImage(ui::GridView &view, int row)
+{
+    QHeaderView *header = view.verticalHeader();
     const QRect section(0, header->sectionViewportPosition(row), header->width(), header->sectionSize(row));
     return header->viewport()->grab(section).toImage();
 }
 
-int BluePixels(const QImage& image)
+int BluePixels(const QImage &image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -29,7 +30,7 @@ int BluePixels(const QImage& image)
     return count;
 }
 
-int DarkPixels(const QImage& image)
+int DarkPixels(const QImage &image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -41,13 +42,13 @@ int DarkPixels(const QImage& image)
 TEST(GridView, RowNumbersAreDisplayPositions)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     const QImage firstBefore = SectionImage(view, 0);
     const QImage lastBefore = SectionImage(view, 3);
     EXPECT_GT(DarkPixels(firstBefore), 0);
-    EXPECT_NE(firstBefore, lastBefore);  // "1" and "4"
+    EXPECT_NE(firstBefore, lastBefore); // "1" and "4"
 
-    view.sortByColumn(3, Qt::DescendingOrder);  // by quantity
+    view.sortByColumn(3, Qt::DescendingOrder); // by quantity
     EXPECT_TRUE(view.IsSorted());
     EXPECT_EQ(view.KeyValue(0).toInt(), 2);
     EXPECT_EQ(view.KeyValue(3).toInt(), 3);
@@ -65,7 +66,7 @@ TEST(GridView, RowNumbersAreDisplayPositions)
 TEST(GridView, SelectedRowNumbersAreBlueAndTheCornerReadsItsCaption)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     EXPECT_EQ(BluePixels(SectionImage(view, 1)), 0);
     view.SetRowSelected(1, true);
     EXPECT_GT(BluePixels(SectionImage(view, 1)), 0);
@@ -73,12 +74,13 @@ TEST(GridView, SelectedRowNumbersAreBlueAndTheCornerReadsItsCaption)
     view.SetRowSelected(1, false);
     EXPECT_EQ(BluePixels(SectionImage(view, 1)), 0);
 
-    auto* corner = view.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    auto *corner = view.findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(corner, nullptr);
     const QImage caption = corner->grab().toImage();
     EXPECT_EQ(BluePixels(caption), 0);
     corner->removeEventFilter(view.verticalHeader());
-    EXPECT_GT(DarkPixels(caption), DarkPixels(corner->grab().toImage()) + 20) << "the corner shows its caption";
+    EXPECT_GT(DarkPixels(caption), DarkPixels(corner->grab().toImage()) + 20)
+        << "the corner shows its caption";
 }
 
 TEST(GridView, IndicatorCellTextIsTopLeftInTheShrunkCell)
@@ -105,9 +107,9 @@ TEST(GridView, IndicatorCellTextIsTopLeftInTheShrunkCell)
 TEST(GridView, CheckBoxesSelectSeveralRows)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     view.SetCheckBoxSelection(true);
-    QHeaderView* header = view.verticalHeader();
+    QHeaderView *header = view.verticalHeader();
     EXPECT_EQ(header->width(), view.IndicatorWidth() + ui::RowNumberHeader::CheckAreaWidth);
     const auto clickCheck = [&](int row) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -119,14 +121,15 @@ TEST(GridView, CheckBoxesSelectSeveralRows)
     clickCheck(0);
     EXPECT_EQ(view.SelectedDisplayRows(), (std::vector<int>{2}));
     // A click on the number selects that row alone.
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(5, header->sectionViewportPosition(3) + 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(5, header->sectionViewportPosition(3) + 5));
     EXPECT_EQ(view.SelectedDisplayRows(), (std::vector<int>{3}));
 }
 
 TEST(GridView, ColumnsFollowTheLayoutAcrossLoads)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     view.SetColumns({{"name", "产品名称", 120},
                      {"tablecode", "产品编号", 90},
                      {"qty", "数量", 70, ui::GridEditorKind::Currency, "#,##0.00"},
@@ -153,7 +156,7 @@ TEST(GridView, ColumnsFollowTheLayoutAcrossLoads)
 TEST(GridView, FocusFirstRowMakesItCurrentAndSelected)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     view.SetRowSelected(3, true);
     view.sortByColumn(2, Qt::AscendingOrder);
     view.FocusFirstRow();
@@ -165,15 +168,15 @@ TEST(GridView, FocusFirstRowMakesItCurrentAndSelected)
 TEST(GridView, UpdatesNest)
 {
     GridFixture grid;
-    ui::GridView& view = *grid.view;
+    ui::GridView &view = *grid.view;
     view.BeginUpdate();
     view.BeginUpdate();
     view.EndUpdate();
     EXPECT_FALSE(view.updatesEnabled());
     view.EndUpdate();
     EXPECT_TRUE(view.updatesEnabled());
-    view.EndUpdate();  // one too many changes nothing
+    view.EndUpdate(); // one too many changes nothing
     EXPECT_TRUE(view.updatesEnabled());
 }
 
-}  // namespace
+} // namespace

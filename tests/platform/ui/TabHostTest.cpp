@@ -6,11 +6,12 @@
 #include <QTabBar>
 #include <QTest>
 
-namespace {
-
-QWidget* Form(const char* caption)
+namespace
 {
-    auto* form = new QWidget;
+
+QWidget *Form(const char *caption)
+{
+    auto *form = new QWidget;
     form->setWindowTitle(QString::fromUtf8(caption));
     form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
@@ -35,7 +36,8 @@ TEST(TabHost, TabsAreFoundByTheirExactCaption)
 
     QPointer<QWidget> first = host.FormAt(1);
     EXPECT_TRUE(host.RemoveTab(QStringLiteral("客户目录")));
-    EXPECT_EQ(host.Captions(), (QStringList{QStringLiteral("导航窗口"), QStringLiteral("Staff"), QStringLiteral("客户目录")}));
+    EXPECT_EQ(host.Captions(),
+              (QStringList{QStringLiteral("导航窗口"), QStringLiteral("Staff"), QStringLiteral("客户目录")}));
     EXPECT_FALSE(first.isNull()) << "removing the tab leaves the form alone";
     delete first;
 }
@@ -61,4 +63,4 @@ TEST(TabHost, CloseButtonsCloseFormsButNotTheNavigator)
     EXPECT_EQ(host.tabText(0), QStringLiteral("首页"));
 }
 
-}  // namespace
+} // namespace

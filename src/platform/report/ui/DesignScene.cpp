@@ -15,12 +15,14 @@
 
 #include <cmath>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
-constexpr double Desk = 40;              // units of grey desk around the paper
-constexpr double HandlePixels = 7;       // a handle's size on screen
+constexpr double Desk = 40;        // units of grey desk around the paper
+constexpr double HandlePixels = 7; // a handle's size on screen
 const QColor PaperColor(Qt::white);
 const QColor DeskColor(0xd9, 0xdc, 0xe1);
 const QColor MarginColor(0xb0, 0xb8, 0xc4);
@@ -36,14 +38,15 @@ QString BandCaption(const Band &band)
     case BandKind::PageHeader:
         return QStringLiteral("页眉");
     case BandKind::MasterData:
-        return band.datasetName.isEmpty() ? QStringLiteral("主数据") : QStringLiteral("主数据：%1").arg(band.datasetName);
+        return band.datasetName.isEmpty() ? QStringLiteral("主数据")
+                                          : QStringLiteral("主数据：%1").arg(band.datasetName);
     case BandKind::PageFooter:
         return QStringLiteral("页脚");
     }
     return {};
 }
 
-}  // namespace
+} // namespace
 
 std::vector<DesignBand> DesignBands(const Page &page)
 {
@@ -87,14 +90,18 @@ std::vector<DesignBand> DesignBands(const Page &page)
 
 // --- ObjectItem ---
 
-ObjectItem::ObjectItem(ReportComponent *object, const QRectF &parentRect) : object_(object), parentRect_(parentRect)
+ObjectItem::ObjectItem(ReportComponent *object, const QRectF &parentRect)
+    : object_(object), parentRect_(parentRect)
 {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);
     SyncFromModel();
 }
 
-DesignScene *ObjectItem::Scene() const { return static_cast<DesignScene *>(scene()); }
+DesignScene *ObjectItem::Scene() const
+{
+    return static_cast<DesignScene *>(scene());
+}
 
 void ObjectItem::SyncFromModel()
 {
@@ -102,13 +109,16 @@ void ObjectItem::SyncFromModel()
     const QRectF rect = object_->BoundsIn(parentRect_);
     size_ = rect.size();
     moved_ = false;
-    setFlag(ItemSendsGeometryChanges, false);  // a place from the model is not snapped again
+    setFlag(ItemSendsGeometryChanges, false); // a place from the model is not snapped again
     setPos(rect.topLeft());
     setFlag(ItemSendsGeometryChanges, true);
     update();
 }
 
-QRectF ObjectItem::SceneRect() const { return QRectF(pos(), size_); }
+QRectF ObjectItem::SceneRect() const
+{
+    return QRectF(pos(), size_);
+}
 
 double ObjectItem::HandleSize() const
 {
@@ -131,7 +141,8 @@ ObjectItem::Handle ObjectItem::HandleAt(const QPointF &itemPoint) const
         return None;
     const double h = HandleSize();
     const double w = size_.width(), ht = size_.height();
-    const QPointF points[] = {{0, 0}, {w / 2, 0}, {w, 0}, {w, ht / 2}, {w, ht}, {w / 2, ht}, {0, ht}, {0, ht / 2}};
+    const QPointF points[] = {{0, 0},  {w / 2, 0},  {w, 0},  {w, ht / 2},
+                              {w, ht}, {w / 2, ht}, {0, ht}, {0, ht / 2}};
     for (int i = 0; i < 8; ++i)
         if (QRectF(points[i] - QPointF(h / 2, h / 2), QSizeF(h, h)).contains(itemPoint))
             return static_cast<Handle>(i);
@@ -146,7 +157,8 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     // The object draws itself where the model puts it; the item shows it where it is being dragged.
     painter->translate(-modelRect.topLeft());
     const double scaleX = size_.width() > 0 && modelRect.width() > 0 ? size_.width() / modelRect.width() : 1;
-    const double scaleY = size_.height() > 0 && modelRect.height() > 0 ? size_.height() / modelRect.height() : 1;
+    const double scaleY =
+        size_.height() > 0 && modelRect.height() > 0 ? size_.height() / modelRect.height() : 1;
     if (scaleX != 1 || scaleY != 1) {
         painter->translate(modelRect.topLeft());
         painter->scale(scaleX, scaleY);
@@ -169,8 +181,8 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         painter->setPen(QPen(SelectionColor, 0));
         painter->setBrush(Qt::white);
         const double w = size_.width(), ht = size_.height();
-        for (const QPointF &p : {QPointF(0, 0), QPointF(w / 2, 0), QPointF(w, 0), QPointF(w, ht / 2), QPointF(w, ht),
-                                 QPointF(w / 2, ht), QPointF(0, ht), QPointF(0, ht / 2)})
+        for (const QPointF &p : {QPointF(0, 0), QPointF(w / 2, 0), QPointF(w, 0), QPointF(w, ht / 2),
+                                 QPointF(w, ht), QPointF(w / 2, ht), QPointF(0, ht), QPointF(0, ht / 2)})
             painter->drawRect(QRectF(p - QPointF(h / 2, h / 2), QSizeF(h, h)));
     } else {
         // A faint outline so that empty and white objects can be found.
@@ -196,8 +208,9 @@ QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant &value
 
 void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                                             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
+                                             Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                             Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     const Handle handle = HandleAt(event->pos());
     setCursor(handle == None ? QCursor(Qt::SizeAllCursor) : QCursor(shapes[handle]));
     QGraphicsItem::hoverMoveEvent(event);
@@ -271,7 +284,7 @@ DesignScene::~DesignScene()
 
 void DesignScene::Rebuild(Page *page, const QStringList &selectedNames)
 {
-    items_.clear();  // before the items go, so that a selection signal finds none of them
+    items_.clear(); // before the items go, so that a selection signal finds none of them
     clear();
     page_ = page;
     bands_.clear();
@@ -409,8 +422,8 @@ void DesignScene::drawBackground(QPainter *painter, const QRectF &rect)
         painter->drawRect(band.rect);
         // The band's name above its top left corner, on the desk or the margin.
         painter->setPen(BandColor);
-        painter->drawText(QRectF(band.rect.left(), band.rect.top() - 11, 200, 10), Qt::AlignLeft | Qt::AlignBottom,
-                          BandCaption(*band.band));
+        painter->drawText(QRectF(band.rect.left(), band.rect.top() - 11, 200, 10),
+                          Qt::AlignLeft | Qt::AlignBottom, BandCaption(*band.band));
     }
 }
 
@@ -440,4 +453,4 @@ void DesignScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     }
 }
 
-}  // namespace report
+} // namespace report

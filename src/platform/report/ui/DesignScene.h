@@ -7,7 +7,8 @@
 
 // The designer's page: the paper with its margins and label stock, the bands, and one item per object that
 // draws the object itself and can be moved and resized with handles that snap to a grid.
-namespace report {
+namespace report
+{
 
 class Band;
 class Page;
@@ -27,8 +28,9 @@ inline const QString ObjectMimeType = QStringLiteral("application/x-vorla-report
 
 class DesignScene;
 
-class ObjectItem : public QGraphicsItem {
-public:
+class ObjectItem : public QGraphicsItem
+{
+  public:
     enum Handle { None = -1, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
 
     ObjectItem(ReportComponent *object, const QRectF &parentRect);
@@ -46,16 +48,16 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-protected:
+  protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
-private:
+  private:
     DesignScene *Scene() const;
-    double HandleSize() const;  // report units that make a handle a few screen pixels wide
+    double HandleSize() const; // report units that make a handle a few screen pixels wide
 
     ReportComponent *object_;
     QRectF parentRect_;
@@ -64,9 +66,10 @@ private:
     bool moved_ = false;
 };
 
-class DesignScene : public QGraphicsScene {
+class DesignScene : public QGraphicsScene
+{
     Q_OBJECT
-public:
+  public:
     DesignScene(Report &report, QObject *parent = nullptr);
     ~DesignScene() override;
 
@@ -94,18 +97,18 @@ public:
     // The items tell the scene when the operator has moved or resized objects.
     void NotifyGeometryEdited() { emit GeometryEdited(); }
 
-signals:
+  signals:
     void GeometryEdited();
     void FieldDropped(const QString &field, const QPointF &scenePoint);
     void ObjectDropped(const QString &className, int flag, const QPointF &scenePoint);
 
-protected:
+  protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
 
-private:
+  private:
     Report &report_;
     Page *page_ = nullptr;
     std::vector<DesignBand> bands_;
@@ -114,4 +117,4 @@ private:
     bool snap_ = true;
 };
 
-}  // namespace report
+} // namespace report

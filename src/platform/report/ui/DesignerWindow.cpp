@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QToolButton>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -29,13 +28,16 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoCommand>
 #include <QVBoxLayout>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 const QString Caption = QStringLiteral("提示");
 const QString QuestionCaption = QStringLiteral("询问");
@@ -46,11 +48,12 @@ constexpr double DefaultMemoWidth = 120;
 constexpr double DefaultMemoHeight = 20;
 
 // The object palette: entries drag onto the page as "class name \n flag".
-class PaletteTree : public QTreeWidget {
-public:
+class PaletteTree : public QTreeWidget
+{
+  public:
     using QTreeWidget::QTreeWidget;
 
-protected:
+  protected:
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
     {
         if (items.isEmpty() || items.first()->data(0, ClassRole).toString().isEmpty())
@@ -64,11 +67,12 @@ protected:
 };
 
 // The field list: a field drags onto the page as a text object that prints it.
-class FieldList : public QListWidget {
-public:
+class FieldList : public QListWidget
+{
+  public:
     using QListWidget::QListWidget;
 
-protected:
+  protected:
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
     {
         if (items.isEmpty())
@@ -81,13 +85,17 @@ protected:
     QStringList mimeTypes() const override { return {FieldMimeType}; }
 };
 
-QString Millimetres(double units) { return QString::number(UnitsToMm(units), 'f', 1); }
+QString Millimetres(double units)
+{
+    return QString::number(UnitsToMm(units), 'f', 1);
+}
 
-}  // namespace
+} // namespace
 
 // One step of the designer: the template before and after, restored whole.
-class SnapshotCommand : public QUndoCommand {
-public:
+class SnapshotCommand : public QUndoCommand
+{
+  public:
     SnapshotCommand(DesignerWindow &window, const QString &text, QByteArray before, QByteArray after,
                     QStringList selectionBefore, QStringList selectionAfter)
         : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after)),
@@ -98,13 +106,13 @@ public:
     void redo() override
     {
         if (first_) {
-            first_ = false;  // the change was made before the step was pushed
+            first_ = false; // the change was made before the step was pushed
             return;
         }
         window_.Restore(after_, selectionAfter_);
     }
 
-private:
+  private:
     DesignerWindow &window_;
     QByteArray before_, after_;
     QStringList selectionBefore_, selectionAfter_;
@@ -168,7 +176,9 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     connect(scene_, &DesignScene::FieldDropped, this,
             [this](const QString &field, const QPointF &point) { InsertField(field, point); });
     connect(scene_, &DesignScene::ObjectDropped, this,
-            [this](const QString &className, int flag, const QPointF &point) { InsertObject(className, flag, point); });
+            [this](const QString &className, int flag, const QPointF &point) {
+                InsertObject(className, flag, point);
+            });
     connect(&undo_, &QUndoStack::cleanChanged, this, &DesignerWindow::UpdateTitle);
 
     resize(1160, 740);
@@ -184,9 +194,10 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
     layout->addWidget(bar);
-    const auto action = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon, const QKeySequence &keys,
-                            auto slot) {
-        QAction *a = bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
+    const auto action = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                            const QKeySequence &keys, auto slot) {
+        QAction *a =
+            bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
         a->setObjectName(name);
         if (!keys.isEmpty()) {
             a->setShortcut(keys);
@@ -195,12 +206,13 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    action(QStringLiteral("actSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { Save(); });
+    action(QStringLiteral("actSave"), QStringLiteral("保存"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
+           [this] { Save(); });
     bar->addSeparator();
-    QAction *undoAction = action(QStringLiteral("actUndo"), QStringLiteral("撤销"), QStyle::SP_ArrowBack, QKeySequence::Undo,
-                                 [this] { undo_.undo(); });
-    QAction *redoAction = action(QStringLiteral("actRedo"), QStringLiteral("重做"), QStyle::SP_ArrowForward, QKeySequence::Redo,
-                                 [this] { undo_.redo(); });
+    QAction *undoAction = action(QStringLiteral("actUndo"), QStringLiteral("撤销"), QStyle::SP_ArrowBack,
+                                 QKeySequence::Undo, [this] { undo_.undo(); });
+    QAction *redoAction = action(QStringLiteral("actRedo"), QStringLiteral("重做"), QStyle::SP_ArrowForward,
+                                 QKeySequence::Redo, [this] { undo_.redo(); });
     undoAction->setEnabled(false);
     redoAction->setEnabled(false);
     connect(&undo_, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
@@ -208,8 +220,8 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     action(QStringLiteral("actDelete"), QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence::Delete,
            [this] { DeleteSelection(); });
     bar->addSeparator();
-    action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView, QKeySequence(),
-           [this] { OpenPageSetup(); });
+    action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView,
+           QKeySequence(), [this] { OpenPageSetup(); });
     auto *bandButton = new QToolButton(bar);
     bandButton->setObjectName(QStringLiteral("btnBands"));
     bandButton->setText(QStringLiteral("添加区域"));
@@ -225,10 +237,11 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     }
     bandButton->setMenu(bandMenu);
     bar->addWidget(bandButton);
-    QAction *grid = action(QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStyle::SP_CustomBase, QKeySequence(), [this] {
-        scene_->SetSnapToGrid(findChild<QAction *>(QStringLiteral("actSnap"))->isChecked());
-        scene_->update();
-    });
+    QAction *grid = action(
+        QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStyle::SP_CustomBase, QKeySequence(), [this] {
+            scene_->SetSnapToGrid(findChild<QAction *>(QStringLiteral("actSnap"))->isChecked());
+            scene_->update();
+        });
     grid->setCheckable(true);
     grid->setChecked(true);
     bar->addSeparator();
@@ -246,12 +259,13 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     });
     bar->addWidget(zoomBox_);
     bar->addSeparator();
-    action(QStringLiteral("actPreview"), QStringLiteral("预览"), QStyle::SP_FileDialogContentsView, QKeySequence(),
-           [this] { PreviewReport(); });
+    action(QStringLiteral("actPreview"), QStringLiteral("预览"), QStyle::SP_FileDialogContentsView,
+           QKeySequence(), [this] { PreviewReport(); });
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    action(QStringLiteral("actClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence(), [this] { reject(); });
+    action(QStringLiteral("actClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence(),
+           [this] { reject(); });
 }
 
 QWidget *DesignerWindow::BuildPalette()
@@ -265,7 +279,7 @@ QWidget *DesignerWindow::BuildPalette()
     QMap<QString, QTreeWidgetItem *> categories;
     for (const ObjectKindInfo &kind : ObjectRegistry::Instance().Kinds()) {
         if (kind.caption.isEmpty())
-            continue;  // parts of other objects
+            continue; // parts of other objects
         QTreeWidgetItem *&category = categories[kind.category];
         if (!category) {
             category = new QTreeWidgetItem(palette_, {kind.category});
@@ -319,7 +333,8 @@ QWidget *DesignerWindow::BuildFunctionList()
     functions_->setHeaderHidden(true);
     functions_->setIndentation(14);
     QMap<QString, QTreeWidgetItem *> categories;
-    const auto add = [&](const QString &category, const QString &name, const QString &declaration, const QString &description) {
+    const auto add = [&](const QString &category, const QString &name, const QString &declaration,
+                         const QString &description) {
         QTreeWidgetItem *&parent = categories[category];
         if (!parent) {
             parent = new QTreeWidgetItem(functions_, {category});
@@ -329,7 +344,9 @@ QWidget *DesignerWindow::BuildFunctionList()
         }
         auto *item = new QTreeWidgetItem(parent, {name});
         item->setData(0, ClassRole, name);
-        item->setData(0, FlagRole, QStringLiteral("<b>%1</b><br/>%2").arg(declaration.toHtmlEscaped(), description.toHtmlEscaped()));
+        item->setData(
+            0, FlagRole,
+            QStringLiteral("<b>%1</b><br/>%2").arg(declaration.toHtmlEscaped(), description.toHtmlEscaped()));
     };
     for (const UserFunction &function : report_.Functions())
         add(function.category, function.name, function.declaration, function.description);
@@ -355,8 +372,10 @@ QWidget *DesignerWindow::BuildFunctionList()
 
 void DesignerWindow::UpdateTitle()
 {
-    const QString file = report_.FileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(report_.FileName()).fileName();
-    setWindowTitle(QStringLiteral("标签设计 - %1%2").arg(file, IsModified() ? QStringLiteral(" *") : QString()));
+    const QString file =
+        report_.FileName().isEmpty() ? QStringLiteral("未命名") : QFileInfo(report_.FileName()).fileName();
+    setWindowTitle(
+        QStringLiteral("标签设计 - %1%2").arg(file, IsModified() ? QStringLiteral(" *") : QString()));
 }
 
 QStringList DesignerWindow::SelectionNames() const
@@ -448,8 +467,9 @@ ReportComponent *DesignerWindow::InsertObject(const QString &className, int flag
         const QRectF parentRect = scene_->ContainerRect(container);
         // The engine's own kinds are named after their class, every other kind is a barcode.
         const QString className = object->ClassName();
-        const bool builtin = QStringList{QStringLiteral("Memo"), QStringLiteral("Picture"), QStringLiteral("Line"),
-                                         QStringLiteral("Rectangle")}.contains(className);
+        const bool builtin = QStringList{QStringLiteral("Memo"), QStringLiteral("Picture"),
+                                         QStringLiteral("Line"), QStringLiteral("Rectangle")}
+                                 .contains(className);
         object->name = report_.CreateUniqueName(builtin ? className : QStringLiteral("Barcode"));
         if (object->width <= 0 && object->height <= 0) {
             object->width = DefaultMemoWidth;
@@ -496,7 +516,8 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
     ReportComponent *object = selected.front();
     if (path == QLatin1String("Name")) {
         const QString name = value.toString().trimmed();
-        static const QRegularExpression valid(QStringLiteral("^[A-Za-z_\\x{4e00}-\\x{9fff}][\\w\\x{4e00}-\\x{9fff}]*$"));
+        static const QRegularExpression valid(
+            QStringLiteral("^[A-Za-z_\\x{4e00}-\\x{9fff}][\\w\\x{4e00}-\\x{9fff}]*$"));
         ReportComponent *other = report_.FindObject(name);
         if (!valid.match(name).hasMatch() || (other && other != object)) {
             QMessageBox::information(this, Caption, QStringLiteral("对象名称无效或已被使用：%1").arg(name));
@@ -565,7 +586,8 @@ void DesignerWindow::CommitItemGeometry()
             const QRectF rect = item->SceneRect();
             PropertyList properties = object->Properties();
             if (object->align == ObjectAlign::None)
-                FindProperty(properties, QStringLiteral("Left"))->SetValue(rect.left() - item->ParentRect().left());
+                FindProperty(properties, QStringLiteral("Left"))
+                    ->SetValue(rect.left() - item->ParentRect().left());
             FindProperty(properties, QStringLiteral("Top"))->SetValue(rect.top() - item->ParentRect().top());
             if (std::abs(rect.width() - object->BoundsIn(item->ParentRect()).width()) > 0.01)
                 FindProperty(properties, QStringLiteral("Width"))->SetValue(rect.width());
@@ -594,7 +616,9 @@ Band *DesignerWindow::InsertBand(BandKind kind)
     Band *created = nullptr;
     Change(QStringLiteral("添加区域"), [&] {
         created = report_.CreateBand(page, kind);
-        created->height = kind == BandKind::MasterData ? MmToUnits(page->IsLabelStock() ? page->labelHeight : 30) : MmToUnits(8);
+        created->height = kind == BandKind::MasterData
+                              ? MmToUnits(page->IsLabelStock() ? page->labelHeight : 30)
+                              : MmToUnits(8);
         if (kind == BandKind::MasterData)
             created->datasetName = FieldDataset;
         const QSignalBlocker blocker(scene_);
@@ -636,8 +660,9 @@ bool DesignerWindow::Save()
 {
     QString path = report_.FileName();
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("保存模板"), QString(), QStringLiteral("标签模板(*.lbt)"),
-                                            nullptr, QFileDialog::DontUseNativeDialog);
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("保存模板"), QString(),
+                                            QStringLiteral("标签模板(*.lbt)"), nullptr,
+                                            QFileDialog::DontUseNativeDialog);
         if (path.isEmpty())
             return false;
         if (!path.endsWith(QLatin1String(".lbt"), Qt::CaseInsensitive))
@@ -704,8 +729,9 @@ void DesignerWindow::keyPressEvent(QKeyEvent *event)
 void DesignerWindow::reject()
 {
     if (IsModified()) {
-        const auto answer = QMessageBox::question(this, QuestionCaption, QStringLiteral("模板已修改，是否保存？"),
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        const auto answer =
+            QMessageBox::question(this, QuestionCaption, QStringLiteral("模板已修改，是否保存？"),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save()))
             return;
     }
@@ -718,4 +744,4 @@ void DesignReport(Report &report, QWidget *parent)
     window.exec();
 }
 
-}  // namespace report
+} // namespace report

@@ -20,7 +20,8 @@ class QVBoxLayout;
 // and resize handles snapping to a grid), the object palette by category, the fields of dataset 1 that
 // drag onto the page as text objects, the user functions by category with their descriptions, the
 // property inspector, page and label-stock setup, undo and redo, and saving back to the loaded file.
-namespace report {
+namespace report
+{
 
 class Band;
 class DesignScene;
@@ -29,9 +30,10 @@ class PropertyInspector;
 class Report;
 class ReportComponent;
 
-class DesignerWindow : public QDialog {
+class DesignerWindow : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     explicit DesignerWindow(Report &report, QWidget *parent = nullptr);
 
     DesignScene *Scene() const { return scene_; }
@@ -64,10 +66,10 @@ public:
     // Esc and the close button: asks whether to save a changed template.
     void reject() override;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     friend class SnapshotCommand;
 
     QWidget *BuildPalette();
@@ -100,4 +102,4 @@ private:
     int insertCount_ = 0;
 };
 
-}  // namespace report
+} // namespace report

@@ -18,13 +18,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr double MaxMm = 5000;
 
-}  // namespace
+} // namespace
 
 QDoubleSpinBox *PageSetupDialog::Millimetres(const QString &name, double value, double minimum)
 {
@@ -37,7 +39,8 @@ QDoubleSpinBox *PageSetupDialog::Millimetres(const QString &name, double value, 
     return spin;
 }
 
-PageSetupDialog::PageSetupDialog(const Page &page, const PrintOptions &options, QWidget *parent) : QDialog(parent)
+PageSetupDialog::PageSetupDialog(const Page &page, const PrintOptions &options, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgPageSetup"));
     setWindowTitle(QStringLiteral("页面设置"));
@@ -130,7 +133,8 @@ void PageSetupDialog::CheckValues()
 {
     if (marginLeft_->value() + marginRight_->value() >= paperWidth_->value() ||
         marginTop_->value() + marginBottom_->value() >= paperHeight_->value()) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("页边距超出纸张，请重新输入！"));
+        QMessageBox::information(this, QStringLiteral("提示"),
+                                 QStringLiteral("页边距超出纸张，请重新输入！"));
         return;
     }
     accept();
@@ -155,4 +159,4 @@ void PageSetupDialog::Apply(Page &page, PrintOptions &options) const
     options.copies = copies_->value();
 }
 
-}  // namespace report
+} // namespace report

@@ -9,20 +9,22 @@ class QSpinBox;
 
 // Page and label stock of a template: paper, margins, label size, labels across and down with their gaps,
 // the printer, whether the print dialog shows, and the copies.
-namespace report {
+namespace report
+{
 
 class Page;
 struct PrintOptions;
 
-class PageSetupDialog : public QDialog {
+class PageSetupDialog : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     PageSetupDialog(const Page &page, const PrintOptions &options, QWidget *parent = nullptr);
 
     // Writes the dialog's values into the page and the print options.
     void Apply(Page &page, PrintOptions &options) const;
 
-private:
+  private:
     QDoubleSpinBox *Millimetres(const QString &name, double value, double minimum);
     void CheckValues();
 
@@ -34,4 +36,4 @@ private:
     QCheckBox *showDialog_;
 };
 
-}  // namespace report
+} // namespace report

@@ -5,7 +5,8 @@
 
 #include <QPainter>
 
-namespace report {
+namespace report
+{
 
 PageView::PageView(QWidget *parent) : QWidget(parent)
 {
@@ -43,4 +44,4 @@ void PageView::paintEvent(QPaintEvent *)
     painter.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
 }
 
-}  // namespace report
+} // namespace report

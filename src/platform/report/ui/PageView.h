@@ -4,13 +4,15 @@
 #include <QWidget>
 
 // One prepared page drawn at the preview's zoom, on a grey desk with a shadow under the paper.
-namespace report {
+namespace report
+{
 
 class Report;
 
-class PageView : public QWidget {
+class PageView : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit PageView(QWidget *parent = nullptr);
 
     // Shows page index of the report's prepared pages at zoom (1.0 = actual size on screen).
@@ -19,12 +21,12 @@ public:
     const QImage &PageImage() const { return image_; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
-    static constexpr int Desk = 16;  // grey margin around the paper
+  private:
+    static constexpr int Desk = 16; // grey margin around the paper
     QImage image_;
 };
 
-}  // namespace report
+} // namespace report

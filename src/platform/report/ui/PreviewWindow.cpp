@@ -23,9 +23,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 8.0;
@@ -42,13 +44,14 @@ QString FileFilter(ExportFormat format)
     return QStringLiteral("%1(%2)").arg(ExportCaption(format), patterns);
 }
 
-}  // namespace
+} // namespace
 
 PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent), report_(report)
 {
     setObjectName(QStringLiteral("rptPreview"));
-    setWindowTitle(report.FileName().isEmpty() ? QStringLiteral("预览")
-                                               : QStringLiteral("预览 - %1").arg(QFileInfo(report.FileName()).fileName()));
+    setWindowTitle(report.FileName().isEmpty()
+                       ? QStringLiteral("预览")
+                       : QStringLiteral("预览 - %1").arg(QFileInfo(report.FileName()).fileName()));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,14 +77,17 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
     layout->addWidget(bar);
-    const auto button = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
-        QAction *action = bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
+    const auto button = [&](const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                            auto slot) {
+        QAction *action =
+            bar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
 
-    button(QStringLiteral("actPrint"), QStringLiteral("打印"), QStyle::SP_CustomBase, [this] { PrintReportNow(); });
+    button(QStringLiteral("actPrint"), QStringLiteral("打印"), QStyle::SP_CustomBase,
+           [this] { PrintReportNow(); });
     auto *exportButton = new QToolButton(bar);
     exportButton->setObjectName(QStringLiteral("btnExport"));
     exportButton->setText(QStringLiteral("导出"));
@@ -97,8 +103,10 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addWidget(exportButton);
     bar->addSeparator();
 
-    button(QStringLiteral("actFirst"), QStringLiteral("首页"), QStyle::SP_MediaSkipBackward, [this] { ShowPageAt(0); });
-    button(QStringLiteral("actPrior"), QStringLiteral("上页"), QStyle::SP_MediaSeekBackward, [this] { ShowPageAt(pageIndex_ - 1); });
+    button(QStringLiteral("actFirst"), QStringLiteral("首页"), QStyle::SP_MediaSkipBackward,
+           [this] { ShowPageAt(0); });
+    button(QStringLiteral("actPrior"), QStringLiteral("上页"), QStyle::SP_MediaSeekBackward,
+           [this] { ShowPageAt(pageIndex_ - 1); });
     pageSpin_ = new QSpinBox(bar);
     pageSpin_->setObjectName(QStringLiteral("edtPage"));
     pageSpin_->setMinimumWidth(64);
@@ -109,11 +117,14 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     pageCountLabel_->setObjectName(QStringLiteral("lblPageCount"));
     pageCountLabel_->setContentsMargins(4, 0, 8, 0);
     bar->addWidget(pageCountLabel_);
-    button(QStringLiteral("actNext"), QStringLiteral("下页"), QStyle::SP_MediaSeekForward, [this] { ShowPageAt(pageIndex_ + 1); });
-    button(QStringLiteral("actLast"), QStringLiteral("末页"), QStyle::SP_MediaSkipForward, [this] { ShowPageAt(PageCount() - 1); });
+    button(QStringLiteral("actNext"), QStringLiteral("下页"), QStyle::SP_MediaSeekForward,
+           [this] { ShowPageAt(pageIndex_ + 1); });
+    button(QStringLiteral("actLast"), QStringLiteral("末页"), QStyle::SP_MediaSkipForward,
+           [this] { ShowPageAt(PageCount() - 1); });
     bar->addSeparator();
 
-    button(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QStyle::SP_CustomBase, [this] { SetZoom(zoom_ / 1.25); });
+    button(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QStyle::SP_CustomBase,
+           [this] { SetZoom(zoom_ / 1.25); });
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
     zoomBox_->setEditable(false);
@@ -131,15 +142,20 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
             SetZoom(value);
     });
     bar->addWidget(zoomBox_);
-    button(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QStyle::SP_CustomBase, [this] { SetZoom(zoom_ * 1.25); });
+    button(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QStyle::SP_CustomBase,
+           [this] { SetZoom(zoom_ * 1.25); });
 
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    button(QStringLiteral("actClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { accept(); });
+    button(QStringLiteral("actClose"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton,
+           [this] { accept(); });
 }
 
-int PreviewWindow::PageCount() const { return static_cast<int>(report_.Prepared().pages.size()); }
+int PreviewWindow::PageCount() const
+{
+    return static_cast<int>(report_.Prepared().pages.size());
+}
 
 QSizeF PreviewWindow::PageSizeUnits() const
 {
@@ -258,18 +274,22 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
 
 QString PreviewWindow::ExportTo(ExportFormat format, const QString &path)
 {
-    QProgressDialog progress(QStringLiteral("正在导出，请稍候......"), QStringLiteral("取消"), 0, PageCount(), this);
+    QProgressDialog progress(QStringLiteral("正在导出，请稍候......"), QStringLiteral("取消"), 0, PageCount(),
+                             this);
     progress.setObjectName(QStringLiteral("exportProgress"));
     progress.setWindowTitle(Caption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     QStringList written;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = ExportReport(report_, format, path, ExportSettings{}, [&](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    }, &written);
+    const QString error = ExportReport(
+        report_, format, path, ExportSettings{},
+        [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        },
+        &written);
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (error == ExportCancelled)
@@ -287,12 +307,14 @@ QString PreviewWindow::ExportTo(ExportFormat format, const QString &path)
 
 void PreviewWindow::ExportWithDialog(ExportFormat format)
 {
-    QString base = report_.FileName().isEmpty() ? QStringLiteral("标签") : QFileInfo(report_.FileName()).completeBaseName();
-    QFileDialog dialog(this, QStringLiteral("导出"), base + QLatin1Char('.') + ExportExtension(format), FileFilter(format));
+    QString base = report_.FileName().isEmpty() ? QStringLiteral("标签")
+                                                : QFileInfo(report_.FileName()).completeBaseName();
+    QFileDialog dialog(this, QStringLiteral("导出"), base + QLatin1Char('.') + ExportExtension(format),
+                       FileFilter(format));
     dialog.setObjectName(QStringLiteral("exportFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the exports replace a file without asking
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the exports replace a file without asking
     dialog.setDefaultSuffix(ExportExtension(format));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
@@ -333,7 +355,8 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
     const bool prepared = report.PrepareReport(clearLastReport);
     QApplication::restoreOverrideCursor();
     if (!prepared) {
-        QMessageBox::information(parent, Caption, QStringLiteral("预览失败！详细信息：") + report.LastError());
+        QMessageBox::information(parent, Caption,
+                                 QStringLiteral("预览失败！详细信息：") + report.LastError());
         return false;
     }
     PreviewWindow window(report, parent);
@@ -341,4 +364,4 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
     return true;
 }
 
-}  // namespace report
+} // namespace report

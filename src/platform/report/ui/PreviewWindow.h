@@ -13,14 +13,16 @@ class QVBoxLayout;
 
 // The preview of a prepared report: its pages one at a time, zoom, page navigation, print (with the print
 // dialog when the template asks for it) and export to every format of the engine.
-namespace report {
+namespace report
+{
 
 class PageView;
 class Report;
 
-class PreviewWindow : public QDialog {
+class PreviewWindow : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // The report must be prepared and outlive the window.
     explicit PreviewWindow(Report &report, QWidget *parent = nullptr);
 
@@ -39,11 +41,11 @@ public:
     void ExportWithDialog(ExportFormat format);
     void PrintReportNow();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     void BuildToolBar(QVBoxLayout *layout);
     void Refresh();
     QSizeF PageSizeUnits() const;
@@ -59,4 +61,4 @@ private:
     QComboBox *zoomBox_ = nullptr;
 };
 
-}  // namespace report
+} // namespace report

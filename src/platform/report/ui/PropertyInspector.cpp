@@ -18,9 +18,11 @@
 
 #include <limits>
 
-namespace report {
+namespace report
+{
 
-namespace {
+namespace
+{
 
 QIcon ColorSwatch(const QColor &color)
 {
@@ -54,13 +56,13 @@ bool EditLongText(QWidget *parent, const QString &title, QString &text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString PropertyDisplayText(PropertyKind kind, const QStringList &choices, const QVariant &value)
 {
     switch (kind) {
     case PropertyKind::Bool:
-        return {};  // the check box says it
+        return {}; // the check box says it
     case PropertyKind::Enum:
         return choices.value(value.toInt(), value.toString());
     case PropertyKind::Color: {
@@ -95,7 +97,8 @@ PropertyInspector::PropertyInspector(QWidget *parent) : QTreeWidget(parent)
     setAlternatingRowColors(true);
     setUniformRowHeights(true);
     setIndentation(12);
-    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed);
     setItemDelegateForColumn(1, new PropertyDelegate(this));
     connect(this, &QTreeWidget::itemChanged, this, &PropertyInspector::OnItemChanged);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &PropertyInspector::OnItemDoubleClicked);
@@ -125,7 +128,8 @@ void PropertyInspector::ShowProperties(const PropertyList &properties)
         verticalScrollBar()->setValue(scrolled);
 }
 
-void PropertyInspector::AddItems(QTreeWidgetItem *parent, const PropertyList &properties, const QString &prefix, int depth)
+void PropertyInspector::AddItems(QTreeWidgetItem *parent, const PropertyList &properties,
+                                 const QString &prefix, int depth)
 {
     for (const Property &property : properties) {
         if (!property.visible)
@@ -209,8 +213,9 @@ void PropertyInspector::OnItemDoubleClicked(QTreeWidgetItem *item, int)
         if (picked == clearPicture) {
             emit ValueEdited(path, QByteArray());
         } else if (picked == load) {
-            const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("载入图片"), QString(),
-                                                              QStringLiteral("图片(*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
+            const QString file =
+                QFileDialog::getOpenFileName(this, QStringLiteral("载入图片"), QString(),
+                                             QStringLiteral("图片(*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
             QFile picture(file);
             if (!file.isEmpty() && picture.open(QIODevice::ReadOnly))
                 emit ValueEdited(path, picture.readAll());
@@ -223,7 +228,8 @@ void PropertyInspector::OnItemDoubleClicked(QTreeWidgetItem *item, int)
     }
 }
 
-QWidget *PropertyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *PropertyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
 {
     const auto kind = static_cast<PropertyKind>(index.data(PropertyInspector::KindRole).toInt());
     switch (kind) {
@@ -298,8 +304,9 @@ void PropertyDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         return;
     // The designer applies the value to the object and shows the inspector again.
     const QString path = index.data(PropertyInspector::PathRole).toString();
-    QMetaObject::invokeMethod(inspector_, [inspector = inspector_, path, value] { emit inspector->ValueEdited(path, value); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        inspector_, [inspector = inspector_, path, value] { emit inspector->ValueEdited(path, value); },
+        Qt::QueuedConnection);
 }
 
 QSize PropertyDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -309,4 +316,4 @@ QSize PropertyDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return size;
 }
 
-}  // namespace report
+} // namespace report

@@ -10,11 +10,13 @@
 // The designer's property inspector: the published properties of the selected object as a tree (groups
 // expand), each value edited in place by its kind: a check box, a list of choices, a number, a line of
 // text or an expression, a colour or a picture chosen in a dialog, a field of the dataset.
-namespace report {
+namespace report
+{
 
-class PropertyInspector : public QTreeWidget {
+class PropertyInspector : public QTreeWidget
+{
     Q_OBJECT
-public:
+  public:
     enum Role { PathRole = Qt::UserRole + 1, KindRole, ChoicesRole };
 
     explicit PropertyInspector(QWidget *parent = nullptr);
@@ -28,11 +30,11 @@ public:
     const QStringList &DatasetNames() const { return datasetNames_; }
     QTreeWidgetItem *ItemOf(const QString &path) const;
 
-signals:
+  signals:
     // The operator gave a property a new value.
     void ValueEdited(const QString &path, const QVariant &value);
 
-private:
+  private:
     void AddItems(QTreeWidgetItem *parent, const PropertyList &properties, const QString &prefix, int depth);
     void OnItemChanged(QTreeWidgetItem *item, int column);
     void OnItemDoubleClicked(QTreeWidgetItem *item, int column);
@@ -43,20 +45,25 @@ private:
     bool filling_ = false;
 };
 
-class PropertyDelegate : public QStyledItemDelegate {
+class PropertyDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
-public:
-    explicit PropertyDelegate(PropertyInspector *inspector) : QStyledItemDelegate(inspector), inspector_(inspector) {}
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  public:
+    explicit PropertyDelegate(PropertyInspector *inspector)
+        : QStyledItemDelegate(inspector), inspector_(inspector)
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-private:
+  private:
     PropertyInspector *inspector_;
 };
 
 // The text the inspector shows for a value.
 QString PropertyDisplayText(PropertyKind kind, const QStringList &choices, const QVariant &value);
 
-}  // namespace report
+} // namespace report

@@ -4,7 +4,8 @@ class QWidget;
 
 // The report component's two windows, both modal: the designer over the template and the preview of the
 // prepared labels.
-namespace report {
+namespace report
+{
 
 class Report;
 
@@ -16,4 +17,4 @@ void DesignReport(Report &report, QWidget *parent = nullptr);
 // zoom, print and export. False, with a message to the operator, when the preparation fails.
 bool ShowReport(Report &report, QWidget *parent = nullptr, bool clearLastReport = true);
 
-}  // namespace report
+} // namespace report
