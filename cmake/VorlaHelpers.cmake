@@ -30,3 +30,13 @@ function(vorla_add_test name)
     NO_PRETTY_VALUES
     PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# vorla_add_library(<name> LIBS <targets...>)
+# A static library of every *.cpp and *.h in the current source folder, linked to the given targets. A
+# subsystem folder under src/ needs only a CMakeLists.txt with this one call.
+function(vorla_add_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()

@@ -1,8 +1,9 @@
 #include "common/CategoryTree.h"
 
-#include "common/ErrorLog.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
 #include "common/PagedQuery.h"
-#include "common/Workers.h"
+#include "base/Workers.h"
 #include "platform/db/Error.h"
 #include "platform/db/MemTable.h"
 #include "records/FailureText.h"
@@ -99,7 +100,7 @@ void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::Me
             parentItem->addChild(item);
         }
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+        WriteErrorLog(FailureText(failure), logcode::Query);
     }
     tree->collapseAll();
     if (QTreeWidgetItem *first = tree->topLevelItem(0))
@@ -128,7 +129,7 @@ void StartCategoryTreeFill(QWidget *form, QTreeWidget *tree, const QString &tabl
                     BuildCategoryTree(tree, keyColumn, rows);
             });
         } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+            WriteErrorLog(FailureText(failure), logcode::Query);
         }
         showIndicator(false);
     });

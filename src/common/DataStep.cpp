@@ -1,6 +1,6 @@
 #include "common/DataStep.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 #include <exception>
 

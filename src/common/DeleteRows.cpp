@@ -1,7 +1,7 @@
 #include "common/DeleteRows.h"
 
 #include "common/ListForm.h"
-#include "common/Workers.h"
+#include "base/Workers.h"
 #include "platform/ui/GridView.h"
 #include "records/FailureText.h"
 #include "records/RecordWrites.h"

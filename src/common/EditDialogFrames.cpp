@@ -1,11 +1,12 @@
 #include "common/EditDialogFrames.h"
 
-#include "common/BusyState.h"
+#include "base/LogCodes.h"
+#include "uikit/BusyState.h"
 #include "common/DataStep.h"
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "common/FormSteps.h"
-#include "common/Workers.h"
-#include "startup/Globals.h"
+#include "base/Workers.h"
+#include "base/Globals.h"
 
 #include <QWidget>
 
@@ -29,7 +30,7 @@ void RunEditDialogLoad(const EditDialogLoad &load)
 {
     {
         BusyScope busy(load.dialog, WaitLoadingText);
-        Guarded(QStringLiteral("A_10000"), [&] {
+        Guarded(logcode::Query, [&] {
             if (load.readRecord)
                 load.readRecord();
             if (load.showRecord)

@@ -12,6 +12,8 @@
 // empty the controls for the next record, refocus, and drop the current row of the dialog's own table.
 // A body that raises is a failed save: the error log gets the cause and the operator "保存失败！".
 
+#include "base/LogCodes.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -29,7 +31,7 @@ struct EditDialogLoad {
 struct EditDialogSave {
     QPointer<QWidget> dialog;
     bool closeAfterSave = false;
-    QString logCode = QStringLiteral("A_10001");       // where a raised failure of the body is logged
+    QString logCode = logcode::Insert;       // where a raised failure of the body is logged
     std::function<QString()> saveBody;                 // worker
     std::function<void(QWidget *dialog)> writeListRow; // UI: puts the saved record into the opening list
     std::function<void(QWidget *dialog, int mode)> showRecord; // UI: with 0 empties the controls

@@ -1,6 +1,6 @@
 #include "common/FormSteps.h"
 
-#include "common/Messages.h"
+#include "uikit/Messages.h"
 
 #include <QLineEdit>
 #include <QWidget>

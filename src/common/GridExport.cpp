@@ -1,7 +1,8 @@
 #include "common/GridExport.h"
 
-#include "common/ErrorLog.h"
-#include "common/Messages.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "uikit/Messages.h"
 #include "common/RightCodes.h"
 #include "platform/os/Clock.h"
 #include "platform/sheet/SheetError.h"
@@ -105,10 +106,10 @@ void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCod
         }
         message = QStringLiteral("导出成功！已保存到本机电脑上：") + path;
     } catch (const sheet::Error &failure) {
-        WriteErrorLog(failure.Message(), QStringLiteral("gridtofile_10000"), 0, 0);
+        WriteErrorLog(failure.Message(), logcode::GridExport, 0, 0);
         message = QStringLiteral("导出失败！");
     } catch (const std::exception &failure) {
-        WriteErrorLog(QString::fromUtf8(failure.what()), QStringLiteral("gridtofile_10000"), 0, 0);
+        WriteErrorLog(QString::fromUtf8(failure.what()), logcode::GridExport, 0, 0);
         message = QStringLiteral("导出失败！");
     }
     ShowInfoMessage(form, message);

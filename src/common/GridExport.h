@@ -34,5 +34,5 @@ QString ExportTargetPath(const QString &chosen, sheet::ExportFormat format);
 //  5. the rows: with check-box selection the selected rows (every row when none is selected), otherwise
 //     every row, in display order with the shown columns; written through a temporary file;
 //  6. "导出成功！已保存到本机电脑上：" + the path written, or, after a failure written to the error log
-//     under "gridtofile_10000", "导出失败！".
+//     under logcode::GridExport, "导出失败！".
 void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCode = QString());

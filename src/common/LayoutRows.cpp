@@ -1,14 +1,15 @@
 #include "common/LayoutRows.h"
 
-#include "common/ErrorLog.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
 #include "common/PagedQuery.h"
-#include "common/SqlText.h"
+#include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "records/FailureText.h"
 #include "records/RecordQuery.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ void LoadDefaultLayout(db::MemTable &target, const QString &statement)
         query.OpenInto(target);
     } catch (const std::exception &failure) {
         target.Close();
-        WriteErrorLog(FailureText(failure) + u'(' + SqlForLog(statement) + u')', QStringLiteral("A_10000"));
+        WriteErrorLog(FailureText(failure) + u'(' + SqlForLog(statement) + u')', logcode::Query);
     }
 }
 

@@ -1,19 +1,20 @@
 #include "common/ListForm.h"
 
-#include "common/BusyState.h"
+#include "base/LogCodes.h"
+#include "uikit/BusyState.h"
 #include "common/DeleteRows.h"
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "common/FailedRowsDialog.h"
 #include "common/GridExport.h"
-#include "common/Messages.h"
+#include "uikit/Messages.h"
 #include "common/PagedQuery.h"
 #include "common/RightCodes.h"
 #include "common/TabActivation.h"
-#include "common/Workers.h"
+#include "base/Workers.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "records/FailureText.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -51,7 +52,7 @@ class ListBusyScope
         try {
             QueueSync(form_, [mode = mode_](TListForm *list) { list->SetListBusy(false, QString(), mode); });
         } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+            WriteErrorLog(FailureText(failure), logcode::Query);
         }
     }
     ListBusyScope(const ListBusyScope &) = delete;
@@ -174,7 +175,7 @@ void TListForm::StartLoad(int action)
                     ShowPageStatus(list, list->Paging);
                 });
             } catch (const std::exception &failure) {
-                WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+                WriteErrorLog(FailureText(failure), logcode::Query);
             }
         }
         QueueSync(form, [](TListForm *list) { emit list->PageLoaded(); });
@@ -212,7 +213,7 @@ void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, c
             try {
                 failures = DeleteSelectedRows(form, table, keyColumn);
             } catch (const std::exception &failure) {
-                WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
+                WriteErrorLog(FailureText(failure), logcode::Delete);
             }
         }
         QueueSync(form, [&failures, rowsBefore](TListForm *list) {

@@ -1,5 +1,5 @@
 #pragma once
-// Numbers as text, independent of the locale. (The version text is FormatVersion in startup/Version.h.)
+// Numbers as text, independent of the locale. (The version text is FormatVersion in base/Version.h.)
 
 #include <QString>
 

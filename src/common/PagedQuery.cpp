@@ -1,13 +1,14 @@
 #include "common/PagedQuery.h"
 
-#include "common/ErrorLog.h"
-#include "common/SqlText.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "records/FailureText.h"
 #include "records/RecordQuery.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
     } catch (const std::exception &failure) {
         target.Close();
         WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(select) + QLatin1Char(')'),
-                      QStringLiteral("A_10000"));
+                      logcode::Query);
     }
     return result;
 }

@@ -23,7 +23,7 @@ struct PagedQueryResult {
 // cleared). One page: "select count(1) ..." first, then at most PageSize rows (at least 1) from row
 // (page - 1) * PageSize + 1 of the ordered result. keyColumn is not used. The counts come back in the
 // result and are also left in LastQueryRecordCount / LastQueryPageCount. A failed statement is written
-// to the error log under "A_10000" with the select (text values blanked) and leaves `target` closed.
+// to the error log under logcode::Query with the select (text values blanked) and leaves `target` closed.
 // Operator text inside the condition must already be quoted with QuoteSqlText.
 PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QString &table,
                                       const QString &fields, const QString &order, const QString &keyColumn,

@@ -16,7 +16,7 @@ class MemTable;
 // number of the numbering rule billConfigId is appended to insertValues (insertFields then ends with the
 // code column); for "aa_goods" also the operation-log row "【新增】产品资料" and the product's dictionary
 // items. On success the new row is read from fromText with fieldList into memTable; after a refusal or a
-// failure memTable is left as it was. Failure: "保存失败！", written to the error log under "A_10001".
+// failure memTable is left as it was. Failure: "保存失败！", written to the error log under logcode::Insert.
 QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
                           const QString &insertValues, const QString &duplicateCondition,
                           const QString &duplicateLabel, const QString &keyField, int autoNumber,
@@ -30,7 +30,7 @@ QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, cons
 //   ("保存失败！编号重复！", "保存失败！样式名称重复！" ...; empty: "保存失败！该资料已存在！").
 // An empty updateCondition is refused as a failure: a whole table is never changed by accident. For
 // "aa_goods" each changed product gets the log row "【修改】产品资料" and its dictionary items. Nothing is
-// read back. Failure: "保存失败！", written to the error log under "A_10002".
+// read back. Failure: "保存失败！", written to the error log under logcode::Update.
 QString UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
                          const QString &duplicateCondition, const QString &updateCondition,
                          const QString &countField, const QString &duplicateText);

@@ -1,6 +1,6 @@
 #include "common/RightCodes.h"
 
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "common/RightPrompts.h"
 
-#include "common/Messages.h"
+#include "uikit/Messages.h"
 #include "common/RightCodes.h"
 
 bool CheckRight(QWidget *parent, const QString &code)

@@ -1,6 +1,6 @@
 #include "printing/ReportErrorLog.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "platform/report/Report.h"
 
 namespace printing

@@ -1,7 +1,8 @@
 #include "records/DictionaryItems.h"
 
-#include "common/ErrorLog.h"
-#include "common/Pinyin.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "base/Pinyin.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "records/FailureText.h"
@@ -31,6 +32,6 @@ void AddDictionaryItem(db::Connection &connection, const QString &name, const QS
         }
         step.Release();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("B_10009"));
+        WriteErrorLog(FailureText(failure), logcode::DictionaryItem);
     }
 }

@@ -12,6 +12,6 @@ class Connection;
 // Makes sure the dictionary holds an item of that name (matched by name alone, stopped items included),
 // adding it with the table's next key, its pinyin initials, defaultflag 0 and useflag 0 when it is
 // missing. Runs inside the caller's transaction under a savepoint of its own: a failure undoes only this
-// item (its key too), is written to the error log under "B_10009", and the caller goes on.
+// item (its key too), is written to the error log under logcode::DictionaryItem, and the caller goes on.
 void AddDictionaryItem(db::Connection &connection, const QString &name, const QString &table,
                        const QString &keyColumn);

@@ -1,7 +1,8 @@
 #include "records/GoodsDictionarySync.h"
 
-#include "common/ErrorLog.h"
-#include "common/Pinyin.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "base/Pinyin.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Clock.h"
@@ -10,7 +11,7 @@
 #include "records/DictionaryItems.h"
 #include "records/FailureText.h"
 #include "records/TableKey.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <array>
 
@@ -89,7 +90,7 @@ void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
         for (size_t i = 0; i < dictionaries.size(); ++i)
             values[i] = read.AsString(dictionaries[i].productColumn);
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("B_10010"));
+        WriteErrorLog(FailureText(failure), logcode::GoodsSync);
         return;
     }
 
@@ -97,7 +98,7 @@ void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
         try {
             AddMissingCustomer(connection, companyName);
         } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), QStringLiteral("B_10010"));
+            WriteErrorLog(FailureText(failure), logcode::GoodsSync);
         }
     }
     for (size_t i = 0; i < dictionaries.size(); ++i) {

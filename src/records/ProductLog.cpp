@@ -4,7 +4,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DateTimeText.h"
 #include "records/TableKey.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
 {

@@ -1,12 +1,13 @@
 #include "records/RecordQuery.h"
 
-#include "common/ErrorLog.h"
-#include "common/SqlText.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "records/FailureText.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
                      const QString &order, const QString & /*keyField*/, const QString &condition)
@@ -33,6 +34,6 @@ void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString
     } catch (const std::exception &failure) {
         memTable.Close();
         WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(statement) + QLatin1Char(')'),
-                      QStringLiteral("A_10000"));
+                      logcode::Query);
     }
 }

@@ -12,7 +12,7 @@ class MemTable;
 // Runs "select <fields> from <table> where <condition, or 1=1 when empty> order by <order>" on a
 // connection of its own (DbPoolName) and copies the columns and all rows into memTable, with its index
 // field names cleared. keyField is not used. Sets LastQueryRecordCount, LastQueryHadRows and
-// LastQueryPageCount (1 when there are rows). A failure is written to the error log under "A_10000" with
+// LastQueryPageCount (1 when there are rows). A failure is written to the error log under logcode::Query with
 // the statement (text values blanked) and leaves memTable closed; nothing reaches the caller.
 // Operator text inside condition must already be quoted with QuoteSqlText.
 void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,

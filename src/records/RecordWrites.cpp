@@ -1,7 +1,8 @@
 #include "records/RecordWrites.h"
 
-#include "common/ErrorLog.h"
-#include "common/SqlText.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -11,7 +12,7 @@
 #include "records/ProductLog.h"
 #include "records/RecordQuery.h"
 #include "records/TableKey.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QStringList>
 
@@ -79,7 +80,7 @@ QString DeleteWhere(const QString &table, const QString &condition)
         transaction.Commit();
         return QString();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10003"));
+        WriteErrorLog(FailureText(failure), logcode::Delete);
         return saveFailed;
     }
 }
@@ -117,7 +118,7 @@ QString AddRecord(db::MemTable *memTable, const QString &table, const QString &f
         }
         transaction.Commit();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10001"));
+        WriteErrorLog(FailureText(failure), logcode::Insert);
         return QStringLiteral("保存失败！");
     }
     if (memTable != nullptr) {
@@ -162,7 +163,7 @@ QString UpdateRows(const QString &table, const QString &setList, const QString &
         }
         transaction.Commit();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
+        WriteErrorLog(FailureText(failure), logcode::Update);
         return QStringLiteral("保存失败！");
     }
     return QString();
@@ -185,7 +186,7 @@ QString DeleteRecord(const QString &table, const QString &condition)
 {
     if (condition.isEmpty()) {
         WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table),
-                      QStringLiteral("A_10003"));
+                      logcode::Delete);
         return QStringLiteral("删除失败！");
     }
     return DeleteWhere(table, condition);

@@ -21,7 +21,7 @@ class MemTable;
 // from the table's counter. A non-empty duplicateCondition that matches a row refuses the insert with
 // "<label>重复！" (an empty one checks nothing). On success the new row is read from reloadTable with
 // reloadFields into memTable (when given); after a refusal or failure memTable is left as it was.
-// Failure: "保存失败！", logged under "A_10001".
+// Failure: "保存失败！", logged under logcode::Insert.
 // With a numberingRule above 0 the record number of that rule (MakeBillCode, drawn inside the
 // transaction) is appended to the values: the field list then ends with the code column.
 QString AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
@@ -38,7 +38,7 @@ QString AddRecord(db::MemTable *memTable, const QString &table, const QString &f
 //       "保存失败！该资料已存在！".
 // An empty updateCondition is refused as a failure (it would change the whole table). On success the
 // rows are read back from reloadTable with reloadFields in key order into memTable. Failure:
-// "保存失败！", logged under "A_10002".
+// "保存失败！", logged under logcode::Update.
 QString UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
                      const QString &existenceCondition, const QString &duplicateCondition,
                      const QString &updateCondition, const QString &reloadTable, const QString &keyColumn,
@@ -51,7 +51,7 @@ QString UpdateRows(const QString &table, const QString &setList, const QString &
                    const QString &keyColumn, const QString &duplicateText);
 
 // Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
-// condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under "A_10003".
+// condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under logcode::Delete.
 QString DeleteRecord(const QString &table, const QString &condition);
 
 // Deletes every row of the table, as DeleteRecord does for one condition.

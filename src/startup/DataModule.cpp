@@ -7,9 +7,9 @@
 #include "printing/ReportErrorLog.h"
 #include "printing/ReportUserFunctions.h"
 #include "startup/ClearFolder.h"
-#include "startup/ConnectionPool.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "base/ConnectionPool.h"
+#include "base/Globals.h"
+#include "base/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,7 @@ TClt_DM1::TClt_DM1()
                 ClearFolder(path);
         }
 
-        UpdateBuildNumber = 38;
+        UpdateBuildNumber = ProgramUpdateBuild;
         const QString updateFolder = UpdateSiteUrl + QStringLiteral("/down/upload/soft/x86/") + VersionText();
         UpdateExeUrl = updateFolder + QStringLiteral("/c/cltupdate.exe");
         UpdateIniUrl = updateFolder + QStringLiteral("/c/clt.ini");

@@ -4,7 +4,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/report/Report.h"
 #include "startup/BackupConfig.h"
-#include "startup/GridStyles.h"
+#include "uikit/GridStyles.h"
 
 #include <QDateTime>
 #include <QString>

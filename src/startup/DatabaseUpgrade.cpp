@@ -1,10 +1,12 @@
 #include "startup/DatabaseUpgrade.h"
 
-#include "common/ErrorLog.h"
+#include "base/LogCodes.h"
+
+#include "base/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 namespace
 {
@@ -12,14 +14,14 @@ namespace
 // A failure with the location code and the recid it is logged under.
 struct UpgradeFailure {
     QString message;
-    const char *code;
+    QString code;
     qint64 recid;
 };
 
 // Runs one pass over the pending versions. Every failure leaves as an UpgradeFailure under
 // `code`, carrying the recid of the row being run (0 before the first row).
 void RunPass(db::Connection &main, db::Connection &update, int storedVersion, bool firstPass,
-             const char *code)
+             const QString &code)
 {
     db::Query scripts(update);
     db::Query statement(main);
@@ -73,7 +75,7 @@ void RunDatabaseUpgrade()
                 WriteErrorLog(QStringLiteral("数据库版本%1高于程序的数据库版本%2，未作降级")
                                   .arg(storedVersion)
                                   .arg(ProgramDbVersion),
-                              QStringLiteral("U_10002"), 0, -1);
+                              logcode::UpgradeVersion, 0, -1);
                 return;
             }
             if (storedVersion == ProgramDbVersion)
@@ -82,11 +84,11 @@ void RunDatabaseUpgrade()
             update.Connect(UpdateCfgPoolName);
             main.StartTransaction();
         } catch (const db::Error &error) {
-            throw UpgradeFailure{error.Message(), "U_10002", 0};
+            throw UpgradeFailure{error.Message(), logcode::UpgradeVersion, 0};
         }
 
-        RunPass(main, update, storedVersion, true, "U_10000");
-        RunPass(main, update, storedVersion, false, "U_10001");
+        RunPass(main, update, storedVersion, true, logcode::UpgradeFirstPass);
+        RunPass(main, update, storedVersion, false, logcode::UpgradeSecondPass);
         try {
             db::Query versionWrite(main);
             versionWrite.SetSql(QStringLiteral("update xt_accountset set cfgvalues='") +
@@ -95,7 +97,7 @@ void RunDatabaseUpgrade()
             versionWrite.Exec();
             main.Commit();
         } catch (const db::Error &error) {
-            throw UpgradeFailure{error.Message(), "U_10001", 0};
+            throw UpgradeFailure{error.Message(), logcode::UpgradeSecondPass, 0};
         }
     } catch (const UpgradeFailure &failure) {
         try {
@@ -103,7 +105,7 @@ void RunDatabaseUpgrade()
         } catch (const db::Error &) {
             // Disconnecting below drops the transaction all the same.
         }
-        WriteErrorLog(failure.message, QString::fromLatin1(failure.code), static_cast<int>(failure.recid),
+        WriteErrorLog(failure.message, failure.code, static_cast<int>(failure.recid),
                       -1);
     }
 }

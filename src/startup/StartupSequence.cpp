@@ -1,16 +1,17 @@
 #include "startup/StartupSequence.h"
 
-#include "common/ErrorLog.h"
-#include "common/Messages.h"
+#include "base/LogCodes.h"
+#include "base/ErrorLog.h"
+#include "uikit/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "startup/ContextMenu.h"
-#include "startup/DatabaseFiles.h"
-#include "startup/Globals.h"
-#include "startup/RunIdentity.h"
-#include "startup/Version.h"
+#include "base/DatabaseFiles.h"
+#include "base/Globals.h"
+#include "base/RunIdentity.h"
+#include "base/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,7 +40,7 @@ bool PassInstanceGuard(const StartupOptions &options, StartupState &state)
             ini.WriteInteger(OtherSection, QStringLiteral("DariZazo"), 0);
         } catch (const os::IniWriteError &error) {
             // A read-only settings file never stops start-up; the next start skips the check again.
-            WriteErrorLog(QString::fromStdString(error.what()), QStringLiteral("A_10000"));
+            WriteErrorLog(QString::fromStdString(error.what()), logcode::Query);
         }
         return true;
     }
@@ -83,7 +84,7 @@ bool StartupEngineTest()
         connection.Disconnect();
         return true;
     } catch (const db::Error &error) {
-        WriteErrorLog(error.Message(), QStringLiteral("A_10000"));
+        WriteErrorLog(error.Message(), logcode::Query);
         return false;
     }
 }

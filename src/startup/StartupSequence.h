@@ -38,5 +38,5 @@ struct StartupState {
 std::optional<StartupState> RunStartupSequence(const StartupOptions &options = {});
 
 // Opens and closes one connection on DbPoolName; a failure writes its cause to the error log
-// (A_10000) and gives false.
+// (logcode::Query) and gives false.
 bool StartupEngineTest();

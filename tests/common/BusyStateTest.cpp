@@ -1,13 +1,13 @@
-#include "common/BusyState.h"
+#include "uikit/BusyState.h"
 #include "common/DataStep.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
-#include "common/Messages.h"
+#include "uikit/Messages.h"
 #include "common/RightCodes.h"
 #include "common/RightPrompts.h"
-#include "common/WaitOverlay.h"
-#include "common/Workers.h"
-#include "startup/Globals.h"
+#include "uikit/WaitOverlay.h"
+#include "base/Workers.h"
+#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

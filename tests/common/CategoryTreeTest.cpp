@@ -1,7 +1,7 @@
 #include "ListFixture.h"
 
 #include "common/CategoryTree.h"
-#include "common/Workers.h"
+#include "base/Workers.h"
 
 #include "ErrorLogLines.h"
 

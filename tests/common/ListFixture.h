@@ -7,7 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/GridView.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

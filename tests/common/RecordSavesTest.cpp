@@ -1,7 +1,7 @@
 #include "ListFixture.h"
 
 #include "common/RecordSaves.h"
-#include "common/SqlText.h"
+#include "base/SqlText.h"
 
 #include "ErrorLogLines.h"
 

@@ -1,5 +1,5 @@
 #include "common/RightCodes.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

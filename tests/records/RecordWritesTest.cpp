@@ -1,6 +1,6 @@
 #include "RecordsFixture.h"
 
-#include "common/SqlText.h"
+#include "base/SqlText.h"
 #include "platform/db/MemTable.h"
 #include "records/RecordWrites.h"
 

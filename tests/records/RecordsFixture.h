@@ -5,7 +5,7 @@
 #include "TestProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QDate>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "printing/AmountText.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QDir>
 #include <QFile>

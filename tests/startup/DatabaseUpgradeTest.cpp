@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include "startup/DataModule.h"
 #include "startup/DatabaseUpgrade.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 #include <QTemporaryDir>
 

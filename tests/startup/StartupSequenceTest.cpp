@@ -5,7 +5,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "startup/ContextMenu.h"
-#include "startup/Globals.h"
+#include "base/Globals.h"
 #include "startup/StartupSequence.h"
 
 #include <QCoreApplication>

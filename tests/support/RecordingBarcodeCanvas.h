@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// A barcode canvas that records what is drawn on it, for tests of the drawing geometry. Text is
-// measured as a fixed width per character.
+// A barcode canvas that records what is drawn on it (fills, text lines, pictures), for tests of the
+// drawing geometry. Text is measured as a fixed width per character.
 namespace testsupport
 {
 
@@ -15,7 +15,8 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
 {
   public:
     struct Fill {
-        barcode::TrptRect bounds; // bounding box of the polygon
+        barcode::TrptRect bounds;   // bounding box of the polygon
+        barcode::TrptRect diagonal; // its first and third corner, in drawing order (shows a rotation)
         barcode::TColor color;
     };
     struct Text {
@@ -27,7 +28,10 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
 
     std::vector<Fill> fills;
     std::vector<Text> texts;
+    std::vector<barcode::TrptRect> pictures; // where non-empty pictures were drawn
     int characterWidth = 7;
+    int dpi = 96;
+    bool printer = false;
 
     void SetBrushColor(barcode::TColor color) override { brush_ = color; }
     barcode::TColor BrushColor() const override { return brush_; }
@@ -40,7 +44,8 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
             box.Right = std::max(box.Right, p.X);
             box.Bottom = std::max(box.Bottom, p.Y);
         }
-        fills.push_back({box, brush_});
+        const barcode::TrptRect diagonal{corners[0].X, corners[0].Y, corners[2].X, corners[2].Y};
+        fills.push_back({box, diagonal, brush_});
     }
     void SelectFont(const barcode::TrptFont &, int characterHeight, double angle) override
     {
@@ -52,8 +57,13 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
     {
         texts.push_back({x, y, text, characterHeight_, angle_});
     }
-    int DeviceDpiY() const override { return 96; }
-    void StretchDrawPicture(const barcode::TrptRect &, const std::vector<std::uint8_t> &) override {}
+    int DeviceDpiY() const override { return dpi; }
+    bool IsPrinterCanvas() const override { return printer; }
+    void StretchDrawPicture(const barcode::TrptRect &rect, const std::vector<std::uint8_t> &picture) override
+    {
+        if (!picture.empty())
+            pictures.push_back(rect);
+    }
 
     std::vector<Fill> FillsIn(barcode::TColor color) const
     {

@@ -2,9 +2,9 @@
 
 #include "platform/db/ConnectionManager.h"
 #include "platform/os/Clock.h"
-#include "startup/ConnectionPool.h"
-#include "startup/Globals.h"
-#include "startup/RunIdentity.h"
+#include "base/ConnectionPool.h"
+#include "base/Globals.h"
+#include "base/RunIdentity.h"
 
 #include <QFile>
 

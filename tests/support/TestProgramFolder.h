@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/DatabaseFiles.h"
+#include "base/DatabaseFiles.h"
 
 #include <QDateTime>
 #include <QString>
