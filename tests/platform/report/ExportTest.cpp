@@ -4,7 +4,7 @@
 #include "ToolRunner.h"
 
 #include "platform/report/ReportExport.h"
-#include "platform/report/ReportPrinter.h"
+#include "platform/report/print/ReportPrinter.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "LabelFixture.h"
 
 #include "platform/report/ReportPainter.h"
-#include "platform/report/ReportPrinter.h"
+#include "platform/report/print/ReportPrinter.h"
 #include "platform/report/RowScope.h"
 
 #include <QPainter>

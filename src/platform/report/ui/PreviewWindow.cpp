@@ -1,7 +1,7 @@
 #include "platform/report/ui/PreviewWindow.h"
 
 #include "platform/report/Report.h"
-#include "platform/report/ReportPrinter.h"
+#include "platform/report/print/ReportPrinter.h"
 #include "platform/report/ui/PageView.h"
 
 #include <QApplication>

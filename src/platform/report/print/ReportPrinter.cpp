@@ -1,4 +1,4 @@
-#include "platform/report/ReportPrinter.h"
+#include "platform/report/print/ReportPrinter.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
