@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorLogLines.h"
 #include "QtPrinters.h"
+#include "TestProgramFolder.h"
 
 #include <QApplication>
 #include <QDate>
@@ -260,4 +262,59 @@ TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
         QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.endsWith(QStringLiteral("[T_10000] [0_-1_0] 数据库已锁定\r\n"))) << text.toStdString();
     AppPath.clear();
+}
+
+// The end of main: the event loop has ended and nothing serves hand-backs any more.
+TEST(Workers, EndOfProgramWaitLetsWorkCompleteAndFailsHandBacksQuietly)
+{
+    testsupport::TestProgramFolder program;
+    std::atomic<bool> saved = false, stepRan = false, handBackRefused = false, laterStepRefused = false;
+    StartLoaderThread([&] {
+        std::this_thread::sleep_for(50ms); // a save under way
+        saved = true;
+    });
+    StartLoaderThread([&] {
+        try {
+            QueueSync([&] { stepRan = true; });
+        } catch (const HandBackClosed &) {
+            handBackRefused = true;
+            throw; // ends the body, as in a form's worker
+        }
+    });
+    EXPECT_TRUE(WaitForAllWorkers(5s));
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(handBackRefused);
+    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(RunningWorkerCount(), 0);
+
+    // A worker that only reaches its UI step now is refused at once.
+    StartLoaderThread([&] {
+        try {
+            QueueSync([&] { stepRan = true; });
+        } catch (const HandBackClosed &) {
+            laterStepRefused = true;
+        }
+    });
+    EXPECT_TRUE(WaitForAllWorkers(5s));
+    EXPECT_TRUE(laterStepRefused);
+    EXPECT_FALSE(stepRan);
+    EXPECT_TRUE(testsupport::ErrorLogLines(program.path()).isEmpty()); // a refused step is no error
+}
+
+TEST(Workers, EndOfProgramWaitGivesUpAfterItsTimeAndLogsTheWorkersLeft)
+{
+    testsupport::TestProgramFolder program;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    StartLoaderThread([released] { released.wait(); });
+    EXPECT_FALSE(WaitForAllWorkers(50ms));
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    const QStringList log = testsupport::ErrorLogLines(program.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("[T_10000] [0_-1_0] 程序结束时仍有1个后台任务在运行")))
+        << log[0].toStdString();
+
+    release.set_value();
+    EXPECT_TRUE(WaitForWorkers(5s));
+    EXPECT_EQ(RunningWorkerCount(), 0);
 }
