@@ -248,8 +248,12 @@ bool WaitForAllWorkers(std::chrono::milliseconds timeout)
             Finish(*waiting, std::make_exception_ptr(HandBackClosed()));
         r.pendingSteps.clear();
     }
-    if (WaitForWorkers(timeout))
+    if (WaitForWorkers(timeout)) {
+        // Nothing is left that could wait for a UI that is going away.
+        std::lock_guard lock(r.mutex);
+        r.handBackClosed = false;
         return true;
+    }
     WriteErrorLog(QStringLiteral("程序结束时仍有%1个后台任务在运行").arg(RunningWorkerCount()), logcode::Worker);
     return false;
 }

@@ -61,6 +61,7 @@ bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The end of the program, after the event loop has ended (the application object still exists): closes
 // the hand-back first, so that every worker waiting in QueueSync, now or later, gets HandBackClosed instead
 // of a UI step, then waits until every worker has finished or the time is up. Work that needs no UI step
-// (a save under way) still completes. Returns whether all have finished; a worker still running is
-// written to the error log and left to the end of the process.
+// (a save under way) still completes. Returns whether all have finished; then the hand-back is open
+// again. A worker still running is written to the error log and left to the end of the process; the
+// hand-back stays closed for it.
 bool WaitForAllWorkers(std::chrono::milliseconds timeout);

@@ -268,7 +268,7 @@ TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
 TEST(Workers, EndOfProgramWaitLetsWorkCompleteAndFailsHandBacksQuietly)
 {
     testsupport::TestProgramFolder program;
-    std::atomic<bool> saved = false, stepRan = false, handBackRefused = false, laterStepRefused = false;
+    std::atomic<bool> saved = false, stepRan = false, handBackRefused = false;
     StartLoaderThread([&] {
         std::this_thread::sleep_for(50ms); // a save under way
         saved = true;
@@ -287,17 +287,6 @@ TEST(Workers, EndOfProgramWaitLetsWorkCompleteAndFailsHandBacksQuietly)
     EXPECT_FALSE(stepRan);
     EXPECT_EQ(RunningWorkerCount(), 0);
 
-    // A worker that only reaches its UI step now is refused at once.
-    StartLoaderThread([&] {
-        try {
-            QueueSync([&] { stepRan = true; });
-        } catch (const HandBackClosed &) {
-            laterStepRefused = true;
-        }
-    });
-    EXPECT_TRUE(WaitForAllWorkers(5s));
-    EXPECT_TRUE(laterStepRefused);
-    EXPECT_FALSE(stepRan);
     EXPECT_TRUE(testsupport::ErrorLogLines(program.path()).isEmpty()); // a refused step is no error
 }
 
@@ -306,7 +295,15 @@ TEST(Workers, EndOfProgramWaitGivesUpAfterItsTimeAndLogsTheWorkersLeft)
     testsupport::TestProgramFolder program;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    StartLoaderThread([released] { released.wait(); });
+    std::atomic<bool> stepRan = false, stepRefused = false;
+    StartLoaderThread([&, released] {
+        released.wait();
+        try {
+            QueueSync([&] { stepRan = true; });
+        } catch (const HandBackClosed &) {
+            stepRefused = true;
+        }
+    });
     EXPECT_FALSE(WaitForAllWorkers(50ms));
     EXPECT_EQ(RunningWorkerCount(), 1);
     const QStringList log = testsupport::ErrorLogLines(program.path());
@@ -314,7 +311,11 @@ TEST(Workers, EndOfProgramWaitGivesUpAfterItsTimeAndLogsTheWorkersLeft)
     EXPECT_TRUE(log[0].contains(QStringLiteral("[T_10000] [0_-1_0] 程序结束时仍有1个后台任务在运行")))
         << log[0].toStdString();
 
+    // The worker left over reaches its UI step only now: it is refused instead of waiting for a UI
+    // that is going away.
     release.set_value();
     EXPECT_TRUE(WaitForWorkers(5s));
+    EXPECT_TRUE(stepRefused);
+    EXPECT_FALSE(stepRan);
     EXPECT_EQ(RunningWorkerCount(), 0);
 }
