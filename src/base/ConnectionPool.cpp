@@ -1,8 +1,8 @@
 #include "base/ConnectionPool.h"
 
-#include "platform/db/ConnectionManager.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
+#include "platform/db/ConnectionManager.h"
 
 QStringList PoolConnectionDefLines(const QString &driverId, const QString &fileName, const QString &password)
 {

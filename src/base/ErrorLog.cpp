@@ -1,7 +1,7 @@
 #include "base/ErrorLog.h"
 
-#include "platform/os/Clock.h"
 #include "base/Globals.h"
+#include "platform/os/Clock.h"
 
 #include <QDir>
 #include <QFile>

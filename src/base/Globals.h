@@ -192,8 +192,8 @@ extern std::atomic<int> LastQueryPageCount;
 // ---- Dialog placement ---------------------------------------------------------------------------------
 
 struct UiStateValues {
-    bool LoginFirstShow = true;        // the first login dialog has no owner and is centred on the screen
-    bool UserInfoFirstShow = true;     // the same for the company-information dialog
+    bool LoginFirstShow = true;    // the first login dialog has no owner and is centred on the screen
+    bool UserInfoFirstShow = true; // the same for the company-information dialog
     int MainClientWidth = 0;
     int MainClientHeight = 0;
 };

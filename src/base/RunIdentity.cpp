@@ -1,8 +1,8 @@
 #include "base/RunIdentity.h"
 
-#include "platform/os/Clock.h"
 #include "base/Globals.h"
 #include "base/Version.h"
+#include "platform/os/Clock.h"
 
 #include <QUuid>
 

@@ -194,7 +194,8 @@ bool QueueSync(const TThreadProcedure &step)
         r.pendingSteps.push_back(handBack);
         r.changed.notify_all(); // wakes WaitForWorkers on the UI thread
     }
-    QMetaObject::invokeMethod(app, [] { DrainHandBacks(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { DrainHandBacks(); }, Qt::QueuedConnection);
 
     std::unique_lock lock(r.mutex);
     r.changed.wait(lock, [&] { return handBack->done; });
@@ -254,6 +255,7 @@ bool WaitForAllWorkers(std::chrono::milliseconds timeout)
         r.handBackClosed = false;
         return true;
     }
-    WriteErrorLog(QStringLiteral("程序结束时仍有%1个后台任务在运行").arg(RunningWorkerCount()), logcode::Worker);
+    WriteErrorLog(QStringLiteral("程序结束时仍有%1个后台任务在运行").arg(RunningWorkerCount()),
+                  logcode::Worker);
     return false;
 }

@@ -1,9 +1,9 @@
 #include "common/CategoryTree.h"
 
-#include "base/LogCodes.h"
 #include "base/ErrorLog.h"
-#include "common/PagedQuery.h"
+#include "base/LogCodes.h"
 #include "base/Workers.h"
+#include "common/PagedQuery.h"
 #include "platform/db/Error.h"
 #include "platform/db/MemTable.h"
 #include "records/FailureText.h"

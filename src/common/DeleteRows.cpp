@@ -1,7 +1,7 @@
 #include "common/DeleteRows.h"
 
-#include "common/ListForm.h"
 #include "base/Workers.h"
+#include "common/ListForm.h"
 #include "platform/ui/GridView.h"
 #include "records/FailureText.h"
 #include "records/RecordWrites.h"
@@ -32,10 +32,10 @@ QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table
     QString failures;
     try {
         for (const SelectedRow &row : rows) {
-            const QString text = DeleteRecord(table, keyColumn + u'=' + row.key);
-            if (!text.isEmpty()) {
+            const Outcome deleted = DeleteRecord(table, keyColumn + u'=' + row.key);
+            if (!deleted) {
                 failures += QStringLiteral("序号") + QString::number(row.number) + QStringLiteral("：") +
-                            text + QStringLiteral("\r\n");
+                            deleted.error + QStringLiteral("\r\n");
                 continue;
             }
             QueueSync(form, [&](TListForm *list) {

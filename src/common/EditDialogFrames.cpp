@@ -1,12 +1,12 @@
 #include "common/EditDialogFrames.h"
 
-#include "base/LogCodes.h"
-#include "uikit/BusyState.h"
-#include "common/DataStep.h"
 #include "base/ErrorLog.h"
-#include "common/FormSteps.h"
-#include "base/Workers.h"
 #include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/Workers.h"
+#include "common/DataStep.h"
+#include "common/FormSteps.h"
+#include "uikit/BusyState.h"
 
 #include <QWidget>
 

@@ -31,7 +31,7 @@ struct EditDialogLoad {
 struct EditDialogSave {
     QPointer<QWidget> dialog;
     bool closeAfterSave = false;
-    QString logCode = logcode::Insert;       // where a raised failure of the body is logged
+    QString logCode = logcode::Insert;                 // where a raised failure of the body is logged
     std::function<QString()> saveBody;                 // worker
     std::function<void(QWidget *dialog)> writeListRow; // UI: puts the saved record into the opening list
     std::function<void(QWidget *dialog, int mode)> showRecord; // UI: with 0 empties the controls

@@ -1,13 +1,13 @@
 #include "common/GridExport.h"
 
-#include "base/LogCodes.h"
 #include "base/ErrorLog.h"
-#include "uikit/Messages.h"
+#include "base/LogCodes.h"
 #include "common/RightCodes.h"
 #include "platform/os/Clock.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/ui/GridSheetData.h"
 #include "platform/ui/GridView.h"
+#include "uikit/Messages.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,15 +1,12 @@
 #include "common/LayoutRows.h"
 
-#include "base/LogCodes.h"
-#include "base/ErrorLog.h"
-#include "common/PagedQuery.h"
+#include "base/Globals.h"
 #include "base/SqlText.h"
+#include "common/PagedQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
-#include "records/FailureText.h"
 #include "records/RecordQuery.h"
-#include "base/Globals.h"
 
 namespace
 {
@@ -33,7 +30,7 @@ void LoadDefaultLayout(db::MemTable &target, const QString &statement)
         query.OpenInto(target);
     } catch (const std::exception &failure) {
         target.Close();
-        WriteErrorLog(FailureText(failure) + u'(' + SqlForLog(statement) + u')', logcode::Query);
+        LogFailedQuery(failure, statement);
     }
 }
 

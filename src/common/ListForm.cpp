@@ -1,20 +1,20 @@
 #include "common/ListForm.h"
 
-#include "base/LogCodes.h"
-#include "uikit/BusyState.h"
-#include "common/DeleteRows.h"
 #include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/Workers.h"
+#include "common/DeleteRows.h"
 #include "common/FailedRowsDialog.h"
 #include "common/GridExport.h"
-#include "uikit/Messages.h"
 #include "common/PagedQuery.h"
 #include "common/RightCodes.h"
 #include "common/TabActivation.h"
-#include "base/Workers.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "records/FailureText.h"
-#include "base/Globals.h"
+#include "uikit/BusyState.h"
+#include "uikit/Messages.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -170,7 +170,7 @@ void TListForm::StartLoad(int action)
                     list->cxGDBTV_M->SwapTable(rows);
                     list->Paging.PageCount = result.pageCount;
                     list->Paging.RecordCount = result.recordCount;
-                    if (result.ok && request.paging.QueryMode == 1)
+                    if (result.ok && request.paging.QueryMode == PagedQueryOnePage)
                         list->Paging.CurrentPage = result.page;
                     ShowPageStatus(list, list->Paging);
                 });

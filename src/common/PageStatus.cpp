@@ -7,23 +7,23 @@ void ApplyPagingCommand(ListPaging &paging, int action)
     paging.PageAction = action;
     switch (action) {
     case PageActionFirst:
-        paging.QueryMode = 1;
+        paging.QueryMode = PagedQueryOnePage;
         paging.CurrentPage = 1;
         break;
     case PageActionPrior:
-        paging.QueryMode = 1;
+        paging.QueryMode = PagedQueryOnePage;
         --paging.CurrentPage;
         break;
     case PageActionNext:
-        paging.QueryMode = 1;
+        paging.QueryMode = PagedQueryOnePage;
         ++paging.CurrentPage;
         break;
     case PageActionLast:
-        paging.QueryMode = 1;
+        paging.QueryMode = PagedQueryOnePage;
         paging.CurrentPage = paging.PageCount;
         break;
     case PageActionAll:
-        paging.QueryMode = 0;
+        paging.QueryMode = PagedQueryAllRows;
         paging.CurrentPage = 1;
         break;
     default:
@@ -80,8 +80,9 @@ PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging &paging, 
 {
     paging.RecordCount = std::max(0, paging.RecordCount - deletedRows);
     const int rowsPerPage = std::max(pageSize, 1);
-    paging.PageCount = paging.QueryMode == 1 ? (paging.RecordCount + rowsPerPage - 1) / rowsPerPage
-                                             : (paging.RecordCount > 0 ? 1 : 0);
+    paging.PageCount = paging.QueryMode == PagedQueryOnePage
+                           ? (paging.RecordCount + rowsPerPage - 1) / rowsPerPage
+                           : (paging.RecordCount > 0 ? 1 : 0);
     if (paging.CurrentPage >= paging.PageCount)
         buttons.next = buttons.last = false;
     if (paging.PageCount < 2)

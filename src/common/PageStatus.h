@@ -2,6 +2,8 @@
 // The paging state of a list form and what each load makes of its paging buttons and status panels.
 // Plain logic; ShowPageStatus (ListForm.h) puts it on the form's controls.
 
+#include "common/PagedQuery.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,8 @@ enum PageActionCode {
 
 // The paging fields of a list form.
 struct ListPaging {
-    int QueryMode = 1;   // 1: one page at a time; 0: every row
-    int CurrentPage = 1; // the page shown, from 1
+    int QueryMode = PagedQueryOnePage; // or PagedQueryAllRows
+    int CurrentPage = 1;               // the page shown, from 1
     int PageAction = PageActionFirst;
     int PageCount = 0;   // of the last load
     int RecordCount = 0; // of the last load: the rows counted (one page) or loaded (every row)

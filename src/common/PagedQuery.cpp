@@ -1,14 +1,10 @@
 #include "common/PagedQuery.h"
 
-#include "base/LogCodes.h"
-#include "base/ErrorLog.h"
-#include "base/SqlText.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
-#include "records/FailureText.h"
 #include "records/RecordQuery.h"
-#include "base/Globals.h"
 
 #include <algorithm>
 
@@ -37,13 +33,11 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
         return result;
     }
 
-    target.Close();
-    target.SetIndexFieldNames(QString());
+    ResetMemTable(target);
     PublishCounts(result);
     const QString where =
         condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition;
-    const QString select = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table +
-                           QLatin1Char(' ') + where + QStringLiteral(" order by ") + order;
+    const QString select = SelectStatement(table, fields, order, condition);
     const int pageSize = std::max(PageSize, 1);
     try {
         db::Connection connection(DbPoolName);
@@ -63,8 +57,7 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
         result.ok = true;
     } catch (const std::exception &failure) {
         target.Close();
-        WriteErrorLog(FailureText(failure) + QLatin1Char('(') + SqlForLog(select) + QLatin1Char(')'),
-                      logcode::Query);
+        LogFailedQuery(failure, select);
     }
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include "records/RecordWrites.h"
 
-QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
+Outcome AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
                           const QString &insertValues, const QString &duplicateCondition,
                           const QString &duplicateLabel, const QString &keyField, int autoNumber,
                           int billConfigId, const QString &fromText, const QString &fieldList)
@@ -11,7 +11,7 @@ QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, cons
                      keyField, fromText, fieldList, autoNumber > 0 ? billConfigId : 0);
 }
 
-QString UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
+Outcome UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
                          const QString &duplicateCondition, const QString &updateCondition,
                          const QString &countField, const QString &duplicateText)
 {

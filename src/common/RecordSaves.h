@@ -4,6 +4,8 @@
 // stamps (updatetime, updateop) are the caller's too. Results are texts for the operator, empty on
 // success; nothing is shown here.
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 namespace db
@@ -17,7 +19,7 @@ class MemTable;
 // code column); for "aa_goods" also the operation-log row "【新增】产品资料" and the product's dictionary
 // items. On success the new row is read from fromText with fieldList into memTable; after a refusal or a
 // failure memTable is left as it was. Failure: "保存失败！", written to the error log under logcode::Insert.
-QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
+Outcome AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, const QString &insertFields,
                           const QString &insertValues, const QString &duplicateCondition,
                           const QString &duplicateLabel, const QString &keyField, int autoNumber,
                           int billConfigId, const QString &fromText, const QString &fieldList);
@@ -31,6 +33,6 @@ QString AddRecordAutoCode(db::MemTable &memTable, const QString &tableName, cons
 // An empty updateCondition is refused as a failure: a whole table is never changed by accident. For
 // "aa_goods" each changed product gets the log row "【修改】产品资料" and its dictionary items. Nothing is
 // read back. Failure: "保存失败！", written to the error log under logcode::Update.
-QString UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
+Outcome UpdateRecordList(const QString &tableName, const QString &setClause, const QString &existCondition,
                          const QString &duplicateCondition, const QString &updateCondition,
                          const QString &countField, const QString &duplicateText);

@@ -1,7 +1,7 @@
 #include "common/RightPrompts.h"
 
-#include "uikit/Messages.h"
 #include "common/RightCodes.h"
+#include "uikit/Messages.h"
 
 bool CheckRight(QWidget *parent, const QString &code)
 {

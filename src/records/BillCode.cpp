@@ -1,11 +1,11 @@
 #include "records/BillCode.h"
 
+#include "base/Globals.h"
 #include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/os/Clock.h"
-#include "base/Globals.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "records/DictionaryItems.h"
 
-#include "base/LogCodes.h"
 #include "base/ErrorLog.h"
+#include "base/LogCodes.h"
 #include "base/Pinyin.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -1,7 +1,8 @@
 #include "records/GoodsDictionarySync.h"
 
-#include "base/LogCodes.h"
 #include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "base/Pinyin.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -11,7 +12,6 @@
 #include "records/DictionaryItems.h"
 #include "records/FailureText.h"
 #include "records/TableKey.h"
-#include "base/Globals.h"
 
 #include <array>
 

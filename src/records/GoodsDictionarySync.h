@@ -10,7 +10,7 @@ class Connection;
 // company_name to aa_company when no customer has that name (numbered by rule 2, remark "[系统自动新增]",
 // useflag 0), then each non-empty attribute text to its dictionary (AddDictionaryItem), in the order
 // texture, origin, unit, brand, colour, store, grade, size, ingredient, standard. Each step runs under a
-// savepoint of its own: a failing step is undone alone and written to the error log (logcode::GoodsSync for the
-// product read and the customer, logcode::DictionaryItem for a dictionary), and the other steps still run. A customer
-// whose number cannot be made is not added. Never raises; the product save goes on.
+// savepoint of its own: a failing step is undone alone and written to the error log (logcode::GoodsSync for
+// the product read and the customer, logcode::DictionaryItem for a dictionary), and the other steps still
+// run. A customer whose number cannot be made is not added. Never raises; the product save goes on.
 void SyncGoodsDictionaries(db::Connection &connection, int goodsId);

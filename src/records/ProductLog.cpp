@@ -1,10 +1,10 @@
 #include "records/ProductLog.h"
 
+#include "base/Globals.h"
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateTimeText.h"
 #include "records/TableKey.h"
-#include "base/Globals.h"
 
 std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
 {

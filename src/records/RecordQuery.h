@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace db
 {
 class MemTable;
@@ -17,3 +19,14 @@ class MemTable;
 // Operator text inside condition must already be quoted with QuoteSqlText.
 void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
                      const QString &order, const QString &keyField, const QString &condition);
+
+// The start of every query into a memory table: the table closed and its index field names cleared.
+void ResetMemTable(db::MemTable &memTable);
+
+// "select <fields> from <table> where <condition, or 1=1 when empty> order by <order>".
+QString SelectStatement(const QString &table, const QString &fields, const QString &order,
+                        const QString &condition);
+
+// Writes a failed query to the error log under logcode::Query: the cause, then the statement in
+// parentheses with its text values blanked.
+void LogFailedQuery(const std::exception &failure, const QString &statement);

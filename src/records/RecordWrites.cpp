@@ -1,7 +1,8 @@
 #include "records/RecordWrites.h"
 
-#include "base/LogCodes.h"
 #include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -12,7 +13,6 @@
 #include "records/ProductLog.h"
 #include "records/RecordQuery.h"
 #include "records/TableKey.h"
-#include "base/Globals.h"
 
 #include <QStringList>
 
@@ -60,7 +60,7 @@ QString DuplicateText(const QString &table, const QString &duplicateCondition)
     return QStringLiteral("保存失败！该资料已存在！");
 }
 
-QString DeleteWhere(const QString &table, const QString &condition)
+Outcome DeleteWhere(const QString &table, const QString &condition)
 {
     const QString saveFailed = QStringLiteral("删除失败！");
     try {
@@ -78,16 +78,16 @@ QString DeleteWhere(const QString &table, const QString &condition)
                          (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
         statement.Exec();
         transaction.Commit();
-        return QString();
+        return Outcome::Success();
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Delete);
-        return saveFailed;
+        return Outcome::Failure(saveFailed);
     }
 }
 
 } // namespace
 
-QString AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
+Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
                   const QString &duplicateCondition, const QString &label, const QString &keyColumn,
                   const QString &reloadTable, const QString &reloadFields, int numberingRule)
 {
@@ -98,7 +98,7 @@ QString AddRecord(db::MemTable *memTable, const QString &table, const QString &f
         db::Query lookup(connection);
         db::Query statement(connection);
         if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
-            return label + QStringLiteral("重复！");
+            return Outcome::Failure(label + QStringLiteral("重复！"));
 
         newKey = NewTableKey(table, lookup, statement);
         QString allValues = values;
@@ -119,16 +119,16 @@ QString AddRecord(db::MemTable *memTable, const QString &table, const QString &f
         transaction.Commit();
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Insert);
-        return QStringLiteral("保存失败！");
+        return Outcome::Failure(QStringLiteral("保存失败！"));
     }
     if (memTable != nullptr) {
         QueryToMemTable(*memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
                         keyColumn + QLatin1Char('=') + QString::number(newKey));
     }
-    return QString();
+    return Outcome::Success();
 }
 
-QString UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
+Outcome UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
                    const QString &duplicateCondition, const QString &updateCondition,
                    const QString &keyColumn, const QString &duplicateText)
 {
@@ -140,9 +140,10 @@ QString UpdateRows(const QString &table, const QString &setList, const QString &
         db::Query lookup(connection);
         db::Query statement(connection);
         if (CountRows(lookup, table, keyColumn, existenceCondition) == 0)
-            return MissingText(table);
+            return Outcome::Failure(MissingText(table));
         if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
-            return duplicateText.isEmpty() ? DuplicateText(table, duplicateCondition) : duplicateText;
+            return Outcome::Failure(duplicateText.isEmpty() ? DuplicateText(table, duplicateCondition)
+                                                            : duplicateText);
 
         // The products are found before the change (the change may alter what the condition selects)
         // and logged with their codes as stored after it.
@@ -153,7 +154,7 @@ QString UpdateRows(const QString &table, const QString &setList, const QString &
         statement.SetSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + setList +
                          QStringLiteral(" where ") + updateCondition);
         if (statement.Exec() == 0)
-            return MissingText(table); // the transaction rolls back unused
+            return Outcome::Failure(MissingText(table)); // the transaction rolls back unused
         if (table == productTable) {
             products = SelectProducts(KeyList(products), lookup);
             for (const ProductRef &product : products)
@@ -164,35 +165,35 @@ QString UpdateRows(const QString &table, const QString &setList, const QString &
         transaction.Commit();
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Update);
-        return QStringLiteral("保存失败！");
+        return Outcome::Failure(QStringLiteral("保存失败！"));
     }
-    return QString();
+    return Outcome::Success();
 }
 
-QString UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
+Outcome UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
                      const QString &existenceCondition, const QString &duplicateCondition,
                      const QString &updateCondition, const QString &reloadTable, const QString &keyColumn,
                      const QString &reloadFields)
 {
-    const QString result = UpdateRows(table, setList, existenceCondition, duplicateCondition, updateCondition,
+    const Outcome result = UpdateRows(table, setList, existenceCondition, duplicateCondition, updateCondition,
                                       keyColumn, QString());
-    if (result.isEmpty())
+    if (result.ok)
         QueryToMemTable(memTable, reloadTable, reloadFields, keyColumn + QStringLiteral(" asc"), keyColumn,
                         updateCondition);
     return result;
 }
 
-QString DeleteRecord(const QString &table, const QString &condition)
+Outcome DeleteRecord(const QString &table, const QString &condition)
 {
     if (condition.isEmpty()) {
         WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table),
                       logcode::Delete);
-        return QStringLiteral("删除失败！");
+        return Outcome::Failure(QStringLiteral("删除失败！"));
     }
     return DeleteWhere(table, condition);
 }
 
-QString DeleteAllRecords(const QString &table)
+Outcome DeleteAllRecords(const QString &table)
 {
     return DeleteWhere(table, QString());
 }

@@ -10,6 +10,8 @@
 // value inside them must already be quoted with QuoteSqlText by the caller. Table and column names are
 // the program's own. Table names are compared exactly ("aa_goods", "pr_printcfg").
 
+#include "base/Outcome.h"
+
 #include <QString>
 
 namespace db
@@ -24,7 +26,7 @@ class MemTable;
 // Failure: "保存失败！", logged under logcode::Insert.
 // With a numberingRule above 0 the record number of that rule (MakeBillCode, drawn inside the
 // transaction) is appended to the values: the field list then ends with the code column.
-QString AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
+Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
                   const QString &duplicateCondition, const QString &label, const QString &keyColumn,
                   const QString &reloadTable, const QString &reloadFields, int numberingRule = 0);
 
@@ -39,20 +41,20 @@ QString AddRecord(db::MemTable *memTable, const QString &table, const QString &f
 // An empty updateCondition is refused as a failure (it would change the whole table). On success the
 // rows are read back from reloadTable with reloadFields in key order into memTable. Failure:
 // "保存失败！", logged under logcode::Update.
-QString UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
+Outcome UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
                      const QString &existenceCondition, const QString &duplicateCondition,
                      const QString &updateCondition, const QString &reloadTable, const QString &keyColumn,
                      const QString &reloadFields);
 
 // The checks and the change of UpdateRecord, without reading the rows back; keyColumn is counted.
 // A non-empty duplicateText is the refusal of a duplicate in place of the text chosen above.
-QString UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
+Outcome UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
                    const QString &duplicateCondition, const QString &updateCondition,
                    const QString &keyColumn, const QString &duplicateText);
 
 // Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
 // condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under logcode::Delete.
-QString DeleteRecord(const QString &table, const QString &condition);
+Outcome DeleteRecord(const QString &table, const QString &condition);
 
 // Deletes every row of the table, as DeleteRecord does for one condition.
-QString DeleteAllRecords(const QString &table);
+Outcome DeleteAllRecords(const QString &table);

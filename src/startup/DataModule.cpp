@@ -1,15 +1,15 @@
 #include "startup/DataModule.h"
 
 #include "barcode/objects/BarcodeObjects.h"
+#include "base/ConnectionPool.h"
+#include "base/Globals.h"
+#include "base/Version.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
 #include "printing/PrintDatasets.h"
 #include "printing/ReportErrorLog.h"
 #include "printing/ReportUserFunctions.h"
 #include "startup/ClearFolder.h"
-#include "base/ConnectionPool.h"
-#include "base/Globals.h"
-#include "base/Version.h"
 
 #include <QDir>
 #include <QFile>

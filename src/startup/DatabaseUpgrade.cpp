@@ -3,10 +3,10 @@
 #include "base/LogCodes.h"
 
 #include "base/ErrorLog.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "base/Globals.h"
 
 namespace
 {
@@ -105,7 +105,6 @@ void RunDatabaseUpgrade()
         } catch (const db::Error &) {
             // Disconnecting below drops the transaction all the same.
         }
-        WriteErrorLog(failure.message, failure.code, static_cast<int>(failure.recid),
-                      -1);
+        WriteErrorLog(failure.message, failure.code, static_cast<int>(failure.recid), -1);
     }
 }

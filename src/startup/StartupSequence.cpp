@@ -1,17 +1,17 @@
 #include "startup/StartupSequence.h"
 
-#include "base/LogCodes.h"
+#include "base/DatabaseFiles.h"
 #include "base/ErrorLog.h"
-#include "uikit/Messages.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/RunIdentity.h"
+#include "base/Version.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "startup/ContextMenu.h"
-#include "base/DatabaseFiles.h"
-#include "base/Globals.h"
-#include "base/RunIdentity.h"
-#include "base/Version.h"
+#include "uikit/Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "uikit/BusyState.h"
 
-#include "uikit/WaitOverlay.h"
 #include "base/Workers.h"
+#include "uikit/WaitOverlay.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -239,7 +239,7 @@ TEST(Barcode2DBase, TextLinePlacement)
     testsupport::RecordingBarcodeCanvas top;
     symbol.Draw2DBarcode(top, 1.0, 1.0, 10, 20);
     ASSERT_EQ(top.texts.size(), 1u);
-    EXPECT_EQ(top.texts[0].y, 20);                          // the line at the top
+    EXPECT_EQ(top.texts[0].y, 20);                                // the line at the top
     EXPECT_EQ(top.fills[0].diagonal, (TrptRect{10, 36, 12, 38})); // the modules below its 16-pixel band
 
     // Zoom 2 without a scaled font: the characters keep their size, the band follows the zoom.

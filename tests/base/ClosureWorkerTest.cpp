@@ -1,6 +1,6 @@
 #include "base/Closures.h"
-#include "base/Workers.h"
 #include "base/Globals.h"
+#include "base/Workers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "base/ConnectionPool.h"
 #include "TestProgramFolder.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
-#include "base/Globals.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

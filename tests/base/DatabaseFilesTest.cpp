@@ -3,8 +3,8 @@
 // the SQLite C API directly, independent of the program's database layer.
 
 #include "TestProgramFolder.h"
-#include "platform/os/PasswordHash.h"
 #include "base/Globals.h"
+#include "platform/os/PasswordHash.h"
 
 #include <QFile>
 #include <QSet>
@@ -110,7 +110,7 @@ const QStringList kDictionaries{"aa_texture", "aa_parea", "aa_unit",       "aa_b
                                 "aa_grade",   "aa_size",  "aa_ingredient", "aa_standard", "aa_store"};
 
 // Table -> the columns the program's statements name, file by file.
-std::map<QString, QStringList> DocumentedTables(DatabaseFile file)
+std::map<QString, QStringList> ExpectedTables(DatabaseFile file)
 {
     std::map<QString, QStringList> tables;
     switch (file) {
@@ -211,7 +211,7 @@ TEST_F(ShippedDatabase, EveryTableHasTheColumnsTheStatementsNameWithItsKeyFirst)
 {
     for (DatabaseFile file : AllDatabaseFiles) {
         Database db = Open(folder.databasePath(file));
-        const auto tables = DocumentedTables(file);
+        const auto tables = ExpectedTables(file);
         for (const auto &[table, columns] : tables) {
             const QStringList present = TableColumns(db.get(), table);
             ASSERT_FALSE(present.isEmpty()) << "missing table " << table.toStdString();

@@ -1,6 +1,6 @@
 #include "base/ErrorLog.h"
-#include "platform/os/Clock.h"
 #include "base/Globals.h"
+#include "platform/os/Clock.h"
 
 #include <gtest/gtest.h>
 

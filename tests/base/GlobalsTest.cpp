@@ -1,8 +1,8 @@
 #include "base/Globals.h"
-#include "platform/os/Clock.h"
 #include "base/DatabaseFiles.h"
 #include "base/RunIdentity.h"
 #include "base/Version.h"
+#include "platform/os/Clock.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(DatabaseFiles, NamesCarryTheVersionTextAndJoinAppPathWithSlash)
     AppPath = saved;
 }
 
-TEST(RunIdentity, HasTheDocumentedShapeAndDiffersWithinOneMillisecond)
+TEST(RunIdentity, HasItsShapeAndDiffersWithinOneMillisecond)
 {
     os::ScopedFixedClock clock(QDateTime(QDate(2026, 10, 30), QTime(9, 5, 7, 42)));
     const QString first = MakeRunId();
@@ -76,7 +76,7 @@ TEST(Globals, ResetPutsRunTimeValuesBackToTheirStartValues)
     EXPECT_TRUE(BillInsertList.isEmpty());
     EXPECT_TRUE(NoUpgraderWaiting);
     EXPECT_EQ(UpdateBuildNumber, 38);
-    // The documented shape of the shipped database password: seven lower-case letters.
+    // The shipped database password: seven lower-case letters.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{7}$")).match(DatabasePassword).hasMatch());
 }
 

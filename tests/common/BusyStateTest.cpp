@@ -1,13 +1,13 @@
 #include "uikit/BusyState.h"
+#include "base/Globals.h"
+#include "base/Workers.h"
 #include "common/DataStep.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
-#include "uikit/Messages.h"
 #include "common/RightCodes.h"
 #include "common/RightPrompts.h"
+#include "uikit/Messages.h"
 #include "uikit/WaitOverlay.h"
-#include "base/Workers.h"
-#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ListFixture.h"
 
-#include "common/CategoryTree.h"
 #include "base/Workers.h"
+#include "common/CategoryTree.h"
 
 #include "ErrorLogLines.h"
 

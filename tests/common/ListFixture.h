@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Globals.h"
 #include "common/LayoutRows.h"
 #include "common/ListForm.h"
 #include "platform/db/Connection.h"
@@ -7,7 +8,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/GridView.h"
-#include "base/Globals.h"
 
 #include <gtest/gtest.h>
 

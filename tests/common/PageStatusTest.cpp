@@ -56,14 +56,14 @@ TEST(PageStatus, DeletedRowsLeaveTheCountsAndTheLastPage)
                                                     QStringLiteral("当前页：1")}));
 
     // Page 2 of 4 keeps its buttons while pages remain after it.
-    paging = {1, 2, PageActionNext, 4, 95};
+    paging = {PagedQueryOnePage, 2, PageActionNext, 4, 95};
     buttons = AfterRowsDeleted({true, true, true, true, true}, paging, 3, 30);
     EXPECT_EQ(buttons, (PageButtonStates{true, true, true, true, true}));
     EXPECT_EQ(paging.PageCount, 4);
     EXPECT_EQ(paging.RecordCount, 92);
 
     // Every row shown: one page while rows remain.
-    paging = {0, 1, PageActionAll, 1, 3};
+    paging = {PagedQueryAllRows, 1, PageActionAll, 1, 3};
     AfterRowsDeleted({}, paging, 3, 30);
     EXPECT_EQ(paging.PageCount, 0);
 }

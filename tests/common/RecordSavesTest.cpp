@@ -1,7 +1,7 @@
 #include "ListFixture.h"
 
-#include "common/RecordSaves.h"
 #include "base/SqlText.h"
+#include "common/RecordSaves.h"
 
 #include "ErrorLogLines.h"
 
@@ -32,11 +32,11 @@ TEST(RecordSaves, InsertTakesTheNextNumberAndRefusesATypedDuplicate)
     db::MemTable edited;
 
     // An empty code field: the number comes from rule 2; the duplicate count looks for the empty code.
-    QString result = AddRecordAutoCode(
+    Outcome result = AddRecordAutoCode(
         edited, QStringLiteral("aa_company"), QStringLiteral("name,updatetime,updateop,tablecode"),
         CustomerValues(QStringLiteral("O'Brien 商行")), QStringLiteral("tablecode=''"),
         QStringLiteral("客户编号"), QStringLiteral("companyid"), 1, 2, CompanyJoinFrom, CompanyJoinFields);
-    EXPECT_EQ(result, QString());
+    EXPECT_EQ(result, Outcome::Success());
     ASSERT_EQ(edited.RecordCount(), 1);
     EXPECT_EQ(edited.FieldByName(u"companyid").AsInteger(), 3);
     EXPECT_EQ(edited.FieldByName(u"tablecode").AsString(), QStringLiteral("KH00003"));
@@ -52,7 +52,7 @@ TEST(RecordSaves, InsertTakesTheNextNumberAndRefusesATypedDuplicate)
                                CustomerValues(QStringLiteral("重复")) + QStringLiteral(",'KH00002'"),
                                QStringLiteral("tablecode='KH00002'"), QStringLiteral("客户编号"),
                                QStringLiteral("companyid"), 0, 2, CompanyJoinFrom, CompanyJoinFields);
-    EXPECT_EQ(result, QStringLiteral("客户编号重复！"));
+    EXPECT_EQ(result, Outcome::Failure(QStringLiteral("客户编号重复！")));
     EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")), counter);
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company")), 3);
     EXPECT_EQ(edited.FieldByName(u"companyid").AsInteger(), 3);
@@ -62,14 +62,14 @@ TEST(RecordSaves, InsertTakesTheNextNumberAndRefusesATypedDuplicate)
         edited, QStringLiteral("aa_company"), QStringLiteral("name,updatetime,updateop,tablecode"),
         CustomerValues(QStringLiteral("手编")) + QStringLiteral(",'A-7'"), QStringLiteral("tablecode='A-7'"),
         QStringLiteral("客户编号"), QStringLiteral("companyid"), 0, 2, CompanyJoinFrom, CompanyJoinFields);
-    EXPECT_EQ(result, QString());
+    EXPECT_EQ(result, Outcome::Success());
     EXPECT_EQ(edited.FieldByName(u"tablecode").AsString(), QStringLiteral("A-7"));
 
     // A bad field list fails whole: "保存失败！", logged, the key counter not moved.
     result = AddRecordAutoCode(edited, QStringLiteral("aa_company"), QStringLiteral("nosuchfield,tablecode"),
                                QStringLiteral("'x'"), QString(), QStringLiteral("客户编号"),
                                QStringLiteral("companyid"), 1, 2, CompanyJoinFrom, CompanyJoinFields);
-    EXPECT_EQ(result, QStringLiteral("保存失败！"));
+    EXPECT_EQ(result, Outcome::Failure(QStringLiteral("保存失败！")));
     EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")),
               QStringLiteral("4"));
     EXPECT_TRUE(testsupport::ErrorLogLines(fixture.folder.path())
@@ -81,11 +81,11 @@ TEST(RecordSaves, ProductInsertWritesItsLogRow)
 {
     ListFixture fixture;
     db::MemTable edited;
-    const QString result = AddRecordAutoCode(
+    const Outcome result = AddRecordAutoCode(
         edited, QStringLiteral("aa_goods"), QStringLiteral("name,unit_name,tablecode"),
         QStringLiteral("'螺丝','盒'"), QStringLiteral("tablecode=''"), QStringLiteral("产品编号"),
         QStringLiteral("goodsid"), 1, 1, GoodsJoinFrom, GoodsJoinFields);
-    ASSERT_EQ(result, QString());
+    ASSERT_EQ(result, Outcome::Success());
     const QString code = edited.FieldByName(u"tablecode").AsString();
     EXPECT_EQ(code, QStringLiteral("CP00001"));
     EXPECT_EQ(fixture.CountRows(QStringLiteral("xt_log"),
@@ -103,14 +103,16 @@ TEST(RecordSaves, BatchUpdateRowByRow)
     fixture.AddCustomers(3);
     const QString set = QStringLiteral("remark='批量',updatetime='2024-06-01 09:30:15',updateop='") +
                         QuoteSqlText(OperatorName) + u'\'';
-    QStringList results;
+    std::vector<Outcome> results;
     for (int key : {1, 7, 3}) {
         const QString condition = QStringLiteral("companyid=") + QString::number(key);
-        results << UpdateRecordList(QStringLiteral("aa_company"), set, condition,
-                                    QStringLiteral("companyid=0"), condition, QStringLiteral("companyid"),
-                                    QString());
+        results.push_back(UpdateRecordList(QStringLiteral("aa_company"), set, condition,
+                                           QStringLiteral("companyid=0"), condition,
+                                           QStringLiteral("companyid"), QString()));
     }
-    EXPECT_EQ(results, (QStringList{QString(), QStringLiteral("保存失败！该资料不存在！"), QString()}));
+    EXPECT_EQ(results, (std::vector<Outcome>{Outcome::Success(),
+                                             Outcome::Failure(QStringLiteral("保存失败！该资料不存在！")),
+                                             Outcome::Success()}));
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company"), QStringLiteral("remark='批量'")), 2);
 
     // The caller words the duplicate refusal; nothing changes.
@@ -119,15 +121,15 @@ TEST(RecordSaves, BatchUpdateRowByRow)
                                QStringLiteral("tablecode='KH00002' and companyid<>1"),
                                QStringLiteral("companyid=1"), QStringLiteral("companyid"),
                                QStringLiteral("保存失败！编号重复！")),
-              QStringLiteral("保存失败！编号重复！"));
+              Outcome::Failure(QStringLiteral("保存失败！编号重复！")));
     EXPECT_EQ(UpdateRecordList(QStringLiteral("aa_company"), QStringLiteral("name='客户2'"),
                                QStringLiteral("companyid=1"), QStringLiteral("name='客户2'"),
                                QStringLiteral("companyid=1"), QStringLiteral("companyid"), QString()),
-              QStringLiteral("保存失败！该资料已存在！"));
+              Outcome::Failure(QStringLiteral("保存失败！该资料已存在！")));
     // An empty update condition never changes the whole table.
     EXPECT_EQ(UpdateRecordList(QStringLiteral("aa_company"), QStringLiteral("remark='全部'"), QString(),
                                QString(), QString(), QStringLiteral("companyid"), QString()),
-              QStringLiteral("保存失败！"));
+              Outcome::Failure(QStringLiteral("保存失败！")));
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company"), QStringLiteral("remark='全部'")), 0);
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company"), QStringLiteral("tablecode='KH00001'")), 1);
 }
@@ -140,7 +142,7 @@ TEST(RecordSaves, ProductUpdateIsLogged)
     EXPECT_EQ(UpdateRecordList(QStringLiteral("aa_goods"), QStringLiteral("brand_name='大力'"),
                                QStringLiteral("goodsid=8"), QStringLiteral("goodsid=0"),
                                QStringLiteral("goodsid=8"), QStringLiteral("goodsid"), QString()),
-              QString());
+              Outcome::Success());
     EXPECT_EQ(
         fixture.CountRows(QStringLiteral("xt_log"),
                           QStringLiteral("opcontent='【修改】产品资料' and billcode='O''K-1' and billid=8")),

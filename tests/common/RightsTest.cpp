@@ -1,5 +1,5 @@
-#include "common/RightCodes.h"
 #include "base/Globals.h"
+#include "common/RightCodes.h"
 
 #include <gtest/gtest.h>
 

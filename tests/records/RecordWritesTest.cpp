@@ -31,10 +31,10 @@ QString ProductValues(const QString &code, const QString &name, const QString &c
 TEST_F(RecordsTest, InsertDrawsTheKeyAndReadsTheRowBack)
 {
     db::MemTable table;
-    const QString result =
+    const Outcome result =
         AddRecord(&table, "aa_department", "name,namecode,billmark,useflag", "'销售部','XSB','XS',0",
                   "name='销售部'", "名称", "departmentid", "aa_department", "*");
-    EXPECT_EQ(result, "");
+    EXPECT_EQ(result, Outcome::Success());
     ASSERT_TRUE(table.Active());
     ASSERT_EQ(table.RecordCount(), 1);
     table.First();
@@ -45,10 +45,10 @@ TEST_F(RecordsTest, InsertDrawsTheKeyAndReadsTheRowBack)
     EXPECT_EQ(Count("xt_log"), 0);
 
     // The same name again is refused; nothing changes, not even the counter or the memory table.
-    const QString refused =
+    const Outcome refused =
         AddRecord(&table, "aa_department", "name,namecode,billmark,useflag", "'销售部','XSB','XS',0",
                   "name='销售部'", "名称", "departmentid", "aa_department", "*");
-    EXPECT_EQ(refused, "名称重复！");
+    EXPECT_EQ(refused, Outcome::Failure("名称重复！"));
     EXPECT_EQ(Count("aa_department"), 1);
     EXPECT_EQ(Counter("aa_department"), QString::number(key));
     EXPECT_EQ(table.RecordCount(), 1);
@@ -56,7 +56,7 @@ TEST_F(RecordsTest, InsertDrawsTheKeyAndReadsTheRowBack)
     // An empty duplicate condition checks nothing; no memory table reads nothing back.
     EXPECT_EQ(AddRecord(nullptr, "aa_department", "name", "'仓储部'", "", "名称", "departmentid",
                         "aa_department", "*"),
-              "");
+              Outcome::Success());
     EXPECT_EQ(Count("aa_department"), 2);
     EXPECT_TRUE(ErrorLogEntries().isEmpty());
 }
@@ -64,10 +64,10 @@ TEST_F(RecordsTest, InsertDrawsTheKeyAndReadsTheRowBack)
 TEST_F(RecordsTest, ProductInsertLogsItAndBringsCustomerAndDictionariesInStep)
 {
     db::MemTable table;
-    const QString result =
+    const Outcome result =
         AddRecord(&table, "aa_goods", ProductFields(), ProductValues("P'01", "笔", "新客户", "深蓝色"),
                   "tablecode='P''01'", "产品编号", "goodsid", GoodsJoinFrom, GoodsJoinFields);
-    ASSERT_EQ(result, "");
+    ASSERT_EQ(result, Outcome::Success());
     ASSERT_EQ(table.RecordCount(), 1);
     table.First();
     const QString key = table.FieldByName(u"goodsid").AsString();
@@ -85,7 +85,7 @@ TEST_F(RecordsTest, ProductInsertLogsItAndBringsCustomerAndDictionariesInStep)
     // A table name that is not exactly "aa_goods" takes the path of every other table.
     ASSERT_EQ(AddRecord(nullptr, "AA_GOODS", ProductFields(), ProductValues("P02", "纸", "另一客户", "浅绿"),
                         "", "产品编号", "goodsid", "", ""),
-              "");
+              Outcome::Success());
     EXPECT_EQ(Count("xt_log"), 1);
     EXPECT_EQ(Count("aa_company"), 1);
     EXPECT_EQ(Count("aa_color", "name='浅绿'"), 0);
@@ -96,14 +96,14 @@ TEST_F(RecordsTest, FailedInsertLeavesNothingBehind)
     db::MemTable table;
     ASSERT_EQ(AddRecord(&table, "aa_goods", ProductFields(), ProductValues("P01", "笔", "", ""), "", "",
                         "goodsid", "aa_goods", "*"),
-              "");
+              Outcome::Success());
     const QString goodsCounter = Counter("aa_goods");
     const QString logCounter = Counter("xt_log");
     Refuse("insert", "xt_log", "log refused");
 
     EXPECT_EQ(AddRecord(&table, "aa_goods", ProductFields(), ProductValues("P02", "纸", "新客户", "深蓝色"),
                         "", "", "goodsid", "aa_goods", "*"),
-              "保存失败！");
+              Outcome::Failure("保存失败！"));
     EXPECT_EQ(Count("aa_goods"), 1);
     EXPECT_EQ(Counter("aa_goods"), goodsCounter);
     EXPECT_EQ(Counter("xt_log"), logCounter);
@@ -148,7 +148,7 @@ TEST_F(RecordsTest, UpdateRefusalsNameWhatIsWrong)
         db::MemTable table;
         EXPECT_EQ(UpdateRecord(table, c.table, c.setList, c.exists, c.duplicate, QString(c.keyColumn) + "=1",
                                c.table, c.keyColumn, "*"),
-                  QString::fromUtf8(c.expected));
+                  Outcome::FromErrorText(QString::fromUtf8(c.expected)));
         EXPECT_FALSE(table.Active());
     }
     EXPECT_EQ(Rows("select tablecode,name from aa_goods order by goodsid"),
@@ -163,7 +163,7 @@ TEST_F(RecordsTest, UpdateChangesTheRowAndReadsItBack)
     db::MemTable table;
     EXPECT_EQ(UpdateRecord(table, "aa_color", "name='深蓝',namecode='SL'", "colorid=7", "name='深蓝'",
                            "colorid=7", "aa_color", "colorid", "*"),
-              "");
+              Outcome::Success());
     ASSERT_EQ(table.RecordCount(), 1);
     table.First();
     EXPECT_EQ(table.FieldByName(u"name").AsString(), "深蓝");
@@ -172,11 +172,11 @@ TEST_F(RecordsTest, UpdateChangesTheRowAndReadsItBack)
     // Passing the existence check but changing no row is no success.
     EXPECT_EQ(UpdateRecord(table, "aa_color", "name='x'", "colorid=7", "colorid<0", "colorid=99", "aa_color",
                            "colorid", "*"),
-              "保存失败！该资料不存在！");
+              Outcome::Failure("保存失败！该资料不存在！"));
     // No condition would change every row.
     EXPECT_EQ(
         UpdateRecord(table, "aa_color", "name='x'", "colorid=7", "colorid<0", "", "aa_color", "colorid", "*"),
-        "保存失败！");
+        Outcome::Failure("保存失败！"));
     EXPECT_EQ(Count("aa_color", "name='x'"), 0);
     EXPECT_EQ(table.FieldByName(u"name").AsString(), "深蓝");
 }
@@ -187,7 +187,7 @@ TEST_F(RecordsTest, ProductUpdateLogsEachChangedProductAndRollsBackOnFailure)
     db::MemTable table;
     EXPECT_EQ(UpdateRecord(table, "aa_goods", "tablecode='P''01',brand_name='新品牌'", "goodsid=1",
                            "tablecode='P''01'", "goodsid=1", GoodsJoinFrom, "goodsid", GoodsJoinFields),
-              "");
+              Outcome::Success());
     EXPECT_EQ(Rows("select opcontent,billcode,billid from xt_log"), QStringList{"【修改】产品资料|P'01|1"});
     EXPECT_EQ(Count("aa_brand", "name='新品牌'"), 1);
     ASSERT_EQ(table.RecordCount(), 1);
@@ -195,7 +195,7 @@ TEST_F(RecordsTest, ProductUpdateLogsEachChangedProductAndRollsBackOnFailure)
     // One log row for each product the condition changes.
     EXPECT_EQ(UpdateRecord(table, "aa_goods", "unit_name='盒'", "tablecode like 'P%'", "goodsid<0",
                            "tablecode like 'P%'", "aa_goods", "goodsid", "*"),
-              "");
+              Outcome::Success());
     EXPECT_EQ(Rows("select billid from xt_log where logid>1 order by logid"), (QStringList{"1", "2"}));
 
     // A failing log insert takes the change back with it.
@@ -204,7 +204,7 @@ TEST_F(RecordsTest, ProductUpdateLogsEachChangedProductAndRollsBackOnFailure)
     table.First();
     EXPECT_EQ(UpdateRecord(table, "aa_goods", "name='钢笔'", "goodsid=1", "goodsid<0", "goodsid=1",
                            "aa_goods", "goodsid", "*"),
-              "保存失败！");
+              Outcome::Failure("保存失败！"));
     EXPECT_EQ(Scalar("select name from aa_goods where goodsid=1"), "笔");
     EXPECT_EQ(Counter("xt_log"), logCounter);
     EXPECT_EQ(ErrorLogEntries(), QStringList{"[A_10002] [0_-1_0] log refused"});
@@ -214,28 +214,28 @@ TEST_F(RecordsTest, ProductUpdateLogsEachChangedProductAndRollsBackOnFailure)
 TEST_F(RecordsTest, DeleteLogsEachDeletedProductAndRollsBackOnFailure)
 {
     Exec("insert into aa_goods(goodsid,tablecode,name) values(1,'P''01','笔'),(2,'P02','纸'),(3,'Q03','尺')");
-    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid in (1,2)"), "");
+    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid in (1,2)"), Outcome::Success());
     EXPECT_EQ(Rows("select op_name,opcontent,billcode,billid from xt_log order by logid"),
               (QStringList{"O'Brien 王|【删除】产品资料|P'01|1", "O'Brien 王|【删除】产品资料|P02|2"}));
     EXPECT_EQ(Count("aa_goods"), 1);
 
     // Nothing to delete is no failure and logs nothing.
-    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), "");
+    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), Outcome::Success());
     EXPECT_EQ(Count("xt_log"), 2);
 
     // A delete the database refuses leaves the rows and the log as they were.
     const QString logCounter = Counter("xt_log");
     Refuse("delete", "aa_goods", "delete refused");
-    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=3"), "删除失败！");
+    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=3"), Outcome::Failure("删除失败！"));
     EXPECT_EQ(Count("aa_goods"), 1);
     EXPECT_EQ(Count("xt_log"), 2);
     EXPECT_EQ(Counter("xt_log"), logCounter);
     EXPECT_EQ(ErrorLogEntries(), QStringList{"[A_10003] [0_-1_0] delete refused"});
 
     // An empty condition is refused; deleting a whole table takes its own call.
-    EXPECT_EQ(DeleteRecord("aa_unit", ""), "删除失败！");
+    EXPECT_EQ(DeleteRecord("aa_unit", ""), Outcome::Failure("删除失败！"));
     EXPECT_EQ(Count("aa_unit"), 12);
-    EXPECT_EQ(DeleteAllRecords("aa_unit"), "");
+    EXPECT_EQ(DeleteAllRecords("aa_unit"), Outcome::Success());
     EXPECT_EQ(Count("aa_unit"), 0);
 }
 
@@ -251,7 +251,7 @@ TEST_F(RecordsTest, ConcurrentProductInsertsGetDistinctKeysAndNumbers)
                 if (!AddRecord(nullptr, "aa_goods", ProductFields(),
                                ProductValues("P" + n, "品" + n, "客户" + n, "色" + n),
                                "tablecode='P" + n + "'", "产品编号", "goodsid", "", "")
-                         .isEmpty())
+                         .ok)
                     ++failures;
             }
         });

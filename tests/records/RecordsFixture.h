@@ -3,9 +3,9 @@
 // 6 May 2024 10:00 and an operator logged in; helpers to look at the database and the error log.
 
 #include "TestProgramFolder.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "base/Globals.h"
 
 #include <QDate>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "TestProgramFolder.h"
 #include "barcode/objects/BarCodeView.h"
 #include "barcode/objects/Barcode2DView.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "printing/AmountText.h"
-#include "base/Globals.h"
 
 #include <QDir>
 #include <QFile>

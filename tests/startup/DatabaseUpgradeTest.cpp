@@ -1,12 +1,12 @@
 #include "ErrorLogLines.h"
 
 #include "TestProgramFolder.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "startup/DataModule.h"
 #include "startup/DatabaseUpgrade.h"
-#include "base/Globals.h"
 
 #include <QTemporaryDir>
 

@@ -1,11 +1,11 @@
 #include "ErrorLogLines.h"
 
 #include "TestProgramFolder.h"
+#include "base/Globals.h"
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "startup/ContextMenu.h"
-#include "base/Globals.h"
 #include "startup/StartupSequence.h"
 
 #include <QCoreApplication>

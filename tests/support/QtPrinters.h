@@ -1,6 +1,8 @@
 #pragma once
 // Lets GoogleTest print Qt texts readably in failure messages.
 
+#include "base/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +19,9 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     for (qsizetype i = 0; i < list.size(); ++i)
         *os << (i ? ", " : "") << '"' << list.at(i).toStdString() << '"';
     *os << '}';
+}
+
+inline void PrintTo(const Outcome &outcome, std::ostream *os)
+{
+    *os << (outcome.ok ? "success" : "failure") << " \"" << outcome.error.toStdString() << '"';
 }

@@ -1,10 +1,10 @@
 #include "TestProgramFolder.h"
 
-#include "platform/db/ConnectionManager.h"
-#include "platform/os/Clock.h"
 #include "base/ConnectionPool.h"
 #include "base/Globals.h"
 #include "base/RunIdentity.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/os/Clock.h"
 
 #include <QFile>
 

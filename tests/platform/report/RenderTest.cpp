@@ -2,8 +2,8 @@
 #include "LabelFixture.h"
 
 #include "platform/report/ReportPainter.h"
-#include "platform/report/print/ReportPrinter.h"
 #include "platform/report/RowScope.h"
+#include "platform/report/print/ReportPrinter.h"
 
 #include <QPainter>
 
