@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DatabaseRows.h"
 #include "TestProgramFolder.h"
 
 #include <QSignalSpy>
@@ -76,14 +77,9 @@ struct ListFixture {
         transaction.Commit();
     }
 
-    int CountRows(const QString &table, const QString &condition = QStringLiteral("1=1"))
+    int CountRows(const QString &table, const QString &condition = QString())
     {
-        db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(QStringLiteral("select count(*) as n from ") + table + QStringLiteral(" where ") +
-                     condition);
-        query.Open();
-        return int(query.AsInteger(u"n"));
+        return int(testsupport::CountRows(table, condition));
     }
 
     testsupport::TestProgramFolder folder;

@@ -3,19 +3,11 @@
 #include "base/SqlText.h"
 #include "common/RecordSaves.h"
 
+#include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 
 namespace
 {
-
-QString Scalar(const QString &sql)
-{
-    db::Connection connection(DbPoolName);
-    db::Query query(connection);
-    query.SetSql(sql);
-    query.Open();
-    return query.Data().Fields(0).AsString();
-}
 
 QString CustomerValues(const QString &name)
 {
@@ -45,15 +37,17 @@ TEST(RecordSaves, InsertTakesTheNextNumberAndRefusesATypedDuplicate)
     EXPECT_EQ(fixture.CountRows(QStringLiteral("xt_log")), 0) << "customers are not logged";
 
     // A typed code that exists: refused, nothing drawn, the dialog's table untouched.
-    const QString counter =
-        Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'"));
+    const QString counter = testsupport::ScalarText(
+        QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'"));
     result = AddRecordAutoCode(edited, QStringLiteral("aa_company"),
                                QStringLiteral("name,updatetime,updateop,tablecode"),
                                CustomerValues(QStringLiteral("重复")) + QStringLiteral(",'KH00002'"),
                                QStringLiteral("tablecode='KH00002'"), QStringLiteral("客户编号"),
                                QStringLiteral("companyid"), 0, 2, CompanyJoinFrom, CompanyJoinFields);
     EXPECT_EQ(result, Outcome::Failure(QStringLiteral("客户编号重复！")));
-    EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")), counter);
+    EXPECT_EQ(testsupport::ScalarText(
+                  QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")),
+              counter);
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company")), 3);
     EXPECT_EQ(edited.FieldByName(u"companyid").AsInteger(), 3);
 
@@ -70,7 +64,8 @@ TEST(RecordSaves, InsertTakesTheNextNumberAndRefusesATypedDuplicate)
                                QStringLiteral("'x'"), QString(), QStringLiteral("客户编号"),
                                QStringLiteral("companyid"), 1, 2, CompanyJoinFrom, CompanyJoinFields);
     EXPECT_EQ(result, Outcome::Failure(QStringLiteral("保存失败！")));
-    EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")),
+    EXPECT_EQ(testsupport::ScalarText(
+                  QStringLiteral("select maxkey from xt_tablekey where tablename='aa_company'")),
               QStringLiteral("4"));
     EXPECT_TRUE(testsupport::ErrorLogLines(fixture.folder.path())
                     .join(u'\n')

@@ -2,13 +2,14 @@
 // A program folder of the test's own with fresh database files and its pool, the clock pinned to
 // 6 May 2024 10:00 and an operator logged in; helpers to look at the database and the error log.
 
+#include "DatabaseRows.h"
+#include "ErrorLogLines.h"
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
-#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -31,58 +32,24 @@ class RecordsTest : public ::testing::Test
         connection.ExecSql(sql);
     }
 
-    // The first column of the first row, as text ("" when there is no row).
-    QString Scalar(const QString &sql)
-    {
-        db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(sql);
-        query.Open();
-        return query.Data().FieldCount() > 0 ? query.Data().Fields(0).AsString() : QString();
-    }
-
+    QString Scalar(const QString &sql) { return testsupport::ScalarText(sql); }
     qint64 Count(const QString &table, const QString &condition = QString())
     {
-        return Scalar("select count(*) from " + table +
-                      (condition.isEmpty() ? QString() : " where " + condition))
-            .toLongLong();
+        return testsupport::CountRows(table, condition);
     }
-
     QString Counter(const QString &table)
     {
         return Scalar("select maxkey from xt_tablekey where tablename='" + table + "'");
     }
-
     // Rows of a statement as "a|b|c" lines.
-    QStringList Rows(const QString &sql)
-    {
-        db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(sql);
-        query.Open();
-        QStringList rows;
-        db::MemTable &data = query.Data();
-        for (data.First(); !data.Eof(); data.Next()) {
-            QStringList values;
-            for (int c = 0; c < data.FieldCount(); ++c)
-                values << data.Fields(c).AsString();
-            rows << values.join('|');
-        }
-        return rows;
-    }
+    QStringList Rows(const QString &sql) { return testsupport::RowTexts(sql); }
 
-    // The entries of today's error log, each without its time and line end: "[code] [0_-1_0] message".
+    // The entries of the error log, each without its time: "[code] [0_-1_0] message".
     QStringList ErrorLogEntries()
     {
-        QFile file(AppPath + "/ErrorLog/2024-05-06.txt");
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll().mid(2);
-        const QString text =
-            QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
         QStringList entries;
-        for (const QString &entry : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-            entries << entry.mid(QStringLiteral("[2024-05-06 10:00:00] ").size());
+        for (const QString &line : testsupport::ErrorLogLines(AppPath))
+            entries << line.mid(QStringLiteral("[2024-05-06 10:00:00] ").size());
         return entries;
     }
 
