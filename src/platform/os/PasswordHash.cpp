@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <QRegularExpression>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -11,6 +13,9 @@ namespace
 {
 
 const QString kHashPrefix = QStringLiteral("$argon2id$");
+
+constexpr qint64 kMaxMemoryKiB = 256 * 1024;
+constexpr qint64 kMaxPasses = 4;
 
 void EnsureSodium()
 {
@@ -40,6 +45,19 @@ bool IsPasswordHash(const QString &stored)
     return stored.startsWith(kHashPrefix);
 }
 
+bool PasswordHashWithinLimits(const QString &stored)
+{
+    static const QRegularExpression parameters(
+        QStringLiteral("^\\$argon2id\\$v=19\\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,10})\\$"));
+    const QRegularExpressionMatch match = parameters.match(stored);
+    if (!match.hasMatch())
+        return false;
+    const qint64 memory = match.captured(1).toLongLong();
+    const qint64 passes = match.captured(2).toLongLong();
+    const qint64 lanes = match.captured(3).toLongLong();
+    return memory >= 8 && memory <= kMaxMemoryKiB && passes >= 1 && passes <= kMaxPasses && lanes == 1;
+}
+
 bool VerifyPassword(const QString &stored, const QString &typed)
 {
     if (stored.isEmpty())
@@ -47,6 +65,8 @@ bool VerifyPassword(const QString &stored, const QString &typed)
     EnsureSodium();
     const QByteArray typedUtf8 = typed.toUtf8();
     if (IsPasswordHash(stored)) {
+        if (!PasswordHashWithinLimits(stored))
+            return false;
         const QByteArray hash = stored.toLatin1();
         return crypto_pwhash_str_verify(hash.constData(), typedUtf8.constData(),
                                         static_cast<unsigned long long>(typedUtf8.size())) == 0;
