@@ -1,6 +1,6 @@
 #include "login/CompanyInfo.h"
 
-#include "common/SqlText.h"
+#include "base/SqlText.h"
 #include "platform/db/MemTable.h"
 #include "records/RecordQuery.h"
 #include "records/RecordWrites.h"
@@ -80,14 +80,16 @@ QString SaveCompanyInfo(const std::optional<qint64> &loadedKey, const CompanyFie
         // Any row refuses the insert: the program keeps one company row.
         return AddRecord(nullptr, companyTable, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
                          QStringLiteral("1=1"), QStringLiteral("公司名称"), QStringLiteral("userinfoid"),
-                         QString(), QString());
+                         QString(), QString())
+            .error;
     }
     QStringList setList;
     for (int i = 0; i < columns.size(); ++i)
         setList << columns[i] + QLatin1Char('=') + values[i];
     const QString keyCondition = QStringLiteral("userinfoid=") + QString::number(*loadedKey);
     return UpdateRows(companyTable, setList.join(QLatin1Char(',')), keyCondition, QString(), keyCondition,
-                      QStringLiteral("userinfoid"), QString());
+                      QStringLiteral("userinfoid"), QString())
+        .error;
 }
 
 QString LoadStartupCompanyName()

@@ -1,7 +1,7 @@
 #include "login/DesktopShortcut.h"
 
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "base/Globals.h"
+#include "base/Version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,14 @@
 #include "login/LoginCheck.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/PasswordHash.h"
 #include "records/FailureText.h"
-#include "startup/Globals.h"
 
 #include <exception>
 
@@ -32,7 +33,7 @@ void ReplacePlainPassword(db::Connection &connection, int staffId, const QString
     } catch (const std::exception &failure) {
         WriteErrorLog(QStringLiteral("staffid %1: password not re-hashed: ").arg(staffId) +
                           FailureText(failure),
-                      QStringLiteral("A_10002"));
+                      logcode::Update);
     }
 }
 
@@ -57,7 +58,7 @@ QString CheckOperatorPassword(int staffId, const QString &password, db::MemTable
         return QString();
     } catch (const std::exception &failure) {
         row.Close();
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+        WriteErrorLog(FailureText(failure), logcode::Query);
         return LoginErrorText;
     }
 }

@@ -1,9 +1,10 @@
 #include "login/LoginDialog.h"
 
-#include "common/BusyState.h"
-#include "common/ErrorLog.h"
-#include "common/Messages.h"
-#include "common/Workers.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/Version.h"
+#include "base/Workers.h"
 #include "login/DesktopShortcut.h"
 #include "login/LoginCheck.h"
 #include "login/LoginThrottle.h"
@@ -12,8 +13,8 @@
 #include "login/SessionBuild.h"
 #include "records/FailureText.h"
 #include "startup/DatabaseUpgrade.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "uikit/BusyState.h"
+#include "uikit/Messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -287,7 +288,7 @@ void TFrm_Clt_LoginUser::FormShow()
             }
         } catch (const std::exception &failure) {
             // The dialog stays usable: the operator picks from the list.
-            WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+            WriteErrorLog(FailureText(failure), logcode::Query);
         }
         QueueSync(form, [](TFrm_Clt_LoginUser *dialog) {
             dialog->FocusAfterShow();
@@ -357,7 +358,7 @@ void TFrm_Clt_LoginUser::BitBtn1Click()
                 try {
                     session = ReadOperatorSession(staffRow);
                 } catch (const std::exception &failure) {
-                    WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+                    WriteErrorLog(FailureText(failure), logcode::Query);
                     result = LoginErrorText;
                 }
             }

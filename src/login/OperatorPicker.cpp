@@ -1,6 +1,6 @@
 #include "login/OperatorPicker.h"
 
-#include "common/Workers.h"
+#include "base/Workers.h"
 #include "platform/ui/Grid.h"
 #include "records/RecordQuery.h"
 

@@ -1,13 +1,14 @@
 #include "login/PasswordChange.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "login/RememberedLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/PasswordHash.h"
 #include "records/FailureText.h"
-#include "startup/Globals.h"
 
 #include <exception>
 #include <optional>
@@ -40,7 +41,7 @@ QString ChangeOwnPassword(int mode, const QString &oldPassword, const QString &n
         transaction.Commit();
         return QString();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
+        WriteErrorLog(FailureText(failure), logcode::Update);
         return QStringLiteral("保存失败！");
     }
 }

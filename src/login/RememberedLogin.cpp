@@ -1,12 +1,13 @@
 #include "login/RememberedLogin.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/ProtectedValue.h"
 #include "records/FailureText.h"
-#include "startup/Globals.h"
 
 #include <exception>
 
@@ -62,7 +63,7 @@ std::optional<RememberedLogin> LoadRememberedLogin()
             return std::nullopt;
         return RememberedLogin{name, *password, int(query.AsInteger(u"staffid"))};
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10000"));
+        WriteErrorLog(FailureText(failure), logcode::Query);
         return std::nullopt;
     }
 }
@@ -94,7 +95,7 @@ void ForgetRememberedLogin()
         RewriteAllRememberedRows(connection, QString(), QString());
         transaction.Commit();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10002"));
+        WriteErrorLog(FailureText(failure), logcode::Update);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The operator session made from the staff row of a good login check.
 
-#include "startup/Globals.h"
+#include "base/Globals.h"
 
 namespace db
 {

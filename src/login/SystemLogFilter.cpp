@@ -1,6 +1,6 @@
 #include "login/SystemLogFilter.h"
 
-#include "common/SqlText.h"
+#include "base/SqlText.h"
 
 #include <array>
 #include <utility>

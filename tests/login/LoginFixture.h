@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "startup/Globals.h"
 
 #include "TestProgramFolder.h"
 
