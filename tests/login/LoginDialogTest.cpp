@@ -1,0 +1,204 @@
+#include "LoginFixture.h"
+
+#include "login/LoginDialog.h"
+#include "login/LoginThrottle.h"
+#include "login/OperatorPicker.h"
+#include "login/RememberedLogin.h"
+#include "platform/os/PasswordHash.h"
+#include "platform/ui/GridView.h"
+
+#include "ModalScript.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+
+// A login dialog shown, with its preparation finished. It is not modal here, so that the message boxes
+// are the only modal widgets the scripts answer.
+struct ShownLogin {
+    explicit ShownLogin(int mode)
+    {
+        dialog.LoginMode = mode;
+        QSignalSpy prepared(&dialog, &TFrm_Clt_LoginUser::ShowWorkDone);
+        dialog.show();
+        if (mode != LoginModeLock) {
+            EXPECT_TRUE(prepared.wait(10000));
+        }
+    }
+    // Presses 登录 and waits for the outcome; a failure's message box is answered by `script`.
+    bool Login(const QString &password)
+    {
+        dialog.MaskEdit1->setText(password);
+        QSignalSpy done(&dialog, &TFrm_Clt_LoginUser::LoginAttemptDone);
+        dialog.BitBtn1->click();
+        EXPECT_TRUE(done.wait(10000));
+        return !done.isEmpty() && done.first().first().toBool();
+    }
+    TFrm_Clt_LoginUser dialog;
+};
+
+struct LoginDialogFixture : LoginFixture {
+    LoginDialogFixture()
+    {
+        SetLoginDelayUnit(std::chrono::milliseconds(1));
+        AddStaff(7, QStringLiteral("张三"), os::HashPassword(QStringLiteral("pw7")));
+        Exec(QStringLiteral("insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) values"
+                            "(1,7,'0100903'),(2,7,'0100102')"));
+    }
+};
+
+TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
+{
+    LoginDialogFixture fixture;
+    ShownLogin login(LoginModeStartup);
+    TFrm_Clt_LoginUser &dialog = login.dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("系统登录"));
+    EXPECT_TRUE(dialog.LB_CreateShortCut->isVisible());
+    EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A5-S1]Windows32位"));
+    // Nothing remembered: empty boxes, no tick, the operator box focused.
+    EXPECT_EQ(dialog.Box_LoginUser->text(), QString());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Box_LoginUser);
+
+    // The operator list offers those who may log in; picking fills the box.
+    QSignalSpy loaded(dialog.PL_TwoQuery, &OperatorPicker::Loaded);
+    dialog.OpenOperatorList();
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(dialog.PL_TwoQuery->cxGDBTV_Q->RowCount(), 2);
+    dialog.PL_TwoQuery->PickRow(0);
+    EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("管理员"));
+
+    EXPECT_TRUE(login.Login(QString()));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(LoggedIn);
+    EXPECT_EQ(OperatorName, QStringLiteral("管理员"));
+    EXPECT_EQ(StaffId, 1);
+    EXPECT_EQ(RightsLabel, QStringLiteral("管理员权限"));
+    EXPECT_EQ(RightsList, QString());
+    EXPECT_FALSE(LoginFirstShow);
+}
+
+TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)
+{
+    LoginDialogFixture fixture;
+    ShownLogin login(LoginModeStartup);
+    TFrm_Clt_LoginUser &dialog = login.dialog;
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+
+    dialog.BitBtn1->click();
+    dialog.PickOperator(7, QStringLiteral("张三"));
+    EXPECT_FALSE(login.Login(QStringLiteral("PW7")));
+    EXPECT_FALSE(login.Login(QString()));
+    EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("操作员不能为空，请重新选择！"),
+                                              QStringLiteral("操作员或密码有误，请重新输入！"),
+                                              QStringLiteral("操作员或密码有误，请重新输入！")}));
+    EXPECT_EQ(script.Captions().value(0), QStringLiteral("提示"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(LoggedIn);
+    EXPECT_EQ(OperatorName, QString());
+    // The boxes keep what the operator chose and typed.
+    EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+
+    EXPECT_TRUE(login.Login(QStringLiteral("pw7")));
+    EXPECT_EQ(RightsLabel, QStringLiteral("其他权限"));
+    EXPECT_EQ(RightsList, QStringLiteral("0100102-0100903"));
+    EXPECT_EQ(IdleMinutes, 5);
+}
+
+TEST(LoginDialog, RememberedLoginRoundTrip)
+{
+    LoginDialogFixture fixture;
+    {
+        ShownLogin login(LoginModeStartup);
+        login.dialog.PickOperator(7, QStringLiteral("张三"));
+        login.dialog.CheckBox1->setChecked(true);
+        ASSERT_TRUE(login.Login(QStringLiteral("pw7")));
+    }
+    EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='张三'")), 1);
+    {
+        ShownLogin login(LoginModeChangeOperator);
+        EXPECT_EQ(login.dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+        EXPECT_EQ(login.dialog.MaskEdit1->text(), QStringLiteral("pw7"));
+        EXPECT_TRUE(login.dialog.CheckBox1->isChecked());
+        EXPECT_FALSE(login.dialog.LB_CreateShortCut->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), login.dialog.BitBtn1);
+        // Without the tick the remembered login is blanked.
+        login.dialog.CheckBox1->setChecked(false);
+        ASSERT_TRUE(login.Login(QStringLiteral("pw7")));
+    }
+    EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='' and pwd=''")), 1);
+    ShownLogin login(LoginModeStartup);
+    EXPECT_EQ(login.dialog.Box_LoginUser->text(), QString());
+    EXPECT_FALSE(login.dialog.CheckBox1->isChecked());
+}
+
+TEST(LoginDialog, LockModeOpensOnlyWithTheOperatorsPasswordOrAConfirmedExit)
+{
+    LoginDialogFixture fixture;
+    OperatorName = QStringLiteral("张三");
+    StaffId = 7;
+    LoggedIn = true;
+    KeepRememberedLogin(QStringLiteral("管理员"), QString());
+    {
+        ShownLogin login(LoginModeLock);
+        TFrm_Clt_LoginUser &dialog = login.dialog;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("离开锁定"));
+        EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+        EXPECT_FALSE(dialog.Box_LoginUser->isEnabled());
+        EXPECT_FALSE(dialog.CheckBox1->isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.MaskEdit1);
+
+        // Esc, the window's close and a refused exit question leave it locked.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        dialog.close();
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::No).ThenMessage(QMessageBox::Ok);
+        dialog.BitBtn2->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(login.Login(QStringLiteral("wrong")));
+        EXPECT_EQ(script.Messages(), (QStringList{QStringLiteral("是否确定退出系统？"),
+                                                  QStringLiteral("操作员或密码有误，请重新输入！")}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(LoggedIn);
+
+        EXPECT_TRUE(login.Login(QStringLiteral("pw7")));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.LoginCompleted());
+    }
+    // The lock never touches the remembered login.
+    EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='管理员'")), 1);
+
+    ShownLogin login(LoginModeLock);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Yes);
+    login.dialog.BitBtn2->click();
+    EXPECT_FALSE(login.dialog.isVisible());
+    EXPECT_TRUE(login.dialog.ExitConfirmed());
+    EXPECT_FALSE(login.dialog.LoginCompleted());
+}
+
+TEST(LoginDialog, AnAbandonedChangeOfOperatorKeepsTheSession)
+{
+    LoginDialogFixture fixture;
+    OperatorSession = {true, QStringLiteral("管理员"), 1, QString(), QStringLiteral("管理员权限"), QString()};
+    ShownLogin login(LoginModeChangeOperator);
+    login.dialog.PickOperator(7, QStringLiteral("张三"));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Yes);
+    EXPECT_FALSE(login.Login(QStringLiteral("bad")));
+    login.dialog.BitBtn2->click();
+    EXPECT_EQ(script.Messages().value(1), QStringLiteral("是否确定退出更换操作员？"));
+    EXPECT_FALSE(login.dialog.isVisible());
+    EXPECT_TRUE(LoggedIn);
+    EXPECT_EQ(OperatorName, QStringLiteral("管理员"));
+    EXPECT_EQ(RightsLabel, QStringLiteral("管理员权限"));
+}
+
+} // namespace
