@@ -1,6 +1,7 @@
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "base/Workers.h"
+#include "login/StartupLogin.h"
 #include "startup/StartupSequence.h"
 #include "uikit/Messages.h"
 
@@ -24,8 +25,9 @@ int main(int argc, char *argv[])
         QApplication::setStyle(QStringLiteral("Fusion"));
         AppPath = QCoreApplication::applicationDirPath();
         state = RunStartupSequence();
-        if (state)
-            ShowInfoMessage(nullptr, QStringLiteral("登录功能尚未提供，程序将退出。"));
+        // The login (with the database upgrade) and the company prompt; the main window comes next.
+        if (state && RunStartupLoginSteps())
+            ShowInfoMessage(nullptr, QStringLiteral("主窗口尚未提供，程序将退出。"));
     } catch (const std::exception &error) {
         QMessageBox::critical(nullptr, ProductTitle + VersionText(), QString::fromUtf8(error.what()));
     } catch (...) {
