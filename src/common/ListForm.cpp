@@ -69,6 +69,7 @@ struct LoadRequest {
     QString from;
     QString fields;
     QString key;
+    QString order;
 };
 
 } // namespace
@@ -154,7 +155,7 @@ void TListForm::StartLoad(int action)
 {
     if (action >= 0)
         ApplyPagingCommand(Paging, action);
-    const LoadRequest request{Paging, ListFrom(), ListFields(), ListKey()};
+    const LoadRequest request{Paging, ListFrom(), ListFields(), ListKey(), ListOrder()};
     StartLoaderThread([form = QPointer<TListForm>(this), request] {
         {
             ListBusyScope busy(form, WaitLoadingText, 0);
@@ -163,9 +164,9 @@ void TListForm::StartLoad(int action)
                 if (!QueueSync(form, [&condition](TListForm *list) { condition = list->ListCondition(); }))
                     return;
                 db::MemTable rows;
-                const PagedQueryResult result = PagedQueryToMemTable(
-                    rows, request.paging.QueryMode, request.from, request.fields,
-                    request.key + QStringLiteral(" asc"), request.key, request.paging.CurrentPage, condition);
+                const PagedQueryResult result =
+                    PagedQueryToMemTable(rows, request.paging.QueryMode, request.from, request.fields,
+                                         request.order, request.key, request.paging.CurrentPage, condition);
                 QueueSync(form, [&](TListForm *list) {
                     list->cxGDBTV_M->SwapTable(rows);
                     list->Paging.PageCount = result.pageCount;

@@ -74,6 +74,8 @@ class TListForm : public QWidget
     virtual QString ListFrom() const = 0;
     virtual QString ListFields() const = 0;
     virtual QString ListKey() const = 0;
+    // The order of the rows; "<key> asc" unless a list says otherwise.
+    virtual QString ListOrder() const { return ListKey() + QStringLiteral(" asc"); }
     // The condition of the next load, without "where" (empty: every row); built on the UI thread.
     // Operator text in it must go through QuoteSqlText.
     virtual QString ListCondition() { return QString(); }
