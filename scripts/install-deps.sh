@@ -14,7 +14,7 @@ test_packages=(
   libgtest-dev libgmock-dev
   libzxing-dev zint zbar-tools dmtx-utils python3-segno
   python3 python3-aiosmtpd python3-pyftpdlib python3-openpyxl python3-xlrd
-  poppler-utils file
+  poppler-utils file xvfb xdotool imagemagick openbox
 )
 bench_packages=(libbenchmark-dev libzint-dev glabels)
 

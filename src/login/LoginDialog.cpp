@@ -213,6 +213,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     LB_CreateShortCut->hide();
     grid->addWidget(LB_CreateShortCut, 14, 4, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
 
+    // The two bottom lines share the panel's width and never widen it.
     LB_Notice = LinkLabel(this, "LB_Notice", NoticeText);
     LB_Notice->setParent(GridPanel1);
     LB_Notice->setStyleSheet(QStringLiteral("color:gray;"));
@@ -221,6 +222,14 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     LB_WebAddress->setParent(GridPanel1);
     LB_WebAddress->setStyleSheet(QStringLiteral("color:#1f5fa8;"));
     grid->addWidget(LB_WebAddress, 16, 3, 1, 4, Qt::AlignCenter);
+    for (QLabel *label : {LB_Notice, LB_WebAddress}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setAlignment(Qt::AlignCenter);
+        QFont small = label->font();
+        small.setPixelSize(11);
+        label->setFont(small);
+        label->setToolTip(label->text());
+    }
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

@@ -23,8 +23,8 @@ OperatorPicker::OperatorPicker(QWidget *parent) : QFrame(parent, Qt::Popup)
     cxGDBTV_Q->SetKeyFieldNames(QStringLiteral("staffid"));
     cxGDBTV_Q->SetTable(&FDM_Query);
     cxGDBTV_Q->SetColumns(
-        {{QStringLiteral("tablecode"), QStringLiteral("员工编号"), 70},
-         {QStringLiteral("name"), QStringLiteral("员工姓名"), 90},
+        {{QStringLiteral("tablecode"), QStringLiteral("员工编号"), 60},
+         {QStringLiteral("name"), QStringLiteral("员工姓名"), 80},
          {QStringLiteral("namecode"), QStringLiteral("助记码"), 60},
          {QStringLiteral("gly_flag"), QStringLiteral("管理员"), 50, ui::GridEditorKind::CheckBox}});
     cxGDBTV_Q->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,8 +48,8 @@ OperatorPicker::~OperatorPicker()
 
 void OperatorPicker::Open(QWidget *anchor)
 {
-    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     show();
+    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     cxGDBTV_Q->setFocus();
     StartLoaderThread([picker = QPointer<OperatorPicker>(this)] {
         db::MemTable rows;

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Starts the real program from a fresh program folder under Xvfb and goes through start-up as a person
+does: the login dialog (the first administrator, empty password), the company prompt and the closing
+message. Each step's screen is written to <out>/startup-login-<n>-<step>.png.
+
+The program folder's database is one version behind, so the upgrade runs at that login; afterwards the
+database holds the current version and the company name typed in the prompt."""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(cmd, env, check=True):
+    return subprocess.run(cmd, env=env, check=check, capture_output=True, text=True)
+
+
+def wait_for_window(title, env, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False)
+        ids = found.stdout.split()
+        if ids:
+            return ids[-1]
+        time.sleep(0.2)
+    raise AssertionError(f"no window '{title}' within {timeout} s")
+
+
+def screenshot(env, out, name):
+    time.sleep(0.6)  # let the window paint
+    run(["import", "-window", "root", os.path.join(out, name)], env)
+
+
+def key(env, window, *keys):
+    run(["xdotool", "windowactivate", "--sync", window], env, check=False)
+    for k in keys:
+        run(["xdotool", "key", "--clearmodifiers", k], env)
+        time.sleep(0.25)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app-dir", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    work = tempfile.mkdtemp(prefix="vorla-xvfb-")
+    processes = []
+    try:
+        folder = os.path.join(work, "program")
+        os.makedirs(folder)
+        for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
+                     "config.ini", "clt_logo.ico"]:
+            shutil.copy2(os.path.join(args.app_dir, name), folder)
+        data = os.path.join(folder, "TP_datacfg10.1.mdb")
+        with sqlite3.connect(data) as db:
+            db.execute("update xt_accountset set cfgvalues='4' where typeflag=1 and cfgkey='dbver'")
+
+        env = dict(os.environ)
+        for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
+            path = os.path.join(work, var.lower())
+            os.makedirs(path, mode=0o700)
+            env[var] = path
+        env.pop("QT_QPA_PLATFORM", None)
+
+        # Xvfb picks a free display and writes its number to the pipe.
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        processes.append(xvfb)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            display = ":" + pipe.readline().strip()
+        env["DISPLAY"] = display
+        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(wm)
+        time.sleep(0.5)
+
+        program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        processes.append(program)
+
+        login = wait_for_window("系统登录", env)
+        screenshot(env, args.out, "startup-login-1-dialog.png")
+        # The operator box has the focus: Down opens the list, Enter picks its first row (the first
+        # administrator) and moves to the password, Enter there logs in with the empty password.
+        key(env, login, "Down")
+        time.sleep(1.0)
+        screenshot(env, args.out, "startup-login-2-operator-list.png")
+        key(env, login, "Return")
+        screenshot(env, args.out, "startup-login-3-operator-picked.png")
+        key(env, login, "Return")
+
+        prompt = wait_for_window("请填写您的公司或个人信息", env)
+        screenshot(env, args.out, "startup-login-4-company-prompt.png")
+        key(env, prompt, "ctrl+a")
+        run(["xdotool", "type", "--delay", "40", "Good Neighbour Shop"], env)
+        screenshot(env, args.out, "startup-login-5-company-typed.png")
+        key(env, prompt, "alt+s")
+
+        closing = wait_for_window("提示", env)
+        screenshot(env, args.out, "startup-login-6-closing-message.png")
+        key(env, closing, "Return")
+        program.wait(timeout=30)
+        output = program.stdout.read()
+        if program.returncode != 0:
+            raise AssertionError(f"the program ended with {program.returncode}: {output}")
+
+        with sqlite3.connect(data) as db:
+            version = db.execute("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'").fetchone()
+            company = db.execute("select username from xt_userinfo order by userinfoid").fetchone()
+        if version[0] != "5":
+            raise AssertionError(f"the database was not upgraded at the login: dbver {version[0]}")
+        if company[0] != "Good Neighbour Shop":
+            raise AssertionError(f"the company prompt did not save: {company[0]!r}")
+        print("start-up reached the login, the upgrade, the company prompt and the closing message")
+        return 0
+    finally:
+        for process in reversed(processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
