@@ -1,5 +1,6 @@
 #include "LoginFixture.h"
 
+#include "login/DesktopShortcut.h"
 #include "login/LoginCheck.h"
 #include "login/LoginThrottle.h"
 #include "login/PasswordChange.h"
@@ -10,7 +11,10 @@
 
 #include "ErrorLogLines.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace
@@ -288,6 +292,24 @@ TEST(LoginThrottle, EachFailureInARowWaitsLongerUpToALimit)
     RecordLoginSuccess();
     EXPECT_EQ(RecordLoginFailure(), milliseconds(3));
     RecordLoginSuccess();
+}
+
+} // namespace
+
+TEST(DesktopShortcut, ASecondShortcutReplacesTheFirst)
+{
+    QTemporaryDir desktop;
+    ASSERT_TRUE(CreateDesktopShortcut(desktop.path()));
+    ASSERT_TRUE(CreateDesktopShortcut(desktop.path()));
+    const QStringList entries = QDir(desktop.path()).entryList(QDir::Files);
+    ASSERT_EQ(entries.size(), 1);
+    const QString path = desktop.filePath(entries.first());
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ExeOwner);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + QCoreApplication::applicationFilePath() + u'"'));
+    EXPECT_FALSE(CreateDesktopShortcut(QString()));
 }
 
 } // namespace
