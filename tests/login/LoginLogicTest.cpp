@@ -294,8 +294,6 @@ TEST(LoginThrottle, EachFailureInARowWaitsLongerUpToALimit)
     RecordLoginSuccess();
 }
 
-} // namespace
-
 TEST(DesktopShortcut, ASecondShortcutReplacesTheFirst)
 {
     QTemporaryDir desktop;
