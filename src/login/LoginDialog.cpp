@@ -225,6 +225,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     for (QLabel *label : {LB_Notice, LB_WebAddress}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
         QFont small = label->font();
         small.setPixelSize(11);
         label->setFont(small);
