@@ -33,6 +33,7 @@ const QString NothingToSaveKey = QStringLiteral("u_MyKey");
 // ---------------------------------------------------------------- the request, read and checked
 
 struct InsertEntry {
+    QString columnList; // as the request wrote it: rows with the same list share one statement
     QStringList columns;
     std::vector<SqlLiteral> values;
     QString keyColumn;
@@ -168,7 +169,7 @@ DetailSection ReadSection(const RequestReader &reader, int index, SaveRequest &r
     for (int j = 0; j < inserts; ++j) {
         const QStringList entry =
             reader.Entry(QStringLiteral("insertdata") + QString::number(request.insertTotal + j), 5);
-        InsertEntry insert{columnLists.Get(entry[0]), ParseValueList(entry[1]), entry[4]};
+        InsertEntry insert{entry[0], columnLists.Get(entry[0]), ParseValueList(entry[1]), entry[4]};
         if (insert.columns.size() != qsizetype(insert.values.size()))
             throw RequestError(
                 QStringLiteral("明细数据 insertdata%1 的列数与值数不同").arg(request.insertTotal + j));
@@ -470,23 +471,28 @@ class SaveRun
         if (!section.inserts.empty()) {
             int key =
                 NewTableKeys(names_.Table(section.table), int(section.inserts.size()), keyLookup_, keyWrite_);
+            const InsertEntry *previous = nullptr;
+            db::Query *insert = nullptr;
             for (const InsertEntry &entry : section.inserts) {
-                QString columns;
-                for (const QString &column : entry.columns)
-                    columns += names_.Column(section.table, column) + QLatin1Char(',');
-                const QString sql = QStringLiteral("insert into ") + table + QLatin1Char('(') + columns +
-                                    masterKeyColumn + names_.Column(section.table, entry.keyColumn) +
-                                    QStringLiteral(")values(") +
-                                    QStringLiteral("?,").repeated(entry.columns.size()) +
-                                    (withMasterKey ? QStringLiteral("?,?)") : QStringLiteral("?)"));
-                db::Query &insert = Statement(sql);
+                if (!previous || entry.columnList != previous->columnList ||
+                    entry.keyColumn != previous->keyColumn) {
+                    QString columns;
+                    for (const QString &column : entry.columns)
+                        columns += names_.Column(section.table, column) + QLatin1Char(',');
+                    insert = &Statement(QStringLiteral("insert into ") + table + QLatin1Char('(') + columns +
+                                        masterKeyColumn + names_.Column(section.table, entry.keyColumn) +
+                                        QStringLiteral(")values(") +
+                                        QStringLiteral("?,").repeated(entry.columns.size()) +
+                                        (withMasterKey ? QStringLiteral("?,?)") : QStringLiteral("?)")));
+                }
+                previous = &entry;
                 int position = 1;
                 for (const SqlLiteral &value : entry.values)
-                    BindLiteral(insert, position++, value);
+                    BindLiteral(*insert, position++, value);
                 if (withMasterKey)
-                    insert.BindInt(position++, recordKey_);
-                insert.BindInt(position, key++);
-                insert.Exec();
+                    insert->BindInt(position++, recordKey_);
+                insert->BindInt(position, key++);
+                insert->Exec();
             }
         }
 
