@@ -205,19 +205,25 @@ class FragmentReader
     qsizetype pos_ = 0;
 };
 
+// Items separated by commas up to the end of the fragment; none in an empty one.
+template <class ReadItem> void ReadCommaList(FragmentReader &reader, ReadItem readItem)
+{
+    if (reader.AtEnd())
+        return;
+    do {
+        readItem();
+    } while (reader.TryChar(u','));
+    if (!reader.AtEnd())
+        reader.Fail(QStringLiteral("应为“,”或结束"));
+}
+
 } // namespace
 
 QStringList ParseColumnList(const QString &fragment)
 {
     FragmentReader reader(fragment, "列名表");
     QStringList columns;
-    if (reader.AtEnd())
-        return columns;
-    do {
-        columns << reader.ReadName();
-    } while (reader.TryChar(u','));
-    if (!reader.AtEnd())
-        reader.Fail(QStringLiteral("应为“,”或结束"));
+    ReadCommaList(reader, [&] { columns << reader.ReadName(); });
     return columns;
 }
 
@@ -225,13 +231,7 @@ std::vector<SqlLiteral> ParseValueList(const QString &fragment)
 {
     FragmentReader reader(fragment, "值表");
     std::vector<SqlLiteral> values;
-    if (reader.AtEnd())
-        return values;
-    do {
-        values.push_back(reader.ReadLiteral());
-    } while (reader.TryChar(u','));
-    if (!reader.AtEnd())
-        reader.Fail(QStringLiteral("应为“,”或结束"));
+    ReadCommaList(reader, [&] { values.push_back(reader.ReadLiteral()); });
     return values;
 }
 
@@ -239,17 +239,13 @@ std::vector<ColumnAssignment> ParseSetList(const QString &fragment)
 {
     FragmentReader reader(fragment, "更新列表");
     std::vector<ColumnAssignment> assignments;
-    if (reader.AtEnd())
-        return assignments;
-    do {
+    ReadCommaList(reader, [&] {
         ColumnAssignment assignment;
         assignment.column = reader.ReadName();
         reader.ExpectChar(u'=');
         assignment.value = reader.ReadLiteral();
         assignments.push_back(std::move(assignment));
-    } while (reader.TryChar(u','));
-    if (!reader.AtEnd())
-        reader.Fail(QStringLiteral("应为“,”或结束"));
+    });
     return assignments;
 }
 
