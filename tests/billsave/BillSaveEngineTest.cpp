@@ -393,8 +393,8 @@ TEST_F(StaffSaveTest, DuplicateIsRefusedWithItsMessageAndNotLogged)
     EXPECT_TRUE(ErrorLog().isEmpty());
 }
 
-// The system settings form: no master row, two sections of edited rows, one log row.
-TEST_F(BillSaveEngineTest, SettingsSaveEditsBothSectionsAndLogsOnce)
+// The system settings form: no master row, two sections of rows, one log row a save.
+TEST_F(BillSaveEngineTest, SettingsSaveWritesItsSectionsWithoutAMasterRow)
 {
     auto load = [](const char *sql) {
         db::Connection connection(DbPoolName);
@@ -438,6 +438,20 @@ TEST_F(BillSaveEngineTest, SettingsSaveEditsBothSectionsAndLogsOnce)
               "ST10001");
     EXPECT_EQ(RowTexts("select opcontent,billcode,billid,logflag from xt_log"),
               QStringList({"【修改】系统设置、编号设置||0|100"}));
+
+    // A new settings row: without a master key column the insert names only its own columns.
+    switches = load("select * from xt_accountset where 0");
+    switches.Append();
+    switches.FieldByName(u"typeflag").SetValue(0);
+    switches.FieldByName(u"cfgkey").SetValue(QStringLiteral("newswitch"));
+    switches.FieldByName(u"cfgvalues").SetValue(QStringLiteral("1"));
+    switches.Post();
+    rules = load("select * from xt_billconfig where 0");
+    EXPECT_EQ(json::Serialize(billsave::SaveBillJson(request().Json())),
+              R"({"msg":"","m_pkid":0,"m_billcode":""})");
+    EXPECT_EQ(RowTexts("select accountsetid,typeflag,cfgvalues from xt_accountset where cfgkey='newswitch'"),
+              QStringList({"15|0|1"}));
+    EXPECT_EQ(ScalarText("select opcontent from xt_log order by logid desc"), "【新增】明细");
 }
 
 // Saves on several threads at once never share a key or a number.
