@@ -8,33 +8,37 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace
 {
 
+// What one run serves: the window (a window given and since closed gets no callbacks), whether it is a
+// first run, and the callbacks of the requests it serves.
+struct RunRequest {
+    QPointer<QWidget> window;
+    bool windowGiven = false;
+    bool firstRun = false;
+    std::vector<StartupRunDone> done;
+};
+
 // The run that is working and the requests waiting behind it; touched on the UI thread only.
 struct RunQueue {
     bool working = false;
-    bool waiting = false;
-    bool waitingFirstRun = false;
-    QPointer<QWidget> waitingWindow;
-    std::vector<StartupRunDone> waitingDone;
+    std::optional<RunRequest> waiting;
 };
 RunQueue runQueue;
 
-void StartRun(QPointer<QWidget> window, bool firstRun, std::vector<StartupRunDone> done);
+void StartRun(RunRequest request);
 
 // UI thread, after a run: starts the requests that waited for it.
 void RunEnded()
 {
     runQueue.working = false;
-    if (!runQueue.waiting)
-        return;
-    runQueue.waiting = false;
-    StartRun(runQueue.waitingWindow, std::exchange(runQueue.waitingFirstRun, false),
-             std::exchange(runQueue.waitingDone, {}));
+    if (std::optional<RunRequest> waiting = std::exchange(runQueue.waiting, std::nullopt))
+        StartRun(std::move(*waiting));
 }
 
 void CallBack(const std::vector<StartupRunDone> &done, const StartupSettings &published, bool firstRun)
@@ -63,31 +67,32 @@ class RunEndNotice
             QueueSync(std::function<void()>(RunEnded));
         } catch (const HandBackClosed &) {
             // the program is ending: no further run will start
+        } catch (const std::exception &failure) {
+            WriteErrorLog(FailureText(failure), logcode::Worker); // the waiting run could not start
         }
     }
 };
 
-void StartRun(QPointer<QWidget> window, bool firstRun, std::vector<StartupRunDone> done)
+void StartRun(RunRequest request)
 {
     runQueue.working = true;
     StartupSettings settings = CurrentStartupSettings();
-    const bool windowGiven = !window.isNull();
     try {
-        StartLoaderThread([window, windowGiven, firstRun, done = std::move(done), settings]() mutable {
+        StartLoaderThread([request = std::move(request), settings]() mutable {
             const RunEndNotice ended;
-            BusyScope busy(window, WaitLoadingText);
+            BusyScope busy(request.window, WaitLoadingText);
             try {
                 LoadSystemSettings(settings);
-                if (firstRun)
+                if (request.firstRun)
                     LoadDefaultNames(settings.DefaultItemNames);
             } catch (const std::exception &failure) {
                 // What was read so far still applies, and the window still gets its callback.
                 WriteErrorLog(FailureText(failure), logcode::Query);
             }
             QueueSync([&] {
-                PublishStartupSettings(settings, firstRun);
-                if (window || !windowGiven)
-                    CallBack(done, settings, firstRun);
+                PublishStartupSettings(settings, request.firstRun);
+                if (request.window || !request.windowGiven)
+                    CallBack(request.done, settings, request.firstRun);
             });
         });
     } catch (...) {
@@ -102,18 +107,21 @@ void RunStartupWorker(QWidget *mainWindow, StartupRun run, StartupRunDone done)
 {
     const bool firstRun = run == StartupRun::FirstShow;
     if (!runQueue.working) {
-        StartRun(mainWindow, firstRun, {std::move(done)});
+        StartRun({mainWindow, mainWindow != nullptr, firstRun, {std::move(done)}});
         return;
     }
-    runQueue.waiting = true;
-    runQueue.waitingFirstRun = runQueue.waitingFirstRun || firstRun;
-    runQueue.waitingWindow = mainWindow;
-    runQueue.waitingDone.push_back(std::move(done));
+    if (!runQueue.waiting)
+        runQueue.waiting.emplace();
+    RunRequest &waiting = *runQueue.waiting;
+    waiting.window = mainWindow;
+    waiting.windowGiven = mainWindow != nullptr;
+    waiting.firstRun = waiting.firstRun || firstRun;
+    waiting.done.push_back(std::move(done));
 }
 
 bool StartupWorkerBusy()
 {
-    return runQueue.working || runQueue.waiting;
+    return runQueue.working || runQueue.waiting.has_value();
 }
 
 void ReloadDefaultItemNames()
