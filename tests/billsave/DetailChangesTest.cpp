@@ -143,26 +143,16 @@ TEST(BillSaveRequest, SectionsAndEntriesFollowEachOther)
     request.BuildBillJson(&second, 1, "xt_authoritydetail", "authoritydetailid");
     request.BuildBillJson(nullptr, 2, "xt_accountset", "accountsetid");
 
-    const QByteArray insert = R"(","authoritydetailid=0","","authoritydetailid"])";
+    auto insert = [](int number, const char *code) {
+        return QByteArray(R"("insertdata)") + QByteArray::number(number) + R"(":["tablecode","')" + code +
+               R"('","authoritydetailid=0","","authoritydetailid"],)";
+    };
     EXPECT_EQ(json::Serialize(request.Json()),
-              R"({"modalflag":"0","m_pkid":12,"detailtbname0":"xt_authoritydetail","insertcnt0":3,)"
-              R"("insertdata0":["tablecode","'0100201')" +
-                  insert +
-                  R"(,)"
-                  R"("insertdata1":["tablecode","'0100202')" +
-                  insert +
-                  R"(,)"
-                  R"("insertdata2":["tablecode","'0100203')" +
-                  insert +
-                  R"(,)"
+              R"({"modalflag":"0","m_pkid":12,"detailtbname0":"xt_authoritydetail","insertcnt0":3,)" +
+                  insert(0, "0100201") + insert(1, "0100202") + insert(2, "0100203") +
                   R"("editcnt0":0,"delcnt0":1,"deldata0":["authoritydetailid=57"],)"
-                  R"("detailtbname1":"xt_authoritydetail","insertcnt1":2,)"
-                  R"("insertdata3":["tablecode","'0100301')" +
-                  insert +
-                  R"(,)"
-                  R"("insertdata4":["tablecode","'0100302')" +
-                  insert +
-                  R"(,)"
+                  R"("detailtbname1":"xt_authoritydetail","insertcnt1":2,)" +
+                  insert(3, "0100301") + insert(4, "0100302") +
                   R"("editcnt1":0,"delcnt1":0,)"
                   R"("detailtbname2":"xt_accountset","insertcnt2":0,"editcnt2":0,"delcnt2":0})");
 }
