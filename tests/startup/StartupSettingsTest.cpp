@@ -5,8 +5,11 @@
 #include "TestProgramFolder.h"
 #include "base/Workers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -140,6 +143,30 @@ TEST_F(StartupSettingsTest, DictionaryDefaultsAreTheFirstDefaultItemInUse)
     EXPECT_EQ(names[DefaultColorIndex], "");
     EXPECT_FALSE(names[DefaultStoreIndex].isEmpty()); // read after the failed dictionary
     EXPECT_EQ(ErrorLog().filter("aa_brand").size(), 1);
+}
+
+TEST_F(StartupSettingsTest, PublishingPutsTheValuesInForceAndTheFontSizesInTheDataModule)
+{
+    QTemporaryDir keys;
+    qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
+    folder_.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    const TClt_DM1 module;
+    DefaultUnitName = QStringLiteral("件");
+
+    StartupSettings settings = CurrentStartupSettings();
+    settings.PageSize = 45;
+    settings.GridTitleFontSize = 12;
+    settings.GridDataFontSize = 11;
+    settings.DefaultItemNames[DefaultUnitIndex] = QStringLiteral("箱");
+    PublishStartupSettings(settings, false);
+    EXPECT_EQ(PageSize, 45);
+    EXPECT_EQ(module.GridTitleFontSize, 12);
+    EXPECT_EQ(module.GridDataFontSize, 11);
+    EXPECT_EQ(DefaultUnitName, "件"); // left alone unless the run read them
+    PublishStartupSettings(settings, true);
+    EXPECT_EQ(DefaultUnitName, "箱");
+    EXPECT_EQ(CurrentStartupSettings().GridTitleFontSize, 12);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // ---- the worker, as the main window runs it
