@@ -44,7 +44,6 @@ std::atomic<int> LastQueryHadRows{0};
 std::atomic<int> LastQueryPageCount{0};
 
 UiStateValues UiState;
-BillSaveScratchValues BillSaveScratch;
 OnlineUpdateValues OnlineUpdate;
 WorkScratchValues WorkScratch;
 
@@ -57,7 +56,6 @@ void ResetProgramGlobals()
     LastQueryHadRows = 0;
     LastQueryPageCount = 0;
     UiState = UiStateValues{};
-    BillSaveScratch = BillSaveScratchValues{};
     OnlineUpdate = OnlineUpdateValues{};
     WorkScratch = WorkScratchValues{};
 }

@@ -6,10 +6,10 @@
 // global through a reference into its group. No widget lives here: the busy state's layer and panel are
 // published by uikit/BusyState.h.
 //
-// Threads: the values fixed at start-up are written before any worker exists. The loaded settings, the
-// session and the bill save scratch values are written by workers while the busy state keeps the UI from
-// starting other work; the query counters are atomics because list forms read them right after a worker
-// wrote them.
+// Threads: the values fixed at start-up are written before any worker exists. The loaded settings are
+// put in force on the UI thread (startup/StartupSettings.h); the session is written by workers while the
+// busy state keeps the UI from starting other work; the query counters are atomics because list forms
+// read them right after a worker wrote them.
 
 #include <QColor>
 #include <QString>
@@ -203,30 +203,6 @@ inline bool &UserInfoFirstShow = UiState.UserInfoFirstShow;
 inline int &MainClientWidth = UiState.MainClientWidth;
 inline int &MainClientHeight = UiState.MainClientHeight;
 
-// ---- Bill save request scratch values (each build clears the lists and counts first) --------------
-
-struct BillSaveScratchValues {
-    QStringList BillInsertList;
-    QStringList BillEditList;
-    QStringList BillDeleteList;
-    int BillInsertCount = 0; // "insertcnt"
-    int BillEditCount = 0;   // "editcnt"
-    int BillDeleteCount = 0; // "delcnt"
-    int BillInsertIndex = 0;
-    int BillEditIndex = 0;
-    int BillDeleteIndex = 0;
-};
-extern BillSaveScratchValues BillSaveScratch;
-inline QStringList &BillInsertList = BillSaveScratch.BillInsertList;
-inline QStringList &BillEditList = BillSaveScratch.BillEditList;
-inline QStringList &BillDeleteList = BillSaveScratch.BillDeleteList;
-inline int &BillInsertCount = BillSaveScratch.BillInsertCount;
-inline int &BillEditCount = BillSaveScratch.BillEditCount;
-inline int &BillDeleteCount = BillSaveScratch.BillDeleteCount;
-inline int &BillInsertIndex = BillSaveScratch.BillInsertIndex;
-inline int &BillEditIndex = BillSaveScratch.BillEditIndex;
-inline int &BillDeleteIndex = BillSaveScratch.BillDeleteIndex;
-
 // ---- Online update ----------------------------------------------------------------------------------
 
 struct OnlineUpdateValues {
@@ -264,6 +240,6 @@ inline QString &PrintScratchCode = WorkScratch.PrintScratchCode;
 inline double &ImportScratchNumber = WorkScratch.ImportScratchNumber;
 
 // Puts every value that changes at run time back to its start value: settings, loaded settings,
-// session, query counters, dialog state, bill save scratch, update values and work scratch. AppPath and
+// session, query counters, dialog state, update values and work scratch. AppPath and
 // the connection-definition names stay as they are.
 void ResetProgramGlobals();

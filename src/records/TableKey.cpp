@@ -54,19 +54,27 @@ QString TableKeyColumn(db::Connection &connection, const QString &tableName)
 
 int NewTableKey(const QString &tableName, db::Query &lookup, db::Query &statement)
 {
+    return NewTableKeys(tableName, 1, lookup, statement);
+}
+
+int NewTableKeys(const QString &tableName, int count, db::Query &lookup, db::Query &statement)
+{
+    if (count < 1)
+        throw db::Error(QStringLiteral("No keys asked of table %1").arg(tableName));
     // Advancing first takes the write lock, so no other writer can read the same counter value.
-    statement.SetSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+1 where tablename=?"));
-    statement.BindText(1, tableName);
+    statement.SetSql(QStringLiteral("update xt_tablekey set maxkey=maxkey+?1 where tablename=?2"));
+    statement.BindInt(1, count);
+    statement.BindText(2, tableName);
     const bool rowExists = statement.Exec() > 0;
-    qint64 key = rowExists ? StoredCounter(tableName, lookup).value_or(0) : 0;
+    qint64 first = rowExists ? StoredCounter(tableName, lookup).value_or(0) - count + 1 : 0;
     const qint64 largest = LargestKey(tableName, lookup);
-    if (!rowExists || key <= largest) {
-        key = std::max(key, largest + 1);
-        WriteCounter(tableName, key, rowExists, statement);
+    if (!rowExists || first <= largest) {
+        first = std::max(first, largest + 1);
+        WriteCounter(tableName, first + count - 1, rowExists, statement);
     }
-    if (key > std::numeric_limits<int>::max())
+    if (first + count - 1 > std::numeric_limits<int>::max())
         throw db::Error(QStringLiteral("The keys of table %1 are exhausted").arg(tableName));
-    return int(key);
+    return int(first);
 }
 
 void RefreshTableKey(const QString &tableName, db::Query &lookup, db::Query &statement)

@@ -12,6 +12,10 @@
 // when a statement fails, so the caller rolls back instead of using a key nobody recorded.
 int NewTableKey(const QString &tableName, db::Query &lookup, db::Query &statement);
 
+// `count` (at least 1) consecutive keys of `tableName` at once, as NewTableKey draws them one by one;
+// returns the first. The counter ends on the last.
+int NewTableKeys(const QString &tableName, int count, db::Query &lookup, db::Query &statement);
+
 // Brings the counter of `tableName` up to the largest key present in the table; it never lowers
 // a counter, so a key that was handed out is not handed out again. Creates a missing counter row.
 void RefreshTableKey(const QString &tableName, db::Query &lookup, db::Query &statement);

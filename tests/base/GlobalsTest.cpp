@@ -57,7 +57,6 @@ TEST(Globals, ResetPutsRunTimeValuesBackToTheirStartValues)
     LoggedIn = true;
     LoginFirstShow = false;
     LastQueryRecordCount = 7;
-    BillInsertList << QStringLiteral("x");
     NoUpgraderWaiting = false;
     DatabasePassword = QStringLiteral("changed");
 
@@ -73,7 +72,6 @@ TEST(Globals, ResetPutsRunTimeValuesBackToTheirStartValues)
     EXPECT_FALSE(LoggedIn);
     EXPECT_TRUE(LoginFirstShow);
     EXPECT_EQ(LastQueryRecordCount, 0);
-    EXPECT_TRUE(BillInsertList.isEmpty());
     EXPECT_TRUE(NoUpgraderWaiting);
     EXPECT_EQ(UpdateBuildNumber, 38);
     // The shipped database password: seven lower-case letters.

@@ -94,6 +94,25 @@ TEST_F(TableKeyTest, KeysStayAboveTheLargestKeyPresent)
     EXPECT_TRUE(db::FindTable(connection_, QStringLiteral("aa_unit")));
 }
 
+TEST_F(TableKeyTest, ABlockOfKeysIsDrawnAsTheKeysOneByOne)
+{
+    auto block = [this](const QString &table, int count) {
+        db::Transaction transaction(connection_);
+        const int first = NewTableKeys(table, count, lookup_, statement_);
+        transaction.Commit();
+        return first;
+    };
+    EXPECT_EQ(block(QStringLiteral("aa_unit"), 3), 1); // no counter row: 1 to 3
+    EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 3);
+    EXPECT_EQ(Key(QStringLiteral("aa_unit")), 4);
+    connection_.ExecSql(QStringLiteral("insert into xt_log(logid) values(9)"));
+    SetCounter(QStringLiteral("xt_log"), 7); // lagging: the block would reach into the table's keys
+    EXPECT_EQ(block(QStringLiteral("xt_log"), 5), 10);
+    EXPECT_EQ(Counter(QStringLiteral("xt_log")), 14);
+    db::Transaction transaction(connection_);
+    EXPECT_THROW(NewTableKeys(QStringLiteral("xt_log"), 0, lookup_, statement_), db::Error);
+}
+
 TEST_F(TableKeyTest, RefreshRaisesButNeverLowersACounter)
 {
     connection_.ExecSql(QStringLiteral("insert into aa_unit(unitid,name) values(57,'箱');"

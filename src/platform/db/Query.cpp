@@ -163,10 +163,12 @@ void Query::BindFloat(int position, double value)
 void Query::BindText(int position, const QString &value)
 {
     sqlite3_stmt *statement = Prepared();
-    if (position < 1 || position > sqlite3_bind_parameter_count(statement))
+    const int parameters = sqlite3_bind_parameter_count(statement);
+    if (position < 1 || position > parameters)
         throw Error(QStringLiteral("Parameter %1 is out of range").arg(position), SQLITE_RANGE);
-    if (textBindings_.size() < size_t(position))
-        textBindings_.resize(size_t(position));
+    // Sized once for every parameter: growing later would move short texts that SQLite still points at.
+    if (textBindings_.size() < size_t(parameters))
+        textBindings_.resize(size_t(parameters));
     std::string &buffer = textBindings_[size_t(position) - 1];
     QStringEncoder encoder(QStringEncoder::Utf8);
     buffer.resize(size_t(encoder.requiredSpace(value.size())));

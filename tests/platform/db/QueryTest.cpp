@@ -105,6 +105,23 @@ TEST_F(QueryTest, BoundParametersNeverChangeTheStatement)
     EXPECT_EQ(query.AsInteger(u"n"), 4);
 }
 
+// Short texts bound one after the other, in rising positions, each stay what was bound.
+TEST_F(QueryTest, ShortTextsBoundInTurnKeepTheirValues)
+{
+    db::Query insert(connection_);
+    insert.SetSql(QStringLiteral("insert into aa_unit(name,pdate,updatetime,unitid) values(?,?,?,?)"));
+    insert.BindText(1, QStringLiteral("new"));
+    insert.BindText(2, QStringLiteral("2024-05-06"));
+    insert.BindText(3, QStringLiteral("x"));
+    insert.BindInt(4, 10);
+    insert.Exec();
+    db::Query query(connection_);
+    query.SetSql(
+        QStringLiteral("select name||'|'||pdate||'|'||updatetime as v from aa_unit where unitid=10"));
+    query.Open();
+    EXPECT_EQ(query.AsString(u"v"), QStringLiteral("new|2024-05-06|x"));
+}
+
 TEST_F(QueryTest, ExecReportsChangedRowsAndReusesThePreparedStatement)
 {
     db::Query update(connection_);
