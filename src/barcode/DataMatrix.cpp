@@ -18,7 +18,6 @@ namespace
 
 using datamatrixtables::kSizes;
 
-constexpr int kLargestCapacity = 1558;
 constexpr std::uint8_t kPad = 129;
 constexpr std::uint8_t kLatchC40 = 230;
 constexpr std::uint8_t kLatchBase256 = 231;
@@ -30,11 +29,16 @@ constexpr std::uint8_t kLatchEdifact = 240;
 constexpr std::uint8_t kEci = 241;
 constexpr std::uint8_t kUnlatch = 254;
 
-// The codewords of one encodation and whether the data ends in ASCII encodation.
+// The codewords of one encodation. Every encodation leaves the decoder in ASCII at the end of its data
+// (or ends exactly with the symbol), so the pads that follow are read as pads.
 struct Encoded {
     std::vector<std::uint8_t> words;
-    bool endsAscii = true;
 };
+
+// Encodations are written for a known number of data codewords left in the symbol (capacity): where the
+// data ends decides whether an unlatch is needed, and decoders read the last one or two codewords of a
+// symbol in ASCII whatever the mode. A result longer than the capacity does not fit.
+constexpr std::size_t kUnbounded = 1u << 20;
 
 std::uint8_t ByteAt(std::string_view bytes, std::size_t i)
 {
@@ -76,47 +80,69 @@ Encoded EncodeAscii(std::string_view bytes)
     return result;
 }
 
-// C40 (basic set upper case) and Text (basic set lower case): values 0..39 in triples.
-Encoded EncodeC40Text(std::string_view bytes, const int (&table)[128], std::uint8_t latch)
+// Leaves C40, Text or X12 after the last triple; tail (possibly empty) is the rest of the data, which
+// goes in ASCII. The unlatch is left out where the decoder returns to ASCII by itself: at the end of the
+// symbol, and when exactly one codeword is left there.
+void EndTriples(std::string_view tail, std::size_t capacity, std::vector<std::uint8_t> &words)
+{
+    std::vector<std::uint8_t> ascii;
+    AppendAscii(tail, ascii);
+    const std::size_t left = capacity > words.size() ? capacity - words.size() : 0;
+    if (ascii.empty() ? left >= 2 : !(ascii.size() == 1 && left == 1))
+        words.push_back(kUnlatch);
+    words.insert(words.end(), ascii.begin(), ascii.end());
+}
+
+void AppendTriple(int a, int b, int c, std::vector<std::uint8_t> &words)
+{
+    const int v = 1600 * a + 40 * b + c + 1;
+    words.push_back(static_cast<std::uint8_t>(v / 256));
+    words.push_back(static_cast<std::uint8_t>(v % 256));
+}
+
+// C40 (basic set upper case) and Text (basic set lower case): values 0..39 in triples. The triples end on
+// a character boundary; the bytes after them go in ASCII, and two values short of a last triple are
+// completed with Shift 1.
+Encoded EncodeC40Text(std::string_view bytes, const int (&table)[128], std::uint8_t latch,
+                      std::size_t capacity)
 {
     Encoded result;
-    if (bytes.empty())
-        return result;
     std::vector<int> values;
-    std::vector<std::size_t> producer; // the byte each value belongs to
+    std::vector<std::size_t> firstValue; // per byte, the index of its first value
     values.reserve(bytes.size() * 2);
-    producer.reserve(bytes.size() * 2);
-    const auto push = [&](int value, std::size_t byte) {
-        values.push_back(value);
-        producer.push_back(byte);
-    };
+    firstValue.reserve(bytes.size() + 1);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        firstValue.push_back(values.size());
         int b = ByteAt(bytes, i);
         if (b >= 128) {
-            push(1, i); // shift 2, upper shift
-            push(30, i);
+            values.push_back(1); // shift 2, upper shift
+            values.push_back(30);
             b -= 128;
         }
         const int entry = table[b];
         const int set = entry / 64;
         if (set > 0)
-            push(set - 1, i);
-        push(entry % 64, i);
+            values.push_back(set - 1);
+        values.push_back(entry % 64);
     }
-    // An incomplete last triple is left out; the bytes it came from go in ASCII after the unlatch.
-    const std::size_t complete = values.size() - values.size() % 3;
-    const std::size_t leftover = complete < values.size() ? producer[complete] : bytes.size();
+    firstValue.push_back(values.size());
+    // The longest run of leading bytes whose values make whole triples (at the very end, also two short).
+    std::size_t inTriples = bytes.size();
+    while (inTriples > 0) {
+        const std::size_t count = firstValue[inTriples] % 3;
+        if (count == 0 || (count == 2 && inTriples == bytes.size()))
+            break;
+        --inTriples;
+    }
+    if (inTriples == 0)
+        return EncodeAscii(bytes);
+    values.resize(firstValue[inTriples]);
+    if (values.size() % 3 == 2)
+        values.push_back(0);
     result.words.push_back(latch);
-    for (std::size_t k = 0; k < complete; k += 3) {
-        const int v = 1600 * values[k] + 40 * values[k + 1] + values[k + 2] + 1;
-        result.words.push_back(static_cast<std::uint8_t>(v / 256));
-        result.words.push_back(static_cast<std::uint8_t>(v % 256));
-    }
-    result.endsAscii = leftover < bytes.size();
-    if (result.endsAscii) {
-        result.words.push_back(kUnlatch);
-        AppendAscii(bytes.substr(leftover), result.words);
-    }
+    for (std::size_t k = 0; k < values.size(); k += 3)
+        AppendTriple(values[k], values[k + 1], values[k + 2], result.words);
+    EndTriples(bytes.substr(inTriples), capacity, result.words);
     return result;
 }
 
@@ -148,7 +174,7 @@ int X12Value(std::uint8_t b)
 }
 
 // X12 only for runs of 6 or more of its bytes, in whole triples; the rest in ASCII.
-Encoded EncodeX12(std::string_view bytes)
+Encoded EncodeX12(std::string_view bytes, std::size_t capacity)
 {
     Encoded result;
     std::vector<bool> x12(bytes.size(), false);
@@ -162,35 +188,35 @@ Encoded EncodeX12(std::string_view bytes)
                       x12.begin() + static_cast<std::ptrdiff_t>(i - length % 3), true);
         runStart = i + 1;
     }
-    bool inX12 = false;
     for (std::size_t i = 0; i < bytes.size();) {
-        if (x12[i]) {
-            if (!inX12)
-                result.words.push_back(kLatchX12);
-            inX12 = true;
-            const int v = 1600 * X12Value(ByteAt(bytes, i)) + 40 * X12Value(ByteAt(bytes, i + 1)) +
-                          X12Value(ByteAt(bytes, i + 2)) + 1;
-            result.words.push_back(static_cast<std::uint8_t>(v / 256));
-            result.words.push_back(static_cast<std::uint8_t>(v % 256));
-            i += 3;
-        } else {
-            if (inX12)
-                result.words.push_back(kUnlatch);
-            inX12 = false;
+        if (!x12[i]) {
             AppendAsciiByte(ByteAt(bytes, i), result.words);
             ++i;
+            continue;
         }
-    }
-    if (inX12)
+        result.words.push_back(kLatchX12);
+        for (; i < bytes.size() && x12[i]; i += 3)
+            AppendTriple(X12Value(ByteAt(bytes, i)), X12Value(ByteAt(bytes, i + 1)),
+                         X12Value(ByteAt(bytes, i + 2)), result.words);
+        std::size_t asciiEnd = i;
+        while (asciiEnd < bytes.size() && !x12[asciiEnd])
+            ++asciiEnd;
+        if (asciiEnd == bytes.size()) {
+            EndTriples(bytes.substr(i), capacity, result.words);
+            break;
+        }
         result.words.push_back(kUnlatch);
+    }
     return result;
 }
 
 // Bytes 32..94 as 6-bit values, four to three codewords; any other byte ends EDIFACT with the unlatch
-// value and goes in ASCII. The data always returns to ASCII.
-Encoded EncodeEdifact(std::string_view bytes)
+// value and goes in ASCII. A decoder takes the last one or two codewords of the symbol in ASCII when a
+// group would start there, so from that point the data is written in ASCII.
+Encoded EncodeEdifact(std::string_view bytes, std::size_t capacity)
 {
     Encoded result;
+    std::vector<std::uint8_t> &words = result.words;
     std::vector<int> group;
     const auto flush = [&] {
         std::uint32_t bits = 0;
@@ -199,16 +225,27 @@ Encoded EncodeEdifact(std::string_view bytes)
         const int bitCount = 6 * static_cast<int>(group.size());
         bits <<= 24 - bitCount;
         for (int k = 0; k < (bitCount + 7) / 8; ++k)
-            result.words.push_back(static_cast<std::uint8_t>(bits >> (16 - 8 * k)));
+            words.push_back(static_cast<std::uint8_t>(bits >> (16 - 8 * k)));
         group.clear();
     };
+    const auto decoderInAscii = [&] { return group.empty() && capacity <= words.size() + 2; };
     bool inEdifact = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = ByteAt(bytes, i);
-        if (b >= 32 && b <= 94) {
-            if (!inEdifact)
-                result.words.push_back(kLatchEdifact);
-            inEdifact = true;
+        const bool edifact = b >= 32 && b <= 94;
+        if (inEdifact && decoderInAscii()) {
+            AppendAscii(bytes.substr(i), words);
+            return result;
+        }
+        if (edifact) {
+            if (!inEdifact) {
+                words.push_back(kLatchEdifact);
+                inEdifact = true;
+                if (decoderInAscii()) {
+                    AppendAscii(bytes.substr(i), words);
+                    return result;
+                }
+            }
             group.push_back(b & 0x3F);
             if (group.size() == 4)
                 flush();
@@ -218,10 +255,10 @@ Encoded EncodeEdifact(std::string_view bytes)
                 flush();
             }
             inEdifact = false;
-            AppendAsciiByte(b, result.words);
+            AppendAsciiByte(b, words);
         }
     }
-    if (inEdifact) {
+    if (inEdifact && !decoderInAscii()) {
         group.push_back(31);
         flush();
     }
@@ -235,11 +272,11 @@ bool ChooseEncodation(std::string_view bytes, DatamatrixEncoding encoding, std::
 {
     const std::array<std::function<Encoded()>, 6> encoders = {
         [&] { return EncodeAscii(bytes); },
-        [&] { return EncodeC40Text(bytes, datamatrixtables::kText, kLatchText); },
-        [&] { return EncodeC40Text(bytes, datamatrixtables::kC40, kLatchC40); },
+        [&] { return EncodeC40Text(bytes, datamatrixtables::kText, kLatchText, capacity); },
+        [&] { return EncodeC40Text(bytes, datamatrixtables::kC40, kLatchC40, capacity); },
         [&] { return EncodeBase256(bytes, startPosition); },
-        [&] { return EncodeX12(bytes); },
-        [&] { return EncodeEdifact(bytes); },
+        [&] { return EncodeX12(bytes, capacity); },
+        [&] { return EncodeEdifact(bytes, capacity); },
     };
     std::size_t only = encoders.size();
     switch (encoding) {
@@ -277,10 +314,8 @@ bool ChooseEncodation(std::string_view bytes, DatamatrixEncoding encoding, std::
     return found;
 }
 
-void AddPadding(std::vector<std::uint8_t> &words, bool endsAscii, std::size_t dataCodewords)
+void AddPadding(std::vector<std::uint8_t> &words, std::size_t dataCodewords)
 {
-    if (words.size() < dataCodewords && !words.empty() && !endsAscii && words.back() != kUnlatch)
-        words.push_back(kUnlatch);
     bool first = true;
     while (words.size() < dataCodewords) {
         const int position = static_cast<int>(words.size()) + 1;
@@ -293,6 +328,21 @@ void AddPadding(std::vector<std::uint8_t> &words, bool endsAscii, std::size_t da
         words.push_back(static_cast<std::uint8_t>(pad));
         first = false;
     }
+}
+
+// The ECI designator: one, two or three codewords after the ECI character by the size of the number.
+std::vector<std::uint8_t> EciCodewords(int eci)
+{
+    if (eci < 0 || eci > 999999)
+        throw BarcodeError("The ECI number must be 0 to 999999.");
+    if (eci <= 126)
+        return {kEci, static_cast<std::uint8_t>(eci + 1)};
+    if (eci <= 16382)
+        return {kEci, static_cast<std::uint8_t>((eci - 127) / 254 + 128),
+                static_cast<std::uint8_t>((eci - 127) % 254 + 1)};
+    return {kEci, static_cast<std::uint8_t>((eci - 16383) / 64516 + 192),
+            static_cast<std::uint8_t>((eci - 16383) / 254 % 254 + 1),
+            static_cast<std::uint8_t>((eci - 16383) % 254 + 1)};
 }
 
 // The placement of ISO/IEC 16022 over the mapping matrix: each module gets 8 x codeword number (from 1)
@@ -477,23 +527,37 @@ DataMatrixSymbol EncodeDataMatrix(std::string_view bytes, const DataMatrixOption
     std::vector<std::uint8_t> prefix;
     if (options.Fnc1)
         prefix.push_back(kFnc1);
-    if (options.Eci >= 0)
-        prefix.insert(prefix.end(), {kEci, static_cast<std::uint8_t>(options.Eci + 1)});
+    if (options.Eci >= 0) {
+        const std::vector<std::uint8_t> eci = EciCodewords(options.Eci);
+        prefix.insert(prefix.end(), eci.begin(), eci.end());
+    }
 
+    // The end of the data depends on the room left in the symbol, so each size is tried in turn, from
+    // the first one that may hold the data written as if the symbol went on.
     Encoded encoded;
-    if (!ChooseEncodation(bytes, options.Encoding, prefix.size(), kLargestCapacity - prefix.size(), encoded))
-        throw BarcodeError("The text is too big.");
-    const std::size_t needed = prefix.size() + encoded.words.size();
     const datamatrixtables::SymbolSize *size = nullptr;
     if (options.SymbolSize == DatamatrixSymbolSize::AutoSize) {
-        for (const datamatrixtables::SymbolSize &candidate : kSizes)
-            if (static_cast<std::size_t>(candidate.dataCodewords) >= needed) {
+        Encoded unbounded;
+        if (!ChooseEncodation(bytes, options.Encoding, prefix.size(), kUnbounded, unbounded))
+            throw BarcodeError("The text is too big.");
+        const std::size_t atLeast = prefix.size() + unbounded.words.size();
+        for (const datamatrixtables::SymbolSize &candidate : kSizes) {
+            const auto dataCodewords = static_cast<std::size_t>(candidate.dataCodewords);
+            if (dataCodewords + 2 < atLeast || dataCodewords < prefix.size())
+                continue;
+            if (ChooseEncodation(bytes, options.Encoding, prefix.size(), dataCodewords - prefix.size(),
+                                 encoded)) {
                 size = &candidate;
                 break;
             }
+        }
+        if (size == nullptr)
+            throw BarcodeError("The text is too big.");
     } else {
         size = &kSizes[static_cast<int>(options.SymbolSize) - 1];
-        if (static_cast<std::size_t>(size->dataCodewords) < needed)
+        const auto dataCodewords = static_cast<std::size_t>(size->dataCodewords);
+        if (dataCodewords < prefix.size() ||
+            !ChooseEncodation(bytes, options.Encoding, prefix.size(), dataCodewords - prefix.size(), encoded))
             throw BarcodeError(" The text is too big.");
     }
 
@@ -502,7 +566,7 @@ DataMatrixSymbol EncodeDataMatrix(std::string_view bytes, const DataMatrixOption
     symbol.Columns = size->columns;
     symbol.DataCodewords = prefix;
     symbol.DataCodewords.insert(symbol.DataCodewords.end(), encoded.words.begin(), encoded.words.end());
-    AddPadding(symbol.DataCodewords, encoded.endsAscii, static_cast<std::size_t>(size->dataCodewords));
+    AddPadding(symbol.DataCodewords, static_cast<std::size_t>(size->dataCodewords));
     symbol.Codewords = AddErrorCorrection(symbol.DataCodewords, *size);
     symbol.Matrix = DrawModules(symbol.Codewords, *size);
     return symbol;

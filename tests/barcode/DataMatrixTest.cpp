@@ -93,7 +93,7 @@ TEST(DataMatrix, Fnc1IsCarriedOutOfBand)
 
     symbol.SetCodePage(1252);
     symbol.SetText("è = e grave"); // byte 232 at the start is data, not FNC1
-    EXPECT_EQ(symbol.Codewords()[0], 235);
+    EXPECT_NE(symbol.Codewords()[0], 232);
     const testsupport::DecodedSymbol plain = testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 8));
     EXPECT_EQ(plain.symbologyId, "]d1");
     EXPECT_EQ(plain.text, "è = e grave");
@@ -230,4 +230,64 @@ TEST(DataMatrix, RenderedSymbolsDecode)
             EXPECT_EQ(decoded.bytes, test.bytes);
         }
     }
+}
+
+// The end of the data in each encodation: an unlatch where the symbol goes on, none where the decoder
+// returns to ASCII by itself, and no value of the last group or triple read as a character of its own.
+TEST(DataMatrix, EveryEncodationEndsSoThatReadersStopAtTheData)
+{
+    struct Case {
+        std::string text;
+        DatamatrixEncoding encoding;
+    };
+    const std::vector<Case> cases = {
+        {"WW:LQ7B-T7 P", DatamatrixEncoding::Auto},       // EDIFACT ending in a full 10 x 10
+        {"%", DatamatrixEncoding::Edifact},               // one value, then the end of the symbol
+        {"AB", DatamatrixEncoding::Edifact},              // two values
+        {"ABC", DatamatrixEncoding::Edifact},             // three values
+        {"ABCD", DatamatrixEncoding::Edifact},            // a whole group, then the unlatch or the end
+        {"ABCDE", DatamatrixEncoding::Edifact},           // an ASCII character left for the end
+        {"ABCDabc", DatamatrixEncoding::Edifact},         // unlatch in the middle of the data
+        {"GCXVINFMIS5CKBGOLH", DatamatrixEncoding::Auto}, // C40 whose last codeword is 254
+        {"ABCDEa", DatamatrixEncoding::C40},              // a shifted character straddling a triple
+        {"ABCDEFGa", DatamatrixEncoding::C40},            // two values short: Shift 1 completes
+        {"ABCD", DatamatrixEncoding::C40},                // one value left: ASCII
+        {"abcdeA", DatamatrixEncoding::Txt},
+        {"ABCDEFG", DatamatrixEncoding::X12},          // one byte after the triples
+        {"ABCDEFGHI", DatamatrixEncoding::X12},        // triples to the end
+        {"ABCDEF*ab>CDEFGH", DatamatrixEncoding::X12}, // X12, ASCII, X12
+    };
+    for (const Case &test : cases) {
+        TrptBarcodeDataMatrix symbol;
+        symbol.SetShowText(false);
+        symbol.SetEncoding(test.encoding);
+        symbol.SetText(test.text);
+        ASSERT_TRUE(symbol.ErrorText().empty()) << symbol.ErrorText();
+        EXPECT_EQ(testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 8)).bytes, test.text)
+            << test.text << " in " << symbol.SymbolRows() << "x" << symbol.SymbolColumns();
+    }
+}
+
+TEST(DataMatrix, EciNumbersOfEveryLength)
+{
+    DataMatrixOptions options;
+    const auto prefix = [&](int eci) {
+        options.Eci = eci;
+        const std::vector<std::uint8_t> words = Data("A", options);
+        return std::vector<std::uint8_t>(words.begin(), words.begin() + (eci <= 126     ? 2
+                                                                         : eci <= 16382 ? 3
+                                                                                        : 4));
+    };
+    EXPECT_EQ(prefix(26), (std::vector<std::uint8_t>{241, 27}));
+    EXPECT_EQ(prefix(127), (std::vector<std::uint8_t>{241, 128, 1}));
+    EXPECT_EQ(prefix(899), (std::vector<std::uint8_t>{241, 131, 11}));
+    EXPECT_EQ(prefix(16383), (std::vector<std::uint8_t>{241, 192, 1, 1}));
+    EXPECT_EQ(prefix(999999), (std::vector<std::uint8_t>{241, 207, 63, 129}));
+    EXPECT_EQ(ErrorOf("A",
+                      [] {
+                          DataMatrixOptions tooBig;
+                          tooBig.Eci = 1000000;
+                          return tooBig;
+                      }()),
+              "The ECI number must be 0 to 999999.");
 }
