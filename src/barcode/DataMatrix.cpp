@@ -649,14 +649,9 @@ void TrptBarcodeDataMatrix::UpdateSymbol()
             }
             text.append(rest);
         }
-        std::string bytes;
-        if (FCodePage == 65001) {
-            bytes = text;
-        } else if (!ConvertFromUtf8(text, FCodePage == 0 ? 1252 : FCodePage, bytes)) {
-            bytes = text; // characters the code page lacks: the text goes as UTF-8 under ECI 26
-            options.Eci = 26;
-        }
-        DataMatrixSymbol symbol = EncodeDataMatrix(bytes, options);
+        const CodePageBytes converted = ToCodePageBytes(text, FCodePage == 0 ? 1252 : FCodePage);
+        options.Eci = converted.eci;
+        DataMatrixSymbol symbol = EncodeDataMatrix(converted.bytes, options);
         FErrorText.clear();
         FCodewords = std::move(symbol.Codewords);
         FWidth = symbol.Columns;

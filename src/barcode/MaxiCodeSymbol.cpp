@@ -8,6 +8,11 @@
 namespace barcode
 {
 
+namespace
+{
+constexpr int kLatin1CodePage = 28591;
+}
+
 void TMaxicodeEncoder::SetData(const std::string &value)
 {
     if (value == FData && FRendered)
@@ -31,8 +36,9 @@ void TMaxicodeEncoder::Render()
     FRendered = false;
     FBitmap = TMaxiRaster();
     std::string bytes;
-    if (!ConvertFromUtf8(FData, kSystemAnsiCodePage, bytes))
-        throw BarcodeError("MaxiCode data holds characters the system code page cannot carry");
+    // Readers take MaxiCode data without an ECI as Latin-1, so other characters would read as others.
+    if (!ConvertFromUtf8(FData, kLatin1CodePage, bytes))
+        throw BarcodeError("MaxiCode carries only Latin-1 characters");
     TMaxiCodeImpl symbol;
     int mode = FMode;
     if (mode <= 3) {

@@ -15,7 +15,7 @@ class TMaxicodeEncoder
   public:
     static constexpr int kDefaultMode = 4;
 
-    // UTF-8; the symbol carries it in the system's code page. Renders when the value changes (or the last
+    // UTF-8; the symbol carries it as Latin-1 (what readers assume). Renders when the value changes (or the last
     // rendering failed). Raises BarcodeError when it cannot be encoded; the raster is then empty.
     const std::string &Data() const { return FData; }
     void SetData(const std::string &value);

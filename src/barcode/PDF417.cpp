@@ -26,6 +26,8 @@ constexpr int kNumericLatch = 902;
 constexpr int kByteShift = 913;
 constexpr int kByteLatch6 = 924;
 constexpr int kEciCharacterSet = 927;
+constexpr int kEciGeneralPurpose = 926;
+constexpr int kEciUserDefined = 925;
 constexpr int kMacroControlBlock = 928;
 constexpr int kMacroOptionalField = 923;
 constexpr int kMacroTerminator = 922;
@@ -441,6 +443,19 @@ T2DBooleanArray DrawRows(const std::vector<int> &codewords, int columns, int row
     return matrix;
 }
 
+// Code values are below 900: larger ECI numbers take the general-purpose and user-defined forms.
+void AppendEci(int eci, std::vector<int> &codewords)
+{
+    if (eci < 900)
+        codewords.insert(codewords.end(), {kEciCharacterSet, eci});
+    else if (eci < 810900)
+        codewords.insert(codewords.end(), {kEciGeneralPurpose, eci / 900 - 1, eci % 900});
+    else if (eci < 811800)
+        codewords.insert(codewords.end(), {kEciUserDefined, eci - 810900});
+    else
+        throw BarcodeError("The ECI number must be 0 to 811799.");
+}
+
 } // namespace
 
 PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
@@ -452,7 +467,7 @@ PDF417Symbol EncodePDF417(std::string_view bytes, const PDF417Options &options)
 
     std::vector<int> codewords{0}; // position 0: the symbol length descriptor
     if (options.Eci >= 0)
-        codewords.insert(codewords.end(), {kEciCharacterSet, options.Eci});
+        AppendEci(options.Eci, codewords);
     const std::vector<Segment> segments = SplitSegments(bytes, options.CompactionMode);
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const Segment &segment = segments[i];
@@ -749,13 +764,9 @@ void TrptBarcodePDF417::SetCompactionMode(PDF417CompactionMode value)
 void TrptBarcodePDF417::UpdateSymbol()
 {
     PDF417Options options;
-    std::string bytes;
-    if (FCodePage == 65001) {
-        bytes = FText;
-    } else if (!ConvertFromUtf8(FText, FCodePage == 0 ? kSystemAnsiCodePage : FCodePage, bytes)) {
-        bytes = FText; // characters the code page lacks: the text goes as UTF-8 under ECI 26
-        options.Eci = 26;
-    }
+    const CodePageBytes converted = ToCodePageBytes(FText, FCodePage == 0 ? kSystemAnsiCodePage : FCodePage);
+    const std::string &bytes = converted.bytes;
+    options.Eci = converted.eci;
     options.CompactionMode = FCompactionMode;
     options.ErrorCorrection = FErrorCorrection;
     options.Columns = FColumns;

@@ -144,4 +144,15 @@ bool ConvertFromUtf8(std::string_view utf8, int codePage, std::string &bytes)
     return true;
 }
 
+CodePageBytes ToCodePageBytes(const std::string &utf8, int codePage)
+{
+    CodePageBytes result;
+    if (codePage != 65001 && ConvertFromUtf8(utf8, codePage, result.bytes))
+        return result;
+    result.bytes = utf8;
+    if (codePage != 65001)
+        result.eci = 26;
+    return result;
+}
+
 } // namespace barcode

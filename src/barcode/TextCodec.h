@@ -19,4 +19,13 @@ std::string EncodeUtf8(std::u32string_view text);
 // replaced by a substitute) or when the code page is unknown.
 bool ConvertFromUtf8(std::string_view utf8, int codePage, std::string &bytes);
 
+// The bytes a symbol carries for a text in a code page, and the ECI that names their character set
+// (-1: none, the reader assumes the code page). Code page 65001 gives the UTF-8 bytes as they stand; a
+// text the code page cannot carry goes as UTF-8 under ECI 26.
+struct CodePageBytes {
+    std::string bytes;
+    int eci = -1;
+};
+CodePageBytes ToCodePageBytes(const std::string &utf8, int codePage);
+
 } // namespace barcode

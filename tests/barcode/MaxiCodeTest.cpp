@@ -271,8 +271,11 @@ TEST(MaxiCodeSymbol, FailedTextClearsTheSymbol)
     EXPECT_EQ(symbol.ErrorText(), "Input data too long");
     EXPECT_TRUE(symbol.Image().empty());
     EXPECT_EQ(symbol.SymbolColumns(), 0);
-    symbol.SetText("\xF0\x9F\x98\x80"); // no form in the system code page
-    EXPECT_EQ(symbol.ErrorText(), "MaxiCode data holds characters the system code page cannot carry");
+    for (const char *beyondLatin1 : {"\xF0\x9F\x98\x80", "条码"}) { // readers would show other characters
+        symbol.SetText(beyondLatin1);
+        EXPECT_EQ(symbol.ErrorText(), "MaxiCode carries only Latin-1 characters");
+        EXPECT_TRUE(symbol.Image().empty());
+    }
     symbol.SetText("OK");
     EXPECT_EQ(symbol.ErrorText(), "");
     EXPECT_EQ(symbol.SymbolColumns(), 182);

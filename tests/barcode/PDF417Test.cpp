@@ -241,6 +241,31 @@ TEST(PDF417, UnrepresentableTextGoesAsUtf8WithEci)
     EXPECT_EQ(testsupport::DecodeOne(RenderBarcode2D(symbol, 1.0, 20)).text, "条码标签 No. 7");
 }
 
+TEST(PDF417, EciNumbersInTheirThreeForms)
+{
+    struct Case {
+        int eci;
+        std::vector<int> words;
+    };
+    const std::vector<Case> cases = {{899, {927, 899}},
+                                     {900, {926, 0, 0}},
+                                     {810899, {926, 899, 899}},
+                                     {810900, {925, 0}},
+                                     {811799, {925, 899}}};
+    for (const Case &test : cases) {
+        PDF417Options options;
+        options.Eci = test.eci;
+        const std::vector<int> words = DataCodewords(EncodePDF417("A", options));
+        EXPECT_EQ(
+            std::vector<int>(words.begin() + 1, words.begin() + 1 + static_cast<long>(test.words.size())),
+            test.words)
+            << test.eci;
+    }
+    PDF417Options beyond;
+    beyond.Eci = 811800;
+    EXPECT_EQ(ErrorOf("A", beyond), "The ECI number must be 0 to 811799.");
+}
+
 TEST(PDF417, MacroFieldsDecode)
 {
     TrptBarcodePDF417 symbol;
