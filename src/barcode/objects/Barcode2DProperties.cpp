@@ -1,6 +1,7 @@
 #include "barcode/objects/Barcode2DProperties.h"
 
 #include "barcode/AztecSymbol.h"
+#include "barcode/BarcodeError.h"
 #include "barcode/DataMatrix.h"
 #include "barcode/DatabarSymbol.h"
 #include "barcode/MaxiCodeSymbol.h"
@@ -88,6 +89,28 @@ QStringList Names(std::initializer_list<const char *> names)
     return list;
 }
 
+// Module sizes from a template or the inspector: a module larger than this is no label symbol, and the
+// bound keeps every symbol's size in pixels far from integer overflow.
+constexpr int kMaxPixelSize = 100;
+
+int PixelSizeFrom(int value, int smallest)
+{
+    return std::clamp(value, smallest, kMaxPixelSize);
+}
+
+// Applies a setting whose setter also encodes the text again. A value the setter refuses is raised (the
+// template is damaged); a kept value with which the text does not fit leaves the message on the label,
+// as a text that is too long does, so a template saved with it loads again.
+template <typename Setter, typename Getter> void SetKeepingDataErrors(int value, Setter set, Getter get)
+{
+    try {
+        set(value);
+    } catch (const BarcodeError &) {
+        if (get() != value)
+            throw;
+    }
+}
+
 template <typename Encoder> class TypedProperties : public TrptBarcode2DProperties
 {
   protected:
@@ -143,10 +166,10 @@ class TrptPDF417Properties : public TypedProperties<TrptBarcodePDF417>
                 [w](int v) { w->SetCompactionMode(static_cast<PDF417CompactionMode>(std::clamp(v, 0, 3))); }),
             IntegerProperty(
                 QStringLiteral("PixelWidth"), [w] { return w->PixelWidth(); },
-                [w](int v) { w->SetPixelWidth(v); }),
+                [w](int v) { w->SetPixelWidth(PixelSizeFrom(v, 1)); }),
             IntegerProperty(
                 QStringLiteral("PixelHeight"), [w] { return w->PixelHeight(); },
-                [w](int v) { w->SetPixelHeight(v); }),
+                [w](int v) { w->SetPixelHeight(PixelSizeFrom(v, 1)); }),
             GroupProperty(
                 QStringLiteral("MacroInfo"),
                 [macro] {
@@ -245,7 +268,7 @@ class TrptQRProperties : public TypedProperties<TrptBarcodeQR>
                 [w](int v) { w->SetErrorLevels(static_cast<TQRErrorLevels>(std::clamp(v, 0, 3))); }),
             IntegerProperty(
                 QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
-                [w](int v) { w->SetPixelSize(std::max(2, v)); }),
+                [w](int v) { w->SetPixelSize(PixelSizeFrom(v, 2)); }),
             IntegerProperty(
                 QStringLiteral("CodePage"), [w] { return w->Codepage(); }, [w](int v) { w->SetCodepage(v); }),
             GroupProperty(QStringLiteral("Logo"),
@@ -325,7 +348,7 @@ class TrptDataMatrixProperties : public TypedProperties<TrptBarcodeDataMatrix>
                 QStringLiteral("CodePage"), [w] { return w->CodePage(); }, [w](int v) { w->SetCodePage(v); }),
             IntegerProperty(
                 QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
-                [w](int v) { w->SetPixelSize(std::max(2, v)); }),
+                [w](int v) { w->SetPixelSize(PixelSizeFrom(v, 2)); }),
             EnumProperty(
                 QStringLiteral("SymbolSize"), sizes, [w] { return static_cast<int>(w->SymbolSize()); },
                 [w](int v) { w->SetSymbolSize(static_cast<DatamatrixSymbolSize>(std::clamp(v, 0, 27))); }),
@@ -355,10 +378,14 @@ class TrptAztecProperties : public TypedProperties<TrptBarcodeAztec>
         return {
             IntegerProperty(
                 QStringLiteral("MinECCPercent"), [w] { return w->MinECCPercent(); },
-                [w](int v) { w->SetMinECCPercent(v); }),
+                [w](int v) {
+                    SetKeepingDataErrors(
+                        v, [w](int value) { w->SetMinECCPercent(value); },
+                        [w] { return w->MinECCPercent(); });
+                }),
             IntegerProperty(
                 QStringLiteral("PixelSize"), [w] { return w->PixelSize(); },
-                [w](int v) { w->SetPixelSize(v); }),
+                [w](int v) { w->SetPixelSize(PixelSizeFrom(v, 1)); }),
         };
     }
 };
@@ -376,7 +403,11 @@ class TrptMaxiCodeProperties : public TypedProperties<TrptBarcodeMaxiCode>
     {
         TrptBarcodeMaxiCode *w = &W();
         return {IntegerProperty(
-            QStringLiteral("Mode"), [w] { return w->Mode(); }, [w](int v) { w->SetMode(v); })};
+            QStringLiteral("Mode"), [w] { return w->Mode(); },
+            [w](int v) {
+                SetKeepingDataErrors(
+                    v, [w](int value) { w->SetMode(value); }, [w] { return w->Mode(); });
+            })};
     }
 };
 

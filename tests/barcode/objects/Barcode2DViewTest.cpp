@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -362,3 +364,128 @@ TEST_F(Barcode2DViewTest, ARefusedSettingInATemplateMakesItDamaged)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every leaf under the prefix, with its dotted path.
+void Leaves(const report::PropertyList &list, const QString &prefix,
+            std::vector<std::pair<QString, report::Property>> &out)
+{
+    for (const report::Property &property : list) {
+        const QString path = prefix + property.name;
+        if (property.kind == report::PropertyKind::Group)
+            Leaves(property.children(), path + QLatin1Char('.'), out);
+        else if (!property.ReadOnly() && property.stored)
+            out.emplace_back(path, property);
+    }
+}
+
+// A value other than the current one, of the property's kind.
+QVariant ChangedValue(const report::Property &property)
+{
+    const QVariant value = property.Value();
+    switch (property.kind) {
+    case report::PropertyKind::Bool:
+        return !value.toBool();
+    case report::PropertyKind::Integer:
+        return value.toInt() + 1;
+    case report::PropertyKind::Number:
+        return value.toDouble() + 0.25;
+    case report::PropertyKind::Enum:
+        return (value.toInt() + 1) % static_cast<int>(property.choices.size());
+    case report::PropertyKind::Picture:
+        return QByteArray("\x89PNG picture");
+    default:
+        return value.toString() + QStringLiteral("x");
+    }
+}
+
+} // namespace
+
+// Each kind's property set: every setting changed from its default reads back from a saved template.
+TEST_F(Barcode2DViewTest, EveryPropertySetReloadsFromATemplate)
+{
+    for (int type = 0; type <= static_cast<int>(TrptBarcode2DType::bcPharmacodeTT); ++type) {
+        report::Report report;
+        report::Band *band =
+            testsupport::MakeSingleLabelReport(report, 100, 80, {QStringLiteral("编号")}, {});
+        auto *view = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
+        view->name = QStringLiteral("B");
+        view->SetBarType(static_cast<TrptBarcode2DType>(type));
+        std::vector<std::pair<QString, report::Property>> leaves;
+        Leaves(view->Properties(), QString(), leaves);
+        std::map<QString, QVariant> expected;
+        for (const auto &[path, property] : leaves) {
+            if (!path.startsWith(QStringLiteral("BarProperties.")))
+                continue;
+            property.SetValue(ChangedValue(property));
+            expected[path] = property.Value();
+        }
+        ASSERT_FALSE(expected.empty() && type != static_cast<int>(TrptBarcode2DType::bcGS1DatabarE) &&
+                     type != static_cast<int>(TrptBarcode2DType::bcPharmacodeTT))
+            << type;
+        const QByteArray saved = report.SaveToData();
+        report::Report loaded;
+        ASSERT_TRUE(loaded.LoadFromData(saved)) << saved.toStdString();
+        auto *again = loaded.FindObjectAs<TrptBarcode2DView>(QStringLiteral("B"));
+        ASSERT_NE(again, nullptr);
+        const report::PropertyList properties = again->Properties();
+        for (const auto &[path, value] : expected)
+            EXPECT_EQ(report::FindProperty(properties, path)->Value(), value)
+                << type << " " << path.toStdString();
+        EXPECT_EQ(loaded.SaveToData(), saved) << type;
+    }
+}
+
+// Module sizes from a template are bounded, so a hand-edited file cannot overflow the symbol's size.
+TEST_F(Barcode2DViewTest, HugePixelSizeFromATemplateIsBounded)
+{
+    for (const char *type : {"bcCodeQR", "bcCodeDataMatrix", "bcCodeAztec"}) {
+        report::Report report;
+        const QByteArray data = QStringLiteral(R"(<?xml version="1.0"?>
+<VorlaLabelTemplate format="vorla-lbt" version="1"><Page name="Page1">
+<MasterData name="MasterData1" height="100"><TrptBarcode2DView name="B" BarType="%1" Text="ABC">
+<BarProperties PixelSize="1073741824"/></TrptBarcode2DView></MasterData>
+</Page></VorlaLabelTemplate>)")
+                                    .arg(QLatin1String(type))
+                                    .toUtf8();
+        ASSERT_TRUE(report.LoadFromData(data)) << type;
+        auto *view = report.FindObjectAs<TrptBarcode2DView>(QStringLiteral("B"));
+        ASSERT_NE(view, nullptr);
+        const int pixelSize =
+            report::FindProperty(view->Properties(), QStringLiteral("BarProperties.PixelSize"))
+                ->Value()
+                .toInt();
+        EXPECT_EQ(pixelSize, 100) << type;
+        EXPECT_LT(view->width, 100000) << type;
+    }
+}
+
+// A symbol full of data saves and loads again: the saved settings do not include anything that is
+// refused on the way back in.
+TEST_F(Barcode2DViewTest, FullSymbolsReloadFromTheirOwnTemplate)
+{
+    const std::pair<TrptBarcode2DType, QString> cases[] = {
+        {TrptBarcode2DType::bcCodeMaxiCode, QString(100, QLatin1Char('A'))},
+        {TrptBarcode2DType::bcCodeAztec, QString(3500, QLatin1Char('7'))},
+    };
+    for (const auto &[type, text] : cases) {
+        report::Report report;
+        report::Band *band =
+            testsupport::MakeSingleLabelReport(report, 100, 80, {QStringLiteral("编号")}, {});
+        auto *view = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));
+        view->name = QStringLiteral("B");
+        view->SetBarType(type);
+        view->SetText(text);
+        const QByteArray saved = report.SaveToData();
+        report::Report loaded;
+        QString logged;
+        loaded.SetErrorLogger([&](const QString &, const QString &message) { logged = message; });
+        ASSERT_TRUE(loaded.LoadFromData(saved)) << logged.toStdString();
+        auto *again = loaded.FindObjectAs<TrptBarcode2DView>(QStringLiteral("B"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetText(), text);
+        EXPECT_EQ(loaded.SaveToData(), saved);
+    }
+}
