@@ -41,6 +41,12 @@ int Modulo10Digit(std::string_view digits)
     return (10 - sum % 10) % 10;
 }
 
+void RequireModulo10Check(std::string_view digits, const char *message)
+{
+    if (digits.empty() || Modulo10Digit(digits.substr(0, digits.size() - 1)) != digits.back() - '0')
+        throw BarcodeError(message);
+}
+
 std::string Modulo10CheckDigit(std::string_view digits)
 {
     std::string result(digits);

@@ -17,6 +17,10 @@ void RequireDigits(std::string_view text, const char *message);
 // The GS1 modulo 10 check digit: weights 3 and 1 alternately, 3 at the rightmost digit.
 int Modulo10Digit(std::string_view digits);
 
+// Throws BarcodeError(message) unless the last digit is the modulo 10 check digit of the others: a
+// symbol with a wrong check digit is rejected by every scanner.
+void RequireModulo10Check(std::string_view digits, const char *message);
+
 // The text with its modulo 10 check digit appended. Throws for a non-digit.
 std::string Modulo10CheckDigit(std::string_view digits);
 

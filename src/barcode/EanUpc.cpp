@@ -16,7 +16,8 @@ constexpr const char *kGuard = "505";
 constexpr const char *kCentre = "05050";
 
 // The full number (data digits and check digit) of a symbology with `length` digits.
-std::string FullNumber(const LinearInput &input, std::size_t length, const char *lengthError)
+std::string FullNumber(const LinearInput &input, std::size_t length, const char *lengthError,
+                       const char *checkError)
 {
     RequireDigits(input.text, "Only numbers are allowed");
     const std::size_t dataLength = length - 1;
@@ -29,7 +30,9 @@ std::string FullNumber(const LinearInput &input, std::size_t length, const char 
         throw BarcodeError(lengthError);
     if (input.text.size() < length && input.addChecksumWhenEmpty)
         return Modulo10CheckDigit(PadDigits(input.text, static_cast<int>(dataLength), false));
-    return PadDigits(input.text, static_cast<int>(length), false);
+    std::string digits = PadDigits(input.text, static_cast<int>(length), false);
+    RequireModulo10Check(digits, checkError);
+    return digits;
 }
 
 std::string_view DigitIn(char set, char digit)
@@ -49,7 +52,7 @@ std::string RightHalf(std::string_view digits)
 
 LinearSymbol EncodeEan8(const LinearInput &input)
 {
-    const std::string digits = FullNumber(input, 8, "Invalid Text len (EAN8)");
+    const std::string digits = FullNumber(input, 8, "Invalid Text len (EAN8)", "Invalid check digit (EAN8)");
     std::string pattern = kGuard;
     for (int i = 0; i < 4; ++i)
         pattern += kSetA[digits[i] - '0'];
@@ -59,7 +62,8 @@ LinearSymbol EncodeEan8(const LinearInput &input)
 
 LinearSymbol EncodeEan13(const LinearInput &input)
 {
-    const std::string digits = FullNumber(input, 13, "Invalid Text len (EAN13)");
+    const std::string digits =
+        FullNumber(input, 13, "Invalid Text len (EAN13)", "Invalid check digit (EAN13)");
     const char *parity = kEan13FirstDigit[digits[0] - '0'];
     std::string pattern = kGuard;
     for (int i = 0; i < 6; ++i)
@@ -70,7 +74,8 @@ LinearSymbol EncodeEan13(const LinearInput &input)
 
 LinearSymbol EncodeUpcA(const LinearInput &input)
 {
-    const std::string digits = FullNumber(input, 12, "Invalid Text len (UPC-A)");
+    const std::string digits =
+        FullNumber(input, 12, "Invalid Text len (UPC-A)", "Invalid check digit (UPC-A)");
     std::string pattern = kGuard;
     for (int i = 0; i < 6; ++i)
         pattern += kSetA[digits[i] - '0'];
@@ -115,9 +120,11 @@ LinearSymbol EncodeUpcE(TrptBarcodeType type, const LinearInput &input)
         const std::string six = PadDigits(input.text.substr(0, 6), 6, false);
         check = checkOf(six);
         digits = six + check;
-    } else { // the seventh digit is the caller's
+    } else { // the seventh digit is the caller's, and the bars carry it
         digits = PadDigits(input.text, 7, false);
         check = checkOf(std::string_view(digits).substr(0, 6));
+        if (digits[6] != check)
+            throw BarcodeError("Invalid check digit (UPC-E)");
     }
     // The parity row follows the computed check digit; number system 1 swaps the sets.
     const char *parity = (type == bcCodeUPC_E1 ? kUpcENumberSystem1 : kUpcENumberSystem0)[check - '0'];

@@ -15,8 +15,8 @@ class TMaxicodeEncoder
   public:
     static constexpr int kDefaultMode = 4;
 
-    // UTF-8; the symbol carries it as Latin-1 (what readers assume). Renders when the value changes (or the last
-    // rendering failed). Raises BarcodeError when it cannot be encoded; the raster is then empty.
+    // UTF-8; the symbol carries it as Latin-1 (what readers assume). Renders when the value changes (or the
+    // last rendering failed). Raises BarcodeError when it cannot be encoded; the raster is then empty.
     const std::string &Data() const { return FData; }
     void SetData(const std::string &value);
     // 2 to 6. Raises BarcodeError "Invalid MaxiCode mode: <value>" for others and keeps the mode; an

@@ -80,6 +80,7 @@ LinearSymbol EncodeItf14(const LinearInput &input)
     if (text[0] < '1' || text[0] > '8')
         throw BarcodeError("The first character must be 1-8");
     RequireDigits(text, "Only numbers are required");
+    RequireModulo10Check(text, "Invalid check digit (ITF-14)");
     return {"33333" + Interleaved2of5Body(text) + "33333", text, text};
 }
 

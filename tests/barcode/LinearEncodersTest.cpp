@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // right fill: the six digits are the data, the check digit is theirs
         TextCase{"UPCE_right_fill", {bcCodeUPC_E0, "123456", true, true}, "1234565", "1234565"},
         // left fill: the given text ends with its check digit
-        TextCase{"UPCE_left_fill", {bcCodeUPC_E0, "123456"}, "0123456", "0123456"},
+        TextCase{"UPCE_left_fill", {bcCodeUPC_E0, "234566"}, "0234566", "0234566"},
         TextCase{"UPCE_check", {bcCodeUPC_E0, "123456", true}, "1234565", "1234565"},
         TextCase{"UPCE1_check", {bcCodeUPC_E1, "123456", true}, "1234562", "1234562"},
         TextCase{"Supp5_left_fill", {bcCodeUPC_Supp5, "5099", true, true}, "05099", "05099"},
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "563102430313",
                  "56.310 243.031 3"},
         TextCase{"Identcode_given_check",
-                 {bcDeutsche_Post_Identcode, "563102430319"},
-                 "563102430319",
-                 "56.310 243.031 9"},
+                 {bcDeutsche_Post_Identcode, "563102430313"},
+                 "563102430313",
+                 "56.310 243.031 3"},
         TextCase{"Leitcode",
                  {bcDeutsche_Post_Leitcode, "2134807501640"},
                  "21348075016401",
@@ -142,6 +142,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EAN13_parenthesis", {bcCodeEAN13, "(12)345"}, "Barcode must be numeric"},
         ErrorCase{"UPCA_too_long", {bcCodeUPC_A, "1234567890123"}, "Invalid Text len (UPC-A)"},
         ErrorCase{"Supp2_too_long", {bcCodeUPC_Supp2, "123"}, "Invalid Text len (UPC Supp2)"},
+        // A check digit given with the text must be right: scanners reject the symbol otherwise.
+        ErrorCase{"EAN13_wrong_check", {bcCodeEAN13, "4006381333932"}, "Invalid check digit (EAN13)"},
+        ErrorCase{"EAN13_left_filled_wrong_check", {bcCodeEAN13, "12"}, "Invalid check digit (EAN13)"},
+        ErrorCase{"EAN8_wrong_check", {bcCodeEAN8, "96385075"}, "Invalid check digit (EAN8)"},
+        ErrorCase{"UPCA_wrong_check", {bcCodeUPC_A, "036000291453"}, "Invalid check digit (UPC-A)"},
+        ErrorCase{"UPCE0_wrong_check", {bcCodeUPC_E0, "4252619"}, "Invalid check digit (UPC-E)"},
+        ErrorCase{"ITF14_wrong_check", {bcCode_ITF_14, "10012345678903"}, "Invalid check digit (ITF-14)"},
+        ErrorCase{"Identcode_wrong_check",
+                  {bcDeutsche_Post_Identcode, "563102430319"},
+                  "Invalid check digit (Identcode)"},
+        ErrorCase{"Leitcode_wrong_check",
+                  {bcDeutsche_Post_Leitcode, "21348075016409"},
+                  "Invalid check digit (Leitcode)"},
         ErrorCase{"ITF14_length", {bcCode_ITF_14, "1234"}, "The length should be 14"},
         ErrorCase{"ITF14_first", {bcCode_ITF_14, "92345678901234"}, "The first character must be 1-8"},
         ErrorCase{"ITF14_digits", {bcCode_ITF_14, "1234567890123A"}, "Only numbers are required"},
@@ -254,7 +267,7 @@ TEST(LinearEngine, WidthClassesFollowTheRatio)
              {bcCodeMSI, 1.5, 1.5, {1, 2, 3, 4}},
              {bcCodePlessey, 3.0, 3.0, {1, 3, 4, 6}},
          }) {
-        TrptBarcode engine = MakeEngine({c.type, "12"});
+        TrptBarcode engine = MakeEngine({c.type, "17"}); // with its EAN-13 check digit
         engine.SetRatio(c.ratio);
         engine.BuildPattern();
         EXPECT_EQ(engine.Ratio(), c.clampedRatio) << c.type;
