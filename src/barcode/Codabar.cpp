@@ -26,9 +26,17 @@ const char *Elements(char c)
     return nullptr;
 }
 
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// "&A;" to "&D;" (either case) choose the start or stop character; any other "&x;" is data, which
+// Codabar cannot carry.
 bool IsSelector(std::string_view text, std::size_t pos)
 {
-    return pos + 3 <= text.size() && text[pos] == '&' && text[pos + 2] == ';';
+    return pos + 3 <= text.size() && text[pos] == '&' && text[pos + 2] == ';' &&
+           IsStartStop(Upper(text[pos + 1]));
 }
 
 } // namespace
@@ -39,13 +47,11 @@ LinearSymbol EncodeCodabar(const LinearInput &input)
     char start = 'A';
     char stop = 'B';
     if (IsSelector(data, 0)) {
-        if (IsStartStop(data[1]))
-            start = data[1];
+        start = Upper(data[1]);
         data.remove_prefix(3);
     }
     if (data.size() >= 3 && IsSelector(data, data.size() - 3)) {
-        if (IsStartStop(data[data.size() - 2]))
-            stop = data[data.size() - 2];
+        stop = Upper(data[data.size() - 2]);
         data.remove_suffix(3);
     }
     std::string pattern = std::string(Elements(start)) + "0";
@@ -57,14 +63,8 @@ LinearSymbol EncodeCodabar(const LinearInput &input)
         pattern += '0';
     }
     pattern += Elements(stop);
-    std::string shown;
-    for (std::size_t pos = 0; pos < input.text.size(); ++pos) {
-        if (IsSelector(input.text, pos) && IsStartStop(input.text[pos + 1]))
-            pos += 2;
-        else
-            shown += input.text[pos];
-    }
-    return {pattern, input.text, shown};
+    // The line shows the data the bars carry, without the selectors.
+    return {pattern, input.text, std::string(data)};
 }
 
 } // namespace barcode

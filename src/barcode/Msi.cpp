@@ -1,5 +1,6 @@
 #include "barcode/Msi.h"
 
+#include "barcode/BarcodeError.h"
 #include "barcode/CheckDigits.h"
 #include "barcode/msi_plessey_tables.inc"
 
@@ -28,6 +29,8 @@ char LuhnCheckDigit(std::string_view digits)
 LinearSymbol EncodeMsi(const LinearInput &input)
 {
     RequireDigits(input.text, "Only numbers are allowed");
+    if (input.text.empty())
+        throw BarcodeError("MSI needs at least one digit");
     std::string digits = input.text;
     if (input.checksum)
         digits += LuhnCheckDigit(digits);
