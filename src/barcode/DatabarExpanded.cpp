@@ -1,6 +1,7 @@
 #include "barcode/DatabarExpanded.h"
 
 #include "barcode/BarcodeError.h"
+#include "barcode/Gs1ApplicationIdentifiers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -451,6 +452,13 @@ std::string VerifyGS1Text(std::string_view bytes)
         throw BarcodeError("Invalid data _length for AI");
     if (finding == AiFinding::Invalid)
         throw BarcodeError("Invalid AI value");
+    // Every AI must be one of the GS1 table and its data within the table's limits: readers refuse the
+    // symbol otherwise.
+    for (const ElementString &element : elements)
+        if (!Gs1IsKnownAi(element.ai))
+            throw BarcodeError("Invalid AI value");
+    if (!Gs1ParseElements(bytes))
+        throw BarcodeError("Invalid data _length for AI");
 
     std::string reduced;
     for (size_t i = 0; i < elements.size(); ++i) {

@@ -2,6 +2,8 @@
 
 #include "barcode/gs1_ai_tables.inc"
 
+#include <algorithm>
+
 namespace barcode
 {
 
@@ -45,6 +47,17 @@ int Gs1FindAi(std::string_view text, std::size_t pos)
             return row;
     }
     return -1;
+}
+
+bool Gs1IsKnownAi(std::string_view ai)
+{
+    if (ai.size() < 2 || ai.size() > 4 ||
+        !std::all_of(ai.begin(), ai.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const int value = std::stoi(std::string(ai));
+    return std::any_of(std::begin(kAiRanges), std::end(kAiRanges), [&](const auto &range) {
+        return range.aiLength == static_cast<int>(ai.size()) && value >= range.first && value <= range.last;
+    });
 }
 
 std::optional<Gs1Element> Gs1ReadElement(std::string_view text, std::size_t &pos)

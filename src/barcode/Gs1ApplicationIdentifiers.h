@@ -22,6 +22,9 @@ struct Gs1Element {
 // Row of the AI table for the AI right after the "(" at `pos` (0-based), or -1 when there is none.
 int Gs1FindAi(std::string_view text, std::size_t pos);
 
+// Whether the digits are an AI of the table (exactly, not as the start of a longer one).
+bool Gs1IsKnownAi(std::string_view ai);
+
 // Reads the element that starts at `pos` and moves `pos` past it. A predefined-length element takes
 // exactly its length; a variable-length one runs to the next "(" that starts a known AI or to the
 // end of the text. Returns nothing for an unknown AI, a missing ")" or data outside the limits.

@@ -150,8 +150,6 @@ TEST(DatabarExpanded, ReducedDataSeparatesOnlyVariableLengthElements)
 {
     EXPECT_EQ(VerifyGS1Text("(10)ABC(21)12"), std::string("10ABC") + kDatabarFnc1 + "2112");
     EXPECT_EQ(VerifyGS1Text("(11)200101(10)AB"), "1120010110AB");
-    // AIs are digit strings: "(001)" is no AI 01 and meets no length rule.
-    EXPECT_EQ(VerifyGS1Text("(001)1"), "0011");
 }
 
 TEST(DatabarExpanded, RefusesBadTextsWithTheirMessages)
@@ -175,6 +173,8 @@ TEST(DatabarExpanded, RefusesBadTextsWithTheirMessages)
         {"(01)123", "Invalid data _length for AI"},
         {"(3103)12345", "Invalid data _length for AI"},
         {"(23)1", "Invalid AI value"},
+        {"(001)123", "Invalid AI value"}, // no such AI: readers refuse it
+        {"(90)AAAAAAAAAABBBBBBBBBBCCCCCCCCCCD", "Invalid data _length for AI"}, // (90) holds 30 at most
         {"(01)1234567890123A", "Error in ParseGS1 01"},
         {"(10)AB#", "Error in ParseGS1 02"},
         {"(10)A[B", "Error in ParseGS1 02"},
