@@ -161,21 +161,52 @@ Segment EciSegment(std::u32string_view text, int eci)
     return ByteSegment(bytes, eci);
 }
 
+struct EciCodePage {
+    int eci;
+    int codePage;
+};
+
+constexpr EciCodePage kEciCodePages[] = {
+    {3, 28591},  {4, 28592},  {5, 28593},  {6, 28594}, {7, 28595},  {8, 28596},  {9, 28597},
+    {10, 28598}, {11, 28599}, {12, 28600}, {13, 874},  {15, 28603}, {16, 28604}, {17, 28605},
+    {18, 28606}, {20, 932},   {21, 1250},  {22, 1251}, {23, 1252},  {24, 1256},  {25, 1200},
+    {26, 65001}, {27, 20127}, {28, 950},   {29, 936},  {30, 949},
+};
+
+bool HasEci(int codePage)
+{
+    return std::any_of(std::begin(kEciCodePages), std::end(kEciCodePages),
+                       [codePage](const EciCodePage &entry) { return entry.codePage == codePage; });
+}
+
+// A code page with no ECI number (KOI8-R, for one) is written as it stands with no designator: the
+// application that reads the symbol knows its character set from the data itself.
+Segment CodePageSegment(std::u32string_view text, int codePage)
+{
+    std::string bytes;
+    if (!ConvertFromUtf8(EncodeUtf8(text), codePage, bytes))
+        throw BarcodeError("The text cannot be encoded in code page " + std::to_string(codePage) + ".");
+    return ByteSegment(bytes);
+}
+
 std::vector<Segment> EciSegments(std::u32string_view text, int codePage)
 {
     std::vector<Segment> segments;
-    int eci = CodePageToEci(codePage);
+    int eci = codePage != 0 && !HasEci(codePage) ? -1 : CodePageToEci(codePage); // -1: codePage, no ECI
+    const auto segment = [&](std::u32string_view part) {
+        return eci < 0 ? CodePageSegment(part, codePage) : EciSegment(part, eci);
+    };
     while (!text.empty()) {
         const std::size_t marker = FindECIMarker(text);
         if (marker == std::u32string_view::npos) {
-            segments.push_back(EciSegment(text, eci));
+            segments.push_back(segment(text));
             break;
         }
         if (marker == 0) {
             eci = static_cast<int>(text[4] - U'0') * 10 + static_cast<int>(text[5] - U'0');
             text.remove_prefix(7);
         } else {
-            segments.push_back(EciSegment(text.substr(0, marker), eci));
+            segments.push_back(segment(text.substr(0, marker)));
             text.remove_prefix(marker);
         }
     }
@@ -385,18 +416,6 @@ int AlphanumericValue(char32_t c)
 
 namespace
 {
-
-struct EciCodePage {
-    int eci;
-    int codePage;
-};
-
-constexpr EciCodePage kEciCodePages[] = {
-    {3, 28591},  {4, 28592},  {5, 28593},  {6, 28594}, {7, 28595},  {8, 28596},  {9, 28597},
-    {10, 28598}, {11, 28599}, {12, 28600}, {13, 874},  {15, 28603}, {16, 28604}, {17, 28605},
-    {18, 28606}, {20, 932},   {21, 1250},  {22, 1251}, {23, 1252},  {24, 1256},  {25, 1200},
-    {26, 65001}, {27, 20127}, {28, 950},   {29, 936},  {30, 949},
-};
 
 } // namespace
 

@@ -95,6 +95,10 @@ std::string IconvName(int codePage)
         return "GBK";
     case 54936:
         return "GB18030";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
     default:
         return "CP" + std::to_string(codePage);
     }

@@ -17,11 +17,33 @@ using report::TextProperty;
 namespace
 {
 
-// The ECI marker before a requisite's name and value. KOI8-R has no ECI number; its texts travel as UTF-8
-// (ECI 26) so that Cyrillic letters reach every reader intact.
+// The ECI marker before a requisite's name and value. KOI8-R has no ECI number: its requisites go
+// without a marker, in the QR object's code page, which the preset sets to KOI8-R.
 QString Marker(TrptRuPayEncoding encoding)
 {
-    return encoding == TrptRuPayEncoding::ec_WIN1251 ? QStringLiteral("&ECI22;") : QStringLiteral("&ECI26;");
+    switch (encoding) {
+    case TrptRuPayEncoding::ec_WIN1251:
+        return QStringLiteral("&ECI22;");
+    case TrptRuPayEncoding::ec_UTF8:
+        return QStringLiteral("&ECI26;");
+    case TrptRuPayEncoding::ec_KOI8_R:
+        break;
+    }
+    return {};
+}
+
+// The code page the header's encoding digit names: every byte of the symbol is in it.
+int CodePageOf(TrptRuPayEncoding encoding)
+{
+    switch (encoding) {
+    case TrptRuPayEncoding::ec_WIN1251:
+        return 1251;
+    case TrptRuPayEncoding::ec_UTF8:
+        return 65001;
+    case TrptRuPayEncoding::ec_KOI8_R:
+        break;
+    }
+    return 20866;
 }
 
 const QStringList &EncodingNames()
@@ -262,12 +284,19 @@ void TrptRuPayPaymentPreset::ApplySettings(report::ReportComponent &component)
     TrptBarcode2DView *view = QRBarcodeView(component);
     if (!view)
         return;
+    FOwner = &component;
     TrptBarcodeQR &qr = QREncoderOf(*view);
     qr.SetErrorLevels(TQRErrorLevels::ecM);
     qr.GraphicMarker().SetShowGraphicMarker(true);
     view->SetShowText(false);
+    ApplyCodePage();
 }
 
+void TrptRuPayPaymentPreset::ApplyCodePage()
+{
+    if (TrptBarcode2DView *view = FOwner ? QRBarcodeView(*FOwner) : nullptr)
+        QREncoderOf(*view).SetCodepage(CodePageOf(RuPayData.Encoding()));
+}
 void TrptRuPayPaymentPreset::SaveComponentState(report::ReportComponent &component)
 {
     TrptBarcode2DView *view = QRBarcodeView(component);
@@ -277,10 +306,12 @@ void TrptRuPayPaymentPreset::SaveComponentState(report::ReportComponent &compone
     FSaveErrorLevels = static_cast<int>(qr.ErrorLevels());
     FSaveMarker = qr.GraphicMarker().ShowGraphicMarker();
     FSaveShowText = view->ShowText();
+    FSaveCodePage = qr.Codepage();
 }
 
 void TrptRuPayPaymentPreset::RestoreComponentState(report::ReportComponent &component)
 {
+    FOwner = nullptr;
     TrptBarcode2DView *view = QRBarcodeView(component);
     if (!view)
         return;
@@ -288,11 +319,21 @@ void TrptRuPayPaymentPreset::RestoreComponentState(report::ReportComponent &comp
     qr.SetErrorLevels(static_cast<TQRErrorLevels>(FSaveErrorLevels));
     qr.GraphicMarker().SetShowGraphicMarker(FSaveMarker);
     view->SetShowText(FSaveShowText);
+    qr.SetCodepage(FSaveCodePage);
 }
 
 PropertyList TrptRuPayPaymentPreset::Properties()
 {
-    return {GroupProperty(QStringLiteral("RuPayData"), [this] { return RuPayData.Properties(); })};
+    return {GroupProperty(QStringLiteral("RuPayData"), [this] {
+        PropertyList list = RuPayData.Properties();
+        for (Property &property : list)
+            if (property.name == QLatin1String("Encoding"))
+                property.set = [this, set = property.set](const QVariant &value) {
+                    set(value);
+                    ApplyCodePage();
+                };
+        return list;
+    })};
 }
 
 } // namespace barcode

@@ -132,6 +132,11 @@ class TrptRuPayPaymentPreset : public TrptCustomObjectPreset
     int FSaveErrorLevels = 0;
     bool FSaveMarker = false;
     bool FSaveShowText = true;
+    int FSaveCodePage = 0;
+    report::ReportComponent *FOwner = nullptr; // the object the settings are applied to
+
+    // Sets the QR object's code page to the one the header's encoding digit names.
+    void ApplyCodePage();
 };
 
 } // namespace barcode

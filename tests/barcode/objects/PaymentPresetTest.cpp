@@ -3,6 +3,7 @@
 #include "LabelReports.h"
 
 #include "barcode/QRSymbol.h"
+#include "barcode/TextCodec.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "barcode/objects/EPCPaymentPreset.h"
@@ -233,7 +234,7 @@ TEST_F(PaymentPresetTest, RuPayPaymentIsReadBackWithItsCyrillicText)
     auto *preset = AttachToQR<TrptRuPayPaymentPreset>();
     TrptRuPayData &data = preset->RuPayData;
     data.SetFieldTypes(TrptFieldTypesQR::fdStatic);
-    data.Payee.SetValue("Name", QStringLiteral("ООО «Три кита»"));
+    data.Payee.SetValue("Name", QStringLiteral("ООО \"Три кита\""));
     data.Payee.SetValue("PersonalAcc", QStringLiteral("40702810138250123017"));
     data.Payee.SetValue("BankName", QStringLiteral("ОАО \"БАНК\""));
     data.Payee.SetValue("BIC", QStringLiteral("044525225"));
@@ -247,15 +248,30 @@ TEST_F(PaymentPresetTest, RuPayPaymentIsReadBackWithItsCyrillicText)
     data.OtherAdditionalBankingDetails.SetValue("PayerAddress",
                                                 QStringLiteral("г.Рязань ул.Ленина д.10 кв.15"));
     const QString requisites = QStringLiteral(
-        "|Name=ООО «Три кита»|PersonalAcc=40702810138250123017|BankName=ОАО \"БАНК\"|BIC=044525225|"
+        "|Name=ООО \"Три кита\"|PersonalAcc=40702810138250123017|BankName=ОАО \"БАНК\"|BIC=044525225|"
         "CorrespAcc=30101810400000000225|Sum=100000|Purpose=Оплата членского взноса|PayeeINN=6200098765|"
         "LastName=Иванов|FirstName=Иван|MiddleName=Иванович|PayerAddress=г.Рязань ул.Ленина д.10 кв.15|");
-    for (const auto &[encoding, digit] :
-         {std::pair{TrptRuPayEncoding::ec_WIN1251, '1'}, std::pair{TrptRuPayEncoding::ec_UTF8, '2'},
-          std::pair{TrptRuPayEncoding::ec_KOI8_R, '3'}}) {
-        data.SetEncoding(encoding);
-        EXPECT_EQ(QString::fromStdString(PrintedText()),
-                  QStringLiteral("ST0001") + QLatin1Char(digit) + requisites);
+    // Every byte is in the character set the header's digit names.
+    struct Case {
+        TrptRuPayEncoding encoding;
+        char digit;
+        int codePage;
+    };
+    for (const Case &test :
+         {Case{TrptRuPayEncoding::ec_WIN1251, '1', 1251}, Case{TrptRuPayEncoding::ec_UTF8, '2', 65001},
+          Case{TrptRuPayEncoding::ec_KOI8_R, '3', 20866}}) {
+        report::FindProperty(qr->Properties(),
+                             QStringLiteral("ExpressionPreset.DataObject.RuPayData.Encoding"))
+            ->SetValue(static_cast<int>(test.encoding));
+        const QString text = QStringLiteral("ST0001") + QLatin1Char(test.digit) + requisites;
+        std::string bytes;
+        ASSERT_TRUE(barcode::ConvertFromUtf8(text.toStdString(), test.codePage, bytes));
+        EXPECT_TRUE(report.PrepareReport());
+        const testsupport::DecodedSymbol decoded =
+            testsupport::DecodeOne(report::RenderPageImage(report, 0, 300));
+        EXPECT_EQ(decoded.bytes, bytes) << test.codePage;
+        if (test.codePage != 20866) // KOI8-R has no ECI: a general reader guesses its characters
+            EXPECT_EQ(QString::fromStdString(decoded.text), text);
     }
     EXPECT_FALSE(qr->ShowText());
     EXPECT_TRUE(QREncoderOf(*qr).GraphicMarker().ShowGraphicMarker());
