@@ -49,11 +49,13 @@ inline constexpr int kLinearTypeCount = 33;
 enum TrptCheckSumMethod { csmNone = 0, csmModulo10 = 1 };
 
 struct SymbologyInfo {
-    std::string_view name; // display name
-    bool numeric;          // digits only; blanks around the text are trimmed
+    std::string_view storedName; // the BarType value in templates: "bcCode_2_5_interleaved" ...
+    std::string_view caption;    // what the designer and the object registry show
+    bool numeric;                // digits only; blanks around the text are trimmed
+    std::string_view sampleText; // a new object's text: a valid symbol of the type
 };
 
-// One row per type, in enumeration order.
+// The symbology kinds, one row per type in enumeration order (the order templates rely on).
 const SymbologyInfo &Symbology(TrptBarcodeType type);
 
 // What an encoder reads.

@@ -23,101 +23,32 @@ constexpr double DefaultHeight = 60; // report units: a new object's bar length 
 
 QString SampleText(TrptBarcodeType type)
 {
-    switch (type) {
-    case bcCode_ITF_14:
-        return QStringLiteral("12345678912345");
-    case bcCodeUSPSIntelligentMail:
-        return QStringLiteral("12345678901234567890");
-    case bcCodePlessey:
-        return QStringLiteral("0123456789ABCDEF");
-    case bcGS1Code128:
-        return QStringLiteral("(01)12345678901234");
-    case bcPharmacode:
-        return QStringLiteral("123456");
-    case bcDeutsche_Post_Identcode:
-        return QStringLiteral("01234567890");
-    case bcDeutsche_Post_Leitcode:
-        return QStringLiteral("0123456789012");
-    default:
-        return QStringLiteral("12345678");
+    const std::string_view text = Symbology(type).sampleText;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// One column of the symbology table as a list in enumeration order.
+QStringList SymbologyColumn(std::string_view SymbologyInfo::*column)
+{
+    QStringList list;
+    for (int type = 0; type < kLinearTypeCount; ++type) {
+        const std::string_view value = Symbology(static_cast<TrptBarcodeType>(type)).*column;
+        list << QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
     }
+    return list;
 }
 
 } // namespace
 
 const QStringList &LinearTypeCaptions()
 {
-    static const QStringList captions{QStringLiteral("2_5_interleaved"),
-                                      QStringLiteral("2_5_industrial"),
-                                      QStringLiteral("2_5_matrix"),
-                                      QStringLiteral("ITF_14"),
-                                      QStringLiteral("Code11"),
-                                      QStringLiteral("Code39"),
-                                      QStringLiteral("Code39 Extended"),
-                                      QStringLiteral("Code128"),
-                                      QStringLiteral("Code128A"),
-                                      QStringLiteral("Code128B"),
-                                      QStringLiteral("Code128C"),
-                                      QStringLiteral("Code93"),
-                                      QStringLiteral("Code93 Extended"),
-                                      QStringLiteral("MSI"),
-                                      QStringLiteral("PostNet"),
-                                      QStringLiteral("Codabar"),
-                                      QStringLiteral("EAN8"),
-                                      QStringLiteral("EAN13"),
-                                      QStringLiteral("UPC_A"),
-                                      QStringLiteral("UPC_E0"),
-                                      QStringLiteral("UPC_E1"),
-                                      QStringLiteral("UPC_Supp2"),
-                                      QStringLiteral("UPC_Supp5"),
-                                      QStringLiteral("EAN128"),
-                                      QStringLiteral("EAN128A"),
-                                      QStringLiteral("EAN128B"),
-                                      QStringLiteral("EAN128C"),
-                                      QStringLiteral("USPS Intelligent Mail"),
-                                      QStringLiteral("Plessey"),
-                                      QStringLiteral("GS1 Code128"),
-                                      QStringLiteral("Pharmacode"),
-                                      QStringLiteral("Deutsche Post Identcode"),
-                                      QStringLiteral("Deutsche Post Leitcode")};
+    static const QStringList captions = SymbologyColumn(&SymbologyInfo::caption);
     return captions;
 }
 
 const QStringList &LinearTypeNames()
 {
-    static const QStringList names{QStringLiteral("bcCode_2_5_interleaved"),
-                                   QStringLiteral("bcCode_2_5_industrial"),
-                                   QStringLiteral("bcCode_2_5_matrix"),
-                                   QStringLiteral("bcCode_ITF_14"),
-                                   QStringLiteral("bcCode11"),
-                                   QStringLiteral("bcCode39"),
-                                   QStringLiteral("bcCode39Extended"),
-                                   QStringLiteral("bcCode128"),
-                                   QStringLiteral("bcCode128A"),
-                                   QStringLiteral("bcCode128B"),
-                                   QStringLiteral("bcCode128C"),
-                                   QStringLiteral("bcCode93"),
-                                   QStringLiteral("bcCode93Extended"),
-                                   QStringLiteral("bcCodeMSI"),
-                                   QStringLiteral("bcCodePostNet"),
-                                   QStringLiteral("bcCodeCodabar"),
-                                   QStringLiteral("bcCodeEAN8"),
-                                   QStringLiteral("bcCodeEAN13"),
-                                   QStringLiteral("bcCodeUPC_A"),
-                                   QStringLiteral("bcCodeUPC_E0"),
-                                   QStringLiteral("bcCodeUPC_E1"),
-                                   QStringLiteral("bcCodeUPC_Supp2"),
-                                   QStringLiteral("bcCodeUPC_Supp5"),
-                                   QStringLiteral("bcCodeEAN128"),
-                                   QStringLiteral("bcCodeEAN128A"),
-                                   QStringLiteral("bcCodeEAN128B"),
-                                   QStringLiteral("bcCodeEAN128C"),
-                                   QStringLiteral("bcCodeUSPSIntelligentMail"),
-                                   QStringLiteral("bcCodePlessey"),
-                                   QStringLiteral("bcGS1Code128"),
-                                   QStringLiteral("bcPharmacode"),
-                                   QStringLiteral("bcDeutsche_Post_Identcode"),
-                                   QStringLiteral("bcDeutsche_Post_Leitcode")};
+    static const QStringList names = SymbologyColumn(&SymbologyInfo::storedName);
     return names;
 }
 

@@ -109,21 +109,24 @@ std::vector<int> PatternElements(TrptBarcode &engine)
     return widths;
 }
 
-TEST_F(BarCodeViewTest, EveryLinearKindPrintsEachRowToPngAndPdf)
+struct LinearCase {
+    TrptBarcodeType type;
+    QStringList codes;
+    const char *format;  // zxing's name; null: no reader knows it, the bars are compared instead
+    QStringList decoded; // the bytes the reader gives back
+    bool checksum = false;
+    testsupport::DecodeOptions options = {};
+    double zoom = 2; // modules of 0.53 mm, as labels print them; the long postal symbols at 0.26 mm
+};
+
+// One case per kind, in enumeration order.
+const std::vector<LinearCase> &LinearCases()
 {
-    struct Case {
-        TrptBarcodeType type;
-        QStringList codes;
-        const char *format;  // zxing's name; null: no reader knows it, the bars are compared instead
-        QStringList decoded; // the bytes the reader gives back
-        bool checksum = false;
-        testsupport::DecodeOptions options = {};
-        double zoom = 2; // modules of 0.53 mm, as labels print them; the long postal symbols at 0.26 mm
-    };
+    using Case = LinearCase;
     testsupport::DecodeOptions fullAscii, startStop;
     fullAscii.code39Extended = true;
     startStop.codabarStartEnd = true;
-    const std::vector<Case> cases{
+    static const std::vector<Case> cases{
         {bcCode_2_5_interleaved,
          {QStringLiteral("12345670"), QStringLiteral("98765432")},
          "ITF",
@@ -230,9 +233,19 @@ TEST_F(BarCodeViewTest, EveryLinearKindPrintsEachRowToPngAndPdf)
          "ITF",
          {QStringLiteral("21348075016401"), QStringLiteral("12345678901236")}},
     };
-    ASSERT_EQ(cases.size(), static_cast<size_t>(kLinearTypeCount));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(LinearTypeNames()[c.type].toStdString());
+    return cases;
+}
+
+class EveryLinearKind : public BarCodeViewTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(EveryLinearKind, PrintsEachRowToPngAndPdf)
+{
+    ASSERT_EQ(LinearCases().size(), static_cast<size_t>(kLinearTypeCount));
+    const LinearCase &c = LinearCases()[static_cast<size_t>(GetParam())];
+    ASSERT_EQ(c.type, GetParam());
+    {
         PrintedLabels labels(c.type, c.codes);
         labels.view->SetCalcCheckSum(c.checksum);
         labels.view->SetZoom(c.zoom);
@@ -264,6 +277,11 @@ TEST_F(BarCodeViewTest, EveryLinearKindPrintsEachRowToPngAndPdf)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryLinearKind, testing::Range(0, kLinearTypeCount),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return LinearTypeNames()[info.param].toStdString();
+                         });
+
 TEST_F(BarCodeViewTest, ANewObjectAndItsSampleTexts)
 {
     TrptBarCodeView view;
@@ -277,17 +295,15 @@ TEST_F(BarCodeViewTest, ANewObjectAndItsSampleTexts)
     view.SetText(QStringLiteral("kept"));
     view.SetBarType(bcCode39); // the same type keeps the text
     EXPECT_EQ(view.GetText(), QStringLiteral("kept"));
-    const std::pair<TrptBarcodeType, QString> samples[] = {
-        {bcPharmacode, QStringLiteral("123456")},
-        {bcCode_ITF_14, QStringLiteral("12345678912345")},
-        {bcCodePlessey, QStringLiteral("0123456789ABCDEF")},
-        {bcGS1Code128, QStringLiteral("(01)12345678901234")},
-        {bcCodeEAN13, QStringLiteral("12345678")},
-    };
-    for (const auto &[type, sample] : samples) {
-        view.SetBarType(type);
-        EXPECT_EQ(view.GetText(), sample);
+    // Each kind starts with a sample text that makes a valid symbol (check digits included).
+    for (int type = 0; type < kLinearTypeCount; ++type) {
+        TrptBarCodeView fresh;
+        fresh.SetBarType(static_cast<TrptBarcodeType>(type));
+        EXPECT_EQ(fresh.ErrorText(), QString()) << LinearTypeNames()[type].toStdString();
+        EXPECT_FALSE(fresh.GetText().isEmpty());
     }
+    view.SetBarType(bcCodeEAN13);
+    EXPECT_EQ(view.GetText(), QStringLiteral("1234567890128"));
     view.SetBarType(bcCodePlessey);
     EXPECT_TRUE(view.CalcCheckSum());
 
@@ -316,10 +332,10 @@ TEST_F(BarCodeViewTest, DigitsOutsideTheBarsHaveTheirMargins)
     }
     TrptBarCodeView ean;
     ean.SetBarType(bcCodeEAN13);
-    ean.SetText(QStringLiteral("400638133393"));
+    ean.SetText(QStringLiteral("4006381333931"));
     TrptBarcode engine;
     engine.SetTyp(bcCodeEAN13);
-    engine.SetText("400638133393");
+    engine.SetText("4006381333931");
     EXPECT_DOUBLE_EQ(ean.width, engine.Width() + 8);
 }
 

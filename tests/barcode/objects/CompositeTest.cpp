@@ -129,10 +129,10 @@ TEST_F(CompositeTest, PartsAreAddedRemovedAndGivenTheirTexts)
     EXPECT_EQ(parts[1]->Component().name, QStringLiteral("BarCodeInternal2"));
 
     composite->SetText(QStringLiteral("1234567;7654321"));
-    EXPECT_EQ(composite->Text(), QStringLiteral("1234567;7654321;12345678")); // the third keeps its text
+    EXPECT_EQ(composite->Text(), QStringLiteral("1234567;7654321;12345670")); // the third keeps its text
     composite->SetText(QStringLiteral("1111111;"));
     EXPECT_EQ(composite->Text(),
-              QStringLiteral("1111111;;12345678")); // a trailing delimiter empties the next
+              QStringLiteral("1111111;;12345670")); // a trailing delimiter empties the next
     composite->SetDataDelimiter(QString());
     composite->SetText(QStringLiteral("2;3"));
     EXPECT_EQ(parts[0]->View().GetText(), QStringLiteral("2;3"));
