@@ -40,11 +40,19 @@ std::string_view DigitIn(char set, char digit)
     return (set == 'G' ? kSetB : kSetA)[digit - '0'];
 }
 
-std::string RightHalf(std::string_view digits)
+// Guard, the left digits (in the sets the parity row names, all set A without one), centre, the right
+// digits in set C, guard: written straight into one buffer, labels encode thousands of these.
+std::string EanPattern(std::string_view left, const char *parity, std::string_view right)
 {
     std::string pattern;
-    for (char digit : digits)
+    pattern.reserve(11 + 4 * (left.size() + right.size()));
+    pattern += kGuard;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        pattern += parity ? DigitIn(parity[i], left[i]) : kSetA[left[i] - '0'];
+    pattern += kCentre;
+    for (char digit : right)
         pattern += kSetC[digit - '0'];
+    pattern += kGuard;
     return pattern;
 }
 
@@ -52,35 +60,26 @@ std::string RightHalf(std::string_view digits)
 
 LinearSymbol EncodeEan8(const LinearInput &input)
 {
-    const std::string digits = FullNumber(input, 8, "Invalid Text len (EAN8)", "Invalid check digit (EAN8)");
-    std::string pattern = kGuard;
-    for (int i = 0; i < 4; ++i)
-        pattern += kSetA[digits[i] - '0'];
-    pattern += kCentre + RightHalf(std::string_view(digits).substr(4)) + kGuard;
-    return {pattern, digits, digits};
+    std::string digits = FullNumber(input, 8, "Invalid Text len (EAN8)", "Invalid check digit (EAN8)");
+    std::string pattern =
+        EanPattern(std::string_view(digits).substr(0, 4), nullptr, std::string_view(digits).substr(4));
+    return {std::move(pattern), digits, digits};
 }
 
 LinearSymbol EncodeEan13(const LinearInput &input)
 {
-    const std::string digits =
-        FullNumber(input, 13, "Invalid Text len (EAN13)", "Invalid check digit (EAN13)");
-    const char *parity = kEan13FirstDigit[digits[0] - '0'];
-    std::string pattern = kGuard;
-    for (int i = 0; i < 6; ++i)
-        pattern += DigitIn(parity[i], digits[i + 1]);
-    pattern += kCentre + RightHalf(std::string_view(digits).substr(7)) + kGuard;
-    return {pattern, digits, digits};
+    std::string digits = FullNumber(input, 13, "Invalid Text len (EAN13)", "Invalid check digit (EAN13)");
+    std::string pattern = EanPattern(std::string_view(digits).substr(1, 6), kEan13FirstDigit[digits[0] - '0'],
+                                     std::string_view(digits).substr(7));
+    return {std::move(pattern), digits, digits};
 }
 
 LinearSymbol EncodeUpcA(const LinearInput &input)
 {
-    const std::string digits =
-        FullNumber(input, 12, "Invalid Text len (UPC-A)", "Invalid check digit (UPC-A)");
-    std::string pattern = kGuard;
-    for (int i = 0; i < 6; ++i)
-        pattern += kSetA[digits[i] - '0'];
-    pattern += kCentre + RightHalf(std::string_view(digits).substr(6)) + kGuard;
-    return {pattern, digits, digits};
+    std::string digits = FullNumber(input, 12, "Invalid Text len (UPC-A)", "Invalid check digit (UPC-A)");
+    std::string pattern =
+        EanPattern(std::string_view(digits).substr(0, 6), nullptr, std::string_view(digits).substr(6));
+    return {std::move(pattern), digits, digits};
 }
 
 std::string ExpandUpcE(char numberSystem, std::string_view d)
