@@ -171,7 +171,8 @@ TrptBarcode TrptBarCodeView::PrepareEngine(const QString &text) const
     engine.SetChecksum(FCalcCheckSum);
     engine.SetTyp(FBarType);
     engine.SetRatio(FWideBarRatio);
-    engine.SetColor(fillColor_.isValid() ? FromQColor(fillColor_) : clWhite);
+    const QColor fill = PaintedFill(fillType, fillColor_);
+    engine.SetColor(fill.isValid() ? FromQColor(fill) : clWhite);
     engine.SetText(text.toStdString());
     engine.SetTextSup(FTextSup.toStdString());
     engine.SetAddChecksumWhenEmpty(FDigitsAutoFillMode == TrptDigitsAutoFillMode::dafmRightChecksum);
@@ -259,8 +260,8 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
     {
         DeviceDrawing device(painter, rect);
         const QRect area = device.Rect();
-        if (fillColor_.isValid())
-            painter.fillRect(area, fillColor_);
+        if (const QColor fill = PaintedFill(fillType, fillColor_); fill.isValid())
+            painter.fillRect(area, fill);
         if (!failure.isEmpty()) {
             DrawErrorText(painter, area, device.ScaleY(), failure);
         } else {
@@ -400,6 +401,8 @@ PropertyList TrptBarCodeView::OwnProperties()
         QStringLiteral("DataField"), [this] { return dataField; },
         [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
+    for (report::Property &property : BaseProperties())
+        list.push_back(std::move(property));
     list.push_back(BarcodeTextProperty(QStringLiteral("BarcodeText"), &FBarCode.BarcodeText()));
     Property font = TrptFontProperty(QStringLiteral("Font"), &FBarCode.BarcodeText().TextSettings.Font);
     font.stored = false;

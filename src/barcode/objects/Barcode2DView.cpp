@@ -290,7 +290,8 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
         if (!failure.isEmpty())
             context.scope.NoteError(failure);
     }
-    encoder.SetColor(fillColor_.isValid() ? FromQColor(fillColor_) : clWhite);
+    const QColor fill = PaintedFill(fillType, fillColor_);
+    encoder.SetColor(fill.isValid() ? FromQColor(fill) : clWhite);
     const QSizeF size = failure.isEmpty() ? SymbolSize(encoder) : QSizeF(width, height);
     QRectF rect = BoundsIn(context.parentRect, size.width());
     rect.setHeight(size.height());
@@ -300,8 +301,8 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
     QPainter &painter = context.painter;
     {
         DeviceDrawing device(painter, rect);
-        if (fillColor_.isValid())
-            painter.fillRect(device.Rect(), fillColor_);
+        if (fill.isValid())
+            painter.fillRect(device.Rect(), fill);
         if (!failure.isEmpty()) {
             DrawErrorText(painter, device.Rect(), device.ScaleY(), failure);
         } else {
@@ -351,6 +352,8 @@ PropertyList TrptBarcode2DView::OwnProperties()
         QStringLiteral("DataField"), [this] { return dataField; },
         [this](const QString &v) { dataField = v; }, PropertyKind::DataField));
     list.push_back(FrameProperty(QStringLiteral("Frame"), &frame));
+    for (report::Property &property : BaseProperties())
+        list.push_back(std::move(property));
     list.push_back(EnumProperty(
         QStringLiteral("HAlign"), HAlignNames(), [this] { return static_cast<int>(FHAlign); },
         [this](int v) { SetHAlign(static_cast<TrptHAlign>(std::clamp(v, 0, 3))); }));

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace barcode
 {
 
@@ -159,6 +161,47 @@ int NormalizeRotation(int degrees)
     if (value <= 315)
         return 270;
     return 0;
+}
+
+report::PropertyList TrptPropertyView::BaseProperties()
+{
+    using namespace report;
+    Property brush = EnumProperty(
+        QStringLiteral("BrushStyle"),
+        {QStringLiteral("bsSolid"), QStringLiteral("bsClear"), QStringLiteral("bsHorizontal"),
+         QStringLiteral("bsVertical"), QStringLiteral("bsFDiagonal"), QStringLiteral("bsBDiagonal"),
+         QStringLiteral("bsCross"), QStringLiteral("bsDiagCross")},
+        [this] { return brushStyle; }, [this](int v) { brushStyle = std::clamp(v, 0, 7); });
+    brush.stored = false;
+    Property link = TextProperty(
+        QStringLiteral("URL"), [this] { return url; }, [this](const QString &v) { url = v; });
+    link.stored = false;
+    return {
+        EnumProperty(
+            QStringLiteral("FillType"),
+            {QStringLiteral("ftBrush"), QStringLiteral("ftGradient"), QStringLiteral("ftGlass")},
+            [this] { return static_cast<int>(fillType); },
+            [this](int v) { fillType = static_cast<FillType>(std::clamp(v, 0, 2)); }),
+        TextProperty(
+            QStringLiteral("Style"), [this] { return style; }, [this](const QString &v) { style = v; }),
+        TextProperty(
+            QStringLiteral("TagStr"), [this] { return tagStr; }, [this](const QString &v) { tagStr = v; }),
+        IntegerProperty(
+            QStringLiteral("Cursor"), [this] { return cursor; }, [this](int v) { cursor = v; }),
+        GroupProperty(QStringLiteral("Processing"),
+                      [this] {
+                          return PropertyList{EnumProperty(
+                              QStringLiteral("ProcessAt"),
+                              {QStringLiteral("paDefault"), QStringLiteral("paReportFinished"),
+                               QStringLiteral("paReportPageFinished"), QStringLiteral("paPageFinished"),
+                               QStringLiteral("paColumnFinished"), QStringLiteral("paDataFinished"),
+                               QStringLiteral("paGroupFinished"), QStringLiteral("paCustom")},
+                              [this] { return processAt; },
+                              [this](int v) { processAt = std::clamp(v, 0, 7); })};
+                      }),
+        brush,
+        link,
+    };
 }
 
 // The property list's setters write the object, so reading the list needs the non-const object even

@@ -37,6 +37,18 @@ void WrapSetters(report::PropertyList &list, const std::function<void()> &after)
 class TrptPropertyView : public report::ReportComponent
 {
   public:
+    // Settings of the report engine's view base that every barcode object publishes. The fill type decides
+    // whether the fill colour is painted; the others are kept for the engine and the operator, written to
+    // templates and shown in the inspector (BrushStyle and URL are shown but not written).
+    enum class FillType { ftBrush, ftGradient, ftGlass };
+    FillType fillType = FillType::ftBrush;
+    QString style;     // the name of one of the report's styles
+    QString tagStr;    // free text for the operator's own use
+    int cursor = 0;    // the mouse cursor over the object in a preview, 0 the default arrow
+    int processAt = 0; // the processing moment, 0 as each label is printed
+    int brushStyle = 0;
+    QString url;
+
     void SaveAttributes(QXmlStreamWriter &writer) const override;
     void SaveContent(QXmlStreamWriter &writer) const override;
     void LoadProperties(const report::XmlNode &node) override;
@@ -44,6 +56,13 @@ class TrptPropertyView : public report::ReportComponent
   protected:
     // The kind's own properties (without the common ones), as stored in the template.
     virtual report::PropertyList OwnProperties() = 0;
+    // The view base's settings above, for the kinds to add to their own list.
+    report::PropertyList BaseProperties();
+    // The fill colour as painted: none unless the fill type is a brush.
+    static QColor PaintedFill(FillType type, const QColor &fill)
+    {
+        return type == FillType::ftBrush ? fill : QColor();
+    }
     // After every change of a setting: the kind brings its size and symbol up to date.
     virtual void NotifyChanged() = 0;
 

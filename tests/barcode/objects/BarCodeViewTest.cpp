@@ -5,6 +5,7 @@
 #include "barcode/LinearBarcode.h"
 #include "barcode/LinearElements.h"
 #include "barcode/objects/BarCodeView.h"
+#include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
 #include "platform/report/Report.h"
@@ -438,3 +439,57 @@ TEST_F(BarCodeViewTest, TemplateKeepsTheSettings)
 }
 
 } // namespace
+
+// The view base's settings of both kinds: the stored ones reload from a template, BrushStyle and URL are
+// shown but never written, and a fill that is no brush is not painted.
+TEST_F(BarCodeViewTest, BaseSettingsOfEveryKindReloadFromATemplate)
+{
+    for (const bool linear : {true, false}) {
+        report::Report report;
+        report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {}, {});
+        std::unique_ptr<report::ReportComponent> created;
+        if (linear)
+            created = std::make_unique<TrptBarCodeView>();
+        else
+            created = std::make_unique<TrptBarcode2DView>();
+        report::ReportComponent *view = band->AddChild(std::move(created));
+        view->name = QStringLiteral("B");
+        const std::pair<const char *, QVariant> stored[] = {
+            {"FillType", 2}, {"Style", QStringLiteral("Price")}, {"TagStr", QStringLiteral("shelf 4")},
+            {"Cursor", 5},   {"Processing.ProcessAt", 1},
+        };
+        report::PropertyList properties = view->Properties();
+        for (const auto &[path, value] : stored)
+            report::FindProperty(properties, QLatin1String(path))->SetValue(value);
+        report::FindProperty(properties, QStringLiteral("BrushStyle"))->SetValue(3);
+        report::FindProperty(properties, QStringLiteral("URL"))
+            ->SetValue(QStringLiteral("https://example.org"));
+
+        const QByteArray saved = report.SaveToData();
+        EXPECT_FALSE(saved.contains("BrushStyle")) << linear;
+        EXPECT_FALSE(saved.contains("example.org")) << linear;
+        report::Report loaded;
+        ASSERT_TRUE(loaded.LoadFromData(saved)) << saved.toStdString();
+        const report::PropertyList again =
+            loaded.FindObjectAs<report::ReportComponent>(QStringLiteral("B"))->Properties();
+        for (const auto &[path, value] : stored)
+            EXPECT_EQ(report::FindProperty(again, QLatin1String(path))->Value(), value)
+                << path << " " << linear;
+    }
+
+    // A gradient fill type leaves the background unpainted; a brush paints the fill colour.
+    PrintedLabels labels(bcCode128, {QStringLiteral("FILL")});
+    labels.view->SetFillColor(QColor(Qt::red));
+    const auto redPixels = [&] {
+        EXPECT_TRUE(labels.report.PrepareReport());
+        const QImage image = report::RenderPageImage(labels.report, 0, Dpi);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    };
+    EXPECT_GT(redPixels(), 100);
+    labels.view->fillType = TrptBarCodeView::FillType::ftGradient;
+    EXPECT_EQ(redPixels(), 0);
+}
