@@ -202,10 +202,18 @@ void TrptBarCodeView::UpdateSize()
     if (FZoom < 0.0001)
         FZoom = 1;
     double &extent = Horizontal() ? width : height;
-    if (FAutoSize)
-        extent = modules * FZoom;
-    else if (modules > 0)
+    if (FAutoSize) {
+        // The object keeps the edge or the centre its alignment names when a new text or type resizes it.
+        const double grown = modules * FZoom - extent;
+        double &start = Horizontal() ? left : top;
+        if (FHAlign == TrptHAlign::haRight)
+            start -= grown;
+        else if (FHAlign == TrptHAlign::haCenter)
+            start -= grown / 2;
+        extent += grown;
+    } else if (modules > 0) {
         FZoom = extent / modules;
+    }
 }
 
 QString TrptBarCodeView::DataText(report::RowScope &scope) const

@@ -493,3 +493,33 @@ TEST_F(BarCodeViewTest, BaseSettingsOfEveryKindReloadFromATemplate)
     labels.view->fillType = TrptBarCodeView::FillType::ftGradient;
     EXPECT_EQ(redPixels(), 0);
 }
+
+// A new text or type resizes the object around the edge or centre its alignment names.
+TEST_F(BarCodeViewTest, ResizingKeepsTheAlignedEdge)
+{
+    struct Case {
+        TrptHAlign align;
+        int rotation;
+        double (*anchor)(const TrptBarCodeView &);
+    };
+    const Case cases[] = {
+        {TrptHAlign::haLeft, 0, [](const TrptBarCodeView &v) { return v.left; }},
+        {TrptHAlign::haRight, 0, [](const TrptBarCodeView &v) { return v.left + v.width; }},
+        {TrptHAlign::haCenter, 0, [](const TrptBarCodeView &v) { return v.left + v.width / 2; }},
+        {TrptHAlign::haRight, 90, [](const TrptBarCodeView &v) { return v.top + v.height; }},
+    };
+    for (const Case &c : cases) {
+        TrptBarCodeView view;
+        view.SetRotation(c.rotation);
+        view.left = 200;
+        view.top = 300;
+        view.SetHAlign(c.align);
+        const double before = c.anchor(view);
+        const double extent = c.rotation == 0 ? view.width : view.height;
+        view.SetText(QStringLiteral("A MUCH LONGER TEXT"));
+        EXPECT_GT(c.rotation == 0 ? view.width : view.height, extent);
+        EXPECT_DOUBLE_EQ(c.anchor(view), before) << static_cast<int>(c.align) << " " << c.rotation;
+        view.SetBarType(bcCodeEAN13);
+        EXPECT_DOUBLE_EQ(c.anchor(view), before) << static_cast<int>(c.align) << " " << c.rotation;
+    }
+}
