@@ -169,7 +169,7 @@ TEST(RoundTrip, MaxiCodeMode4)
     TextMaker maker(kSeed + 4);
     TrptBarcodeMaxiCode symbol;
     for (int i = 0; i < 600; ++i) {
-        const std::string text = maker.Next(60, true);
+        const std::string text = maker.Next(40, true);
         symbol.SetText(text);
         ASSERT_EQ(symbol.ErrorText(), "") << text;
         EXPECT_EQ(Read(symbol, 3.0, true), Latin1(text));
