@@ -65,11 +65,21 @@ PropertyList TrptLeftToRightPosition::Properties()
     };
 }
 
+PropertyList TrptPartVisibility::Properties()
+{
+    return {report::BoolProperty(
+                QStringLiteral("vsPreview"), [this] { return preview; }, [this](bool v) { preview = v; }),
+            report::BoolProperty(
+                QStringLiteral("vsPrint"), [this] { return print; }, [this](bool v) { print = v; })};
+}
+
 PropertyList TrptBarCodeInternalView::OwnProperties()
 {
     PropertyList list = TrptBarCodeView::OwnProperties();
     list.push_back(
         report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
+    list.push_back(
+        report::GroupProperty(QStringLiteral("Visibility"), [this] { return visibility_.Properties(); }));
     WrapForLayout(list, *this);
     return list;
 }
@@ -99,6 +109,8 @@ PropertyList TrptBarCodeInternal2DView::OwnProperties()
     PropertyList list = TrptBarcode2DView::OwnProperties();
     list.push_back(
         report::GroupProperty(QStringLiteral("Position"), [this] { return position_.Properties(); }));
+    list.push_back(
+        report::GroupProperty(QStringLiteral("Visibility"), [this] { return visibility_.Properties(); }));
     WrapForLayout(list, *this);
     return list;
 }
@@ -311,7 +323,7 @@ void TrptBarCodeCompositeView::Draw(report::DrawContext &context) const
         context.painter.fillRect(rect, QColor(0x80, 0x80, 0x80, 0x80));
     for (IrptBarCodeInternal *part : parts) {
         const report::ReportComponent &component = part->Component();
-        if (!component.visible)
+        if (!component.visible || !part->Visibility().ShownIn(context))
             continue;
         context.parentRect = rect;
         context.painter.save();

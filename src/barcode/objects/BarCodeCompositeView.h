@@ -28,12 +28,22 @@ struct TrptLeftToRightPosition {
     report::PropertyList Properties();
 };
 
+// Where a part is shown: vsPreview on screen and in images, vsPrint on a printer and in a PDF.
+struct TrptPartVisibility {
+    bool preview = true;
+    bool print = true;
+
+    bool ShownIn(const report::DrawContext &context) const { return context.printing ? print : preview; }
+    report::PropertyList Properties();
+};
+
 // What the composite needs of a part, whatever its kind.
 class IrptBarCodeInternal
 {
   public:
     virtual ~IrptBarCodeInternal() = default;
     virtual TrptLeftToRightPosition &Position() = 0;
+    virtual TrptPartVisibility &Visibility() = 0;
     virtual IrptBarCodeView &View() = 0;
     virtual report::ReportComponent &Component() = 0;
     // The part's height, as its own height setter takes it.
@@ -48,6 +58,7 @@ class TrptBarCodeInternalView : public TrptBarCodeView, public IrptBarCodeIntern
     report::PropertyList Properties() override;
 
     TrptLeftToRightPosition &Position() override { return position_; }
+    TrptPartVisibility &Visibility() override { return visibility_; }
     IrptBarCodeView &View() override { return *this; }
     report::ReportComponent &Component() override { return *this; }
     void SetPartHeight(double value) override;
@@ -58,6 +69,7 @@ class TrptBarCodeInternalView : public TrptBarCodeView, public IrptBarCodeIntern
 
   private:
     TrptLeftToRightPosition position_;
+    TrptPartVisibility visibility_;
 };
 
 class TrptBarCodeInternal2DView : public TrptBarcode2DView, public IrptBarCodeInternal
@@ -69,6 +81,7 @@ class TrptBarCodeInternal2DView : public TrptBarcode2DView, public IrptBarCodeIn
     void NotifyChanged() override;
 
     TrptLeftToRightPosition &Position() override { return position_; }
+    TrptPartVisibility &Visibility() override { return visibility_; }
     IrptBarCodeView &View() override { return *this; }
     report::ReportComponent &Component() override { return *this; }
     void SetPartHeight(double value) override { SetHeight(value); }
@@ -78,6 +91,7 @@ class TrptBarCodeInternal2DView : public TrptBarcode2DView, public IrptBarCodeIn
 
   private:
     TrptLeftToRightPosition position_;
+    TrptPartVisibility visibility_;
 };
 
 enum class TrptContentType { ctRightToLeft }; // the one layout: left to right

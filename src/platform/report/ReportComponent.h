@@ -28,6 +28,7 @@ struct DrawContext {
     QRectF parentRect;      // the parent band or page area, in page coordinates
     double deviceDpi;       // logical resolution of the paint device, for font sizes
     bool designing = false; // the designer's page: objects show their texts unevaluated, data is not read
+    bool printing = false;  // paged output (printer, PDF) rather than a preview on screen or an image
 };
 
 // What a spreadsheet export puts into the cell of an object.

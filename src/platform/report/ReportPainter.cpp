@@ -81,7 +81,8 @@ QPageSize PaperOf(const Page &page)
 
 } // namespace
 
-void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope)
+void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
+               bool printing)
 {
     const PreparedReport &prepared = report.Prepared();
     if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.pages.size()))
@@ -94,6 +95,7 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
     painter.setRenderHint(QPainter::TextAntialiasing);
     scope.SetPage(pageIndex + 1, static_cast<int>(prepared.pages.size()));
     DrawContext context{painter, scope, QRectF(), deviceDpi};
+    context.printing = printing;
 
     scope.SetRow(page.dataset, page.firstRow, page.firstRow + 1);
     DrawChildren(*page.page, page.page->PrintableRect(), context);
@@ -137,7 +139,7 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
                 return QStringLiteral("无法开始新页");
             }
         }
-        PaintPage(painter, report, i, device.logicalDpiY(), scope);
+        PaintPage(painter, report, i, device.logicalDpiY(), scope, true);
         if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;

@@ -17,8 +17,9 @@ class RowScope;
 
 // Paints page pageIndex of the report's prepared pages. The painter's device has deviceDpi dots per inch;
 // the page's top-left corner lands on the painter's origin. Evaluation failures are drawn in the objects
-// and noted in scope.
-void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope);
+// and noted in scope. printing: the page goes to a printer or a PDF (PaintPages), not to the screen.
+void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
+               bool printing = false);
 
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
 // paper size. The progress callback hears of every page and may cancel. Empty text on success.

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -175,3 +177,43 @@ TEST_F(CompositeTest, TemplateKeepsThePartsAndTheirPlaces)
 }
 
 } // namespace
+
+// A part without vsPrint is shown in the preview and left out of what is printed (the PDF).
+TEST_F(CompositeTest, APartShownOnlyInThePreviewIsNotPrinted)
+{
+    TrptBarCodeCompositeView *composite =
+        MakeComposite({{QStringLiteral("4006381333931"), QStringLiteral("12")}});
+    composite->SetBarCount(0);
+    TrptBarCodeInternalView *shown = composite->AddLinearBarcode(bcCode128);
+    TrptBarCodeInternalView *previewOnly = composite->AddLinearBarcode(bcCode128);
+    shown->SetText(QStringLiteral("PRINTED"));
+    previewOnly->SetText(QStringLiteral("SCREEN"));
+    report::FindProperty(previewOnly->Properties(), QStringLiteral("Visibility.vsPrint"))->SetValue(false);
+    ASSERT_TRUE(report.PrepareReport());
+
+    std::vector<std::string> previewTexts;
+    for (const testsupport::DecodedSymbol &symbol :
+         testsupport::DecodeAll(report::RenderPageImage(report, 0, 300)))
+        previewTexts.push_back(symbol.text);
+    std::sort(previewTexts.begin(), previewTexts.end());
+    EXPECT_EQ(previewTexts, (std::vector<std::string>{"PRINTED", "SCREEN"}));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QString());
+    const std::vector<QImage> pages = testsupport::PdfPageImages(pdf, 300);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<testsupport::DecodedSymbol> printed = testsupport::DecodeAll(pages[0]);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].text, "PRINTED");
+
+    // The setting is kept by the template.
+    const QByteArray saved = report.SaveToData();
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(saved));
+    const auto parts = loaded.FindObjectAs<TrptBarCodeCompositeView>(QStringLiteral("Composite1"))->Parts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(parts[0]->Visibility().print);
+    EXPECT_FALSE(parts[1]->Visibility().print);
+    EXPECT_TRUE(parts[1]->Visibility().preview);
+}
