@@ -216,8 +216,10 @@ void TrptBarCodeView::UpdateSize()
     }
 }
 
-QString TrptBarCodeView::DataText(report::RowScope &scope) const
+QString TrptBarCodeView::DataText(report::RowScope &current) const
 {
+    const std::unique_ptr<report::RowScope> moment = ScopeAtProcessingMoment(current);
+    report::RowScope &scope = moment ? *moment : current;
     if (!dataSetName.isEmpty() && !dataField.isEmpty())
         return report::ValueToText(scope.Field(dataSetName, dataField));
     if (!FExpression.isEmpty())

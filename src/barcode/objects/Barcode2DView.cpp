@@ -248,8 +248,10 @@ void TrptBarcode2DView::SetHeight(double value)
     printEncoder_.reset();
 }
 
-QString TrptBarcode2DView::DataText(report::RowScope &scope) const
+QString TrptBarcode2DView::DataText(report::RowScope &current) const
 {
+    const std::unique_ptr<report::RowScope> moment = ScopeAtProcessingMoment(current);
+    report::RowScope &scope = moment ? *moment : current;
     if (FExpressionPreset.IsHasPresetData())
         return FExpressionPreset.GetData(&scope);
     if (!dataSetName.isEmpty() && !dataField.isEmpty())

@@ -3,6 +3,7 @@
 #include "barcode/BarcodeError.h"
 #include "barcode/BarcodeMath.h"
 
+#include "platform/report/ProcessingMoment.h"
 #include "platform/report/XmlNode.h"
 
 #include <QPainter>
@@ -202,6 +203,11 @@ report::PropertyList TrptPropertyView::BaseProperties()
         brush,
         link,
     };
+}
+
+std::unique_ptr<report::RowScope> TrptPropertyView::ScopeAtProcessingMoment(report::RowScope &current) const
+{
+    return report::ScopeAtMoment(current, static_cast<report::ProcessAt>(processAt));
 }
 
 // The property list's setters write the object, so reading the list needs the non-const object even

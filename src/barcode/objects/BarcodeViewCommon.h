@@ -5,10 +5,13 @@
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 #include "platform/report/Property.h"
 #include "platform/report/ReportComponent.h"
+#include "platform/report/RowScope.h"
 
 #include <QColor>
 #include <QRect>
 #include <QString>
+
+#include <memory>
 
 class QPainter;
 
@@ -58,6 +61,8 @@ class TrptPropertyView : public report::ReportComponent
     virtual report::PropertyList OwnProperties() = 0;
     // The view base's settings above, for the kinds to add to their own list.
     report::PropertyList BaseProperties();
+    // A scope at the moment Processing names, for reading the object's data then; null: the current one.
+    std::unique_ptr<report::RowScope> ScopeAtProcessingMoment(report::RowScope &current) const;
     // The fill colour as painted: none unless the fill type is a brush.
     static QColor PaintedFill(FillType type, const QColor &fill)
     {

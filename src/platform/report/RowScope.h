@@ -25,6 +25,7 @@ class RowScope : public Scope
     // The row the master band shows; other datasets read their first row.
     void SetRow(const Dataset *dataset, int row, int line);
     void SetPage(int pageNumber, int totalPages);
+    const Report &TheReport() const { return report_; }
 
     // The text with every [expression] replaced by its value. The values are inserted as they are and
     // never evaluated again, so a "[" inside a field value prints as it stands.

@@ -523,3 +523,39 @@ TEST_F(BarCodeViewTest, ResizingKeepsTheAlignedEdge)
         EXPECT_DOUBLE_EQ(c.anchor(view), before) << static_cast<int>(c.align) << " " << c.rotation;
     }
 }
+
+// An object processed at the end of the report carries the last label's data on every label; the 2D
+// object reads its data the same way.
+TEST_F(BarCodeViewTest, ProcessingAtTheEndOfTheReportTakesTheLastLabelsData)
+{
+    struct Case {
+        int processAt;
+        std::vector<std::string> printed;
+    };
+    for (const Case &c :
+         {Case{0, {"A1", "B2", "C3"}}, Case{1, {"C3", "C3", "C3"}}, Case{3, {"A1", "B2", "C3"}}}) {
+        PrintedLabels labels(bcCode128, {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
+        report::FindProperty(labels.view->Properties(), QStringLiteral("Processing.ProcessAt"))
+            ->SetValue(c.processAt);
+        auto *matrix = static_cast<TrptBarcode2DView *>(
+            labels.view->Parent()->AddChild(std::make_unique<TrptBarcode2DView>()));
+        matrix->DesignCreate(static_cast<int>(TrptBarcode2DType::bcCodeDataMatrix));
+        matrix->left = 450;
+        matrix->top = 10;
+        report::FindProperty(matrix->Properties(), QStringLiteral("BarProperties.PixelSize"))->SetValue(6);
+        matrix->dataSetName = QStringLiteral("rptDBDataset1");
+        matrix->dataField = QStringLiteral("条码");
+        matrix->processAt = c.processAt;
+        ASSERT_TRUE(labels.report.PrepareReport());
+        ASSERT_EQ(labels.report.Prepared().pages.size(), 3u);
+        for (int page = 0; page < 3; ++page) {
+            std::vector<std::string> texts;
+            const QImage image = report::RenderPageImage(labels.report, page, Dpi);
+            for (const testsupport::DecodedSymbol &symbol : testsupport::DecodeAll(image))
+                texts.push_back(symbol.text);
+            std::sort(texts.begin(), texts.end());
+            EXPECT_EQ(texts, (std::vector<std::string>(2, c.printed[static_cast<std::size_t>(page)])))
+                << c.processAt << " page " << page;
+        }
+    }
+}
