@@ -100,11 +100,15 @@ void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCod
         const QString path = ExportTargetPath(dialog.selectedFiles().front(), format);
         if (QFileInfo::exists(path) && !AskQuestion(form, QStringLiteral("文件名已存在，是否覆盖？")))
             return;
+        std::vector<sheet::CellNotice> changed;
         {
             WaitCursor wait;
-            sheet::WriteSheetFile(format, path, ui::GridSheetData(*view, caption, view->CheckBoxSelection()));
+            changed = sheet::WriteSheetFile(format, path,
+                                            ui::GridSheetData(*view, caption, view->CheckBoxSelection()));
         }
         message = QStringLiteral("导出成功！已保存到本机电脑上：") + path;
+        if (!changed.empty())
+            message += u'\n' + sheet::NoticeText(changed);
     } catch (const sheet::Error &failure) {
         WriteErrorLog(failure.Message(), logcode::GridExport, 0, 0);
         message = QStringLiteral("导出失败！");

@@ -33,6 +33,7 @@ QString ExportTargetPath(const QString &chosen, sheet::ExportFormat format);
 //  4. the final path (ExportTargetPath); when a file is there: "文件名已存在，是否覆盖？", No: nothing;
 //  5. the rows: with check-box selection the selected rows (every row when none is selected), otherwise
 //     every row, in display order with the shown columns; written through a temporary file;
-//  6. "导出成功！已保存到本机电脑上：" + the path written, or, after a failure written to the error log
-//     under logcode::GridExport, "导出失败！".
+//  6. "导出成功！已保存到本机电脑上：" + the path written (and a line for each cell the workbook could not
+//     hold as it was: a text cut at the format's limit, a number that is not finite), or, after a failure
+//     written to the error log under logcode::GridExport, "导出失败！".
 void ExportGridToFile(QWidget *form, ui::GridView *view, const QString &rightCode = QString());

@@ -22,6 +22,7 @@ def date_text(value):
 
 def read_xlsx(path):
     import openpyxl
+    from openpyxl.utils.escape import unescape
     book = openpyxl.load_workbook(path)
     sheet = book.worksheets[0]
     rows = []
@@ -38,7 +39,8 @@ def read_xlsx(path):
             elif isinstance(value, (int, float)):
                 cells.append(["number", value])
             else:
-                cells.append(["text", value])
+                # Excel decodes the _xHHHH_ escapes of control characters; openpyxl leaves them.
+                cells.append(["text", unescape(value)])
         rows.append(cells)
     return {"sheet": sheet.title, "rows": rows}
 

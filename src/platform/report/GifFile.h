@@ -9,8 +9,9 @@ class QIODevice;
 namespace report
 {
 
-// Writes the image as a GIF87a/89a file of one frame. An image of more than 256 colours is reduced to a
-// palette of 256 first. Empty text on success, else the reason.
+// Writes the image as a GIF87a/89a file of one frame. Every colour stays exact up to 256 colours; beyond,
+// the 256 most frequent stay exact and the rarer ones (the shades of smoothed edges) take the nearest of
+// them. Empty text on success, else the reason.
 QString WriteGif(const QImage &image, QIODevice &device);
 
 } // namespace report

@@ -3,6 +3,8 @@
 #include "platform/report/MemoView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "platform/sheet/CellRules.h"
+#include "platform/sheet/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,8 +176,9 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
             const auto column = static_cast<lxw_col_t>(item.firstColumn);
             if (item.content.picture && !item.png.isEmpty()) {
                 lxw_image_options image{};
-                // The picture was drawn at sheetPictureDpi; the sheet counts 96 pixels an inch.
-                image.x_scale = image.y_scale = UnitsPerInch / settings.sheetPictureDpi;
+                // The PNG carries the resolution it was drawn at (sheetPictureDpi), and libxlsxwriter sizes
+                // it by that: scaled by one, the picture covers the object's place exactly.
+                image.x_scale = image.y_scale = 1;
                 image.x_offset = static_cast<int32_t>(
                     std::lround(item.rect.left() - layout.columnEdges[item.firstColumn]));
                 image.y_offset =
@@ -187,7 +190,7 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
                     return QStringLiteral("无法写入图片：%1").arg(LxwError(error));
                 continue;
             }
-            const QByteArray text = item.content.text.toUtf8();
+            const QByteArray text = sheet::CutText(item.content.text, sheet::MaxCellText).toUtf8();
             lxw_format *format = formats.For(item.object);
             const lxw_error error =
                 item.lastRow > item.firstRow || item.lastColumn > item.firstColumn
@@ -204,6 +207,8 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
         QFile::remove(temporary.fileName());
         return QStringLiteral("无法保存 Excel 文件 %1：%2").arg(path, LxwError(closeError));
     }
+    // Exported files get the permissions of any file the operator saves (a temporary file is private).
+    QFile::setPermissions(temporary.fileName(), sheet::ExportPermissions(path));
     // rename() replaces an existing file in one step.
     if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
         return QStringLiteral("无法保存文件 %1").arg(path);

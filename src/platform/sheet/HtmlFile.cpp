@@ -14,6 +14,9 @@ QString Escaped(const QString &text)
     return escaped;
 }
 
+// The attributes of the text number format of LibreOffice (sdnum) and of Excel (mso-number-format).
+const QString textFormat = QStringLiteral(" sdnum=\"1033;0;@\" style=\"mso-number-format:'\\@'\"");
+
 } // namespace
 
 QByteArray HtmlBytes(const SheetData &data)
@@ -26,14 +29,20 @@ QByteArray HtmlBytes(const SheetData &data)
                            "th{background:#f0f0f0}\ntd.number{text-align:right}\n</style>\n</head>\n<body>\n"
                            "<table>\n<thead>\n<tr>");
     for (const Column &column : data.columns)
-        html += QStringLiteral("<th>") + Escaped(column.caption) + QStringLiteral("</th>");
+        html += QStringLiteral("<th") + textFormat + u'>' + Escaped(column.caption) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (const auto &cells : data.rows) {
         html += QStringLiteral("<tr>");
         for (size_t c = 0; c < data.columns.size(); ++c) {
             const Cell cell = c < cells.size() ? cells[c] : Cell{};
-            html += cell.kind == CellKind::Number ? QStringLiteral("<td class=\"number\">")
-                                                  : QStringLiteral("<td>");
+            // Text is marked as text for spreadsheets that open the page: it keeps its leading zeros and
+            // is never run as a formula.
+            if (cell.kind == CellKind::Number)
+                html += QStringLiteral("<td class=\"number\">");
+            else if (cell.kind == CellKind::Text || cell.kind == CellKind::Error)
+                html += QStringLiteral("<td") + textFormat + u'>';
+            else
+                html += QStringLiteral("<td>");
             html += Escaped(CellText(cell)) + QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\n");

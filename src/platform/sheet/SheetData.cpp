@@ -23,6 +23,7 @@ QString CellText(const Cell &cell)
     case CellKind::Empty:
         return {};
     case CellKind::Text:
+    case CellKind::Error:
         return cell.value.toString();
     case CellKind::Number:
         return NumberText(cell.value.toDouble());

@@ -1,5 +1,6 @@
 #include "platform/sheet/SheetExport.h"
 
+#include "platform/sheet/FileMode.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetWriters.h"
 
@@ -30,8 +31,9 @@ QString ExportExtension(ExportFormat format)
     return {};
 }
 
-void WriteSheetFile(ExportFormat format, const QString &path, const SheetData &data)
+std::vector<CellNotice> WriteSheetFile(ExportFormat format, const QString &path, const SheetData &data)
 {
+    std::vector<CellNotice> notices;
     const QFileInfo target(path);
     if (target.isDir())
         throw Error(QStringLiteral("%1 is a folder").arg(path));
@@ -43,12 +45,12 @@ void WriteSheetFile(ExportFormat format, const QString &path, const SheetData &d
 
     if (format == ExportFormat::Xlsx) {
         temporary.close();
-        WriteXlsxFile(temporary.fileName(), data);
+        WriteXlsxFile(temporary.fileName(), data, &notices);
     } else {
         QByteArray bytes;
         switch (format) {
         case ExportFormat::Xls:
-            bytes = XlsBytes(data);
+            bytes = XlsBytes(data, &notices);
             break;
         case ExportFormat::Text:
             bytes = CsvBytes(data);
@@ -67,16 +69,13 @@ void WriteSheetFile(ExportFormat format, const QString &path, const SheetData &d
         temporary.close();
     }
 
-    const QFile::Permissions permissions = target.exists()
-                                               ? QFile::permissions(path)
-                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(temporary.fileName(), permissions);
+    QFile::setPermissions(temporary.fileName(), ExportPermissions(path));
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
         throw Error(
             QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.setAutoRemove(false);
+    return notices;
 }
 
 } // namespace sheet

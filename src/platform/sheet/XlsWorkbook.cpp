@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsWorkbook.h"
 
+#include "platform/sheet/CellRules.h"
 #include "platform/sheet/CompoundFile.h"
 #include "platform/sheet/SheetError.h"
 
@@ -35,6 +36,7 @@ constexpr quint16 recWindow2 = 0x023E;
 constexpr quint16 recLabelSst = 0x00FD;
 constexpr quint16 recNumber = 0x0203;
 constexpr quint16 recBoolErr = 0x0205;
+constexpr quint16 recBlank = 0x0201;
 
 constexpr int maxRecordData = 8224;
 constexpr int firstCustomFormat = 164;
@@ -161,20 +163,11 @@ QByteArray XfBody(int font, int format, bool styleRecord)
     return body.Data();
 }
 
-double DayNumber(const QDate &date, int msecsOfDay)
-{
-    return double(QDate(1899, 12, 30).daysTo(date)) + msecsOfDay / 86400000.0;
-}
-
 } // namespace
 
 int XlsWorkbook::AddSheet(const QString &name)
 {
-    QString clean;
-    for (QChar c : name)
-        if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20)
-            clean += c;
-    clean = clean.left(31).trimmed();
+    QString clean = CleanSheetName(name, QString());
     const auto taken = [this](const QString &candidate) {
         return std::any_of(sheets_.begin(), sheets_.end(), [&](const Sheet &s) {
             return s.name.compare(candidate, Qt::CaseInsensitive) == 0;
@@ -228,10 +221,16 @@ int XlsWorkbook::XfFor(const XlsCellStyle &style)
     return firstCellXf + int(found - cellXfs_.begin());
 }
 
-void XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style)
+bool XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style)
 {
     SheetAt(sheet, row, column);
-    const QString stored = text.left(MaxTextLength);
+    if (text.isEmpty()) {
+        Put(sheet, {row, column, XfFor(style), Kind::Blank, 0, 0});
+        return true;
+    }
+    QString stored = CutText(text, MaxLatin1Text);
+    if (NeedsWideCharacters(stored))
+        stored = CutText(stored, MaxWideText);
     auto found = stringIndex_.constFind(stored);
     int index;
     if (found == stringIndex_.constEnd()) {
@@ -243,6 +242,7 @@ void XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text,
     }
     ++stringReferences_;
     Put(sheet, {row, column, XfFor(style), Kind::Text, 0, index});
+    return stored.size() == text.size();
 }
 
 void XlsWorkbook::WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style)
@@ -259,18 +259,18 @@ void XlsWorkbook::WriteBoolean(int sheet, int row, int column, bool value, const
 
 void XlsWorkbook::WriteDate(int sheet, int row, int column, const QDate &date)
 {
-    if (date < QDate(1900, 3, 1))
+    if (!HasSerialDay(date))
         WriteText(sheet, row, column, date.toString(QStringLiteral("yyyy-MM-dd")));
     else
-        WriteNumber(sheet, row, column, DayNumber(date, 0), {dateFormat, false});
+        WriteNumber(sheet, row, column, SerialDay(date), {dateFormat, false});
 }
 
 void XlsWorkbook::WriteDateTime(int sheet, int row, int column, const QDateTime &when)
 {
-    if (when.date() < QDate(1900, 3, 1))
+    if (!HasSerialDay(when.date()))
         WriteText(sheet, row, column, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     else
-        WriteNumber(sheet, row, column, DayNumber(when.date(), when.time().msecsSinceStartOfDay()),
+        WriteNumber(sheet, row, column, SerialDay(when.date(), when.time().msecsSinceStartOfDay()),
                     {dateTimeFormat, false});
 }
 
@@ -339,8 +339,8 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
     }
 
     // Shared strings: SST and as many CONTINUE records as needed. A string that does not fit in what
-    // is left of a record starts the next one, so only strings longer than a whole record are cut (some
-    // readers mishandle a string cut twice); a cut string goes on after a flags byte.
+    // is left of a record starts the next one, so that with the length limits of WriteText no string
+    // spans more than two records (FreeXL reads no more); the second part goes on after a flags byte.
     struct BucketStart {
         int record;
         int offset;
@@ -355,7 +355,8 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
         const QString &text = strings_[size_t(i)];
         const bool wide = NeedsWideCharacters(text);
         const int unit = wide ? 2 : 1;
-        if (records.back().Size() + 3 + int(text.size()) * unit > maxRecordData && records.back().Size() > 8)
+        const bool freshContinue = records.size() > 1 && records.back().Size() == 0;
+        if (!freshContinue && records.back().Size() + 3 + int(text.size()) * unit > maxRecordData)
             records.emplace_back();
         if (i % perBucket == 0)
             buckets.push_back({int(records.size()) - 1, records.back().Size()});
@@ -457,6 +458,9 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
             body.U8(cell.number != 0 ? 1 : 0);
             body.U8(0); // a flag, not an error value
             Record(out, recBoolErr, body.Data());
+            break;
+        case Kind::Blank:
+            Record(out, recBlank, body.Data());
             break;
         }
     }

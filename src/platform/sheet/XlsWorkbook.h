@@ -23,18 +23,24 @@ class XlsWorkbook
   public:
     static constexpr int MaxRows = 65536;
     static constexpr int MaxColumns = 256;
-    static constexpr int MaxTextLength = 32767; // longer text is cut to this many characters
+    // The longest text kept whole. A shared string may run over any number of CONTINUE records, but
+    // FreeXL reads a string back only when it spans at most two, so a text is cut where two records end:
+    // 16444 characters when every character is Latin-1 (one byte each), else 8221 UTF-16 units.
+    static constexpr int MaxLatin1Text = 16444;
+    static constexpr int MaxWideText = 8221;
 
-    // Adds a worksheet and returns its index. The name loses characters a sheet name may not hold
-    // and is cut to 31 characters; an empty or repeated name becomes "Sheet<n>".
+    // Adds a worksheet and returns its index. The name is made one spreadsheet programs accept
+    // (CleanSheetName); an empty or repeated name becomes "Sheet<n>".
     int AddSheet(const QString &name);
 
     // Writers throw sheet::Error for a sheet, row or column outside the format's range. Writing a cell
     // twice keeps the last value.
-    void WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style = {});
+    // A text longer than the limits above is cut on a character boundary; returns false then. An empty
+    // text leaves the cell blank (FreeXL refuses a workbook with an empty shared string).
+    bool WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style = {});
     void WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style = {});
     void WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle &style = {});
-    // Dates before 1900-03-01 have no day number that Excel reads alike; they are written as text.
+    // Dates without a day number every reader agrees on (HasSerialDay) are written as text.
     void WriteDate(int sheet, int row, int column, const QDate &date);
     void WriteDateTime(int sheet, int row, int column, const QDateTime &when);
     void SetColumnWidth(int sheet, int column, int widthPixels);
@@ -43,7 +49,7 @@ class XlsWorkbook
     QByteArray ToBytes() const;
 
   private:
-    enum class Kind { Text, Number, Boolean };
+    enum class Kind { Text, Number, Boolean, Blank };
     struct CellRecord {
         int row;
         int column;

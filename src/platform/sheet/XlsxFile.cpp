@@ -1,3 +1,4 @@
+#include "platform/sheet/CellRules.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetWriters.h"
 
@@ -15,8 +16,6 @@ namespace sheet
 namespace
 {
 
-constexpr int maxXlsxText = 32767;
-
 struct WorkbookCloser {
     void operator()(lxw_workbook *workbook) const { workbook_close(workbook); }
 };
@@ -27,17 +26,6 @@ void Check(lxw_error error)
         throw Error(QStringLiteral("xlsx: %1").arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
-// Characters that a sheet name may not hold are dropped; at most 31 remain.
-QByteArray SheetName(const QString &title)
-{
-    QString clean;
-    for (QChar c : title)
-        if (!QStringLiteral("[]:*?/\\'").contains(c) && c.unicode() >= 0x20)
-            clean += c;
-    clean = clean.left(31).trimmed();
-    return (clean.isEmpty() ? QStringLiteral("Sheet1") : clean).toUtf8();
-}
-
 lxw_datetime ToLxw(const QDateTime &when)
 {
     return {when.date().year(), when.date().month(),  when.date().day(),
@@ -46,8 +34,13 @@ lxw_datetime ToLxw(const QDateTime &when)
 
 } // namespace
 
-void WriteXlsxFile(const QString &path, const SheetData &data)
+void WriteXlsxFile(const QString &path, const SheetData &data, std::vector<CellNotice> *notices)
 {
+    if (data.rows.size() + 1 > LXW_ROW_MAX)
+        throw Error(
+            QStringLiteral("xlsx files hold at most %1 rows below the captions").arg(LXW_ROW_MAX - 1));
+    if (data.columns.size() > LXW_COL_MAX)
+        throw Error(QStringLiteral("xlsx files hold at most %1 columns").arg(LXW_COL_MAX));
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = 1; // rows go to disk as they are written
@@ -56,7 +49,8 @@ void WriteXlsxFile(const QString &path, const SheetData &data)
     if (!owner)
         throw Error(QStringLiteral("xlsx: cannot start the workbook %1").arg(path));
     lxw_workbook *workbook = owner.get();
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, SheetName(data.title).constData());
+    const QByteArray sheetName = CleanSheetName(data.title, QStringLiteral("Sheet1")).toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
     if (sheet == nullptr)
         throw Error(QStringLiteral("xlsx: cannot add the worksheet"));
     lxw_format *bold = workbook_add_format(workbook);
@@ -66,14 +60,21 @@ void WriteXlsxFile(const QString &path, const SheetData &data)
     lxw_format *dateTime = workbook_add_format(workbook);
     format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
 
-    if (data.rows.size() + 1 > LXW_ROW_MAX || data.columns.size() > LXW_COL_MAX)
-        throw Error(QStringLiteral("xlsx: too many rows or columns"));
+    const auto note = [notices](lxw_row_t row, lxw_col_t column, CellNotice::Reason reason) {
+        if (notices)
+            notices->push_back({int(row), int(column), reason});
+    };
+    const auto text = [&](lxw_row_t row, lxw_col_t column, const QString &value, lxw_format *format) {
+        const QString stored = CutText(value, MaxCellText);
+        if (stored.size() != value.size())
+            note(row, column, CellNotice::Reason::TextCut);
+        Check(worksheet_write_string(sheet, row, column, stored.toUtf8().constData(), format));
+    };
     for (size_t c = 0; c < data.columns.size(); ++c) {
         // About seven pixels to a character of the default font.
         Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), data.columns[c].widthPixels / 7.0,
                                    nullptr));
-        Check(worksheet_write_string(sheet, 0, lxw_col_t(c),
-                                     data.columns[c].caption.left(maxXlsxText).toUtf8().constData(), bold));
+        text(0, lxw_col_t(c), data.columns[c].caption, bold);
     }
     for (size_t r = 0; r < data.rows.size(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
@@ -85,21 +86,32 @@ void WriteXlsxFile(const QString &path, const SheetData &data)
             case CellKind::Empty:
                 break;
             case CellKind::Text:
-                Check(worksheet_write_string(sheet, row, column,
-                                             cell.value.toString().left(maxXlsxText).toUtf8().constData(),
-                                             nullptr));
+            case CellKind::Error:
+                text(row, column, cell.value.toString(), nullptr);
                 break;
             case CellKind::Number:
                 if (std::isfinite(cell.value.toDouble()))
                     Check(worksheet_write_number(sheet, row, column, cell.value.toDouble(), nullptr));
+                else
+                    note(row, column, CellNotice::Reason::NotANumber);
                 break;
             case CellKind::Date: {
-                lxw_datetime when = ToLxw(QDateTime(cell.value.toDate(), QTime(0, 0)));
+                const QDate day = cell.value.toDate();
+                if (!HasSerialDay(day)) {
+                    text(row, column, day.toString(QStringLiteral("yyyy-MM-dd")), nullptr);
+                    break;
+                }
+                lxw_datetime when = ToLxw(QDateTime(day, QTime(0, 0)));
                 Check(worksheet_write_datetime(sheet, row, column, &when, date));
                 break;
             }
             case CellKind::DateTime: {
-                lxw_datetime when = ToLxw(cell.value.toDateTime());
+                const QDateTime moment = cell.value.toDateTime();
+                if (!HasSerialDay(moment.date())) {
+                    text(row, column, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), nullptr);
+                    break;
+                }
+                lxw_datetime when = ToLxw(moment);
                 Check(worksheet_write_datetime(sheet, row, column, &when, dateTime));
                 break;
             }

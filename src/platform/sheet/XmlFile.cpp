@@ -29,11 +29,26 @@ QString XmlSafe(const QString &text)
     return safe;
 }
 
+// QXmlStreamWriter writes a carriage return as it is, and XML readers turn CR LF and a lone CR into LF:
+// a character reference keeps it.
+void WriteText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList pieces = text.split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        if (!pieces[i].isEmpty())
+            xml.writeCharacters(pieces[i]);
+    }
+}
+
 QString TypeName(CellKind kind)
 {
     switch (kind) {
     case CellKind::Text:
         return QStringLiteral("text");
+    case CellKind::Error:
+        return QStringLiteral("error");
     case CellKind::Number:
         return QStringLiteral("number");
     case CellKind::Date:
@@ -75,7 +90,7 @@ QByteArray XmlBytes(const SheetData &data)
             xml.writeStartElement(QStringLiteral("cell"));
             xml.writeAttribute(QStringLiteral("column"), QString::number(c + 1));
             xml.writeAttribute(QStringLiteral("type"), TypeName(cell.kind));
-            xml.writeCharacters(XmlSafe(CellText(cell)));
+            WriteText(xml, XmlSafe(CellText(cell)));
             xml.writeEndElement();
         }
         xml.writeEndElement();

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "LibreOffice.h"
 #include "SheetReadBack.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
 
 using sheet::Cell;
 using sheet::ExportFormat;
@@ -147,7 +154,8 @@ TEST(SheetWriters, XmlDropsCharactersItCannotHold)
 }
 
 // Long and many strings run the shared string table over several CONTINUE records, with strings cut
-// at record ends, and the workbook stream over the compound file's small-stream limit.
+// at record ends, and the workbook stream over the compound file's small-stream limit; FreeXL and xlrd
+// read every string back.
 TEST(SheetWriters, XlsSharedStringsAcrossRecords)
 {
     QTemporaryDir dir;
@@ -179,13 +187,6 @@ TEST(SheetWriters, XlsSharedStringsAcrossRecords)
                 break;
             }
     }
-
-    // A text longer than two records is cut twice (FreeXL cannot read that back; xlrd can).
-    data.rows.push_back(
-        {Cell::Text(QStringLiteral("longest")), Cell::Text(QStringLiteral("条码").repeated(6000))});
-    const ReadSheet read = testsupport::ReadBackSheet("xls", Write(dir, ExportFormat::Xls, data));
-    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-    EXPECT_EQ(read.rows.back()[1].value.toString(), data.rows.back()[1].value.toString());
 }
 
 // A workbook large enough that the compound file needs more allocation sectors than its header lists.
@@ -216,12 +217,221 @@ TEST(SheetWriters, XlsAtTheRowLimit)
         return f.readAll();
     }();
     data.rows.push_back({Cell::Number(1)});
-    EXPECT_THROW(sheet::WriteSheetFile(ExportFormat::Xls, path, data), sheet::Error);
+    try {
+        sheet::WriteSheetFile(ExportFormat::Xls, path, data);
+        ADD_FAILURE() << "65536 rows below the captions were written";
+    } catch (const sheet::Error &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("65535 rows"))) << error.Message().toStdString();
+    }
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_TRUE(after.readAll() == before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
         << "no temporary file is left";
+}
+
+// The cells that real clients misread: each written to xls and xlsx and read back by xlrd and FreeXL
+// (xls) and openpyxl (xlsx). A cut or dropped cell is reported in the export's notices.
+struct RoundTrip {
+    const char *name;
+    Cell written;
+    const char *type; // what the readers see
+    QVariant xls;     // the value read back from the xls file
+    QVariant xlsx;    // ... from the xlsx file
+    bool xlsNotice = false;
+    bool xlsxNotice = false;
+    bool freeXlMiscounts = false; // FreeXL counts 2100, 2200 ... as leap years
+};
+
+std::vector<RoundTrip> RoundTripCases()
+{
+    const QString digits = QStringLiteral("0123456789").repeated(4000); // 40 000 characters
+    const QString chinese = QStringLiteral("条码标签").repeated(2500);  // 10 000 characters
+    const QString emoji = QStringLiteral("😀").repeated(20000);          // 40 000 UTF-16 units
+    const QString latin1Whole = QStringLiteral("é").repeated(sheet::XlsWorkbook::MaxLatin1Text);
+    const QString wideWhole = QStringLiteral("码").repeated(sheet::XlsWorkbook::MaxWideText);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {
+        {"chinese name", Cell::Text(QStringLiteral("张三的小店")), "text", QStringLiteral("张三的小店"),
+         QStringLiteral("张三的小店")},
+        {"leading zeros", Cell::Text(QStringLiteral("000123")), "text", QStringLiteral("000123"),
+         QStringLiteral("000123")},
+        {"formula text", Cell::Text(QStringLiteral("=1+1")), "text", QStringLiteral("=1+1"),
+         QStringLiteral("=1+1")},
+        {"hyperlink text", Cell::Text(QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")")), "text",
+         QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
+         QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")")},
+        {"empty text", Cell::Text(QString()), "empty", {}, {}},
+        {"line breaks", Cell::Text(QStringLiteral("一\r\n二\n三")), "text", QStringLiteral("一\r\n二\n三"),
+         QStringLiteral("一\r\n二\n三")},
+        {"latin-1 text at the xls limit", Cell::Text(latin1Whole), "text", latin1Whole, latin1Whole},
+        {"wide text at the xls limit", Cell::Text(wideWhole), "text", wideWhole, wideWhole},
+        {"long text", Cell::Text(digits), "text", digits.left(sheet::XlsWorkbook::MaxLatin1Text),
+         digits.left(32767), true, true},
+        {"long chinese text", Cell::Text(chinese), "text", chinese.left(sheet::XlsWorkbook::MaxWideText),
+         chinese, true, false},
+        // Both limits fall inside a surrogate pair: the cut keeps whole characters.
+        {"long emoji text", Cell::Text(emoji), "text", emoji.left(sheet::XlsWorkbook::MaxWideText - 1),
+         emoji.left(32766), true, true},
+        {"number", Cell::Number(-5.25), "number", -5.25, -5.25},
+        {"large number", Cell::Number(123456789012.125), "number", 123456789012.125, 123456789012.125},
+        {"not a number", Cell::Number(nan), "empty", {}, {}, true, true},
+        {"infinity", Cell::Number(infinity), "empty", {}, {}, true, true},
+        {"1899-12-31", Cell::Date(QDate(1899, 12, 31)), "text", QStringLiteral("1899-12-31"),
+         QStringLiteral("1899-12-31")},
+        {"1900-01-01", Cell::Date(QDate(1900, 1, 1)), "text", QStringLiteral("1900-01-01"),
+         QStringLiteral("1900-01-01")},
+        {"1900-02-28 08:00", Cell::DateTime(QDateTime(QDate(1900, 2, 28), QTime(8, 0))), "text",
+         QStringLiteral("1900-02-28 08:00:00"), QStringLiteral("1900-02-28 08:00:00")},
+        {"1900-03-01", Cell::Date(QDate(1900, 3, 1)), "date", QStringLiteral("1900-03-01"),
+         QStringLiteral("1900-03-01")},
+        {"leap day", Cell::Date(QDate(2024, 2, 29)), "date", QStringLiteral("2024-02-29"),
+         QStringLiteral("2024-02-29")},
+        {"date and time", Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9))), "date",
+         QStringLiteral("2024-03-01 08:05:09"), QStringLiteral("2024-03-01 08:05:09")},
+        {"9999-12-31", Cell::Date(QDate(9999, 12, 31)), "date", QStringLiteral("9999-12-31"),
+         QStringLiteral("9999-12-31"), false, false, true},
+        {"flag", Cell::Boolean(true), "boolean", true, true},
+    };
+}
+
+TEST(SheetWriters, WorkbookCellsRoundTripInEveryReader)
+{
+    QTemporaryDir dir;
+    const std::vector<RoundTrip> cases = RoundTripCases();
+    sheet::SheetData data;
+    data.title = QStringLiteral("往返");
+    data.columns = {{QStringLiteral("用例"), 80}, {QStringLiteral("值"), 200}};
+    for (const RoundTrip &c : cases)
+        data.rows.push_back({Cell::Text(QString::fromUtf8(c.name)), c.written});
+
+    for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
+        const bool xls = format == ExportFormat::Xls;
+        const QString path = dir.filePath(QStringLiteral("往返.") + sheet::ExportExtension(format));
+        const std::vector<sheet::CellNotice> notices = sheet::WriteSheetFile(format, path, data);
+        std::vector<ReadSheet> reads{testsupport::ReadBackSheet(sheet::ExportExtension(format), path)};
+        if (xls)
+            reads.push_back(testsupport::ReadXlsWithFreeXl(path));
+        for (size_t reader = 0; reader < reads.size(); ++reader) {
+            const ReadSheet &read = reads[reader];
+            const char *readerName = !xls ? "openpyxl" : reader == 0 ? "xlrd" : "FreeXL";
+            ASSERT_TRUE(read.error.isEmpty()) << readerName << ": " << read.error.toStdString();
+            ASSERT_EQ(read.rows.size(), cases.size() + 1) << readerName;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const RoundTrip &c = cases[i];
+                if (reader == 1 && c.freeXlMiscounts)
+                    continue;
+                SCOPED_TRACE(std::string(readerName) + ": " + c.name);
+                const auto &row = read.rows[i + 1];
+                const ReadCell cell = row.size() > 1 ? row[1] : ReadCell{QStringLiteral("empty"), {}};
+                const QVariant expected = xls ? c.xls : c.xlsx;
+                // FreeXL has no flags: it reads them as the numbers 0 and 1.
+                const bool freeXlFlag = reader == 1 && QByteArray(c.type) == "boolean";
+                EXPECT_EQ(cell.type, freeXlFlag ? QStringLiteral("number") : QString::fromUtf8(c.type));
+                if (cell.type == QStringLiteral("number") || cell.type == QStringLiteral("boolean"))
+                    EXPECT_DOUBLE_EQ(cell.value.toDouble(), expected.toDouble());
+                else if (cell.type != QStringLiteral("empty")) {
+                    const QString got = cell.value.toString();
+                    EXPECT_EQ(got.size(), expected.toString().size());
+                    EXPECT_TRUE(got == expected.toString()) << got.left(40).toStdString();
+                }
+            }
+        }
+        std::vector<int> noticed;
+        for (const sheet::CellNotice &notice : notices) {
+            EXPECT_EQ(notice.column, 1);
+            noticed.push_back(notice.row - 1);
+        }
+        std::vector<int> expectedNotices;
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (xls ? cases[i].xlsNotice : cases[i].xlsxNotice)
+                expectedNotices.push_back(int(i));
+        EXPECT_EQ(noticed, expectedNotices) << sheet::ExportExtension(format).toStdString();
+    }
+}
+
+// Sheet names as spreadsheet programs accept them, the same in xls and xlsx.
+TEST(SheetWriters, SheetNamesSpreadsheetsAccept)
+{
+    QTemporaryDir dir;
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("'报表'"), QStringLiteral("报表")},
+        {QStringLiteral("O'Brien's"), QStringLiteral("O'Brien's")},
+        {QStringLiteral(" '[a]:b*?/\\c' "), QStringLiteral("abc")},
+        {QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三"),
+         QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一")},
+        {QStringLiteral("a").repeated(30) + QStringLiteral("😀"), QStringLiteral("a").repeated(30)},
+        {QStringLiteral("''"), QStringLiteral("Sheet1")},
+    };
+    for (const auto &[title, expected] : names) {
+        sheet::SheetData data;
+        data.title = title;
+        data.columns = {{QStringLiteral("x"), 80}};
+        for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
+            const QString extension = sheet::ExportExtension(format);
+            const QString path = dir.filePath(QStringLiteral("names.") + extension);
+            sheet::WriteSheetFile(format, path, data);
+            const ReadSheet read = testsupport::ReadBackSheet(extension, path);
+            ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+            EXPECT_EQ(read.sheetName, expected) << title.toStdString() << " in " << extension.toStdString();
+        }
+    }
+}
+
+// LibreOffice's HTML import runs "=1+1" and makes "000123" a number unless the cell says it is text.
+TEST(SheetWriters, HtmlTextStaysTextInLibreOffice)
+{
+    QTemporaryDir dir;
+    sheet::SheetData data;
+    data.title = QStringLiteral("html");
+    data.columns = {{QStringLiteral("=2+2"), 80}, {QStringLiteral("数量"), 80}};
+    const QString texts[] = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
+                             QStringLiteral("000123"), QStringLiteral("-5"), QStringLiteral("张三")};
+    for (const QString &text : texts)
+        data.rows.push_back({Cell::Text(text), Cell::Number(7.5)});
+    const QString html = dir.filePath(QStringLiteral("page.html"));
+    sheet::WriteSheetFile(ExportFormat::Html, html, data);
+    ASSERT_EQ(testsupport::ConvertWithLibreOffice({html}, QStringLiteral("xlsx"), dir.path(),
+                                                  QStringLiteral("HTML (StarCalc)")),
+              QString());
+    const ReadSheet read =
+        testsupport::ReadBackSheet(QStringLiteral("xlsx"), dir.filePath(QStringLiteral("page.xlsx")));
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.rows.size(), std::size(texts) + 1);
+    ExpectCell(read, 0, 0, "text", QStringLiteral("=2+2"));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        ExpectCell(read, i + 1, 0, "text", texts[i]);
+        ExpectCell(read, i + 1, 1, "number", 7.5);
+    }
+}
+
+TEST(SheetWriters, XmlKeepsCarriageReturns)
+{
+    QTemporaryDir dir;
+    sheet::SheetData data;
+    data.title = QStringLiteral("xml");
+    data.columns = {{QStringLiteral("备注"), 80}};
+    data.rows.push_back({Cell::Text(QStringLiteral("一\r\n二\r三\n"))});
+    const ReadSheet read = testsupport::ReadBackSheet("xml", Write(dir, ExportFormat::Xml, data));
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.rows[1][0].value.toString(), QStringLiteral("一\r\n二\r三\n"));
+}
+
+// Exported files get the mode of any file the operator saves: what the umask leaves of 0666.
+TEST(SheetWriters, NewFilesFollowTheUmask)
+{
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(027);
+    for (ExportFormat format :
+         {ExportFormat::Xlsx, ExportFormat::Xls, ExportFormat::Text, ExportFormat::Html, ExportFormat::Xml}) {
+        const QString path = Write(dir, format, Fixture());
+        struct stat info {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << path.toStdString();
+    }
+    ::umask(saved);
 }
 
 TEST(SheetWriters, UnwritableTargetFails)
