@@ -1,19 +1,30 @@
+#include "BarcodeDecoder.h"
 #include "GuiApplication.h"
 #include "LabelFixture.h"
+#include "LabelReports.h"
 #include "SheetReadBack.h"
 #include "ToolRunner.h"
 
+#include "barcode/objects/BarCodeView.h"
+#include "barcode/objects/BarcodeObjects.h"
+#include "platform/report/Band.h"
+#include "platform/report/GifFile.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/print/ReportPrinter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -128,6 +139,138 @@ TEST_F(ExportTest, SpreadsheetsHoldEveryLabelTextInTheCellsOfItsPlace)
         EXPECT_LT(where[name(1)].first, where[code(1)].first);   // name above code
         EXPECT_LT(where[name(21)].first, where[name(22)].first); // the second page below the first
         EXPECT_EQ(where[name(22)].second, where[name(1)].second);
+    }
+}
+
+// Exported files get the mode of any file the operator saves: what the umask leaves of 0666.
+TEST_F(ExportTest, EveryFormatWritesFilesWithTheUmasksMode)
+{
+    const mode_t saved = ::umask(027);
+    report::ExportSettings settings;
+    settings.imageDpi = 50;
+    for (const report::ExportFormat format : report::AllExportFormats()) {
+        QStringList written;
+        const QString path = dir.filePath(QStringLiteral("mode.") + report::ExportExtension(format));
+        ASSERT_EQ(report::ExportReport(report, format, path, settings, {}, &written), QString());
+        for (const QString &file : written) {
+            struct stat info {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0640u) << file.toStdString();
+        }
+    }
+    ::umask(saved);
+}
+
+// A file of the xlsx package, unpacked by Python's zipfile.
+QByteArray XlsxPart(const QString &xlsx, const QString &part)
+{
+    const testsupport::ToolResult result = testsupport::RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         xlsx, part});
+    return result.exitCode == 0 ? result.standardOutput : QByteArray();
+}
+
+// Barcodes in the XLSX export cover the place they have on the label, and decode at that size.
+TEST(ReportXlsxExport, BarcodePicturesArePlacedAtTheirSize)
+{
+    testsupport::EnsureGuiApplication();
+    barcode::RegisterBarcodeObjects();
+    const QStringList codes{QStringLiteral("VORLA-0001"), QStringLiteral("6901234567892"),
+                            QStringLiteral("ABC123abc")};
+    std::vector<QVariantList> rows;
+    for (const QString &code : codes)
+        rows.push_back({code});
+    report::Report report;
+    report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 25, {QStringLiteral("条码")}, rows);
+    auto object = std::make_unique<barcode::TrptBarCodeView>();
+    object->DesignCreate(barcode::bcCode128);
+    object->left = 12;
+    object->top = 8;
+    object->width = 180;
+    object->height = 60;
+    object->dataSetName = QStringLiteral("rptDBDataset1");
+    object->dataField = QStringLiteral("条码");
+    const report::ReportComponent *placed = band->AddChild(std::move(object));
+    ASSERT_TRUE(report.PrepareReport());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.xlsx"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Xlsx, path), QString());
+
+    // libxlsxwriter anchors each picture with its size in EMU (914400 an inch).
+    const QString drawing = QString::fromUtf8(XlsxPart(path, QStringLiteral("xl/drawings/drawing1.xml")));
+    const QRegularExpression extent(QStringLiteral("<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"/>"));
+    const double emuPerUnit = 914400.0 / report::UnitsPerInch;
+    int pictures = 0;
+    for (auto match = extent.globalMatch(drawing); match.hasNext();) {
+        const auto found = match.next();
+        const double width = found.captured(1).toDouble() / emuPerUnit;
+        const double height = found.captured(2).toDouble() / emuPerUnit;
+        EXPECT_NEAR(width, placed->width, 1.0);
+        EXPECT_NEAR(height, placed->height, 1.0);
+        ++pictures;
+    }
+    ASSERT_EQ(pictures, codes.size()) << drawing.toStdString();
+
+    // Printed at 203 dpi at the placed size, every picture decodes to its code.
+    QStringList decoded;
+    for (int i = 1; i <= pictures; ++i) {
+        const QImage picture =
+            QImage::fromData(XlsxPart(path, QStringLiteral("xl/media/image%1.png").arg(i)));
+        ASSERT_FALSE(picture.isNull());
+        const QSize printed(qRound(placed->width / report::UnitsPerInch * 203),
+                            qRound(placed->height / report::UnitsPerInch * 203));
+        const testsupport::DecodedSymbol symbol =
+            testsupport::DecodeOne(picture.scaled(printed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        decoded << QString::fromStdString(symbol.text);
+    }
+    decoded.sort();
+    QStringList expected = codes;
+    expected.sort();
+    EXPECT_EQ(decoded, expected);
+}
+
+// GIF keeps the template's colours exact; only the rare shades of smoothed edges are mapped to the
+// nearest palette colour.
+TEST(ReportGifExport, TemplateColoursStayExact)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QColor red(0xC0, 0x00, 0x00), blue(0x1F, 0x4E, 0x79), green(0x00, 0x80, 0x3C);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(10, 10, 120, 80, red);
+        painter.fillRect(140, 10, 120, 80, blue);
+        painter.setBrush(green);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(330, 50), 55.3, 35.7);
+        // A band of 360 shades, each a few pixels: more colours than a GIF palette holds.
+        for (int x = 0; x < 360; ++x)
+            painter.fillRect(QRect(20 + x, 150, 1, 3), QColor::fromHsv(x, 200, 200));
+    }
+    QByteArray gif;
+    QBuffer buffer(&gif);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_EQ(report::WriteGif(image, buffer), QString());
+    const QImage read = QImage::fromData(gif, "GIF");
+    ASSERT_FALSE(read.isNull());
+    ASSERT_EQ(read.size(), image.size());
+    EXPECT_EQ(read.pixel(70, 50), red.rgb());
+    EXPECT_EQ(read.pixel(200, 50), blue.rgb());
+    EXPECT_EQ(read.pixel(330, 50), green.rgb());
+    EXPECT_EQ(read.pixel(5, 5), qRgb(255, 255, 255));
+    // The rare shades land on a near colour, not on a far one.
+    for (int x = 0; x < 360; x += 7) {
+        const QRgb source = image.pixel(20 + x, 151), mapped = read.pixel(20 + x, 151);
+        EXPECT_LT(std::abs(qRed(source) - qRed(mapped)) + std::abs(qGreen(source) - qGreen(mapped)) +
+                      std::abs(qBlue(source) - qBlue(mapped)),
+                  200)
+            << x;
     }
 }
 
