@@ -1,0 +1,72 @@
+#include "platform/sheet/NumberFormats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sheet
+{
+
+bool IsDateFormat(int formatId, const QString &formatCode)
+{
+    if ((formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
+        (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58))
+        return true;
+    if (formatId < 164 && formatCode.isEmpty())
+        return false;
+    // Only the first section (positive numbers) decides.
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode.at(i);
+        if (c == u';')
+            return false;
+        if (c == u'"') {
+            const qsizetype end = formatCode.indexOf(u'"', i + 1);
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i; // the next character is shown as it is, or pads
+        } else if (c == u'[') {
+            const qsizetype end = formatCode.indexOf(u']', i + 1);
+            if (end < 0)
+                return false;
+            const QString inside = formatCode.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() &&
+                std::all_of(inside.begin(), inside.end(), [&](QChar k) { return k == inside.front(); }) &&
+                (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
+                return true; // elapsed time
+            i = end;
+        } else {
+            const QChar lower = c.toLower();
+            if (lower == u'y' || lower == u'm' || lower == u'd' || lower == u'h' || lower == u's')
+                return true;
+            // "e" is a year only in East Asian formats; "General" and "E+00" hold it too.
+        }
+    }
+    return false;
+}
+
+Cell CellFromDayNumber(double serial, bool date1904)
+{
+    if (!std::isfinite(serial))
+        return Cell::Number(serial);
+    const double maximum = date1904 ? 2957003.0 : 2958465.0; // 9999-12-31
+    if (serial < 0 || serial >= maximum + 1 || (!date1904 && serial >= 60 && serial < 61))
+        return Cell::Number(serial);
+    qint64 days = qint64(std::floor(serial));
+    qint64 msecs = std::llround((serial - double(days)) * 86400000.0);
+    if (msecs >= 86400000) {
+        ++days;
+        msecs -= 86400000;
+    }
+    QDate base = date1904                     ? QDate(1904, 1, 1)
+                 : serial < 60 && serial >= 1 ? QDate(1899, 12, 31)
+                                              : QDate(1899, 12, 30);
+    const QDate date = base.addDays(days);
+    if (date.year() > 9999)
+        return Cell::Number(serial);
+    if (msecs == 0)
+        return Cell::Date(date);
+    return Cell::DateTime(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs))));
+}
+
+} // namespace sheet

@@ -1,0 +1,22 @@
+#pragma once
+// Telling date cells of a workbook from numbers: a number is a date when its cell's number format shows
+// a date or time, and its value is then a day number of the workbook's date system.
+#include "platform/sheet/SheetData.h"
+
+#include <QString>
+
+namespace sheet
+{
+
+// True when a number format shows a date or a time: the built-in formats 14-22, 45-47 and the East Asian
+// date formats 27-36 and 50-58, or a format code with y, m, d, h or s outside quoted text, escapes and
+// bracketed colours or locales ([h], [mm] and [ss] count as times).
+bool IsDateFormat(int formatId, const QString &formatCode);
+
+// The cell a day number stands for: Date for a whole day, DateTime when it has a time. In the 1900
+// system day 1 is 1900-01-01 and day 61 1900-03-01 (Excel's day 60, a 29 February 1900 that never was,
+// stays a number); in the 1904 system day 0 is 1904-01-01. A day number outside the years 1900 (1904)
+// to 9999 stays a number.
+Cell CellFromDayNumber(double serial, bool date1904);
+
+} // namespace sheet

@@ -1,0 +1,557 @@
+// The xlsx reader: the package's parts streamed out of the zip with libzip into QXmlStreamReader, so that
+// a sheet of any size is read in constant memory. Every part is counted while it is unpacked: a part
+// larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read.
+#include "platform/sheet/NumberFormats.h"
+#include "platform/sheet/WorkbookReader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace sheet
+{
+
+namespace
+{
+
+constexpr int maxRows = 1048576;
+constexpr int maxColumns = 16384;
+constexpr qint64 tightPartFloor = qint64(16) << 20; // parts below this may be packed as tight as they like
+constexpr qint64 maxEntries = 100000;
+
+QString Broken(const QString &detail)
+{
+    return QStringLiteral("xlsx 文件已损坏或不完整（%1）").arg(detail);
+}
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+// One part of the package as a stream of XML tokens.
+class XmlPart
+{
+  public:
+    XmlPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error) : limits_(limits)
+    {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0) {
+            *error = Broken(QString::fromUtf8(zip_strerror(archive)));
+            return;
+        }
+        packed_ = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : 0;
+        if ((stat.valid & ZIP_STAT_SIZE) && !Allowed(qint64(stat.size))) {
+            *error = bombError_;
+            return;
+        }
+        file_.reset(zip_fopen_index(archive, zip_uint64_t(index), 0));
+        if (!file_) {
+            const int code = zip_error_code_zip(zip_get_error(archive));
+            *error = code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP
+                         ? QStringLiteral("工作簿设有打开密码，请在 Excel 中取消密码后再导入")
+                         : Broken(QString::fromUtf8(zip_strerror(archive)));
+        }
+    }
+
+    // The next token; Invalid with Error() set when the part is broken or too large.
+    QXmlStreamReader::TokenType Next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::DTD) {
+                error_ = Broken(QStringLiteral("document type declaration"));
+                return QXmlStreamReader::Invalid;
+            }
+            if (token != QXmlStreamReader::Invalid)
+                return token;
+            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || finished_) {
+                error_ = Broken(xml_.errorString());
+                return QXmlStreamReader::Invalid;
+            }
+            char buffer[1 << 16];
+            const zip_int64_t got = zip_fread(file_.get(), buffer, sizeof buffer);
+            if (got < 0) {
+                error_ = Broken(QString::fromUtf8(zip_file_strerror(file_.get())));
+                return QXmlStreamReader::Invalid;
+            }
+            if (got == 0) {
+                finished_ = true;
+                continue;
+            }
+            unpacked_ += got;
+            if (!Allowed(unpacked_)) {
+                error_ = bombError_;
+                return QXmlStreamReader::Invalid;
+            }
+            xml_.addData(QByteArray(buffer, qsizetype(got)));
+        }
+    }
+
+    QXmlStreamReader &Xml() { return xml_; }
+    const QString &Error() const { return error_; }
+
+    // The text of the element just started, up to its end; phonetic runs (rPh) are left out.
+    bool ElementText(QString *text)
+    {
+        text->clear();
+        int depth = 1;
+        int skipping = 0;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType token = Next();
+            if (token == QXmlStreamReader::Invalid)
+                return false;
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (skipping || xml_.name() == u"rPh")
+                    ++skipping;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                if (skipping)
+                    --skipping;
+            } else if (token == QXmlStreamReader::Characters && !skipping) {
+                text->append(xml_.text());
+            }
+        }
+        return true;
+    }
+
+  private:
+    bool Allowed(qint64 size) const
+    {
+        if (size > limits_.maxPartBytes)
+            return false;
+        return size <= tightPartFloor ||
+               double(size) <= double(std::max<qint64>(packed_, 1)) * limits_.maxCompression;
+    }
+
+    const ReadLimits &limits_;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file_;
+    QXmlStreamReader xml_;
+    qint64 packed_ = 0;
+    qint64 unpacked_ = 0;
+    bool finished_ = false;
+    QString error_;
+    const QString bombError_ = QStringLiteral("工作簿解压后过大（可能是恶意压缩文件），无法读取");
+};
+
+// "_x000D_" and the like stand for characters XML cannot hold.
+QString Unescaped(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// "A1" to 0-based row and column; false when the reference is not one.
+bool ParseReference(QStringView reference, int *row, int *column)
+{
+    qsizetype i = 0;
+    qint64 col = 0;
+    while (i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128) {
+        col = col * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+        if (col > maxColumns)
+            return false;
+        ++i;
+    }
+    bool ok = false;
+    const qint64 r = reference.mid(i).toLongLong(&ok);
+    if (col == 0 || !ok || r < 1 || r > maxRows)
+        return false;
+    *row = int(r - 1);
+    *column = int(col - 1);
+    return true;
+}
+
+// Part names inside the package: a target relative to the folder of the part that names it.
+QString Resolve(const QString &folder, const QString &target)
+{
+    QStringList parts = target.startsWith(u'/') ? QStringList() : folder.split(u'/', Qt::SkipEmptyParts);
+    for (const QString &piece : target.split(u'/', Qt::SkipEmptyParts)) {
+        if (piece == QLatin1String(".."))
+            !parts.isEmpty() ? parts.removeLast() : void();
+        else if (piece != QLatin1String("."))
+            parts << piece;
+    }
+    return parts.join(u'/');
+}
+
+QString FolderOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+class XlsxReader : public WorkbookReader
+{
+  public:
+    explicit XlsxReader(const ReadLimits &limits) : limits_(limits) {}
+
+    QString Open(const QString &path);
+    QStringList SheetNames() const override
+    {
+        QStringList names;
+        for (const SheetInfo &sheet : sheets_)
+            names << sheet.name;
+        return names;
+    }
+    QString ReadSheet(int index, const RowHandler &onRow) override;
+
+  private:
+    struct SheetInfo {
+        QString name;
+        QString part;
+    };
+    struct Relationship {
+        QString type;
+        QString target; // resolved part name
+    };
+
+    // Opens a part; null with *error set when it is missing or cannot be read.
+    std::unique_ptr<XmlPart> Part(const QString &name, QString *error) const;
+    QString Relationships(const QString &part, QHash<QString, Relationship> *out) const;
+    QString ReadWorkbook(const QString &part);
+    QString ReadStyles(const QString &part);
+    QString ReadSharedStrings(const QString &part);
+    Cell NumberCell(const QString &value, int style, QString *error) const;
+
+    const ReadLimits &limits_;
+    std::unique_ptr<zip_t, ZipCloser> archive_;
+    bool date1904_ = false;
+    std::vector<SheetInfo> sheets_;
+    std::vector<QString> strings_;
+    std::vector<bool> styleIsDate_;
+};
+
+std::unique_ptr<XmlPart> XlsxReader::Part(const QString &name, QString *error) const
+{
+    const zip_int64_t index = zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0) {
+        *error = Broken(QStringLiteral("part %1 missing").arg(name));
+        return nullptr;
+    }
+    auto part = std::make_unique<XmlPart>(archive_.get(), index, limits_, error);
+    return error->isEmpty() ? std::move(part) : nullptr;
+}
+
+QString XlsxReader::Relationships(const QString &part, QHash<QString, Relationship> *out) const
+{
+    const QString folder = FolderOf(part);
+    const QString name = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
+                         part.section(u'/', -1) + QStringLiteral(".rels");
+    QString error;
+    std::unique_ptr<XmlPart> xml = Part(name, &error);
+    if (!xml)
+        return error;
+    for (;;) {
+        const auto token = xml->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return xml->Error();
+        if (token == QXmlStreamReader::EndDocument)
+            return {};
+        if (token == QXmlStreamReader::StartElement && xml->Xml().name() == u"Relationship") {
+            const QXmlStreamAttributes attributes = xml->Xml().attributes();
+            if (attributes.value(QLatin1String("TargetMode")) == u"External")
+                continue;
+            out->insert(attributes.value(QLatin1String("Id")).toString(),
+                        {attributes.value(QLatin1String("Type")).toString(),
+                         Resolve(folder, attributes.value(QLatin1String("Target")).toString())});
+        }
+    }
+}
+
+QString XlsxReader::Open(const QString &path)
+{
+    int code = 0;
+    archive_.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!archive_)
+        return QStringLiteral("不是 Excel 工作簿或文件已损坏（zip：%1）").arg(code);
+    if (zip_get_num_entries(archive_.get(), 0) > maxEntries)
+        return Broken(QStringLiteral("too many parts"));
+
+    QHash<QString, Relationship> packageRelationships;
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    if (Relationships(QString(), &packageRelationships).isEmpty())
+        for (const Relationship &relationship : std::as_const(packageRelationships))
+            if (relationship.type.endsWith(QLatin1String("/officeDocument")))
+                workbookPart = relationship.target;
+    if (workbookPart.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+        return QStringLiteral("不支持 Excel 二进制工作簿（xlsb），请另存为 xlsx 后再导入");
+    return ReadWorkbook(workbookPart);
+}
+
+QString XlsxReader::ReadWorkbook(const QString &part)
+{
+    QHash<QString, Relationship> relationships;
+    QString error = Relationships(part, &relationships);
+    if (!error.isEmpty())
+        return error;
+    std::unique_ptr<XmlPart> xml = Part(part, &error);
+    if (!xml)
+        return error;
+    for (bool done = false; !done;) {
+        const auto token = xml->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return xml->Error();
+        done = token == QXmlStreamReader::EndDocument;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml->Xml().attributes();
+        if (xml->Xml().name() == u"workbookPr") {
+            const auto value = attributes.value(QLatin1String("date1904"));
+            date1904_ = value == u"1" || value == u"true";
+        } else if (xml->Xml().name() == u"sheet") {
+            QString id;
+            for (const QXmlStreamAttribute &attribute : attributes)
+                if (attribute.name() == u"id" && attribute.namespaceUri().contains(u"relationships"))
+                    id = attribute.value().toString();
+            const Relationship relationship = relationships.value(id);
+            if (relationship.type.endsWith(QLatin1String("/worksheet")))
+                sheets_.push_back({attributes.value(QLatin1String("name")).toString(), relationship.target});
+        }
+    }
+    for (const Relationship &relationship : std::as_const(relationships)) {
+        if (relationship.type.endsWith(QLatin1String("/sharedStrings")))
+            error = ReadSharedStrings(relationship.target);
+        else if (relationship.type.endsWith(QLatin1String("/styles")))
+            error = ReadStyles(relationship.target);
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+QString XlsxReader::ReadStyles(const QString &part)
+{
+    QString error;
+    std::unique_ptr<XmlPart> xml = Part(part, &error);
+    if (!xml)
+        return error;
+    QHash<int, QString> formats;
+    bool inCellFormats = false;
+    for (;;) {
+        const auto token = xml->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return xml->Error();
+        if (token == QXmlStreamReader::EndDocument)
+            return {};
+        const auto name = xml->Xml().name();
+        if (token == QXmlStreamReader::EndElement && name == u"cellXfs")
+            inCellFormats = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml->Xml().attributes();
+        if (name == u"numFmt") {
+            formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                           attributes.value(QLatin1String("formatCode")).toString());
+        } else if (name == u"cellXfs") {
+            inCellFormats = true;
+        } else if (name == u"xf" && inCellFormats) {
+            const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+            styleIsDate_.push_back(IsDateFormat(id, formats.value(id)));
+        }
+    }
+}
+
+QString XlsxReader::ReadSharedStrings(const QString &part)
+{
+    QString error;
+    std::unique_ptr<XmlPart> xml = Part(part, &error);
+    if (!xml)
+        return error;
+    qint64 characters = 0;
+    for (;;) {
+        const auto token = xml->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return xml->Error();
+        if (token == QXmlStreamReader::EndDocument)
+            return {};
+        if (token == QXmlStreamReader::StartElement && xml->Xml().name() == u"si") {
+            QString text;
+            if (!xml->ElementText(&text))
+                return xml->Error();
+            characters += text.size();
+            if (characters > limits_.maxSharedStringChars)
+                return QStringLiteral("工作簿的文本过多，无法读取");
+            strings_.push_back(Unescaped(text));
+        }
+    }
+}
+
+Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) const
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok) {
+        *error = Broken(QStringLiteral("number \"%1\"").arg(value.left(40)));
+        return {};
+    }
+    if (style >= 0 && size_t(style) < styleIsDate_.size() && styleIsDate_[size_t(style)])
+        return CellFromDayNumber(number, date1904_);
+    return Cell::Number(number);
+}
+
+QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
+{
+    if (index < 0 || size_t(index) >= sheets_.size())
+        return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
+    QString error;
+    std::unique_ptr<XmlPart> part = Part(sheets_[size_t(index)].part, &error);
+    if (!part)
+        return error;
+    QXmlStreamReader &xml = part->Xml();
+    std::vector<Cell> cells;
+    int row = -1;
+    int nextColumn = 0;
+    bool inData = false;
+    for (;;) {
+        const auto token = part->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return part->Error();
+        if (token == QXmlStreamReader::EndDocument)
+            return {};
+        const auto name = xml.name();
+        if (token == QXmlStreamReader::EndElement) {
+            if (name == u"sheetData")
+                inData = false;
+            if (name == u"row" && inData) {
+                while (!cells.empty() && cells.back().kind == CellKind::Empty)
+                    cells.pop_back();
+                if (!cells.empty() && !onRow(row, cells))
+                    return {};
+                cells.clear();
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (name == u"sheetData") {
+            inData = true;
+            continue;
+        }
+        if (!inData)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (name == u"row") {
+            const auto number = attributes.value(QLatin1String("r"));
+            const int given = number.isEmpty() ? row + 2 : number.toInt();
+            if (given < 1 || given > maxRows)
+                return Broken(QStringLiteral("row %1").arg(number.toString().left(20)));
+            row = given - 1;
+            nextColumn = 0;
+            continue;
+        }
+        if (name != u"c")
+            continue;
+        int column = nextColumn;
+        const auto reference = attributes.value(QLatin1String("r"));
+        if (!reference.isEmpty()) {
+            int referencedRow;
+            if (!ParseReference(reference, &referencedRow, &column))
+                return Broken(QStringLiteral("cell %1").arg(reference.toString().left(20)));
+        }
+        if (column >= maxColumns)
+            return Broken(QStringLiteral("column beyond XFD"));
+        nextColumn = column + 1;
+        const QString type = attributes.value(QLatin1String("t")).toString();
+        const int style =
+            attributes.value(QLatin1String("s")).isEmpty() ? 0 : attributes.value(QLatin1String("s")).toInt();
+        // The cell's value (v) or inline string (is); the formula (f) is left alone.
+        QString value, inlineText;
+        bool hasValue = false;
+        for (int depth = 1; depth > 0;) {
+            const auto inner = part->Next();
+            if (inner == QXmlStreamReader::Invalid)
+                return part->Error();
+            if (inner == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (inner == QXmlStreamReader::StartElement) {
+                if (xml.name() == u"v") {
+                    if (!part->ElementText(&value))
+                        return part->Error();
+                    hasValue = true;
+                } else if (xml.name() == u"is") {
+                    if (!part->ElementText(&inlineText))
+                        return part->Error();
+                } else {
+                    QString ignored;
+                    if (!part->ElementText(&ignored))
+                        return part->Error();
+                }
+            }
+        }
+        Cell cell;
+        if (type == QLatin1String("inlineStr")) {
+            if (!inlineText.isEmpty())
+                cell = Cell::Text(Unescaped(inlineText));
+        } else if (!hasValue) {
+            // A cell with only a format.
+        } else if (type == QLatin1String("s")) {
+            bool ok = false;
+            const qint64 string = value.toLongLong(&ok);
+            if (!ok || string < 0 || size_t(string) >= strings_.size())
+                return Broken(QStringLiteral("shared string number %1").arg(value.left(20)));
+            if (!strings_[size_t(string)].isEmpty())
+                cell = Cell::Text(strings_[size_t(string)]);
+        } else if (type == QLatin1String("str")) {
+            if (!value.isEmpty())
+                cell = Cell::Text(Unescaped(value));
+        } else if (type == QLatin1String("b")) {
+            cell = Cell::Boolean(value.trimmed() == QLatin1String("1") ||
+                                 value.trimmed() == QLatin1String("true"));
+        } else if (type == QLatin1String("e")) {
+            cell = Cell::ErrorValue(value);
+        } else if (type == QLatin1String("d")) {
+            const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+            const QDate day = QDate::fromString(value.trimmed(), Qt::ISODate);
+            if (day.isValid())
+                cell = Cell::Date(day);
+            else if (when.isValid())
+                cell = when.time() == QTime(0, 0) ? Cell::Date(when.date()) : Cell::DateTime(when);
+            else
+                return Broken(QStringLiteral("date \"%1\"").arg(value.left(40)));
+        } else if (!value.trimmed().isEmpty()) {
+            cell = NumberCell(value.trimmed(), style, &error);
+            if (!error.isEmpty())
+                return error;
+        }
+        if (cells.size() <= size_t(column))
+            cells.resize(size_t(column) + 1);
+        cells[size_t(column)] = std::move(cell);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<WorkbookReader> OpenXlsxWorkbook(const QString &path, const ReadLimits &limits,
+                                                 QString *error)
+{
+    auto reader = std::make_unique<XlsxReader>(limits);
+    *error = reader->Open(path);
+    if (!error->isEmpty())
+        return nullptr;
+    return reader;
+}
+
+} // namespace sheet

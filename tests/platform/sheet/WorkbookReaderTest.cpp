@@ -1,0 +1,417 @@
+#include "platform/sheet/WorkbookReader.h"
+#include "platform/sheet/CompoundFile.h"
+#include "platform/sheet/SheetExport.h"
+
+#include <gtest/gtest.h>
+
+#include "LibreOffice.h"
+#include "ToolRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using sheet::Cell;
+using sheet::CellKind;
+
+namespace
+{
+
+// A cell of the table the other programs write: how it is handed to them and what must be read back.
+struct TableCell {
+    const char *label;
+    const char *type; // as make_workbooks.py takes it
+    QVariant written;
+    Cell expected;
+};
+
+std::vector<TableCell> ProductCells()
+{
+    const QString longLatin = QStringLiteral("0123456789").repeated(3277).left(32767);
+    const QString longChinese = QStringLiteral("条码标签").repeated(5000);
+    return {
+        {"chinese", "text", QStringLiteral("张三的小店"), Cell::Text(QStringLiteral("张三的小店"))},
+        {"leading zeros", "text", QStringLiteral("000123"), Cell::Text(QStringLiteral("000123"))},
+        {"formula text", "text", QStringLiteral("=1+1"), Cell::Text(QStringLiteral("=1+1"))},
+        {"hyperlink text", "text", QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
+         Cell::Text(QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"))},
+        {"empty text", "text", QString(), Cell{}},
+        {"line break", "text", QStringLiteral("一\n二"), Cell::Text(QStringLiteral("一\n二"))},
+        {"longest latin", "text", longLatin, Cell::Text(longLatin)},
+        {"long chinese", "text", longChinese, Cell::Text(longChinese)},
+        {"integer", "number", 42, Cell::Number(42)},
+        {"fraction", "number", 0.1, Cell::Number(0.1)},
+        {"negative", "number", -5.25, Cell::Number(-5.25)},
+        {"large", "number", 123456789012.125, Cell::Number(123456789012.125)},
+        {"tiny", "number", 1.5e-10, Cell::Number(1.5e-10)},
+        {"leap day", "date", QStringLiteral("2024-02-29"), Cell::Date(QDate(2024, 2, 29))},
+        {"first serial date", "date", QStringLiteral("1900-03-01"), Cell::Date(QDate(1900, 3, 1))},
+        {"last date", "date", QStringLiteral("9999-12-31"), Cell::Date(QDate(9999, 12, 31))},
+        {"date and time", "datetime", QStringLiteral("2024-03-01T08:05:09"),
+         Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)))},
+        {"true", "boolean", true, Cell::Boolean(true)},
+        {"false", "boolean", false, Cell::Boolean(false)},
+    };
+}
+
+// Formulas and the results a writer that calculates (LibreOffice) stores with them.
+std::vector<TableCell> FormulaCells()
+{
+    return {
+        {"sum", "formula", QStringLiteral("=1+2"), Cell::Number(3)},
+        {"text", "formula", QStringLiteral("=\"ab\"&\"cd\""), Cell::Text(QStringLiteral("abcd"))},
+        {"flag", "formula", QStringLiteral("=1<2"), Cell::Boolean(true)},
+        {"error", "formula", QStringLiteral("=1/0"), Cell::ErrorValue(QStringLiteral("#DIV/0!"))},
+        // A result longer than one record: STRING and CONTINUE records in xls.
+        {"long text", "formula", QStringLiteral("=REPT(\"长\",5000)"),
+         Cell::Text(QStringLiteral("长").repeated(5000))},
+        {"date number", "formula", QStringLiteral("=DATE(2024,1,2)"), Cell::Number(45293)},
+    };
+}
+
+constexpr int ExtraSheets = 10; // many sheets: "表3" ... "表12"
+
+QStringList SheetNames()
+{
+    QStringList names{QStringLiteral("商品"), QStringLiteral("公式")};
+    for (int i = 3; i < 3 + ExtraSheets; ++i)
+        names << QStringLiteral("表%1").arg(i);
+    return names;
+}
+
+QJsonArray JsonCells(const std::vector<TableCell> &cells, int valueColumn)
+{
+    QJsonArray out;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        out.append(QJsonArray{int(i), 0, QStringLiteral("text"), QString::fromUtf8(cells[i].label)});
+        out.append(QJsonArray{int(i), valueColumn, QString::fromUtf8(cells[i].type),
+                              QJsonValue::fromVariant(cells[i].written)});
+    }
+    return out;
+}
+
+QString Describe(const Cell &cell)
+{
+    const QString text = sheet::CellText(cell);
+    return QStringLiteral("kind %1: %2 (%3 characters)")
+        .arg(int(cell.kind))
+        .arg(text.left(30))
+        .arg(text.size());
+}
+
+void ExpectSameCell(const Cell &actual, const Cell &expected, const std::string &where)
+{
+    EXPECT_EQ(actual.kind, expected.kind) << where << ": " << Describe(actual).toStdString();
+    if (actual.kind != expected.kind)
+        return;
+    if (expected.kind == CellKind::Number)
+        EXPECT_DOUBLE_EQ(actual.value.toDouble(), expected.value.toDouble()) << where;
+    else
+        EXPECT_TRUE(actual.value == expected.value)
+            << where << ": " << Describe(actual).toStdString() << " for " << Describe(expected).toStdString();
+}
+
+Cell CellAt(const sheet::SheetRows &sheet, size_t row, size_t column)
+{
+    if (row >= sheet.rows.size() || column >= sheet.rows[row].size())
+        return {};
+    return sheet.rows[row][column];
+}
+
+// The workbooks written once for all tests: by openpyxl and xlwt, by LibreOffice from openpyxl's file and
+// from a comma-separated file, and by our own writers.
+class WorkbookFiles : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        const QDir dir(folder->path());
+        QJsonArray sheets{QJsonObject{{"name", SheetNames()[0]}, {"cells", JsonCells(ProductCells(), 1)}},
+                          QJsonObject{{"name", SheetNames()[1]}, {"cells", JsonCells(FormulaCells(), 1)}}};
+        for (int i = 2; i < SheetNames().size(); ++i)
+            sheets.append(QJsonObject{{"name", SheetNames()[i]},
+                                      {"cells", QJsonArray{QJsonArray{0, 0, "text", SheetNames()[i]}}}});
+        QFile table(dir.filePath(QStringLiteral("table.json")));
+        table.open(QIODevice::WriteOnly);
+        table.write(QJsonDocument(QJsonObject{{"sheets", sheets}}).toJson());
+        table.close();
+        const testsupport::ToolResult made = testsupport::RunTool(
+            QStringLiteral("/usr/bin/python3"),
+            {qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/support/make_workbooks.py"),
+             table.fileName(), dir.path()});
+        if (made.exitCode != 0) {
+            setupError = QStringLiteral("make_workbooks.py: ") + QString::fromUtf8(made.standardError);
+            return;
+        }
+
+        // A comma-separated table for LibreOffice's text import: codes as text (column 1), Chinese names and
+        // a 5 000-character text, prices and dates as LibreOffice detects them.
+        QFile csv(dir.filePath(QStringLiteral("csv-table.csv")));
+        csv.open(QIODevice::WriteOnly);
+        csv.write(QStringLiteral("编号,名称,价格,日期\n000123,张三,12.5,9999-12-31\n00042,%1,-3,2024-02-"
+                                 "29\n007,,0,1900-03-01\n")
+                      .arg(QStringLiteral("长").repeated(5000))
+                      .toUtf8());
+        csv.close();
+
+        dir.mkdir(QStringLiteral("lo-xls"));
+        dir.mkdir(QStringLiteral("lo-xlsx"));
+        const QString openpyxl = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+        for (const auto &[format, out, files, filter] :
+             {std::tuple{QStringLiteral("xls"), QStringLiteral("lo-xls"),
+                         QStringList{openpyxl, csv.fileName()},
+                         QStringLiteral("CSV:44,34,76,1,1/2/2/2/3/1/4/5")},
+              std::tuple{QStringLiteral("xlsx"), QStringLiteral("lo-xlsx"), QStringList{openpyxl},
+                         QString()}}) {
+            // The text filter applies to the csv file only; LibreOffice tells the xlsx file by its content.
+            for (const QString &file : files) {
+                setupError = testsupport::ConvertWithLibreOffice(
+                    {file}, format, dir.filePath(out),
+                    file.endsWith(QLatin1String(".csv")) ? filter : QString());
+                if (!setupError.isEmpty())
+                    return;
+            }
+        }
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    void SetUp() override { ASSERT_EQ(setupError, QString()); }
+
+    static QString File(const QString &name) { return QDir(folder->path()).filePath(name); }
+
+    // In the 1904 date system days before 1904-01-01 have negative numbers, which no reader takes for
+    // dates: 1900-03-01 stays the number the writer stored.
+    static Cell Expected(const TableCell &cell, bool date1904)
+    {
+        if (date1904 && cell.expected.kind == CellKind::Date && cell.expected.value.toDate().year() < 1904)
+            return Cell::Number(double(QDate(1904, 1, 1).daysTo(cell.expected.value.toDate())));
+        return cell.expected;
+    }
+
+    static void ExpectProductTable(const QString &file, bool formulasCalculated)
+    {
+        const bool date1904 = file.contains(QLatin1String("1904"));
+        SCOPED_TRACE(file.toStdString());
+        QString error;
+        const std::unique_ptr<sheet::WorkbookReader> reader = sheet::OpenWorkbook(file, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->SheetNames(), SheetNames());
+        for (const auto &[index, cells] : {std::pair{0, ProductCells()}, std::pair{1, FormulaCells()}}) {
+            sheet::SheetRows sheet;
+            ASSERT_EQ(sheet::ReadWholeSheet(file, index, &sheet), QString());
+            for (size_t i = 0; i < cells.size(); ++i) {
+                ExpectSameCell(CellAt(sheet, i, 0), Cell::Text(QString::fromUtf8(cells[i].label)),
+                               cells[i].label);
+                if (index == 0 || formulasCalculated)
+                    ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], date1904), cells[i].label);
+            }
+        }
+        sheet::SheetRows last;
+        ASSERT_EQ(sheet::ReadWholeSheet(file, int(SheetNames().size()) - 1, &last), QString());
+        ExpectSameCell(CellAt(last, 0, 0), Cell::Text(SheetNames().back()), "last sheet");
+    }
+
+    static std::unique_ptr<QTemporaryDir> folder;
+    static QString setupError;
+};
+
+std::unique_ptr<QTemporaryDir> WorkbookFiles::folder;
+QString WorkbookFiles::setupError;
+
+TEST_F(WorkbookFiles, EveryCellOfOtherWritersReadsBackExactly)
+{
+    // openpyxl stores no formula results; LibreOffice calculates them.
+    ExpectProductTable(File(QStringLiteral("openpyxl.xlsx")), false);
+    ExpectProductTable(File(QStringLiteral("openpyxl-1904.xlsx")), false);
+    ExpectProductTable(File(QStringLiteral("lo-xls/openpyxl.xls")), true);
+    ExpectProductTable(File(QStringLiteral("lo-xlsx/openpyxl.xlsx")), true);
+}
+
+TEST_F(WorkbookFiles, XlwtWorkbooksInBothDateSystems)
+{
+    for (const QString name : {QStringLiteral("xlwt.xls"), QStringLiteral("xlwt-1904.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        sheet::SheetRows sheet;
+        ASSERT_EQ(sheet::ReadWholeSheet(File(name), 0, &sheet), QString());
+        const std::vector<TableCell> cells = ProductCells();
+        for (size_t i = 0; i < cells.size(); ++i)
+            ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], name.contains(QLatin1String("1904"))),
+                           cells[i].label);
+    }
+}
+
+TEST_F(WorkbookFiles, LibreOfficeTextImportSavedAsXls)
+{
+    sheet::SheetRows sheet;
+    ASSERT_EQ(sheet::ReadWholeSheet(File(QStringLiteral("lo-xls/csv-table.xls")), 0, &sheet), QString());
+    const std::vector<std::vector<Cell>> expected{
+        {Cell::Text(QStringLiteral("编号")), Cell::Text(QStringLiteral("名称")),
+         Cell::Text(QStringLiteral("价格")), Cell::Text(QStringLiteral("日期"))},
+        {Cell::Text(QStringLiteral("000123")), Cell::Text(QStringLiteral("张三")), Cell::Number(12.5),
+         Cell::Date(QDate(9999, 12, 31))},
+        {Cell::Text(QStringLiteral("00042")), Cell::Text(QStringLiteral("长").repeated(5000)),
+         Cell::Number(-3), Cell::Date(QDate(2024, 2, 29))},
+        {Cell::Text(QStringLiteral("007")), Cell{}, Cell::Number(0), Cell::Date(QDate(1900, 3, 1))},
+    };
+    ASSERT_EQ(sheet.rows.size(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r)
+        for (size_t c = 0; c < expected[r].size(); ++c)
+            ExpectSameCell(CellAt(sheet, r, c), expected[r][c],
+                           "row " + std::to_string(r) + " column " + std::to_string(c));
+}
+
+// What our own writers write, our readers read back cell for cell (as typed cells; a text is cut only
+// past what the format holds).
+TEST_F(WorkbookFiles, OurOwnWorkbooksReadBack)
+{
+    sheet::SheetData data;
+    data.title = QStringLiteral("导出");
+    data.columns = {{QStringLiteral("用例"), 80}, {QStringLiteral("值"), 80}};
+    std::vector<TableCell> cells = ProductCells();
+    for (const TableCell &cell : cells)
+        data.rows.push_back({Cell::Text(QString::fromUtf8(cell.label)), cell.expected});
+    data.rows.push_back({Cell::Text(QStringLiteral("1900-01-01")), Cell::Date(QDate(1900, 1, 1))});
+    for (const sheet::ExportFormat format : {sheet::ExportFormat::Xls, sheet::ExportFormat::Xlsx}) {
+        const QString path = File(QStringLiteral("ours.") + sheet::ExportExtension(format));
+        const std::vector<sheet::CellNotice> notices = sheet::WriteSheetFile(format, path, data);
+        sheet::SheetRows sheet;
+        ASSERT_EQ(sheet::ReadWholeSheet(path, 0, &sheet), QString());
+        EXPECT_EQ(sheet.name, data.title);
+        for (size_t r = 0; r < data.rows.size(); ++r) {
+            Cell expected = data.rows[r][1];
+            const bool cut = std::any_of(notices.begin(), notices.end(),
+                                         [&](const sheet::CellNotice &n) { return n.row == int(r) + 1; });
+            if (cut) // the long Chinese text in xls
+                expected = CellAt(sheet, r + 1, 1).kind == CellKind::Text ? CellAt(sheet, r + 1, 1) : Cell{};
+            if (expected.kind == CellKind::Date && expected.value.toDate() < QDate(1900, 3, 1))
+                expected = Cell::Text(expected.value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+            ExpectSameCell(CellAt(sheet, r + 1, 1), expected,
+                           sheet::ExportExtension(format).toStdString() + " " +
+                               data.rows[r][0].value.toString().toStdString());
+        }
+    }
+}
+
+// Opening and reading every sheet, as the import does; the error text when it fails.
+QString ReadEverything(const QString &path, const sheet::ReadLimits &limits = {})
+{
+    QString error;
+    const std::unique_ptr<sheet::WorkbookReader> reader = sheet::OpenWorkbook(path, &error, limits);
+    if (!reader)
+        return error;
+    for (int i = 0; i < reader->SheetNames().size(); ++i) {
+        error = reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray BiffRecord(quint16 type, const QByteArray &body)
+{
+    QByteArray record(4, '\0');
+    record[0] = char(type & 0xFF);
+    record[1] = char(type >> 8);
+    record[2] = char(body.size() & 0xFF);
+    record[3] = char(body.size() >> 8);
+    return record + body;
+}
+
+TEST_F(WorkbookFiles, FilesThatAreNoWorkbookGiveAClearError)
+{
+    const QByteArray bof = QByteArray::fromHex("00060500bb0dcc07000000000600000000");
+    const QByteArray encryptedXls =
+        sheet::BuildCompoundFile({{QStringLiteral("Workbook"), BiffRecord(0x0809, bof.left(16)) +
+                                                                   BiffRecord(0x002F, QByteArray(54, '\1')) +
+                                                                   BiffRecord(0x000A, {})}});
+    const QByteArray encryptedXlsx =
+        sheet::BuildCompoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, '\1')},
+                                  {QStringLiteral("EncryptedPackage"), QByteArray(5000, '\2')}});
+    const QByteArray excel95 = sheet::BuildCompoundFile({{QStringLiteral("Book"), QByteArray(100, '\0')}});
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString says;
+    } cases[] = {
+        {"empty", {}, QStringLiteral("空")},
+        {"html saved as xls", "<html><table><tr><td>1</td></tr></table></html>",
+         QStringLiteral("不是 Excel 工作簿")},
+        {"encrypted xls", encryptedXls, QStringLiteral("密码")},
+        {"encrypted xlsx", encryptedXlsx, QStringLiteral("密码")},
+        {"excel 95", excel95, QStringLiteral("Excel 95")},
+        {"zip of something else", {}, QStringLiteral("损坏")},
+    };
+    for (const auto &c : cases) {
+        const QString path = File(QStringLiteral("bad.xls"));
+        if (QByteArray(c.name) == "zip of something else") {
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(File(QStringLiteral("openpyxl.xlsx")), path));
+            QByteArray bytes = ReadBytes(path);
+            bytes.replace("xl/workbook.xml", "xl/workbook.xmX");
+            WriteBytes(path, bytes);
+        } else {
+            WriteBytes(path, c.bytes);
+        }
+        const QString error = ReadEverything(path);
+        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << error.toStdString();
+    }
+}
+
+TEST_F(WorkbookFiles, ZipBombsStopAtTheLimits)
+{
+    const QString error = ReadEverything(File(QStringLiteral("bomb.xlsx")));
+    EXPECT_TRUE(error.contains(QStringLiteral("过大"))) << error.toStdString();
+    sheet::ReadLimits small;
+    small.maxPartBytes = 4096;
+    const QString tooLarge = ReadEverything(File(QStringLiteral("openpyxl.xlsx")), small);
+    EXPECT_TRUE(tooLarge.contains(QStringLiteral("过大"))) << tooLarge.toStdString();
+}
+
+// Cut and damaged copies of real workbooks: each read ends with cells or an error text, never a crash
+// (the sanitizer build checks every access) or a hang.
+TEST_F(WorkbookFiles, TruncatedAndDamagedFilesNeverCrash)
+{
+    const QString sources[] = {File(QStringLiteral("lo-xls/openpyxl.xls")),
+                               File(QStringLiteral("lo-xlsx/openpyxl.xlsx")),
+                               File(QStringLiteral("xlwt.xls")), File(QStringLiteral("openpyxl.xlsx"))};
+    QRandomGenerator random(27);
+    for (const QString &source : sources) {
+        const QByteArray original = ReadBytes(source);
+        const QString path = File(QStringLiteral("damaged.bin"));
+        for (const qsizetype length : {qsizetype(7), qsizetype(100), qsizetype(512), qsizetype(1500),
+                                       original.size() / 2, original.size() * 9 / 10}) {
+            WriteBytes(path, original.left(length));
+            EXPECT_FALSE(ReadEverything(path).isEmpty()) << source.toStdString() << " cut to " << length;
+        }
+        for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = original;
+            for (int flips = 1 + int(random.bounded(8)); flips > 0; --flips)
+                bytes[qsizetype(random.bounded(quint32(bytes.size())))] = char(random.bounded(256));
+            WriteBytes(path, bytes);
+            ReadEverything(path);
+        }
+    }
+}
+
+} // namespace
