@@ -7,11 +7,14 @@
 #include "LibreOffice.h"
 #include "ToolRunner.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -129,36 +132,21 @@ Cell CellAt(const sheet::SheetRows &sheet, size_t row, size_t column)
 class WorkbookFiles : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
+    // Makes the workbooks into `path`; empty text on success.
+    static QString MakeWorkbooks(const QString &path, const QByteArray &table, const QByteArray &csvText)
     {
-        folder = std::make_unique<QTemporaryDir>();
-        const QDir dir(folder->path());
-        QJsonArray sheets{QJsonObject{{"name", SheetNames()[0]}, {"cells", JsonCells(ProductCells(), 1)}},
-                          QJsonObject{{"name", SheetNames()[1]}, {"cells", JsonCells(FormulaCells(), 1)}}};
-        for (int i = 2; i < SheetNames().size(); ++i)
-            sheets.append(QJsonObject{{"name", SheetNames()[i]},
-                                      {"cells", QJsonArray{QJsonArray{0, 0, "text", SheetNames()[i]}}}});
-        QFile table(dir.filePath(QStringLiteral("table.json")));
-        table.open(QIODevice::WriteOnly);
-        table.write(QJsonDocument(QJsonObject{{"sheets", sheets}}).toJson());
-        table.close();
+        const QDir dir(path);
+        QFile tableFile(dir.filePath(QStringLiteral("table.json")));
+        tableFile.open(QIODevice::WriteOnly);
+        tableFile.write(table);
+        tableFile.close();
         const testsupport::ToolResult made = testsupport::RunTool(
-            QStringLiteral("/usr/bin/python3"),
-            {qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/support/make_workbooks.py"),
-             table.fileName(), dir.path()});
-        if (made.exitCode != 0) {
-            setupError = QStringLiteral("make_workbooks.py: ") + QString::fromUtf8(made.standardError);
-            return;
-        }
-
-        // A comma-separated table for LibreOffice's text import: codes as text (column 1), Chinese names and
-        // a 5 000-character text, prices and dates as LibreOffice detects them.
+            QStringLiteral("/usr/bin/python3"), {MakerScript(), tableFile.fileName(), dir.path()});
+        if (made.exitCode != 0)
+            return QStringLiteral("make_workbooks.py: ") + QString::fromUtf8(made.standardError);
         QFile csv(dir.filePath(QStringLiteral("csv-table.csv")));
         csv.open(QIODevice::WriteOnly);
-        csv.write(QStringLiteral("编号,名称,价格,日期\n000123,张三,12.5,9999-12-31\n00042,%1,-3,2024-02-"
-                                 "29\n007,,0,1900-03-01\n")
-                      .arg(QStringLiteral("长").repeated(5000))
-                      .toUtf8());
+        csv.write(csvText);
         csv.close();
 
         dir.mkdir(QStringLiteral("lo-xls"));
@@ -172,19 +160,77 @@ class WorkbookFiles : public ::testing::Test
                          QString()}}) {
             // The text filter applies to the csv file only; LibreOffice tells the xlsx file by its content.
             for (const QString &file : files) {
-                setupError = testsupport::ConvertWithLibreOffice(
+                const QString error = testsupport::ConvertWithLibreOffice(
                     {file}, format, dir.filePath(out),
                     file.endsWith(QLatin1String(".csv")) ? filter : QString());
-                if (!setupError.isEmpty())
-                    return;
+                if (!error.isEmpty())
+                    return error;
             }
         }
+        return {};
     }
-    static void TearDownTestSuite() { folder.reset(); }
+
+    static QString MakerScript()
+    {
+        return qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/support/make_workbooks.py");
+    }
+
+    // ctest runs every case in a process of its own: the workbooks are made once, into a folder of the
+    // build tree named after what they are made from, and the cases that start meanwhile wait on a lock.
+    static void SetUpTestSuite()
+    {
+        QJsonArray sheets{QJsonObject{{"name", SheetNames()[0]}, {"cells", JsonCells(ProductCells(), 1)}},
+                          QJsonObject{{"name", SheetNames()[1]}, {"cells", JsonCells(FormulaCells(), 1)}}};
+        for (int i = 2; i < SheetNames().size(); ++i)
+            sheets.append(QJsonObject{{"name", SheetNames()[i]},
+                                      {"cells", QJsonArray{QJsonArray{0, 0, "text", SheetNames()[i]}}}});
+        const QByteArray table = QJsonDocument(QJsonObject{{"sheets", sheets}}).toJson();
+        // A comma-separated table for LibreOffice's text import: codes as text (column 1), Chinese names and
+        // a 5 000-character text, prices and dates as LibreOffice detects them.
+        const QByteArray csv = QStringLiteral("编号,名称,价格,日期\n000123,张三,12.5,9999-12-31\n00042,%1,-3,"
+                                              "2024-02-29\n007,,0,1900-03-01\n")
+                                   .arg(QStringLiteral("长").repeated(5000))
+                                   .toUtf8();
+        QFile script(MakerScript());
+        script.open(QIODevice::ReadOnly);
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(table + csv + script.readAll(), QCryptographicHash::Sha1)
+                .toHex()
+                .left(16));
+
+        scratch = std::make_unique<QTemporaryDir>();
+        const QString builds = qEnvironmentVariable("VORLA_BINARY_DIR");
+        if (builds.isEmpty()) {
+            folder = scratch->path();
+            setupError = MakeWorkbooks(folder, table, csv);
+            return;
+        }
+        const QString shared = builds + QStringLiteral("/test-workbooks");
+        QDir().mkpath(shared);
+        folder = shared + u'/' + key;
+        QLockFile lock(folder + QStringLiteral(".lock"));
+        lock.setStaleLockTime(10 * 60 * 1000);
+        if (!lock.lock()) {
+            setupError = QStringLiteral("cannot lock %1").arg(lock.fileName());
+            return;
+        }
+        if (QFileInfo::exists(folder + QStringLiteral("/done")))
+            return;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        setupError = MakeWorkbooks(folder, table, csv);
+        if (setupError.isEmpty()) {
+            QFile done(folder + QStringLiteral("/done"));
+            done.open(QIODevice::WriteOnly);
+        }
+    }
+    static void TearDownTestSuite() { scratch.reset(); }
 
     void SetUp() override { ASSERT_EQ(setupError, QString()); }
 
-    static QString File(const QString &name) { return QDir(folder->path()).filePath(name); }
+    // A workbook made for all cases, and a file of this case's own.
+    static QString File(const QString &name) { return QDir(folder).filePath(name); }
+    static QString Scratch(const QString &name) { return QDir(scratch->path()).filePath(name); }
 
     // In the 1904 date system days before 1904-01-01 have negative numbers, which no reader takes for
     // dates: 1900-03-01 stays the number the writer stored.
@@ -218,11 +264,13 @@ class WorkbookFiles : public ::testing::Test
         ExpectSameCell(CellAt(last, 0, 0), Cell::Text(SheetNames().back()), "last sheet");
     }
 
-    static std::unique_ptr<QTemporaryDir> folder;
+    static QString folder;
+    static std::unique_ptr<QTemporaryDir> scratch;
     static QString setupError;
 };
 
-std::unique_ptr<QTemporaryDir> WorkbookFiles::folder;
+QString WorkbookFiles::folder;
+std::unique_ptr<QTemporaryDir> WorkbookFiles::scratch;
 QString WorkbookFiles::setupError;
 
 TEST_F(WorkbookFiles, EveryCellOfOtherWritersReadsBackExactly)
@@ -279,7 +327,7 @@ TEST_F(WorkbookFiles, OurOwnWorkbooksReadBack)
         data.rows.push_back({Cell::Text(QString::fromUtf8(cell.label)), cell.expected});
     data.rows.push_back({Cell::Text(QStringLiteral("1900-01-01")), Cell::Date(QDate(1900, 1, 1))});
     for (const sheet::ExportFormat format : {sheet::ExportFormat::Xls, sheet::ExportFormat::Xlsx}) {
-        const QString path = File(QStringLiteral("ours.") + sheet::ExportExtension(format));
+        const QString path = Scratch(QStringLiteral("ours.") + sheet::ExportExtension(format));
         const std::vector<sheet::CellNotice> notices = sheet::WriteSheetFile(format, path, data);
         sheet::SheetRows sheet;
         ASSERT_EQ(sheet::ReadWholeSheet(path, 0, &sheet), QString());
@@ -363,7 +411,7 @@ TEST_F(WorkbookFiles, FilesThatAreNoWorkbookGiveAClearError)
         {"zip of something else", {}, QStringLiteral("损坏")},
     };
     for (const auto &c : cases) {
-        const QString path = File(QStringLiteral("bad.xls"));
+        const QString path = Scratch(QStringLiteral("bad.xls"));
         if (QByteArray(c.name) == "zip of something else") {
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(File(QStringLiteral("openpyxl.xlsx")), path));
@@ -398,7 +446,7 @@ TEST_F(WorkbookFiles, TruncatedAndDamagedFilesNeverCrash)
     QRandomGenerator random(27);
     for (const QString &source : sources) {
         const QByteArray original = ReadBytes(source);
-        const QString path = File(QStringLiteral("damaged.bin"));
+        const QString path = Scratch(QStringLiteral("damaged.bin"));
         for (const qsizetype length : {qsizetype(7), qsizetype(100), qsizetype(512), qsizetype(1500),
                                        original.size() / 2, original.size() * 9 / 10}) {
             WriteBytes(path, original.left(length));
