@@ -229,8 +229,13 @@ bool XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text,
         return true;
     }
     QString stored = CutText(text, MaxLatin1Text);
-    if (NeedsWideCharacters(stored))
-        stored = CutText(stored, MaxWideText);
+    if (NeedsWideCharacters(stored)) {
+        // Wide characters halve the limit, unless the cut leaves only Latin-1 ones.
+        const auto firstWide =
+            std::find_if(stored.begin(), stored.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        const qsizetype latin1Prefix = firstWide - stored.begin();
+        stored = latin1Prefix > MaxWideText ? stored.left(latin1Prefix) : CutText(stored, MaxWideText);
+    }
     auto found = stringIndex_.constFind(stored);
     int index;
     if (found == stringIndex_.constEnd()) {

@@ -132,7 +132,7 @@ class XmlPart
                double(size) <= double(std::max<qint64>(packed_, 1)) * limits_.maxCompression;
     }
 
-    const ReadLimits &limits_;
+    const ReadLimits limits_;
     std::unique_ptr<zip_file_t, ZipFileCloser> file_;
     QXmlStreamReader xml_;
     qint64 packed_ = 0;
@@ -236,7 +236,7 @@ class XlsxReader : public WorkbookReader
     QString ReadSharedStrings(const QString &part);
     Cell NumberCell(const QString &value, int style, QString *error) const;
 
-    const ReadLimits &limits_;
+    const ReadLimits limits_;
     std::unique_ptr<zip_t, ZipCloser> archive_;
     bool date1904_ = false;
     std::vector<SheetInfo> sheets_;

@@ -274,6 +274,10 @@ std::vector<RoundTrip> RoundTripCases()
         // Both limits fall inside a surrogate pair: the cut keeps whole characters.
         {"long emoji text", Cell::Text(emoji), "text", emoji.left(sheet::XlsWorkbook::MaxWideText - 1),
          emoji.left(32766), true, true},
+        // Cut where the first wide character would halve the xls limit: the Latin-1 part stays whole.
+        {"latin-1 then wide", Cell::Text(QStringLiteral("x").repeated(9000) + QStringLiteral("码")), "text",
+         QStringLiteral("x").repeated(9000), QStringLiteral("x").repeated(9000) + QStringLiteral("码"), true,
+         false},
         {"number", Cell::Number(-5.25), "number", -5.25, -5.25},
         {"large number", Cell::Number(123456789012.125), "number", 123456789012.125, 123456789012.125},
         {"not a number", Cell::Number(nan), "empty", {}, {}, true, true},
@@ -411,10 +415,11 @@ TEST(SheetWriters, XmlKeepsCarriageReturns)
     QTemporaryDir dir;
     sheet::SheetData data;
     data.title = QStringLiteral("xml");
-    data.columns = {{QStringLiteral("备注"), 80}};
+    data.columns = {{QStringLiteral("备\r\n注"), 80}};
     data.rows.push_back({Cell::Text(QStringLiteral("一\r\n二\r三\n"))});
     const ReadSheet read = testsupport::ReadBackSheet("xml", Write(dir, ExportFormat::Xml, data));
     ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.rows[0][0].value.toString(), QStringLiteral("备\r\n注"));
     EXPECT_EQ(read.rows[1][0].value.toString(), QStringLiteral("一\r\n二\r三\n"));
 }
 
@@ -432,6 +437,30 @@ TEST(SheetWriters, NewFilesFollowTheUmask)
         EXPECT_EQ(info.st_mode & 0777, 0640u) << path.toStdString();
     }
     ::umask(saved);
+}
+
+// The widest sheet xls holds, as FreeXL and xlrd read it; one column more is refused.
+TEST(SheetWriters, XlsAtTheColumnLimit)
+{
+    QTemporaryDir dir;
+    sheet::SheetData data;
+    data.title = QStringLiteral("wide");
+    data.rows.resize(1);
+    for (int c = 0; c < sheet::XlsWorkbook::MaxColumns; ++c) {
+        data.columns.push_back({QStringLiteral("列%1").arg(c), 40});
+        data.rows[0].push_back(Cell::Number(c));
+    }
+    const QString path = Write(dir, ExportFormat::Xls, data);
+    for (const ReadSheet &read :
+         {testsupport::ReadBackSheet("xls", path), testsupport::ReadXlsWithFreeXl(path)}) {
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_EQ(read.rows.size(), 2u);
+        ASSERT_EQ(read.rows[1].size(), size_t(sheet::XlsWorkbook::MaxColumns));
+        ExpectCell(read, 0, 255, "text", QStringLiteral("列255"));
+        ExpectCell(read, 1, 255, "number", 255.0);
+    }
+    data.columns.push_back({QStringLiteral("one too many"), 40});
+    EXPECT_THROW(sheet::WriteSheetFile(ExportFormat::Xls, path, data), sheet::Error);
 }
 
 TEST(SheetWriters, UnwritableTargetFails)

@@ -250,8 +250,15 @@ class WorkbookFiles : public ::testing::Test
         ASSERT_TRUE(reader) << error.toStdString();
         EXPECT_EQ(reader->SheetNames(), SheetNames());
         for (const auto &[index, cells] : {std::pair{0, ProductCells()}, std::pair{1, FormulaCells()}}) {
+            // Through the reader opened above, as the import reads: the reader keeps what it needs.
             sheet::SheetRows sheet;
-            ASSERT_EQ(sheet::ReadWholeSheet(file, index, &sheet), QString());
+            ASSERT_EQ(reader->ReadSheet(index,
+                                        [&sheet](int row, const std::vector<Cell> &cells) {
+                                            sheet.rows.resize(size_t(row) + 1);
+                                            sheet.rows[size_t(row)] = cells;
+                                            return true;
+                                        }),
+                      QString());
             for (size_t i = 0; i < cells.size(); ++i) {
                 ExpectSameCell(CellAt(sheet, i, 0), Cell::Text(QString::fromUtf8(cells[i].label)),
                                cells[i].label);
@@ -351,7 +358,8 @@ TEST_F(WorkbookFiles, OurOwnWorkbooksReadBack)
 QString ReadEverything(const QString &path, const sheet::ReadLimits &limits = {})
 {
     QString error;
-    const std::unique_ptr<sheet::WorkbookReader> reader = sheet::OpenWorkbook(path, &error, limits);
+    const std::unique_ptr<sheet::WorkbookReader> reader =
+        sheet::OpenWorkbook(path, &error, sheet::ReadLimits(limits));
     if (!reader)
         return error;
     for (int i = 0; i < reader->SheetNames().size(); ++i) {
@@ -459,6 +467,22 @@ TEST_F(WorkbookFiles, TruncatedAndDamagedFilesNeverCrash)
             WriteBytes(path, bytes);
             ReadEverything(path);
         }
+    }
+}
+
+// Inputs the fuzzer (bench/sheet_fuzz) found to crash a reader, read as the import reads them.
+TEST(WorkbookReader, KeptFuzzInputsEndCleanly)
+{
+    const QDir kept(qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/platform/sheet/fuzz"));
+    const QStringList inputs = kept.entryList(QDir::Files);
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const QString &input : inputs) {
+        QString error;
+        const std::unique_ptr<sheet::WorkbookReader> reader =
+            sheet::OpenWorkbook(kept.filePath(input), &error);
+        EXPECT_TRUE(reader || !error.isEmpty()) << input.toStdString();
+        for (int i = 0; reader && i < reader->SheetNames().size(); ++i)
+            reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
     }
 }
 
