@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <zip.h>
+
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -52,6 +54,46 @@ QByteArray Mutated(const QByteArray &seed, QRandomGenerator &random)
     return bytes;
 }
 
+// The parts of an xlsx seed, so that its XML can be mutated and packed again: mutating the packed bytes
+// mostly stops at the zip's checksums.
+std::vector<std::pair<QByteArray, QByteArray>> ZipParts(const QString &path)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file || zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
+            continue;
+        QByteArray data(qsizetype(stat.size), '\0');
+        if (zip_fread(file, data.data(), stat.size) == zip_int64_t(stat.size))
+            parts.emplace_back(QByteArray(stat.name), data);
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
+bool WriteZip(const QString &path, const std::vector<std::pair<QByteArray, QByteArray>> &parts)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    for (const auto &[name, data] : parts) {
+        zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!source || zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
 bool ReadAll(const QString &path)
 {
     QString error;
@@ -76,10 +118,13 @@ int main(int argc, char **argv)
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
     std::vector<QByteArray> seeds;
+    std::vector<std::vector<std::pair<QByteArray, QByteArray>>> packages;
     for (int i = 3; i < argc; ++i) {
         QFile file(QString::fromLocal8Bit(argv[i]));
         if (file.open(QIODevice::ReadOnly))
             seeds.push_back(file.readAll());
+        if (seeds.back().startsWith("PK"))
+            packages.push_back(ZipParts(file.fileName()));
     }
     if (seeds.empty())
         return 2;
@@ -89,11 +134,19 @@ int main(int argc, char **argv)
     clock.start();
     qint64 runs = 0, read = 0;
     while (clock.elapsed() < seconds * 1000) {
-        const QByteArray bytes = Mutated(seeds[random.bounded(quint32(seeds.size()))], random);
-        QFile file(current);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return 1;
-        file.close();
+        if (!packages.empty() && random.bounded(2) == 0) {
+            // One part of an xlsx changed, the package packed again.
+            auto parts = packages[random.bounded(quint32(packages.size()))];
+            auto &part = parts[random.bounded(quint32(parts.size()))].second;
+            part = Mutated(part, random);
+            if (!WriteZip(current, parts))
+                return 1;
+        } else {
+            const QByteArray bytes = Mutated(seeds[random.bounded(quint32(seeds.size()))], random);
+            QFile file(current);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return 1;
+        }
         ::alarm(20); // a hang ends the program with the input kept
         read += ReadAll(current) ? 1 : 0;
         ::alarm(0);

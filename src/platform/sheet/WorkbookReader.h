@@ -21,7 +21,7 @@ struct ReadLimits {
     qint64 maxFileBytes = qint64(1) << 30; // the file itself
     qint64 maxPartBytes = qint64(2) << 30; // one unpacked xlsx part
     double maxCompression = 250;           // unpacked : packed, for parts past 16 MiB
-    qint64 maxSharedStringChars = qint64(512) << 20;
+    qint64 maxSharedStringChars = qint64(100) << 20;
 };
 
 // One row: its 0-based index and its cells by 0-based column, trailing empty cells left out.
@@ -32,10 +32,13 @@ class WorkbookReader
   public:
     virtual ~WorkbookReader() = default;
     // The worksheets in workbook order (chart and macro sheets are left out).
-    virtual QStringList SheetNames() const = 0;
+    const QStringList &SheetNames() const { return sheetNames_; }
     // Calls onRow for every row that holds a cell, in ascending row order; onRow returns false to stop.
     // Empty text on success, else why the sheet cannot be read.
     virtual QString ReadSheet(int index, const RowHandler &onRow) = 0;
+
+  protected:
+    QStringList sheetNames_; // filled by the reader of each kind when it opens the workbook
 };
 
 // Opens the workbook; on failure returns null and the reason in *error.

@@ -1,6 +1,7 @@
 // The xls reader: BIFF8 records of the Workbook stream. Strings that run over CONTINUE records are read
 // across any number of them, each part with its own flags byte; every length and position is checked
 // against the record it lies in.
+#include "platform/sheet/BiffRecords.h"
 #include "platform/sheet/NumberFormats.h"
 #include "platform/sheet/WorkbookReader.h"
 
@@ -14,25 +15,6 @@ namespace sheet
 
 namespace
 {
-
-constexpr quint16 recBof = 0x0809;
-constexpr quint16 recEof = 0x000A;
-constexpr quint16 recFilePass = 0x002F;
-constexpr quint16 recDate1904 = 0x0022;
-constexpr quint16 recFormat = 0x041E;
-constexpr quint16 recXf = 0x00E0;
-constexpr quint16 recBoundSheet = 0x0085;
-constexpr quint16 recSst = 0x00FC;
-constexpr quint16 recContinue = 0x003C;
-constexpr quint16 recLabelSst = 0x00FD;
-constexpr quint16 recLabel = 0x0204;
-constexpr quint16 recRString = 0x00D6;
-constexpr quint16 recNumber = 0x0203;
-constexpr quint16 recRk = 0x027E;
-constexpr quint16 recMulRk = 0x00BD;
-constexpr quint16 recBoolErr = 0x0205;
-constexpr quint16 recFormula = 0x0006;
-constexpr quint16 recString = 0x0207;
 
 constexpr int maxColumns = 256;
 
@@ -261,7 +243,7 @@ Fragments Continued(const QByteArray &stream, const Record &first, Records &reco
     Fragments fragments(stream, first);
     quint16 next;
     Record record;
-    while (records.PeekType(&next) && next == recContinue && records.Next(&record, error))
+    while (records.PeekType(&next) && next == biff::Continue && records.Next(&record, error))
         fragments.Add(record);
     return fragments;
 }
@@ -272,20 +254,9 @@ class XlsReader : public WorkbookReader
     explicit XlsReader(const QByteArray &stream) : stream_(stream) {}
 
     QString ReadGlobals();
-    QStringList SheetNames() const override
-    {
-        QStringList names;
-        for (const SheetInfo &sheet : sheets_)
-            names << sheet.name;
-        return names;
-    }
     QString ReadSheet(int index, const RowHandler &onRow) override;
 
   private:
-    struct SheetInfo {
-        QString name;
-        quint32 offset;
-    };
     Cell NumberCell(double value, int xf) const
     {
         if (xf >= 0 && size_t(xf) < xfIsDate_.size() && xfIsDate_[size_t(xf)])
@@ -297,7 +268,7 @@ class XlsReader : public WorkbookReader
     bool date1904_ = false;
     std::vector<QString> strings_;
     std::vector<bool> xfIsDate_;
-    std::vector<SheetInfo> sheets_;
+    std::vector<quint32> sheetOffsets_; // of each sheet in sheetNames_
 };
 
 QString XlsReader::ReadGlobals()
@@ -305,7 +276,7 @@ QString XlsReader::ReadGlobals()
     Records records(stream_, 0);
     Record record;
     QString error;
-    if (!records.Next(&record, &error) || record.type != recBof || record.size < 4)
+    if (!records.Next(&record, &error) || record.type != biff::Bof || record.size < 4)
         return error.isEmpty() ? Broken(QStringLiteral("no workbook start")) : error;
     if (BodyU16(stream_, record, 0) != 0x0600)
         return QStringLiteral("不支持 Excel 95 及更早版本的 xls 文件，请另存为新版本后再导入");
@@ -313,18 +284,18 @@ QString XlsReader::ReadGlobals()
     std::vector<int> xfFormats;
     while (records.Next(&record, &error)) {
         switch (record.type) {
-        case recEof: {
+        case biff::Eof: {
             for (int format : xfFormats)
                 xfIsDate_.push_back(IsDateFormat(format, formats.value(format)));
             return {};
         }
-        case recFilePass:
+        case biff::FilePass:
             return QStringLiteral("工作簿设有打开密码，请在 Excel 中取消密码后再导入");
-        case recDate1904:
+        case biff::Date1904:
             if (record.size >= 2)
                 date1904_ = BodyU16(stream_, record, 0) == 1;
             break;
-        case recFormat: {
+        case biff::Format: {
             Fragments body = Continued(stream_, record, records, &error);
             quint16 id;
             QString code;
@@ -333,23 +304,25 @@ QString XlsReader::ReadGlobals()
             formats.insert(id, code);
             break;
         }
-        case recXf:
+        case biff::Xf:
             if (record.size < 4)
                 return Broken(QStringLiteral("cell format"));
             xfFormats.push_back(BodyU16(stream_, record, 2));
             break;
-        case recBoundSheet: {
+        case biff::BoundSheet: {
             Fragments body(stream_, record);
             quint32 offset;
             quint8 state, type;
             QString name;
             if (!body.U32(&offset) || !body.U8(&state) || !body.U8(&type) || !body.String(true, &name))
                 return Broken(QStringLiteral("sheet list"));
-            if (type == 0)
-                sheets_.push_back({name, offset});
+            if (type == 0) {
+                sheetNames_ << name;
+                sheetOffsets_.push_back(offset);
+            }
             break;
         }
-        case recSst: {
+        case biff::Sst: {
             Fragments body = Continued(stream_, record, records, &error);
             quint32 total, unique;
             if (!body.U32(&total) || !body.U32(&unique))
@@ -375,15 +348,15 @@ QString XlsReader::ReadGlobals()
 
 QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
 {
-    if (index < 0 || size_t(index) >= sheets_.size())
+    if (index < 0 || size_t(index) >= sheetOffsets_.size())
         return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
-    const quint32 offset = sheets_[size_t(index)].offset;
+    const quint32 offset = sheetOffsets_[size_t(index)];
     if (qint64(offset) >= stream_.size())
         return Broken(QStringLiteral("sheet position"));
     Records records(stream_, offset);
     Record record;
     QString error;
-    if (!records.Next(&record, &error) || record.type != recBof || record.size < 4)
+    if (!records.Next(&record, &error) || record.type != biff::Bof || record.size < 4)
         return error.isEmpty() ? Broken(QStringLiteral("no sheet start")) : error;
     if (BodyU16(stream_, record, 2) != 0x0010)
         return {}; // a dialog or chart sheet holds no cells
@@ -403,11 +376,11 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
     int pendingRow = -1; // a formula whose text result follows in a STRING record
     int pendingColumn = -1;
     while (depth > 0 && records.Next(&record, &error)) {
-        if (record.type == recBof) {
+        if (record.type == biff::Bof) {
             ++depth;
             continue;
         }
-        if (record.type == recEof) {
+        if (record.type == biff::Eof) {
             --depth;
             continue;
         }
@@ -415,7 +388,7 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
             continue;
         const auto need = [&](int size) { return record.size >= size; };
         switch (record.type) {
-        case recLabelSst: {
+        case biff::LabelSst: {
             if (!need(10))
                 return Broken(QStringLiteral("text cell"));
             const quint32 string = qFromLittleEndian<quint32>(stream_.constData() + record.body + 6);
@@ -426,8 +399,8 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
                 text.isEmpty() ? Cell{} : Cell::Text(text));
             break;
         }
-        case recLabel:
-        case recRString: {
+        case biff::Label:
+        case biff::RString: {
             if (!need(6))
                 return Broken(QStringLiteral("text cell"));
             Fragments body = Continued(stream_, record, records, &error);
@@ -439,20 +412,20 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
                 text.isEmpty() ? Cell{} : Cell::Text(text));
             break;
         }
-        case recNumber:
+        case biff::Number:
             if (!need(14))
                 return Broken(QStringLiteral("number cell"));
             put(BodyU16(stream_, record, 0), BodyU16(stream_, record, 2),
                 NumberCell(BodyF64(stream_, record, 6), BodyU16(stream_, record, 4)));
             break;
-        case recRk:
+        case biff::Rk:
             if (!need(10))
                 return Broken(QStringLiteral("number cell"));
             put(BodyU16(stream_, record, 0), BodyU16(stream_, record, 2),
                 NumberCell(RkValue(qFromLittleEndian<quint32>(stream_.constData() + record.body + 6)),
                            BodyU16(stream_, record, 4)));
             break;
-        case recMulRk: {
+        case biff::MulRk: {
             if (!need(6))
                 return Broken(QStringLiteral("number cells"));
             const int row = BodyU16(stream_, record, 0);
@@ -467,7 +440,7 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
             }
             break;
         }
-        case recBoolErr: {
+        case biff::BoolErr: {
             if (!need(8))
                 return Broken(QStringLiteral("flag cell"));
             const quint8 value = quint8(stream_.at(record.body + 6));
@@ -476,7 +449,7 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
                 isError ? Cell::ErrorValue(ErrorText(value)) : Cell::Boolean(value != 0));
             break;
         }
-        case recFormula: {
+        case biff::Formula: {
             if (!need(20))
                 return Broken(QStringLiteral("formula cell"));
             const int row = BodyU16(stream_, record, 0);
@@ -497,7 +470,7 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
             }
             break;
         }
-        case recString: {
+        case biff::String: {
             Fragments body = Continued(stream_, record, records, &error);
             QString text;
             if (!body.String(false, &text))

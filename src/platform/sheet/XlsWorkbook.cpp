@@ -1,4 +1,5 @@
 #include "platform/sheet/XlsWorkbook.h"
+#include "platform/sheet/BiffRecords.h"
 
 #include "platform/sheet/CellRules.h"
 #include "platform/sheet/CompoundFile.h"
@@ -15,28 +16,6 @@ namespace sheet
 
 namespace
 {
-
-// Record types.
-constexpr quint16 recBof = 0x0809;
-constexpr quint16 recEof = 0x000A;
-constexpr quint16 recCodepage = 0x0042;
-constexpr quint16 recWindow1 = 0x003D;
-constexpr quint16 recDate1904 = 0x0022;
-constexpr quint16 recFont = 0x0031;
-constexpr quint16 recFormat = 0x041E;
-constexpr quint16 recXf = 0x00E0;
-constexpr quint16 recStyle = 0x0293;
-constexpr quint16 recBoundSheet = 0x0085;
-constexpr quint16 recSst = 0x00FC;
-constexpr quint16 recContinue = 0x003C;
-constexpr quint16 recExtSst = 0x00FF;
-constexpr quint16 recColInfo = 0x007D;
-constexpr quint16 recDimensions = 0x0200;
-constexpr quint16 recWindow2 = 0x023E;
-constexpr quint16 recLabelSst = 0x00FD;
-constexpr quint16 recNumber = 0x0203;
-constexpr quint16 recBoolErr = 0x0205;
-constexpr quint16 recBlank = 0x0201;
 
 constexpr int maxRecordData = 8224;
 constexpr int firstCustomFormat = 164;
@@ -288,11 +267,11 @@ void XlsWorkbook::SetColumnWidth(int sheet, int column, int widthPixels)
 QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
 {
     Bytes out;
-    Record(out, recBof, BofBody(0x0005));
+    Record(out, biff::Bof, BofBody(0x0005));
     {
         Bytes body;
         body.U16(1200); // text is UTF-16
-        Record(out, recCodepage, body.Data());
+        Record(out, biff::Codepage, body.Data());
     }
     {
         Bytes body;
@@ -305,33 +284,33 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
         body.U16(0);      // first visible tab
         body.U16(1);      // selected tabs
         body.U16(0x0258); // tab bar width
-        Record(out, recWindow1, body.Data());
+        Record(out, biff::Window1, body.Data());
     }
     {
         Bytes body;
         body.U16(0); // 1900 date system
-        Record(out, recDate1904, body.Data());
+        Record(out, biff::Date1904, body.Data());
     }
     for (int i = 0; i < 4; ++i)
-        Record(out, recFont, FontBody(false));
-    Record(out, recFont, FontBody(true));
+        Record(out, biff::Font, FontBody(false));
+    Record(out, biff::Font, FontBody(true));
     for (size_t i = 0; i < formats_.size(); ++i) {
         Bytes body;
         body.U16(firstCustomFormat + int(i));
         body.Append(UnicodeString(formats_[i], false));
-        Record(out, recFormat, body.Data());
+        Record(out, biff::Format, body.Data());
     }
     for (int i = 0; i < defaultCellXf; ++i)
-        Record(out, recXf, XfBody(0, 0, true));
-    Record(out, recXf, XfBody(0, 0, false));
+        Record(out, biff::Xf, XfBody(0, 0, true));
+    Record(out, biff::Xf, XfBody(0, 0, false));
     for (const auto &[font, format] : cellXfs_)
-        Record(out, recXf, XfBody(font, format, false));
+        Record(out, biff::Xf, XfBody(font, format, false));
     {
         Bytes body;
         body.U16(0x8000); // built-in style of style format 0
         body.U8(0);       // "Normal"
         body.U8(0xFF);
-        Record(out, recStyle, body.Data());
+        Record(out, biff::Style, body.Data());
     }
     for (const Sheet &sheet : sheets_) {
         Bytes body;
@@ -340,7 +319,7 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
         body.U8(0);  // worksheet
         body.Append(UnicodeString(sheet.name, true));
         boundSheetFields->push_back(out.Size() + 4);
-        Record(out, recBoundSheet, body.Data());
+        Record(out, biff::BoundSheet, body.Data());
     }
 
     // Shared strings: SST and as many CONTINUE records as needed. A string that does not fit in what
@@ -383,7 +362,7 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
     std::vector<int> recordPositions;
     for (size_t r = 0; r < records.size(); ++r) {
         recordPositions.push_back(out.Size());
-        Record(out, r == 0 ? recSst : recContinue, records[r].Data());
+        Record(out, r == 0 ? biff::Sst : biff::Continue, records[r].Data());
     }
     {
         Bytes body;
@@ -393,9 +372,9 @@ QByteArray XlsWorkbook::GlobalsStream(std::vector<int> *boundSheetFields) const
             body.U16(4 + bucket.offset);
             body.U16(0);
         }
-        Record(out, recExtSst, body.Data());
+        Record(out, biff::ExtSst, body.Data());
     }
-    Record(out, recEof, {});
+    Record(out, biff::Eof, {});
     return out.Data();
 }
 
@@ -415,7 +394,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
     }
 
     Bytes out;
-    Record(out, recBof, BofBody(0x0010));
+    Record(out, biff::Bof, BofBody(0x0010));
     QList<int> widthColumns = sheet.widths.keys();
     std::sort(widthColumns.begin(), widthColumns.end());
     for (int column : widthColumns) {
@@ -426,7 +405,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
         body.U16(defaultCellXf);
         body.U16(0);
         body.U16(0);
-        Record(out, recColInfo, body.Data());
+        Record(out, biff::ColInfo, body.Data());
     }
     {
         int lastRow = -1;
@@ -443,7 +422,7 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
         body.U16(unique.empty() ? 0 : firstColumn);
         body.U16(lastColumn + 1);
         body.U16(0);
-        Record(out, recDimensions, body.Data());
+        Record(out, biff::Dimensions, body.Data());
     }
     for (const CellRecord &cell : unique) {
         Bytes body;
@@ -453,19 +432,19 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
         switch (cell.kind) {
         case Kind::Text:
             body.U32(quint32(cell.stringIndex));
-            Record(out, recLabelSst, body.Data());
+            Record(out, biff::LabelSst, body.Data());
             break;
         case Kind::Number:
             body.F64(cell.number);
-            Record(out, recNumber, body.Data());
+            Record(out, biff::Number, body.Data());
             break;
         case Kind::Boolean:
             body.U8(cell.number != 0 ? 1 : 0);
             body.U8(0); // a flag, not an error value
-            Record(out, recBoolErr, body.Data());
+            Record(out, biff::BoolErr, body.Data());
             break;
         case Kind::Blank:
-            Record(out, recBlank, body.Data());
+            Record(out, biff::Blank, body.Data());
             break;
         }
     }
@@ -481,9 +460,9 @@ QByteArray XlsWorkbook::SheetStream(const Sheet &sheet, bool selected) const
         body.U16(0);
         body.U16(0);
         body.U32(0);
-        Record(out, recWindow2, body.Data());
+        Record(out, biff::Window2, body.Data());
     }
-    Record(out, recEof, {});
+    Record(out, biff::Eof, {});
     return out.Data();
 }
 

@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 
 namespace sheet
@@ -209,20 +210,9 @@ class XlsxReader : public WorkbookReader
     explicit XlsxReader(const ReadLimits &limits) : limits_(limits) {}
 
     QString Open(const QString &path);
-    QStringList SheetNames() const override
-    {
-        QStringList names;
-        for (const SheetInfo &sheet : sheets_)
-            names << sheet.name;
-        return names;
-    }
     QString ReadSheet(int index, const RowHandler &onRow) override;
 
   private:
-    struct SheetInfo {
-        QString name;
-        QString part;
-    };
     struct Relationship {
         QString type;
         QString target; // resolved part name
@@ -230,6 +220,10 @@ class XlsxReader : public WorkbookReader
 
     // Opens a part; null with *error set when it is missing or cannot be read.
     std::unique_ptr<XmlPart> Part(const QString &name, QString *error) const;
+    // Calls onElement at each start and end of an element of the part; a text it returns stops the read
+    // and is returned.
+    QString EachElement(const QString &part,
+                        const std::function<QString(XmlPart &, bool start)> &onElement) const;
     QString Relationships(const QString &part, QHash<QString, Relationship> *out) const;
     QString ReadWorkbook(const QString &part);
     QString ReadStyles(const QString &part);
@@ -239,7 +233,7 @@ class XlsxReader : public WorkbookReader
     const ReadLimits limits_;
     std::unique_ptr<zip_t, ZipCloser> archive_;
     bool date1904_ = false;
-    std::vector<SheetInfo> sheets_;
+    QStringList sheetParts_; // of each sheet in sheetNames_
     std::vector<QString> strings_;
     std::vector<bool> styleIsDate_;
 };
@@ -255,30 +249,41 @@ std::unique_ptr<XmlPart> XlsxReader::Part(const QString &name, QString *error) c
     return error->isEmpty() ? std::move(part) : nullptr;
 }
 
+QString XlsxReader::EachElement(const QString &partName,
+                                const std::function<QString(XmlPart &, bool start)> &onElement) const
+{
+    QString error;
+    std::unique_ptr<XmlPart> part = Part(partName, &error);
+    if (!part)
+        return error;
+    for (;;) {
+        const auto token = part->Next();
+        if (token == QXmlStreamReader::Invalid)
+            return part->Error();
+        if (token == QXmlStreamReader::EndDocument)
+            return {};
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) {
+            error = onElement(*part, token == QXmlStreamReader::StartElement);
+            if (!error.isEmpty())
+                return error;
+        }
+    }
+}
+
 QString XlsxReader::Relationships(const QString &part, QHash<QString, Relationship> *out) const
 {
     const QString folder = FolderOf(part);
     const QString name = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
                          part.section(u'/', -1) + QStringLiteral(".rels");
-    QString error;
-    std::unique_ptr<XmlPart> xml = Part(name, &error);
-    if (!xml)
-        return error;
-    for (;;) {
-        const auto token = xml->Next();
-        if (token == QXmlStreamReader::Invalid)
-            return xml->Error();
-        if (token == QXmlStreamReader::EndDocument)
-            return {};
-        if (token == QXmlStreamReader::StartElement && xml->Xml().name() == u"Relationship") {
-            const QXmlStreamAttributes attributes = xml->Xml().attributes();
-            if (attributes.value(QLatin1String("TargetMode")) == u"External")
-                continue;
+    return EachElement(name, [&](XmlPart &xml, bool start) {
+        const QXmlStreamAttributes attributes = xml.Xml().attributes();
+        if (start && xml.Xml().name() == u"Relationship" &&
+            attributes.value(QLatin1String("TargetMode")) != u"External")
             out->insert(attributes.value(QLatin1String("Id")).toString(),
                         {attributes.value(QLatin1String("Type")).toString(),
                          Resolve(folder, attributes.value(QLatin1String("Target")).toString())});
-        }
-    }
+        return QString();
+    });
 }
 
 QString XlsxReader::Open(const QString &path)
@@ -307,96 +312,68 @@ QString XlsxReader::ReadWorkbook(const QString &part)
     QString error = Relationships(part, &relationships);
     if (!error.isEmpty())
         return error;
-    std::unique_ptr<XmlPart> xml = Part(part, &error);
-    if (!xml)
-        return error;
-    for (bool done = false; !done;) {
-        const auto token = xml->Next();
-        if (token == QXmlStreamReader::Invalid)
-            return xml->Error();
-        done = token == QXmlStreamReader::EndDocument;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = xml->Xml().attributes();
-        if (xml->Xml().name() == u"workbookPr") {
+    error = EachElement(part, [&](XmlPart &xml, bool start) {
+        const QXmlStreamAttributes attributes = xml.Xml().attributes();
+        if (start && xml.Xml().name() == u"workbookPr") {
             const auto value = attributes.value(QLatin1String("date1904"));
             date1904_ = value == u"1" || value == u"true";
-        } else if (xml->Xml().name() == u"sheet") {
+        } else if (start && xml.Xml().name() == u"sheet") {
             QString id;
             for (const QXmlStreamAttribute &attribute : attributes)
                 if (attribute.name() == u"id" && attribute.namespaceUri().contains(u"relationships"))
                     id = attribute.value().toString();
             const Relationship relationship = relationships.value(id);
-            if (relationship.type.endsWith(QLatin1String("/worksheet")))
-                sheets_.push_back({attributes.value(QLatin1String("name")).toString(), relationship.target});
+            if (relationship.type.endsWith(QLatin1String("/worksheet"))) {
+                sheetNames_ << attributes.value(QLatin1String("name")).toString();
+                sheetParts_ << relationship.target;
+            }
         }
+        return QString();
+    });
+    for (auto it = relationships.cbegin(); error.isEmpty() && it != relationships.cend(); ++it) {
+        if (it->type.endsWith(QLatin1String("/sharedStrings")))
+            error = ReadSharedStrings(it->target);
+        else if (it->type.endsWith(QLatin1String("/styles")))
+            error = ReadStyles(it->target);
     }
-    for (const Relationship &relationship : std::as_const(relationships)) {
-        if (relationship.type.endsWith(QLatin1String("/sharedStrings")))
-            error = ReadSharedStrings(relationship.target);
-        else if (relationship.type.endsWith(QLatin1String("/styles")))
-            error = ReadStyles(relationship.target);
-        if (!error.isEmpty())
-            return error;
-    }
-    return {};
+    return error;
 }
 
 QString XlsxReader::ReadStyles(const QString &part)
 {
-    QString error;
-    std::unique_ptr<XmlPart> xml = Part(part, &error);
-    if (!xml)
-        return error;
     QHash<int, QString> formats;
     bool inCellFormats = false;
-    for (;;) {
-        const auto token = xml->Next();
-        if (token == QXmlStreamReader::Invalid)
-            return xml->Error();
-        if (token == QXmlStreamReader::EndDocument)
-            return {};
-        const auto name = xml->Xml().name();
-        if (token == QXmlStreamReader::EndElement && name == u"cellXfs")
-            inCellFormats = false;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attributes = xml->Xml().attributes();
-        if (name == u"numFmt") {
+    return EachElement(part, [&](XmlPart &xml, bool start) {
+        const auto name = xml.Xml().name();
+        const QXmlStreamAttributes attributes = xml.Xml().attributes();
+        if (name == u"cellXfs") {
+            inCellFormats = start;
+        } else if (start && name == u"numFmt") {
             formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
                            attributes.value(QLatin1String("formatCode")).toString());
-        } else if (name == u"cellXfs") {
-            inCellFormats = true;
-        } else if (name == u"xf" && inCellFormats) {
+        } else if (start && name == u"xf" && inCellFormats) {
             const int id = attributes.value(QLatin1String("numFmtId")).toInt();
             styleIsDate_.push_back(IsDateFormat(id, formats.value(id)));
         }
-    }
+        return QString();
+    });
 }
 
 QString XlsxReader::ReadSharedStrings(const QString &part)
 {
-    QString error;
-    std::unique_ptr<XmlPart> xml = Part(part, &error);
-    if (!xml)
-        return error;
     qint64 characters = 0;
-    for (;;) {
-        const auto token = xml->Next();
-        if (token == QXmlStreamReader::Invalid)
-            return xml->Error();
-        if (token == QXmlStreamReader::EndDocument)
-            return {};
-        if (token == QXmlStreamReader::StartElement && xml->Xml().name() == u"si") {
-            QString text;
-            if (!xml->ElementText(&text))
-                return xml->Error();
-            characters += text.size();
-            if (characters > limits_.maxSharedStringChars)
-                return QStringLiteral("工作簿的文本过多，无法读取");
-            strings_.push_back(Unescaped(text));
-        }
-    }
+    return EachElement(part, [&](XmlPart &xml, bool start) {
+        if (!start || xml.Xml().name() != u"si")
+            return QString();
+        QString text;
+        if (!xml.ElementText(&text))
+            return xml.Error();
+        characters += text.size();
+        if (characters > limits_.maxSharedStringChars)
+            return QStringLiteral("工作簿的文本过多，无法读取");
+        strings_.push_back(Unescaped(text));
+        return QString();
+    });
 }
 
 Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) const
@@ -414,10 +391,10 @@ Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) con
 
 QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
 {
-    if (index < 0 || size_t(index) >= sheets_.size())
+    if (index < 0 || index >= sheetParts_.size())
         return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
     QString error;
-    std::unique_ptr<XmlPart> part = Part(sheets_[size_t(index)].part, &error);
+    std::unique_ptr<XmlPart> part = Part(sheetParts_.at(index), &error);
     if (!part)
         return error;
     QXmlStreamReader &xml = part->Xml();
