@@ -1,5 +1,6 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/CompoundFile.h"
+#include "platform/sheet/NumberFormats.h"
 #include "platform/sheet/SheetExport.h"
 
 #include <gtest/gtest.h>
@@ -468,6 +469,62 @@ TEST_F(WorkbookFiles, TruncatedAndDamagedFilesNeverCrash)
             ReadEverything(path);
         }
     }
+}
+
+// Which number formats make a number a date, as Excel and LibreOffice show them.
+TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
+{
+    const struct {
+        int id;
+        const char *code;
+        bool date;
+    } cases[] = {
+        {14, "", true},
+        {22, "", true},
+        {31, "", true},
+        {57, "", true},
+        {0, "General", false},
+        {2, "0.00", false},
+        {164, "yyyy\\-mm\\-dd", true},
+        {164, "[$-804]yyyy\"年\"m\"月\"d\"日\"", true},
+        {164, "[h]:mm:ss", true},
+        {164, "mm:ss", true},
+        {164, "\"Date \"0", false},
+        {164, "[Red]0.00;[Blue]-0.00", false},
+        {164, "[$¥-804]#,##0.00", false},
+        {164, "0.00E+00", false},
+        {164, "#,##0 \"d\";\"yyyy\"", false},
+        {164, "\\d0", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sheet::IsDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
+}
+
+// Day numbers of both date systems, at the edges where readers disagree.
+TEST(WorkbookReader, DayNumbersBecomeDates)
+{
+    const struct {
+        double serial;
+        bool date1904;
+        Cell expected;
+    } cases[] = {
+        {1, false, Cell::Date(QDate(1900, 1, 1))},
+        {59, false, Cell::Date(QDate(1900, 2, 28))},
+        {60, false, Cell::Number(60)}, // Excel's 29 February 1900
+        {61, false, Cell::Date(QDate(1900, 3, 1))},
+        {0.5, false, Cell::DateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 0)))},
+        {45352.336909722222, false, Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)))},
+        {45351.999999999, false, Cell::Date(QDate(2024, 3, 1))}, // rounds to the next midnight
+        {2958465, false, Cell::Date(QDate(9999, 12, 31))},
+        {2958466, false, Cell::Number(2958466)},
+        {-1, false, Cell::Number(-1)},
+        {0, true, Cell::Date(QDate(1904, 1, 1))},
+        {43889, true, Cell::Date(QDate(2024, 2, 29))},
+        {2957003, true, Cell::Date(QDate(9999, 12, 31))},
+    };
+    for (const auto &c : cases)
+        ExpectSameCell(sheet::CellFromDayNumber(c.serial, c.date1904), c.expected,
+                       std::to_string(c.serial) + (c.date1904 ? " (1904)" : ""));
 }
 
 // Inputs the fuzzer (bench/sheet_fuzz) found to crash a reader, read as the import reads them.
