@@ -1,5 +1,6 @@
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetExport.h"
+#include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/XlsWorkbook.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,54 @@ TEST(SheetWriters, WorkbookCellsRoundTripInEveryReader)
             if (xls ? cases[i].xlsNotice : cases[i].xlsxNotice)
                 expectedNotices.push_back(int(i));
         EXPECT_EQ(noticed, expectedNotices) << sheet::ExportExtension(format).toStdString();
+    }
+}
+
+// LibreOffice reads the cells of both workbooks as the other readers do (it once read 1900-01-01 a day
+// early): each file is saved again by LibreOffice as xlsx and that file read with our reader.
+TEST(SheetWriters, WorkbookCellsRoundTripInLibreOffice)
+{
+    QTemporaryDir dir;
+    const std::vector<RoundTrip> cases = RoundTripCases();
+    sheet::SheetData data;
+    data.title = QStringLiteral("往返");
+    data.columns = {{QStringLiteral("用例"), 80}, {QStringLiteral("值"), 200}};
+    for (const RoundTrip &c : cases)
+        data.rows.push_back({Cell::Text(QString::fromUtf8(c.name)), c.written});
+    const QString resaved = dir.filePath(QStringLiteral("resaved"));
+    QDir().mkpath(resaved);
+    for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
+        const bool xls = format == ExportFormat::Xls;
+        const QString name = QStringLiteral("from-") + sheet::ExportExtension(format);
+        const QString path = dir.filePath(name + u'.' + sheet::ExportExtension(format));
+        sheet::WriteSheetFile(format, path, data);
+        ASSERT_EQ(testsupport::ConvertWithLibreOffice({path}, QStringLiteral("xlsx"), resaved), QString());
+        sheet::SheetRows read;
+        ASSERT_EQ(sheet::ReadWholeSheet(resaved + u'/' + name + QStringLiteral(".xlsx"), 0, &read),
+                  QString());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const RoundTrip &c = cases[i];
+            SCOPED_TRACE(std::string(xls ? "xls: " : "xlsx: ") + c.name);
+            const QVariant value = xls ? c.xls : c.xlsx;
+            const QByteArray type(c.type);
+            Cell expected;
+            if (type == "text") // LibreOffice keeps a line break as LF alone
+                expected = Cell::Text(value.toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            else if (type == "number")
+                expected = Cell::Number(value.toDouble());
+            else if (type == "boolean")
+                expected = Cell::Boolean(value.toBool());
+            else if (type == "date" && value.toString().size() == 10)
+                expected = Cell::Date(QDate::fromString(value.toString(), Qt::ISODate));
+            else if (type == "date")
+                expected = Cell::DateTime(
+                    QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            const auto &row = read.rows.at(i + 1);
+            const Cell cell = row.size() > 1 ? row[1] : Cell{};
+            EXPECT_EQ(cell.kind, expected.kind);
+            EXPECT_TRUE(cell.value == expected.value) << sheet::CellText(cell).left(40).toStdString() << " ("
+                                                      << sheet::CellText(cell).size() << ")";
+        }
     }
 }
 
