@@ -190,10 +190,12 @@ QString Resolve(const QString &folder, const QString &target)
 {
     QStringList parts = target.startsWith(u'/') ? QStringList() : folder.split(u'/', Qt::SkipEmptyParts);
     for (const QString &piece : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (piece == QLatin1String(".."))
-            !parts.isEmpty() ? parts.removeLast() : void();
-        else if (piece != QLatin1String("."))
+        if (piece == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != QLatin1String(".")) {
             parts << piece;
+        }
     }
     return parts.join(u'/');
 }
