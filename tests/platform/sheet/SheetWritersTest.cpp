@@ -301,15 +301,22 @@ std::vector<RoundTrip> RoundTripCases()
     };
 }
 
-TEST(SheetWriters, WorkbookCellsRoundTripInEveryReader)
+// The cases as a sheet: each row its name and the cell written.
+sheet::SheetData RoundTripSheet(const std::vector<RoundTrip> &cases)
 {
-    QTemporaryDir dir;
-    const std::vector<RoundTrip> cases = RoundTripCases();
     sheet::SheetData data;
     data.title = QStringLiteral("往返");
     data.columns = {{QStringLiteral("用例"), 80}, {QStringLiteral("值"), 200}};
     for (const RoundTrip &c : cases)
         data.rows.push_back({Cell::Text(QString::fromUtf8(c.name)), c.written});
+    return data;
+}
+
+TEST(SheetWriters, WorkbookCellsRoundTripInEveryReader)
+{
+    QTemporaryDir dir;
+    const std::vector<RoundTrip> cases = RoundTripCases();
+    const sheet::SheetData data = RoundTripSheet(cases);
 
     for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
         const bool xls = format == ExportFormat::Xls;
@@ -362,11 +369,7 @@ TEST(SheetWriters, WorkbookCellsRoundTripInLibreOffice)
 {
     QTemporaryDir dir;
     const std::vector<RoundTrip> cases = RoundTripCases();
-    sheet::SheetData data;
-    data.title = QStringLiteral("往返");
-    data.columns = {{QStringLiteral("用例"), 80}, {QStringLiteral("值"), 200}};
-    for (const RoundTrip &c : cases)
-        data.rows.push_back({Cell::Text(QString::fromUtf8(c.name)), c.written});
+    const sheet::SheetData data = RoundTripSheet(cases);
     const QString resaved = dir.filePath(QStringLiteral("resaved"));
     QDir().mkpath(resaved);
     for (const ExportFormat format : {ExportFormat::Xls, ExportFormat::Xlsx}) {
