@@ -20,6 +20,15 @@ class PanelStatusBar : public QStatusBar
     int PanelCount() const { return int(panels_.size()); }
     void SetPanelText(int panel, const QString &text); // nothing happens for a panel that does not exist
     QString PanelText(int panel) const;
+    // The panel's label; null for a panel that does not exist.
+    QLabel *Panel(int panel) const;
+    void SetPanelWidth(int panel, int width);
+
+  signals:
+    void PanelClicked(int panel);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     std::vector<QLabel *> panels_;

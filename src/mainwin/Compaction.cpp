@@ -1,0 +1,156 @@
+#include "mainwin/Compaction.h"
+
+#include "common/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/Query.h"
+#include "startup/ConnectionPool.h"
+#include "startup/DatabaseFiles.h"
+#include "startup/Globals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace
+{
+
+const QString successText = QStringLiteral("压缩成功！");
+const QString failureText = QStringLiteral("压缩失败！");
+
+void RemoveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        QFile::remove(path);
+}
+
+// Flushes a file (or a folder's entries) to the disk, so that a rename is not seen before its data.
+void SyncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.toStdString() + " to sync it");
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        throw std::runtime_error("cannot sync " + path.toStdString());
+}
+
+QStringList TableNames(db::Connection &connection)
+{
+    db::Query query(connection);
+    query.SetSql(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+    query.Open();
+    QStringList names;
+    for (int row = 0; row < query.Data().RecordCount(); ++row)
+        names << query.Data().Value(row, 0).toString();
+    return names;
+}
+
+qint64 RowCount(db::Connection &connection, const QString &table)
+{
+    db::Query query(connection);
+    query.SetSql(QStringLiteral("select count(*) as n from \"%1\"")
+                     .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    query.Open();
+    return query.AsInteger(u"n");
+}
+
+// The copy must hold the same tables with the same number of rows and pass the integrity check.
+void VerifyCopy(db::Connection &source, const QString &copyPath)
+{
+    db::Connection copy;
+    copy.OpenFile(copyPath);
+    {
+        db::Query check(copy);
+        check.SetSql(QStringLiteral("pragma integrity_check"));
+        check.Open();
+        if (check.Data().RecordCount() != 1 || check.Data().Value(0, 0).toString() != QLatin1String("ok"))
+            throw std::runtime_error("the compacted copy fails the integrity check");
+    }
+    const QStringList tables = TableNames(source);
+    if (TableNames(copy) != tables)
+        throw std::runtime_error("the compacted copy lacks tables");
+    for (const QString &table : tables) {
+        if (RowCount(source, table) != RowCount(copy, table))
+            throw std::runtime_error("the compacted copy lacks rows of " + table.toStdString());
+    }
+    copy.ExecSql(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+}
+
+void Step(const CompactionStepHook &beforeStep, CompactionStep step)
+{
+    if (beforeStep)
+        beforeStep(step);
+}
+
+} // namespace
+
+QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &beforeStep)
+{
+    const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
+    const QString copyPath = AppPath + QStringLiteral("/temp.mdb");
+    RemoveFile(copyPath);
+    RemoveFile(copyPath + QStringLiteral("-wal"));
+    RemoveFile(copyPath + QStringLiteral("-shm"));
+    RemoveFile(AppPath + QStringLiteral("/bak"));
+
+    QString result = successText;
+    try {
+        Step(beforeStep, CompactionStep::ClosePool);
+        pool.Close();
+        // A connection a worker still holds would go on writing into the replaced file.
+        if (pool.InUseCount(DbPoolName) > 0)
+            throw std::runtime_error("the data file is still in use");
+
+        {
+            db::Connection source;
+            source.OpenFile(dataPath);
+            Step(beforeStep, CompactionStep::Checkpoint);
+            source.ExecSql(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+
+            Step(beforeStep, CompactionStep::Vacuum);
+            db::Query vacuum(source);
+            vacuum.SetSql(QStringLiteral("vacuum into :target"));
+            vacuum.BindText(1, copyPath);
+            vacuum.Exec();
+            vacuum.Close();
+
+            Step(beforeStep, CompactionStep::Verify);
+            VerifyCopy(source, copyPath);
+            SyncPath(copyPath);
+        } // the last connection to the data file closes here, which removes its -wal and -shm
+
+        Step(beforeStep, CompactionStep::Replace);
+        // A journal left beside the data file belongs to the old file and must not meet the new one.
+        RemoveFile(dataPath + QStringLiteral("-wal"));
+        RemoveFile(dataPath + QStringLiteral("-shm"));
+        RemoveFile(copyPath + QStringLiteral("-wal"));
+        RemoveFile(copyPath + QStringLiteral("-shm"));
+        if (std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(dataPath).constData()) !=
+            0)
+            throw std::runtime_error("the compacted copy cannot take the data file's name");
+        SyncPath(AppPath);
+    } catch (const std::exception &error) {
+        result = failureText;
+        WriteErrorLog(QString::fromUtf8(error.what()), QStringLiteral("A_10000"));
+        RemoveFile(copyPath);
+    }
+
+    try {
+        Step(beforeStep, CompactionStep::RebuildPool);
+        InitConnectionPool(pool);
+        db::Connection test(DbPoolName); // the rebuilt pool must open the data file again
+    } catch (const std::exception &error) {
+        result = failureText;
+        WriteErrorLog(QStringLiteral("连接池重建失败：") + QString::fromUtf8(error.what()),
+                      QStringLiteral("A_10000"));
+    }
+    return result;
+}

@@ -1,0 +1,31 @@
+#include "mainwin/UpdateCheck.h"
+
+#include "common/ErrorLog.h"
+#include "platform/net/Http.h"
+#include "startup/Globals.h"
+
+UpdateCheckState CheckForNewerBuild(const UpdateCheckRequest &request)
+{
+    net::HttpRequest http;
+    http.url = request.url;
+    http.userAgent = request.userAgent;
+    http.caFile = request.caFile;
+    http.connectTimeout = std::chrono::milliseconds(3000);
+    http.responseTimeout = std::chrono::milliseconds(10000);
+    http.followRedirects = true;
+    http.headers = {QStringLiteral("Accept: application/json;"), QStringLiteral("Accept-Charset: UTF-8"),
+                    QStringLiteral("Accept-Language: zh-CN"),
+                    QStringLiteral("Content-Type: application/json;UTF-8;")};
+    const net::HttpResponse response = net::HttpGet(http);
+    if (!response.transferred)
+        WriteErrorLog(response.error, QStringLiteral("geturlinfo_10002"), -1, -1);
+
+    const ManifestReading reading = ReadUpdateManifest(response.body, UpdateBuildNumber);
+    if (reading.texts.version)
+        UpdateVersionText = *reading.texts.version;
+    if (reading.texts.title)
+        UpdateTitle = *reading.texts.title;
+    if (reading.texts.content)
+        UpdateContent = *reading.texts.content;
+    return reading.state;
+}

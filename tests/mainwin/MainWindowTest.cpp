@@ -1,0 +1,441 @@
+#include "mainwin/MainWindow.h"
+#include "mainwin/NavigatorForm.h"
+
+#include "common/BusyState.h"
+#include "common/WaitOverlay.h"
+#include "common/Workers.h"
+#include "mainwin/WaitLoadingForm.h"
+#include "platform/os/IdleTime.h"
+#include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/ShellOpen.h"
+#include "platform/ui/TabHost.h"
+#include "startup/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include "ModalScript.h"
+#include "TestFiles.h"
+#include "TestProgramFolder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace mainwin;
+using testsupport::ModalScript;
+
+namespace
+{
+
+const QString noRight = QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：");
+
+bool WorkersFinish()
+{
+    return QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 10000);
+}
+
+// A list form standing in for a subsystem's own: counts how many were made.
+struct ListFormCounter {
+    int made = 0;
+    FormFactory Factory()
+    {
+        return [this](QWidget *owner) {
+            ++made;
+            return new QWidget(owner);
+        };
+    }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ClearRegistrations();
+        SetMainWindowServices({});
+        InstallWaitForm();
+        LoggedIn = true;
+        OperatorName = QStringLiteral("张三");
+        RightsLabel = QStringLiteral("其他权限");
+        RightsList = QStringLiteral("0100502-0100802");
+        opened.clear();
+        ui::SetShellOpener([this](const QString &target) { opened << target; });
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->LockTM.stop();
+        EXPECT_TRUE(WorkersFinish());
+        main.reset();
+        ui::SetShellOpener({});
+        os::InputIdleTracker::Instance().SetTickSource({});
+        ClearRegistrations();
+        SetMainWindowServices({});
+    }
+    void ShowMain()
+    {
+        main = std::make_unique<TFrm_Main>();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->LockTM.isActive(); }, 5000));
+        ASSERT_TRUE(WorkersFinish());
+    }
+    void Click(const char *id)
+    {
+        if (QAbstractButton *button = main->dxRibbon1->FindButton(QLatin1String(id)))
+            button->click();
+        else if (QAction *action = main->dxRibbon1->FindAction(QLatin1String(id)))
+            action->trigger();
+        else
+            ADD_FAILURE() << "no ribbon item " << id;
+    }
+    QStringList Tabs() const { return main->cxPageControl1->Captions(); }
+
+    testsupport::TestProgramFolder folder;
+    std::unique_ptr<TFrm_Main> main;
+    QStringList opened;
+};
+
+TEST_F(MainWindowTest, FirstShowOpensTheNavigatorAndFillsTheStatusBar)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("Navigator")));
+    UpdateSiteUrl = QStringLiteral("https://labels.example");
+    ShowMain();
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("导航窗口")});
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vorla条码标签打印软件10.1"));
+    ui::PanelStatusBar *bar = main->dxRibbonStatusBar1;
+    EXPECT_EQ(bar->PanelText(0), QStringLiteral("就绪"));
+    EXPECT_EQ(bar->PanelText(1), QStringLiteral("安装目录：") + folder.path());
+    EXPECT_TRUE(bar->PanelText(2).startsWith(QStringLiteral("今天是：")));
+    EXPECT_EQ(bar->PanelText(3), QStringLiteral("张三[其他权限]"));
+    EXPECT_EQ(bar->PanelText(4), QStringLiteral("官方网站：https://labels.example"));
+    EXPECT_EQ(main->SettingsReloadFlag.load(), 0);
+    EXPECT_EQ(main->dxRibbon1->TabCaptions(), (QStringList{QStringLiteral("基础数据"), QStringLiteral("工具"),
+                                                           QStringLiteral("窗口"), QStringLiteral("帮助")}));
+
+    // The page was written in GBK and shown.
+    QFile page(folder.filePath(QStringLiteral("Navigator/index.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(bytes.contains("charset=gb2312"));
+    EXPECT_TRUE(bytes.contains(QByteArray("\xBF\xCD\xBB\xA7\xC4\xBF\xC2\xBC"))); // 客户目录 in GBK
+    auto *navigator = main->findChild<TFrm_XT_Welcome *>();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(navigator->CppWebBrowser1->toPlainText().contains(QStringLiteral("客户目录")));
+
+    // The install folder and web site panels open what they show.
+    emit bar->PanelClicked(1);
+    emit bar->PanelClicked(4);
+    EXPECT_EQ(opened, (QStringList{folder.path(), QStringLiteral("https://labels.example")}));
+}
+
+TEST_F(MainWindowTest, WithoutANavigatorFolderTheTabStaysEmpty)
+{
+    ShowMain();
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("导航窗口")});
+    auto *navigator = main->findChild<TFrm_XT_Welcome *>();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(navigator->CppWebBrowser1->toPlainText().isEmpty());
+    EXPECT_FALSE(navigator->AID_Tree->isVisible());
+}
+
+TEST_F(MainWindowTest, AListCommandOpensItsFormOnceAndBringsItBack)
+{
+    ListFormCounter customers, products;
+    RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
+    RegisterCommandForm(QStringLiteral("B_B_GoodsList"), products.Factory());
+    ShowMain();
+
+    Click("B_B_CustomerList");
+    Click("B_B_GoodsList");
+    EXPECT_EQ(Tabs(), (QStringList{QStringLiteral("导航窗口"), QStringLiteral("客户目录"),
+                                   QStringLiteral("产品目录")}));
+    EXPECT_EQ(main->cxPageControl1->currentIndex(), 2);
+    Click("B_B_CustomerList");
+    EXPECT_EQ(customers.made, 1);
+    EXPECT_EQ(main->cxPageControl1->currentIndex(), 1);
+
+    // The navigator's tab does not close; another tab closes its form.
+    QTabBar *strip = main->cxPageControl1->tabBar();
+    emit strip->tabCloseRequested(0);
+    emit strip->tabCloseRequested(2);
+    QTest::qWait(20);
+    EXPECT_EQ(Tabs(), (QStringList{QStringLiteral("导航窗口"), QStringLiteral("客户目录")}));
+
+    // The navigator link runs the same command: the open form comes forward, nothing new is made.
+    main->cxPageControl1->setCurrentIndex(0);
+    main->findChild<TFrm_XT_Welcome *>()->RouteLink(QUrl(QStringLiteral("ShowForm_KHML")));
+    EXPECT_EQ(customers.made, 1);
+    EXPECT_EQ(main->cxPageControl1->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, RefusedAndMissingCommandsSaySo)
+{
+    ListFormCounter staff;
+    RegisterCommandForm(QStringLiteral("B_B_StaffList"), staff.Factory());
+    ShowMain();
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok)
+        .ThenMessage(QMessageBox::Ok)
+        .ThenMessage(QMessageBox::Ok)
+        .ThenMessage(QMessageBox::Ok);
+    Click("B_B_StaffList"); // no right 0100302
+    Click("B_S_SysSet");    // administrators only
+    Click("B_B_GoodsList"); // allowed, no form yet
+    main->findChild<TFrm_XT_Welcome *>()->RouteLink(
+        QUrl(QStringLiteral("ShowForm_XTSZ"))); // same as the menu
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    EXPECT_EQ(staff.made, 0);
+    EXPECT_EQ(script.Captions(), QStringList(4, QStringLiteral("提示")));
+    EXPECT_EQ(
+        script.Messages()[0],
+        QString(noRight + QStringLiteral("请联系管理员在员工目录->员工资料->员工目录中添加【浏览】权限！"))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(
+        script.Messages()[1].endsWith(QStringLiteral("基础数据->员工目录->员工资料中勾选管理员标志！")));
+    EXPECT_EQ(script.Messages()[2], QStringLiteral("【产品目录】功能尚未提供，敬请期待！"));
+    EXPECT_EQ(script.Messages()[3], script.Messages()[1]);
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("导航窗口")});
+}
+
+TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
+{
+    RightsLabel = QStringLiteral("管理员权限");
+    int settingsLoads = 0, defaultLoads = 0, backupLoads = 0;
+    MainWindowServices services;
+    services.loadSystemSettings = [&] { ++settingsLoads; };
+    services.loadDefaultNames = [&] { ++defaultLoads; };
+    services.loadBackupConfig = [&] { ++backupLoads; };
+    SetMainWindowServices(services);
+    bool saveNext = false;
+    bool lockDuringImport = true;
+    const auto dialog = [&](QWidget *owner) {
+        auto *d = new QDialog(owner);
+        QTimer::singleShot(0, d, [&, d] {
+            lockDuringImport = main->LockTM.isActive();
+            d->accept();
+        });
+        return d;
+    };
+    const SavedFlag saved = [&](QWidget *) { return saveNext; };
+    RegisterCommandForm(QStringLiteral("B_S_SysSet"), dialog, saved);
+    RegisterCommandForm(QStringLiteral("B_T_Bfpz"), dialog, saved);
+    RegisterCommandForm(QStringLiteral("B_B_BaseList"), dialog);
+    RegisterCommandForm(QStringLiteral("B_B_Input_GoodsInfo"), dialog);
+    ShowMain();
+    EXPECT_EQ(settingsLoads, 1);
+    EXPECT_EQ(defaultLoads, 1);
+
+    Click("B_S_SysSet"); // closed without saving: no reload
+    Click("B_T_Bfpz");
+    EXPECT_TRUE(WorkersFinish());
+    EXPECT_EQ(settingsLoads, 1);
+    EXPECT_EQ(backupLoads, 0);
+    saveNext = true;
+    Click("B_S_SysSet");
+    Click("B_T_Bfpz");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsLoads == 2; }, 5000));
+    EXPECT_TRUE(WorkersFinish());
+    EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
+    EXPECT_EQ(defaultLoads, 1); // a reload skips the dictionary defaults
+    EXPECT_EQ(backupLoads, 1);
+    Click("B_B_BaseList"); // the dictionary always reloads the defaults
+    EXPECT_EQ(defaultLoads, 2);
+
+    main->LockTM.stop();
+    Click("B_B_Input_GoodsInfo");
+    EXPECT_FALSE(lockDuringImport);
+    EXPECT_TRUE(main->LockTM.isActive()); // on after an import, also when it was off before
+}
+
+TEST_F(MainWindowTest, CloseAllAsksAndSparesTheNavigator)
+{
+    ListFormCounter customers, products;
+    RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
+    RegisterCommandForm(QStringLiteral("B_B_GoodsList"), products.Factory());
+    ShowMain();
+    Click("B_B_CustomerList");
+    Click("B_B_GoodsList");
+    ModalScript script;
+    script.ThenMessage(QMessageBox::No).ThenMessage(QMessageBox::Yes);
+    Click("B_C_Qbgb");
+    EXPECT_EQ(Tabs().size(), 3);
+    Click("B_C_Qbgb");
+    QTest::qWait(20);
+    EXPECT_EQ(script.Messages(), QStringList(2, QStringLiteral("是否确定全部关闭当前子窗口？")));
+    EXPECT_EQ(script.Captions(), QStringList(2, QStringLiteral("询问")));
+    EXPECT_EQ(Tabs(), QStringList{QStringLiteral("导航窗口")});
+}
+
+TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
+{
+    std::uint32_t now = 0xFFFF0000u; // the idle span crosses the wrap of the tick counter
+    os::InputIdleTracker::Instance().SetTickSource([&] { return now; });
+    QList<int> loginModes;
+    bool loginSucceeds = true;
+    int settingsLoads = 0;
+    MainWindowServices services;
+    services.runLogin = [&](int mode) {
+        loginModes << mode;
+        EXPECT_FALSE(main->LockTM.isActive()); // no second lock while the dialog is open
+        return loginSucceeds;
+    };
+    services.loadSystemSettings = [&] { ++settingsLoads; };
+    SetMainWindowServices(services);
+    IdleMinutes = 1;
+    ShowMain();
+
+    now += 59999;
+    main->LockTMTimer();
+    EXPECT_TRUE(loginModes.isEmpty());
+    now += 1;
+    main->LockTMTimer();
+    EXPECT_EQ(loginModes, QList<int>{3});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsLoads == 2 && main->LockTM.isActive(); }, 5000));
+    EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
+
+    // Input keeps the lock away; 0 minutes switch the idle test off; F12 locks at once.
+    now += 120000;
+    os::InputIdleTracker::Instance().NoteInput();
+    main->LockTMTimer();
+    IdleMinutes = 0;
+    now += 3600000;
+    main->LockTMTimer();
+    EXPECT_EQ(loginModes.size(), 1);
+    Click("B_S_Lock");
+    EXPECT_EQ(loginModes, (QList<int>{3, 3}));
+    EXPECT_TRUE(WorkersFinish());
+}
+
+TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheNavigatorAloneAndReArmsTheLock)
+{
+    ListFormCounter customers;
+    RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
+    QList<int> loginModes;
+    MainWindowServices services;
+    services.runLogin = [&](int mode) {
+        loginModes << mode;
+        return false; // left through the exit button
+    };
+    SetMainWindowServices(services);
+    ShowMain();
+    Click("B_B_CustomerList");
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    Click("B_S_ChangeOP");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！")});
+    EXPECT_TRUE(loginModes.isEmpty());
+
+    main->cxPageControl1->FormAt(1)->close();
+    QTest::qWait(20);
+    Click("B_S_ChangeOP");
+    EXPECT_EQ(loginModes, QList<int>{2});
+    EXPECT_TRUE(main->LockTM.isActive());
+    EXPECT_EQ(main->SettingsReloadFlag.load(), 0);
+}
+
+TEST_F(MainWindowTest, ShutDownAsksThenBacksUpUnderTheWaitFormAndClearsTmp)
+{
+    testsupport::TouchFile(folder.filePath(QStringLiteral("Tmp/sub/a.txt")));
+    QStringList steps;
+    MainWindowServices services;
+    services.runExitBackup = [&] {
+        QString covered;
+        QueueSync(
+            [&] { covered = BusyOverlayFor(main.get()) ? BusyOverlayFor(main.get())->Text() : QString(); });
+        steps << QStringLiteral("backup under ") + covered;
+    };
+    SetMainWindowServices(services);
+    ShowMain();
+
+    ModalScript script;
+    script.ThenMessage(QMessageBox::No).ThenMessage(QMessageBox::Yes);
+    main->close();
+    EXPECT_TRUE(main->LockTM.isActive()); // No: back to work
+    EXPECT_FALSE(main->ShutdownRunning());
+    main->close();
+    EXPECT_TRUE(main->ShutdownRunning());
+    EXPECT_FALSE(main->BeginShutdown()); // a second shut-down never starts
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(script.Messages(), QStringList(2, QStringLiteral("是否确定退出系统？")));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("backup under 正在备份数据，请稍候......")});
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Tmp"))));
+    EXPECT_EQ(BusyOverlayFor(main.get()), nullptr);
+    EXPECT_FALSE(main->LockTM.isActive());
+}
+
+TEST_F(MainWindowTest, AWaitingUpgraderClosesWithoutTheQuestion)
+{
+    UpgraderPath = folder.filePath(QStringLiteral("VlqUpgrader.exe"));
+    testsupport::TouchFile(UpgraderPath);
+    ShowMain();
+    NoUpgraderWaiting = false;
+    EXPECT_TRUE(TFrm_Main::UpgraderWaiting());
+    ModalScript script;
+    main->close();
+    EXPECT_TRUE(main->ShutdownRunning());
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(script.Messages(), QStringList());
+    NoUpgraderWaiting = true;
+    EXPECT_FALSE(TFrm_Main::UpgraderWaiting()); // the operator left the update dialog: not started
+}
+
+TEST_F(MainWindowTest, WaitFormRunsItsDotsAndItsXHidesTheLayer)
+{
+    ShowMain();
+    SetBusy(main.get(), true, QStringLiteral("正在处理，请稍候......"));
+    WaitOverlay *overlay = BusyOverlayFor(main.get());
+    ASSERT_NE(overlay, nullptr);
+    auto *form = overlay->findChild<TFrm_WaitLoading1 *>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(overlay->geometry(), main->rect()); // the ribbon is covered too
+    EXPECT_EQ(form->size(), QSize(450, 180));
+    form->Timer_RunTimer();
+    EXPECT_EQ(overlay->Text(), QStringLiteral("正在处理，请稍候."));
+    form->SpeedButton1->click();
+    EXPECT_FALSE(overlay->isVisible());
+    SetBusy(main.get(), false, QString());
+    EXPECT_EQ(BusyOverlayFor(main.get()), nullptr);
+}
+
+TEST_F(MainWindowTest, WindowKeepsItsMinimumAndSharesTheStatusBar)
+{
+    ShowMain();
+    main->resize(600, 300);
+    EXPECT_EQ(main->size(), QSize(835, 500));
+    main->resize(1005, 600);
+    QTest::qWait(10);
+    EXPECT_EQ(main->dxRibbonStatusBar1->Panel(2)->width(), 301);
+    EXPECT_EQ(main->dxRibbonStatusBar1->Panel(0)->width(), 100);
+}
+
+TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
+{
+    ShowMain();
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    Click("B_M_Zswj");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("使用说明文件不存在！")});
+    testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.CHM")));
+    testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.doc")));
+    Click("B_M_Zswj");
+    Click("B_T_Azml");
+    Click("B_T_Cwrz");
+    UpdateSiteUrl.clear();
+    Click("B_M_URL");
+    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
+                                   folder.filePath(QStringLiteral("ErrorLog"))}));
+}
+
+} // namespace
