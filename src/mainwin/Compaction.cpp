@@ -56,8 +56,8 @@ QStringList TableNames(db::Connection &connection)
 qint64 RowCount(db::Connection &connection, const QString &table)
 {
     db::Query query(connection);
-    query.SetSql(QStringLiteral("select count(*) as n from \"%1\"")
-                     .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    query.SetSql(QStringLiteral("select count(*) as n from [%1]")
+                     .arg(QString(table).replace(QLatin1Char(']'), QStringLiteral("]]"))));
     query.Open();
     return query.AsInteger(u"n");
 }
@@ -104,10 +104,10 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
     QString result = successText;
     try {
         Step(beforeStep, CompactionStep::ClosePool);
-        pool.Close();
         // A connection a worker still holds would go on writing into the replaced file.
         if (pool.InUseCount(DbPoolName) > 0)
             throw std::runtime_error("the data file is still in use");
+        pool.Close();
 
         {
             db::Connection source;
@@ -124,6 +124,7 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
 
             Step(beforeStep, CompactionStep::Verify);
             VerifyCopy(source, copyPath);
+            QFile::setPermissions(copyPath, QFile::permissions(dataPath)); // the data file stays private
             SyncPath(copyPath);
         } // the last connection to the data file closes here, which removes its -wal and -shm
 

@@ -23,10 +23,11 @@ const QSet<QString> counterAndLayoutTables{QStringLiteral("xt_tablekey"), QStrin
                                            QStringLiteral("aa_stafflvcfg")};
 
 // Table names come from the database's own catalogue; quoting keeps odd names (blanks, quotes) one name.
+// Brackets, not double quotes: a double-quoted name that names no column would be read as a text.
 QString Ident(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) +
+           QLatin1Char(']');
 }
 
 QString KeyColumn(const QString &table)
