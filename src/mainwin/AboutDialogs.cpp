@@ -1,11 +1,11 @@
 #include "mainwin/AboutDialogs.h"
 
-#include "common/Messages.h"
+#include "base/Globals.h"
+#include "base/Version.h"
 #include "mainwin/ToolSettings.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ShellOpen.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "uikit/Messages.h"
 
 #include <QApplication>
 #include <QClipboard>

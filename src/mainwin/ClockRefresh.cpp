@@ -1,6 +1,7 @@
 #include "mainwin/ClockRefresh.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/LogCodes.h"
 #include "platform/net/Sntp.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ QString SyncPcClock(const QString &host, quint16 port, const SystemClockSetter &
     }
     if (!cause.isEmpty()) {
         WriteErrorLog(QStringLiteral("刷新电脑时间失败（%1:%2）：%3").arg(host).arg(port).arg(cause),
-                      QStringLiteral("T_10000"));
+                      logcode::Tool);
         return QStringLiteral("刷新失败！");
     }
     return QStringLiteral("刷新成功！");

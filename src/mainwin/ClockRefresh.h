@@ -1,7 +1,7 @@
 #pragma once
 // "刷新电脑时间": the computer's clock set from the time server over SNTP (port and host are settings,
 // 10 s to answer). The clock is set only where the process may set it; otherwise, and when the server
-// does not answer, the result is "刷新失败！" and the cause goes to the error log (code T_10000).
+// does not answer, the result is "刷新失败！" and the cause goes to the error log (code T_10001).
 
 #include <QString>
 

@@ -1,12 +1,13 @@
 #include "mainwin/Compaction.h"
 
-#include "common/ErrorLog.h"
+#include "base/ConnectionPool.h"
+#include "base/DatabaseFiles.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
-#include "startup/ConnectionPool.h"
-#include "startup/DatabaseFiles.h"
-#include "startup/Globals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,7 +141,7 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
         SyncPath(AppPath);
     } catch (const std::exception &error) {
         result = failureText;
-        WriteErrorLog(QString::fromUtf8(error.what()), QStringLiteral("A_10000"));
+        WriteErrorLog(QString::fromUtf8(error.what()), logcode::Tool);
         RemoveFile(copyPath);
     }
 
@@ -150,8 +151,7 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
         db::Connection test(DbPoolName); // the rebuilt pool must open the data file again
     } catch (const std::exception &error) {
         result = failureText;
-        WriteErrorLog(QStringLiteral("连接池重建失败：") + QString::fromUtf8(error.what()),
-                      QStringLiteral("A_10000"));
+        WriteErrorLog(QStringLiteral("连接池重建失败：") + QString::fromUtf8(error.what()), logcode::Tool);
     }
     return result;
 }

@@ -6,7 +6,7 @@
 // old file or the checked copy carries its name. Leftovers temp.mdb and bak of an earlier run are removed
 // first.
 //
-// Results: "压缩成功！" or "压缩失败！"; the cause of a failure goes to the error log (A_10000).
+// Results: "压缩成功！" or "压缩失败！"; the cause of a failure goes to the error log (T_10001).
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "mainwin/DataMaintenance.h"
 
-#include "common/Pinyin.h"
-#include "common/SqlText.h"
+#include "base/Globals.h"
+#include "base/Pinyin.h"
+#include "base/SqlText.h"
 #include "mainwin/Compaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "startup/Globals.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "mainwin/MainWindow.h"
 
-#include "common/BusyState.h"
-#include "common/Messages.h"
-#include "common/Workers.h"
+#include "base/Globals.h"
+#include "base/Version.h"
+#include "base/Workers.h"
 #include "mainwin/AboutDialogs.h"
 #include "mainwin/ClockRefresh.h"
 #include "mainwin/Compaction.h"
@@ -21,8 +21,8 @@
 #include "platform/ui/TabHost.h"
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "uikit/BusyState.h"
+#include "uikit/Messages.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "mainwin/NavigatorForm.h"
 
-#include "common/Workers.h"
+#include "base/Globals.h"
+#include "base/Workers.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/NavigatorLinks.h"
-#include "startup/Globals.h"
 
 #include <QDir>
 #include <QFile>

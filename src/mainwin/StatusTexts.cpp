@@ -1,8 +1,8 @@
 #include "mainwin/StatusTexts.h"
 
+#include "base/Globals.h"
+#include "base/Version.h"
 #include "mainwin/LunarCalendar.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
 
 QString MainWindowCaption(const QString &softName)
 {

@@ -1,7 +1,7 @@
 #include "mainwin/ToolSettings.h"
 
+#include "base/Globals.h"
 #include "platform/os/IniFile.h"
-#include "startup/Globals.h"
 
 ToolSettingsValues LoadToolSettings()
 {

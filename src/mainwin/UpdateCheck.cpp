@@ -1,8 +1,9 @@
 #include "mainwin/UpdateCheck.h"
 
-#include "common/ErrorLog.h"
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "platform/net/Http.h"
-#include "startup/Globals.h"
 
 UpdateCheckState CheckForNewerBuild(const UpdateCheckRequest &request)
 {
@@ -11,14 +12,14 @@ UpdateCheckState CheckForNewerBuild(const UpdateCheckRequest &request)
     http.userAgent = request.userAgent;
     http.caFile = request.caFile;
     http.connectTimeout = std::chrono::milliseconds(3000);
-    http.responseTimeout = std::chrono::milliseconds(10000);
+    http.responseTimeout = request.responseTimeout;
     http.followRedirects = true;
     http.headers = {QStringLiteral("Accept: application/json;"), QStringLiteral("Accept-Charset: UTF-8"),
                     QStringLiteral("Accept-Language: zh-CN"),
                     QStringLiteral("Content-Type: application/json;UTF-8;")};
     const net::HttpResponse response = net::HttpGet(http);
     if (!response.transferred)
-        WriteErrorLog(response.error, QStringLiteral("geturlinfo_10002"), -1, -1);
+        WriteErrorLog(response.error, logcode::UpdateCheck, -1, -1);
 
     const ManifestReading reading = ReadUpdateManifest(response.body, UpdateBuildNumber);
     if (reading.texts.version)

@@ -7,10 +7,13 @@
 
 #include <QString>
 
+#include <chrono>
+
 struct UpdateCheckRequest {
     QString url;
     QString userAgent;
     QString caFile;
+    std::chrono::milliseconds responseTimeout{10000};
 };
 
 // Runs on a worker thread; blocks at most about 13 s (3 s to connect, 10 s for the answer).

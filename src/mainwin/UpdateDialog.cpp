@@ -1,15 +1,15 @@
 #include "mainwin/UpdateDialog.h"
 
-#include "common/BusyState.h"
-#include "common/Messages.h"
-#include "common/Workers.h"
+#include "base/Globals.h"
+#include "base/Version.h"
+#include "base/Workers.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/ToolSettings.h"
 #include "mainwin/UpdateCheck.h"
 #include "mainwin/UpgraderDownload.h"
 #include "platform/ui/ShellOpen.h"
-#include "startup/Globals.h"
-#include "startup/Version.h"
+#include "uikit/BusyState.h"
+#include "uikit/Messages.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,6 +36,14 @@ qint64 Ticks()
         return timer;
     }();
     return clock.elapsed();
+}
+
+// Plain text without the marks of an earlier result.
+void SetPlainContent(QTextBrowser *box, const QString &text)
+{
+    box->clear();
+    box->setCurrentCharFormat(QTextCharFormat());
+    box->setPlainText(text);
 }
 
 QString VersionPart()
@@ -62,10 +71,12 @@ void MarkHeadings(QTextBrowser *box)
         QTextCursor found = document->find(line, 0, QTextDocument::FindCaseSensitively);
         if (found.isNull())
             continue;
+        // The mark stays inside the line: bold over a line break would carry on into the lines below.
         QTextCursor mark(document);
         mark.setPosition(found.selectionStart());
-        mark.setPosition(std::min<int>(found.selectionStart() + length, document->characterCount() - 1),
-                         QTextCursor::KeepAnchor);
+        const QTextBlock block = document->findBlock(found.selectionStart());
+        const int lineEnd = block.position() + block.length() - 1;
+        mark.setPosition(std::min(found.selectionStart() + length, lineEnd), QTextCursor::KeepAnchor);
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
         mark.mergeCharFormat(bold);
@@ -213,7 +224,7 @@ void TFrm_PC_UpdateVer::ShowCheckResult()
         LB_NewVer->setText(QStringLiteral("最新版本：") + VersionPart() + QStringLiteral("(Build") +
                            UpdateTitle + QLatin1Char(')'));
         LB_Title->setText(UpdateTitle + QStringLiteral("升级内容："));
-        LB_Content->setPlainText(UpdateContent);
+        SetPlainContent(LB_Content, UpdateContent);
         if (CheckState == 1) {
             BitBtn1->setEnabled(false);
             LB_Msg->setText(QStringLiteral("    当前已经是最新版本！"));
@@ -224,7 +235,7 @@ void TFrm_PC_UpdateVer::ShowCheckResult()
     } else {
         LB_NewVer->setText(QStringLiteral("最新版本：未知"));
         LB_Title->setText(QString::number(BuildNumber) + QStringLiteral("升级内容："));
-        LB_Content->setPlainText(QStringLiteral("未知"));
+        SetPlainContent(LB_Content, QStringLiteral("未知"));
         LB_Msg->setText(QStringLiteral("    网络错误或更新文件不存在！"));
         BitBtn1->setText(QStringLiteral("立即检测(&U)"));
     }

@@ -1,7 +1,7 @@
 #include "mainwin/WaitLoadingForm.h"
 
-#include "common/WaitOverlay.h"
 #include "mainwin/WaitDots.h"
+#include "uikit/WaitOverlay.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // Helper of the compaction test: writes rows into the program folder given as its argument, each committed
 // row announced on standard output, and compacts the data file after every few rows, until it is killed.
+#include "base/ConnectionPool.h"
+#include "base/Globals.h"
+#include "base/RunIdentity.h"
 #include "mainwin/Compaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
-#include "startup/ConnectionPool.h"
-#include "startup/Globals.h"
-#include "startup/RunIdentity.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
+#include "base/Globals.h"
 #include "mainwin/Commands.h"
 #include "mainwin/LabelFieldList.h"
 #include "mainwin/NavigatorLinks.h"
 #include "mainwin/StatusTexts.h"
 #include "mainwin/WaitDots.h"
-#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 

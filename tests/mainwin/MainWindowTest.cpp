@@ -1,16 +1,16 @@
 #include "mainwin/MainWindow.h"
 #include "mainwin/NavigatorForm.h"
 
-#include "common/BusyState.h"
-#include "common/WaitOverlay.h"
-#include "common/Workers.h"
+#include "base/Globals.h"
+#include "base/Workers.h"
 #include "mainwin/WaitLoadingForm.h"
 #include "platform/os/IdleTime.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/TabHost.h"
-#include "startup/Globals.h"
+#include "uikit/BusyState.h"
+#include "uikit/WaitOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "mainwin/Compaction.h"
 #include "mainwin/DataMaintenance.h"
 
+#include "base/ConnectionPool.h"
+#include "base/DatabaseFiles.h"
+#include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
-#include "startup/ConnectionPool.h"
-#include "startup/DatabaseFiles.h"
-#include "startup/Globals.h"
 
 #include <gtest/gtest.h>
 
