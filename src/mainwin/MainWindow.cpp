@@ -442,6 +442,10 @@ void TFrm_Main::OpenNavigatorTab()
         return;
     auto *navigator = new TFrm_XT_Welcome(this);
     AddChildTab(navigator);
+    // The navigator's tab is never closed: it shows no close button.
+    const int index = cxPageControl1->FindTab(ui::TabHost::NavigatorCaption);
+    cxPageControl1->tabBar()->setTabButton(index, QTabBar::RightSide, nullptr);
+    cxPageControl1->tabBar()->setTabButton(index, QTabBar::LeftSide, nullptr);
 }
 
 void TFrm_Main::CloseAllChildren()

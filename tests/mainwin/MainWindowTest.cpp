@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <memory>
@@ -436,6 +437,46 @@ TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
     Click("B_M_URL");
     EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
                                    folder.filePath(QStringLiteral("ErrorLog"))}));
+}
+
+} // namespace
+
+namespace
+{
+
+// Copies the shipped navigator files into the test's program folder.
+void CopyNavigator(const QString &programFolder)
+{
+    const QString source = qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/data/Navigator");
+    QDir().mkpath(programFolder + QStringLiteral("/Navigator/images"));
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        QFile::copy(source + QLatin1Char('/') + name, programFolder + QStringLiteral("/Navigator/") + name);
+    for (const QString &name : QDir(source + QStringLiteral("/images")).entryList(QDir::Files))
+        QFile::copy(source + QStringLiteral("/images/") + name,
+                    programFolder + QStringLiteral("/Navigator/images/") + name);
+}
+
+// The main window as an operator meets it, written into the build folder to be looked at.
+TEST_F(MainWindowTest, ScreenshotsOfTheMainWindow)
+{
+    CopyNavigator(folder.path());
+    RightsLabel = QStringLiteral("管理员权限");
+    ShowMain();
+    main->resize(1280, 800);
+    QTest::qWait(100);
+    const QString dir = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const QImage navigator = main->grab().toImage();
+    EXPECT_TRUE(navigator.save(dir + QStringLiteral("/mainwin_navigator.png")));
+    auto *page = main->findChild<TFrm_XT_Welcome *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->CppWebBrowser1->document()->toHtml().contains(QStringLiteral("images/khml.png")));
+
+    main->dxRibbon1->SetCurrentTab(1);
+    SetBusy(main.get(), true, QStringLiteral("正在压缩，请稍候......"));
+    QTest::qWait(50);
+    EXPECT_TRUE(main->grab().toImage().save(dir + QStringLiteral("/mainwin_tools_busy.png")));
+    SetBusy(main.get(), false, QString());
 }
 
 } // namespace

@@ -51,6 +51,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     tabs_->setObjectName(QStringLiteral("RibbonTabs"));
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(false);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("RibbonPages"));
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
@@ -59,7 +60,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);
     top->addWidget(appButton_);
-    top->addWidget(tabs_);
+    top->addWidget(tabs_, 0, Qt::AlignBottom);
     top->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
