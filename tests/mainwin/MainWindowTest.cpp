@@ -1,4 +1,5 @@
 #include "mainwin/MainWindow.h"
+#include "mainwin/AboutDialogs.h"
 #include "mainwin/NavigatorForm.h"
 
 #include "base/Globals.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 
 #include <memory>
@@ -477,6 +480,66 @@ TEST_F(MainWindowTest, ScreenshotsOfTheMainWindow)
     QTest::qWait(50);
     EXPECT_TRUE(main->grab().toImage().save(dir + QStringLiteral("/mainwin_tools_busy.png")));
     SetBusy(main.get(), false, QString());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(MainWindowTest, AToolRunsAloneUnderTheWaitFormAndShowsItsResult)
+{
+    ShowMain();
+    std::atomic<bool> release{false};
+    QString coveredBy;
+    const bool started = main->StartToolWorker(QStringLiteral("正在处理，请稍候......"), [&] {
+        QueueSync(
+            [&] { coveredBy = BusyOverlayFor(main.get()) ? BusyOverlayFor(main.get())->Text() : QString(); });
+        while (!release)
+            QThread::msleep(5);
+        return QStringLiteral("刷新成功！");
+    });
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(main->LockTM.isActive()); // the idle lock waits for the tool
+    EXPECT_FALSE(main->StartToolWorker(QString(), [] { return QString(); })); // never two at once
+    EXPECT_FALSE(main->BeginShutdown());
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(coveredBy, QStringLiteral("正在处理，请稍候......"));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("刷新成功！")});
+    EXPECT_EQ(script.Captions(), QStringList{QStringLiteral("提示")});
+    EXPECT_TRUE(main->LockTM.isActive());
+    EXPECT_FALSE(main->ToolRunning());
+}
+
+TEST_F(MainWindowTest, TheCompactionCommandChecksItsRight)
+{
+    ShowMain();
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    Click("B_T_Yssj");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    EXPECT_TRUE(
+        script.Messages()[0].endsWith(QStringLiteral("员工目录->员工资料->数据压缩中添加【新增】权限！")));
+    EXPECT_FALSE(main->ToolRunning());
+}
+
+TEST_F(MainWindowTest, HelpDialogsShowTheVersionAndCopyContacts)
+{
+    EXPECT_EQ(AboutVersionLine(), QStringLiteral("V10.1(Build2026103001)[A5-S1]Linux64位"));
+    TFrm_Clt_BuyInfo buy(nullptr);
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    buy.Img_WXClick();
+    buy.Img_QQClick();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(script.Messages()[0], QStringLiteral("复制微信【vorla_label】成功！"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10000"));
+    EXPECT_EQ(opened.size(), 1); // WeChat opens nothing, QQ its chat page
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://wpa.qq.com/")));
 }
 
 } // namespace

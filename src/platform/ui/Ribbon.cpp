@@ -60,8 +60,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);
     top->addWidget(appButton_);
-    top->addWidget(tabs_, 0, Qt::AlignBottom);
-    top->addStretch(1);
+    top->addWidget(tabs_, 1, Qt::AlignBottom); // the whole row: every tab stays visible
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
