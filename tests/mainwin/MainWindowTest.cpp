@@ -103,10 +103,20 @@ class MainWindowTest : public ::testing::Test
             ADD_FAILURE() << "no ribbon item " << id;
     }
     QStringList Tabs() const { return main->cxPageControl1->Captions(); }
+    // Registers the customer and product lists, shows the window and opens both.
+    void OpenCustomersAndProducts()
+    {
+        RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
+        RegisterCommandForm(QStringLiteral("B_B_GoodsList"), products.Factory());
+        ShowMain();
+        Click("B_B_CustomerList");
+        Click("B_B_GoodsList");
+    }
 
     testsupport::TestProgramFolder folder;
     std::unique_ptr<TFrm_Main> main;
     QStringList opened;
+    ListFormCounter customers, products;
 };
 
 TEST_F(MainWindowTest, FirstShowOpensTheNavigatorAndFillsTheStatusBar)
@@ -154,13 +164,7 @@ TEST_F(MainWindowTest, WithoutANavigatorFolderTheTabStaysEmpty)
 
 TEST_F(MainWindowTest, AListCommandOpensItsFormOnceAndBringsItBack)
 {
-    ListFormCounter customers, products;
-    RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
-    RegisterCommandForm(QStringLiteral("B_B_GoodsList"), products.Factory());
-    ShowMain();
-
-    Click("B_B_CustomerList");
-    Click("B_B_GoodsList");
+    OpenCustomersAndProducts();
     EXPECT_EQ(Tabs(), (QStringList{QStringLiteral("导航窗口"), QStringLiteral("客户目录"),
                                    QStringLiteral("产品目录")}));
     EXPECT_EQ(main->cxPageControl1->currentIndex(), 2);
@@ -263,12 +267,7 @@ TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
 
 TEST_F(MainWindowTest, CloseAllAsksAndSparesTheNavigator)
 {
-    ListFormCounter customers, products;
-    RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
-    RegisterCommandForm(QStringLiteral("B_B_GoodsList"), products.Factory());
-    ShowMain();
-    Click("B_B_CustomerList");
-    Click("B_B_GoodsList");
+    OpenCustomersAndProducts();
     ModalScript script;
     script.ThenMessage(QMessageBox::No).ThenMessage(QMessageBox::Yes);
     Click("B_C_Qbgb");
@@ -322,7 +321,6 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheNavigatorAloneAndReArmsTheLock)
 {
-    ListFormCounter customers;
     RegisterCommandForm(QStringLiteral("B_B_CustomerList"), customers.Factory());
     QList<int> loginModes;
     MainWindowServices services;

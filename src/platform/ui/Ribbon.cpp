@@ -100,8 +100,10 @@ QWidget *Ribbon::AddGroup(int tab, const QString &objectName)
     return group;
 }
 
-QToolButton *Ribbon::AddButton(QWidget *group, const QString &objectName, const QString &caption,
-                               const QIcon &icon)
+namespace
+{
+
+QToolButton *LargeButton(QWidget *group, const QString &objectName, const QString &caption, const QIcon &icon)
 {
     auto *button = new QToolButton(group);
     button->setObjectName(objectName);
@@ -111,6 +113,15 @@ QToolButton *Ribbon::AddButton(QWidget *group, const QString &objectName, const 
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setMinimumWidth(64);
     group->layout()->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+QToolButton *Ribbon::AddButton(QWidget *group, const QString &objectName, const QString &caption,
+                               const QIcon &icon)
+{
+    QToolButton *button = LargeButton(group, objectName, caption, icon);
     connect(button, &QToolButton::clicked, this, [this, objectName] { emit Triggered(objectName); });
     return button;
 }
@@ -118,17 +129,10 @@ QToolButton *Ribbon::AddButton(QWidget *group, const QString &objectName, const 
 QMenu *Ribbon::AddDropDown(QWidget *group, const QString &objectName, const QString &caption,
                            const QIcon &icon)
 {
-    auto *button = new QToolButton(group);
-    button->setObjectName(objectName);
-    button->setText(caption);
-    button->setIcon(icon);
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolButton *button = LargeButton(group, objectName, caption, icon);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMinimumWidth(64);
     auto *menu = new QMenu(button);
     button->setMenu(menu);
-    group->layout()->addWidget(button);
     return menu;
 }
 
