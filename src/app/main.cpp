@@ -1,18 +1,35 @@
+#include "app/CommandForms.h"
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "base/Workers.h"
+#include "login/LoginDialog.h"
 #include "login/StartupLogin.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/WaitLoadingForm.h"
+#include "startup/DataModule.h"
 #include "startup/StartupSequence.h"
-#include "uikit/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <memory>
 
 namespace
 {
 
 // How long the end of the program waits for work still under way (a save, a backup) to complete.
 constexpr std::chrono::seconds WorkerShutdownWait{30};
+
+MainWindowServices ProgramServices()
+{
+    MainWindowServices services;
+    services.runLogin = [](int mode) { return RunLoginDialog(mode, MainWindow()); };
+    services.loadBackupConfig = [] {
+        if (Clt_DM1 != nullptr)
+            Clt_DM1->LoadBackupConfig();
+    };
+    return services;
+}
 
 } // namespace
 
@@ -21,20 +38,29 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Declared before the work so that it outlives the workers: they use its connection pool.
     std::optional<StartupState> state;
+    std::unique_ptr<TFrm_Main> mainWindow;
     try {
         QApplication::setStyle(QStringLiteral("Fusion"));
         AppPath = QCoreApplication::applicationDirPath();
         state = RunStartupSequence();
-        // The login (with the database upgrade) and the company prompt; the main window comes next.
-        if (state && RunStartupLoginSteps())
-            ShowInfoMessage(nullptr, QStringLiteral("主窗口尚未提供，程序将退出。"));
+        // The login (with the database upgrade) and the company prompt, then the main window, whose
+        // shut-down ends the event loop.
+        if (state && RunStartupLoginSteps()) {
+            InstallWaitForm();
+            SetMainWindowServices(ProgramServices());
+            RegisterCommandForms();
+            mainWindow = std::make_unique<TFrm_Main>();
+            mainWindow->showMaximized();
+            QApplication::exec();
+        }
     } catch (const std::exception &error) {
         QMessageBox::critical(nullptr, ProductTitle + VersionText(), QString::fromUtf8(error.what()));
     } catch (...) {
         QMessageBox::critical(nullptr, ProductTitle + VersionText(), QString());
     }
     // The event loop has ended: workers get no more UI steps, and their work completes while the data
-    // module and the application object still exist.
+    // module and the application object still exist; then the main window closes the pool.
     WaitForAllWorkers(WorkerShutdownWait);
+    mainWindow.reset();
     return 0;
 }

@@ -612,7 +612,8 @@ void ShutdownWorker(QPointer<TFrm_Main> window)
         }
     }
     QueueSync([] {
-        QCoreApplication::quit();
+        // exit, not quit: quit would ask the windows to close again, and the main window refuses.
+        QCoreApplication::exit(0);
         try {
             StartUpgrader();
         } catch (...) {

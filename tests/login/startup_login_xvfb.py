@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts the real program from a fresh program folder under Xvfb and goes through start-up as a person
-does: the login dialog (the first administrator, empty password), the company prompt and the closing
-message. Each step's screen is written to <out>/startup-login-<n>-<step>.png.
+does: the login dialog (the first administrator, empty password), the company prompt and the main window,
+which is closed through its exit question. A second start, without the prompt, must show the main window
+within 0.5 s of the confirmed login. Each step's screen is written to <out>/startup-login-<n>-<step>.png.
 
 The program folder's database is one version behind, so the upgrade runs at that login; afterwards the
 database holds the current version and the company name typed in the prompt."""
@@ -36,6 +37,22 @@ def screenshot(env, out, name):
     run(["import", "-window", "root", os.path.join(out, name)], env)
 
 
+MAIN_WINDOW = "Vorla条码标签打印软件10.1"
+
+
+def close_main_window(env, program, out, name):
+    """Closes the main window through its exit question and waits for the program to end with 0."""
+    main_window = wait_for_window(MAIN_WINDOW, env)
+    key(env, main_window, "alt+F4")
+    question = wait_for_window("询问", env)
+    screenshot(env, out, name)
+    key(env, question, "alt+y")
+    program.wait(timeout=30)
+    output = program.stdout.read()
+    if program.returncode != 0:
+        raise AssertionError(f"the program ended with {program.returncode}: {output}")
+
+
 def key(env, window, *keys):
     run(["xdotool", "windowactivate", "--sync", window], env, check=False)
     for k in keys:
@@ -58,6 +75,8 @@ def main():
         for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
                      "config.ini", "clt_logo.ico"]:
             shutil.copy2(os.path.join(args.app_dir, name), folder)
+        shutil.copytree(os.path.join(args.app_dir, "Navigator"), os.path.join(folder, "Navigator"))
+        os.makedirs(os.path.join(folder, "Tmp"))
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         with sqlite3.connect(data) as db:
             db.execute("update xt_accountset set cfgvalues='4' where typeflag=1 and cfgkey='dbver'")
@@ -105,13 +124,33 @@ def main():
         screenshot(env, args.out, "startup-login-5-company-typed.png")
         key(env, prompt, "alt+s")
 
-        closing = wait_for_window("提示", env)
-        screenshot(env, args.out, "startup-login-6-closing-message.png")
-        key(env, closing, "Return")
-        program.wait(timeout=30)
-        output = program.stdout.read()
-        if program.returncode != 0:
-            raise AssertionError(f"the program ended with {program.returncode}: {output}")
+        wait_for_window(MAIN_WINDOW, env)
+        time.sleep(1.0)  # the navigator page and the status bar fill in
+        screenshot(env, args.out, "startup-login-6-main-window.png")
+        close_main_window(env, program, args.out, "startup-login-7-exit-question.png")
+
+        # Second start: the company is named, so the login leads straight to the main window.
+        program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+        processes.append(program)
+        login = wait_for_window("系统登录", env)
+        key(env, login, "Down")
+        time.sleep(1.0)
+        key(env, login, "Return")
+        run(["xdotool", "windowactivate", "--sync", login], env, check=False)
+        confirmed = time.monotonic()
+        run(["xdotool", "key", "--clearmodifiers", "Return"], env)
+        deadline = confirmed + 10
+        while time.monotonic() < deadline:
+            found = run(["xdotool", "search", "--onlyvisible", "--name", MAIN_WINDOW], env, check=False)
+            if found.stdout.split():
+                break
+            time.sleep(0.02)
+        elapsed = time.monotonic() - confirmed
+        screenshot(env, args.out, "startup-login-8-main-window-again.png")
+        if elapsed >= 0.5:
+            raise AssertionError(f"the main window took {elapsed:.2f} s after the login was confirmed")
+        close_main_window(env, program, args.out, "startup-login-9-exit-question.png")
 
         with sqlite3.connect(data) as db:
             version = db.execute("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'").fetchone()
@@ -120,7 +159,10 @@ def main():
             raise AssertionError(f"the database was not upgraded at the login: dbver {version[0]}")
         if company[0] != "Good Neighbour Shop":
             raise AssertionError(f"the company prompt did not save: {company[0]!r}")
-        print("start-up reached the login, the upgrade, the company prompt and the closing message")
+        if os.path.exists(os.path.join(folder, "Tmp")):
+            raise AssertionError("the shut-down left the Tmp folder")
+        print(f"start-up reached the login, the upgrade, the company prompt and the main window; "
+              f"the main window came {elapsed:.2f} s after the login")
         return 0
     finally:
         for process in reversed(processes):
