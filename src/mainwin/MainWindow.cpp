@@ -21,6 +21,7 @@
 #include "platform/ui/TabHost.h"
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
+#include "startup/StartupWorker.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
 
@@ -62,28 +63,6 @@ RightsSession CurrentSession()
 
 const QColor tabColours[] = {QColor(43, 102, 184), QColor(32, 140, 90), QColor(190, 110, 30),
                              QColor(120, 70, 170)};
-
-// The settings worker: busy state, the settings loads, on the first run the navigator, the status bar.
-void RunMainWindowLoad(QPointer<TFrm_Main> window)
-{
-    const bool firstRun = window && window->SettingsReloadFlag.load() == 0;
-    try {
-        BusyScope busy(QPointer<QWidget>(window.data()), WaitLoadingText);
-        const MainWindowServices services = Services();
-        if (services.loadSystemSettings)
-            services.loadSystemSettings();
-        if (firstRun) {
-            if (services.loadDefaultNames)
-                services.loadDefaultNames();
-            QueueSync(window, [](TFrm_Main *main) { main->OpenNavigatorTab(); });
-        }
-        QueueSync(window, [](TFrm_Main *main) { main->BuildStatusBar(); });
-    } catch (...) {
-        // The status bar step switches the idle lock on; a failed run must not leave it off.
-        QueueSync(window, [](TFrm_Main *main) { main->LockTM.start(); });
-        throw;
-    }
-}
 
 } // namespace
 
@@ -166,9 +145,6 @@ TFrm_Main::~TFrm_Main()
             // The pool may be closed already; the program ends either way.
         }
     }
-    BillInsertList.clear();
-    BillEditList.clear();
-    BillDeleteList.clear();
     if (ui::ApplicationMainWindow() == this)
         ui::SetApplicationMainWindow(nullptr);
 }
@@ -321,8 +297,7 @@ void TFrm_Main::OpenModalForm(const CommandSpec &command, const CommandRegistrat
     case AfterClose::Nothing:
         break;
     case AfterClose::LoadDefaultNames:
-        if (Services().loadDefaultNames)
-            Services().loadDefaultNames();
+        ReloadDefaultItemNames();
         break;
     case AfterClose::ReloadBackupIfSaved:
         if (saved && Services().loadBackupConfig)
@@ -498,7 +473,17 @@ void TFrm_Main::showEvent(QShowEvent *event)
 
 void TFrm_Main::StartSettingsWorker()
 {
-    StartLoaderThread(&RunMainWindowLoad, QPointer<TFrm_Main>(this));
+    // The worker loads the settings (and on the first run the dictionary defaults) under the busy state
+    // and calls back here: the navigator on the first run, then the caption, the status bar and the lock.
+    QPointer<TFrm_Main> self(this);
+    RunStartupWorker(this, SettingsReloadFlag.load() == 0 ? StartupRun::FirstShow : StartupRun::Reload,
+                     [self](const StartupSettings &, bool firstRun) {
+                         if (!self)
+                             return;
+                         if (firstRun)
+                             self->OpenNavigatorTab();
+                         self->BuildStatusBar();
+                     });
 }
 
 void TFrm_Main::ReloadSettings()
@@ -564,6 +549,10 @@ bool TFrm_Main::UpgraderWaiting()
 
 void TFrm_Main::closeEvent(QCloseEvent *event)
 {
+    if (exitAccepted_) {
+        event->accept();
+        return;
+    }
     event->ignore(); // the shut-down worker ends the program
     if (shutdownStarted_ || exclusiveTask_)
         return;
@@ -611,17 +600,22 @@ void ShutdownWorker(QPointer<TFrm_Main> window)
             // The program ends all the same.
         }
     }
-    QueueSync([] {
-        // exit, not quit: quit would ask the windows to close again, and the main window refuses.
-        QCoreApplication::exit(0);
-        try {
-            StartUpgrader();
-        } catch (...) {
-        }
-    });
+    QueueSync(window, [](TFrm_Main *main) { main->FinishShutdown(); });
 }
 
 } // namespace
+
+void TFrm_Main::FinishShutdown()
+{
+    // Asked to quit, the application closes its windows first: the main window now lets itself close.
+    exitAccepted_ = true;
+    QCoreApplication::quit();
+    try {
+        StartUpgrader();
+    } catch (...) {
+        // Not reported: the program is ending.
+    }
+}
 
 bool TFrm_Main::BeginShutdown()
 {

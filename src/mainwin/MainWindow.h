@@ -30,10 +30,6 @@ struct MainWindowServices {
     // The login dialog in mode 2 (change of operator) or 3 (lock), shown modally; answers whether an
     // operator logged in. In mode 3 the only other way out is the confirmed exit.
     std::function<bool(int loginMode)> runLogin;
-    // The settings loads of the start-up settings worker, on the worker thread: the system settings and
-    // company record (every run), the dictionary defaults (first run only).
-    std::function<void()> loadSystemSettings;
-    std::function<void()> loadDefaultNames;
     // The exit backup (run when [Bak_Cfg] B_flag0 is 1), on the shut-down worker.
     std::function<void()> runExitBackup;
     // The backup settings of config.ini into the data module.
@@ -86,6 +82,8 @@ class TFrm_Main : public QMainWindow
     // Starts the shut-down worker unless a shut-down or a tool runs already; answers whether it started.
     bool BeginShutdown();
     bool ShutdownRunning() const { return shutdownStarted_; }
+    // The last step of the shut-down (UI thread): the application quits, then a waiting upgrader starts.
+    void FinishShutdown();
     // Whether a downloaded, checked upgrader waits to be started at exit.
     static bool UpgraderWaiting();
 
@@ -114,6 +112,7 @@ class TFrm_Main : public QMainWindow
     bool firstShown_ = false;
     std::atomic<bool> exclusiveTask_{false}; // a tool or the shut-down runs
     std::atomic<bool> shutdownStarted_{false};
+    bool exitAccepted_ = false; // the shut-down has ended: the window may close
 };
 
 // The one main window; null before it is made and after it is gone.

@@ -5,11 +5,13 @@
 #include "base/Globals.h"
 #include "base/Workers.h"
 #include "mainwin/WaitLoadingForm.h"
+#include "platform/db/Connection.h"
 #include "platform/os/IdleTime.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/TabHost.h"
+#include "startup/StartupWorker.h"
 #include "uikit/BusyState.h"
 #include "uikit/WaitOverlay.h"
 
@@ -42,6 +44,12 @@ namespace
 {
 
 const QString noRight = QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：");
+
+void ExecSql(const QString &sql)
+{
+    db::Connection connection(DbPoolName);
+    connection.ExecSql(sql);
+}
 
 bool WorkersFinish()
 {
@@ -218,10 +226,8 @@ TEST_F(MainWindowTest, RefusedAndMissingCommandsSaySo)
 TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
 {
     RightsLabel = QStringLiteral("管理员权限");
-    int settingsLoads = 0, defaultLoads = 0, backupLoads = 0;
+    int backupLoads = 0;
     MainWindowServices services;
-    services.loadSystemSettings = [&] { ++settingsLoads; };
-    services.loadDefaultNames = [&] { ++defaultLoads; };
     services.loadBackupConfig = [&] { ++backupLoads; };
     SetMainWindowServices(services);
     bool saveNext = false;
@@ -240,24 +246,30 @@ TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
     RegisterCommandForm(QStringLiteral("B_B_BaseList"), dialog);
     RegisterCommandForm(QStringLiteral("B_B_Input_GoodsInfo"), dialog);
     ShowMain();
-    EXPECT_EQ(settingsLoads, 1);
-    EXPECT_EQ(defaultLoads, 1);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vorla条码标签打印软件10.1"));
+    const QString firstDefaultUnit = DefaultUnitName;
 
+    // The settings as another form would save them; the window shows them after a saved dialog only.
+    ExecSql(QStringLiteral(
+        "update xt_accountset set cfgvalues='好邻居标签' where typeflag=0 and cfgkey='softname';"
+        "update aa_unit set defaultflag=0; insert into aa_unit(unitid,name,namecode,defaultflag,"
+        "useflag) values(90,'托盘','TP',1,0)"));
     Click("B_S_SysSet"); // closed without saving: no reload
     Click("B_T_Bfpz");
     EXPECT_TRUE(WorkersFinish());
-    EXPECT_EQ(settingsLoads, 1);
+    EXPECT_EQ(main->SettingsReloadFlag.load(), 0);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vorla条码标签打印软件10.1"));
     EXPECT_EQ(backupLoads, 0);
     saveNext = true;
     Click("B_S_SysSet");
     Click("B_T_Bfpz");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsLoads == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == QStringLiteral("好邻居标签"); }, 5000));
     EXPECT_TRUE(WorkersFinish());
     EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
-    EXPECT_EQ(defaultLoads, 1); // a reload skips the dictionary defaults
+    EXPECT_EQ(DefaultUnitName, firstDefaultUnit); // a reload skips the dictionary defaults
     EXPECT_EQ(backupLoads, 1);
     Click("B_B_BaseList"); // the dictionary always reloads the defaults
-    EXPECT_EQ(defaultLoads, 2);
+    EXPECT_EQ(DefaultUnitName, QStringLiteral("托盘"));
 
     main->LockTM.stop();
     Click("B_B_Input_GoodsInfo");
@@ -285,14 +297,12 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
     os::InputIdleTracker::Instance().SetTickSource([&] { return now; });
     QList<int> loginModes;
     bool loginSucceeds = true;
-    int settingsLoads = 0;
     MainWindowServices services;
     services.runLogin = [&](int mode) {
         loginModes << mode;
         EXPECT_FALSE(main->LockTM.isActive()); // no second lock while the dialog is open
         return loginSucceeds;
     };
-    services.loadSystemSettings = [&] { ++settingsLoads; };
     SetMainWindowServices(services);
     IdleMinutes = 1;
     ShowMain();
@@ -303,8 +313,8 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
     now += 1;
     main->LockTMTimer();
     EXPECT_EQ(loginModes, QList<int>{3});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsLoads == 2 && main->LockTM.isActive(); }, 5000));
     EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
 
     // Input keeps the lock away; 0 minutes switch the idle test off; F12 locks at once.
     now += 120000;
@@ -374,6 +384,8 @@ TEST_F(MainWindowTest, ShutDownAsksThenBacksUpUnderTheWaitFormAndClearsTmp)
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Tmp"))));
     EXPECT_EQ(BusyOverlayFor(main.get()), nullptr);
     EXPECT_FALSE(main->LockTM.isActive());
+    EXPECT_TRUE(main->close()); // the ended shut-down lets the window close, and nothing is asked again
+    EXPECT_EQ(script.Messages().size(), 2);
 }
 
 TEST_F(MainWindowTest, AWaitingUpgraderClosesWithoutTheQuestion)
