@@ -326,7 +326,18 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
     EXPECT_EQ(loginModes.size(), 1);
     Click("B_S_Lock");
     EXPECT_EQ(loginModes, (QList<int>{3, 3}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
+    main->activateWindow();
+    QTest::keyClick(main.get(), Qt::Key_F12);
+    EXPECT_EQ(loginModes, (QList<int>{3, 3, 3}));
+
+    // A lock left through the exit button shuts the program down without reloading anything.
+    loginSucceeds = false;
+    ModalScript script;
+    Click("B_S_Lock");
+    EXPECT_TRUE(main->ShutdownRunning());
     EXPECT_TRUE(WorkersFinish());
+    EXPECT_TRUE(script.Messages().isEmpty()); // no exit question after the lock dialog's own
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheNavigatorAloneAndReArmsTheLock)
