@@ -8,7 +8,7 @@ namespace mainwin
 namespace
 {
 
-CommandSpec Tab(const char *id, const char *caption, const char *path, const char *code, const char *form)
+CommandEntry Tab(const char *id, const char *caption, const char *path, const char *code, const char *form)
 {
     return {QString::fromUtf8(id),   QString::fromUtf8(caption),
             QString::fromUtf8(path), code != nullptr ? RightCheck::Code : RightCheck::Administrator,
@@ -16,8 +16,8 @@ CommandSpec Tab(const char *id, const char *caption, const char *path, const cha
             QString::fromUtf8(form)};
 }
 
-CommandSpec Modal(const char *id, const char *caption, const char *path, RightCheck check, const char *code,
-                  const char *form, AfterClose after = AfterClose::Nothing, bool lockOff = false)
+CommandEntry Modal(const char *id, const char *caption, const char *path, RightCheck check, const char *code,
+                   const char *form, AfterClose after = AfterClose::Nothing, bool lockOff = false)
 {
     return {QString::fromUtf8(id),
             QString::fromUtf8(caption),
@@ -30,8 +30,8 @@ CommandSpec Modal(const char *id, const char *caption, const char *path, RightCh
             after};
 }
 
-CommandSpec Own(const char *id, const char *caption, const char *path, RightCheck check = RightCheck::None,
-                const char *code = "")
+CommandEntry Own(const char *id, const char *caption, const char *path, RightCheck check = RightCheck::None,
+                 const char *code = "")
 {
     return {QString::fromUtf8(id),
             QString::fromUtf8(caption),
@@ -42,10 +42,10 @@ CommandSpec Own(const char *id, const char *caption, const char *path, RightChec
             QString()};
 }
 
-std::vector<CommandSpec> MakeTable()
+std::vector<CommandEntry> MakeTable()
 {
     using RC = RightCheck;
-    std::vector<CommandSpec> table{
+    std::vector<CommandEntry> table{
         Own("B_BuyInfo", "购买咨询", "基础数据/购买咨询"),
         Modal("B_B_BaseList", "系统字典", "基础数据/系统字典", RC::Code, "0100102", "TFrm_AA_BaseList",
               AfterClose::LoadDefaultNames),
@@ -109,21 +109,21 @@ std::map<QString, CommandRegistration> &Registrations()
 
 } // namespace
 
-const std::vector<CommandSpec> &CommandTable()
+const std::vector<CommandEntry> &CommandTable()
 {
-    static const std::vector<CommandSpec> table = MakeTable();
+    static const std::vector<CommandEntry> table = MakeTable();
     return table;
 }
 
-const CommandSpec *FindCommand(const QString &id)
+const CommandEntry *FindCommand(const QString &id)
 {
-    for (const CommandSpec &command : CommandTable())
+    for (const CommandEntry &command : CommandTable())
         if (command.id == id)
             return &command;
     return nullptr;
 }
 
-bool CommandAllowed(const RightsSession &session, const CommandSpec &command)
+bool CommandAllowed(const RightsSession &session, const CommandEntry &command)
 {
     switch (command.check) {
     case RightCheck::None:
@@ -136,7 +136,7 @@ bool CommandAllowed(const RightsSession &session, const CommandSpec &command)
     return false;
 }
 
-QString CommandRefusalText(const CommandSpec &command)
+QString CommandRefusalText(const CommandEntry &command)
 {
     if (command.check == RightCheck::Administrator)
         return AdministratorRefusalText();
@@ -145,7 +145,7 @@ QString CommandRefusalText(const CommandSpec &command)
     return QStringLiteral("操作被阻止！\r\n原因：尚未登录！");
 }
 
-QString NotAvailableText(const CommandSpec &command)
+QString NotAvailableText(const CommandEntry &command)
 {
     return QStringLiteral("【%1】功能尚未提供，敬请期待！").arg(command.caption);
 }

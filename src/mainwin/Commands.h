@@ -37,7 +37,7 @@ enum class AfterClose {
     ReloadSettingsIfSaved // re-run the settings worker when the dialog saved
 };
 
-struct CommandSpec {
+struct CommandEntry {
     QString id;       // object name of the ribbon or menu item: "B_B_GoodsList"
     QString caption;  // "产品目录"; also the tab caption of a Tab command
     QString menuPath; // where it sits: "基础数据/产品目录", "系统/系统设置"
@@ -50,16 +50,16 @@ struct CommandSpec {
 };
 
 // All commands in ribbon order, then the application menu.
-const std::vector<CommandSpec> &CommandTable();
+const std::vector<CommandEntry> &CommandTable();
 // The command with the id; null when there is none.
-const CommandSpec *FindCommand(const QString &id);
+const CommandEntry *FindCommand(const QString &id);
 
 // Whether the session may run the command.
-bool CommandAllowed(const RightsSession &session, const CommandSpec &command);
+bool CommandAllowed(const RightsSession &session, const CommandEntry &command);
 // The message of a refused command (caption "提示").
-QString CommandRefusalText(const CommandSpec &command);
+QString CommandRefusalText(const CommandEntry &command);
 // The message of a command whose form is not there yet.
-QString NotAvailableText(const CommandSpec &command);
+QString NotAvailableText(const CommandEntry &command);
 
 // ---- Registration of forms ------------------------------------------------------------------------
 

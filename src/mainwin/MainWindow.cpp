@@ -239,7 +239,7 @@ void TFrm_Main::BuildRibbon()
 
 void TFrm_Main::RunCommand(const QString &commandId)
 {
-    const CommandSpec *command = FindCommand(commandId);
+    const CommandEntry *command = FindCommand(commandId);
     if (command == nullptr)
         return;
     if (!CommandAllowed(CurrentSession(), *command)) {
@@ -263,7 +263,7 @@ void TFrm_Main::RunCommand(const QString &commandId)
         OpenModalForm(*command, *registration);
 }
 
-void TFrm_Main::OpenTabForm(const CommandSpec &command, const CommandRegistration &registration)
+void TFrm_Main::OpenTabForm(const CommandEntry &command, const CommandRegistration &registration)
 {
     if (OpenChildTab(command.caption))
         return;
@@ -275,7 +275,7 @@ void TFrm_Main::OpenTabForm(const CommandSpec &command, const CommandRegistratio
     AddChildTab(form);
 }
 
-void TFrm_Main::OpenModalForm(const CommandSpec &command, const CommandRegistration &registration)
+void TFrm_Main::OpenModalForm(const CommandEntry &command, const CommandRegistration &registration)
 {
     // An import may take longer than the idle minutes; the lock must not interrupt it.
     if (command.idleLockOffWhileOpen)
@@ -310,7 +310,7 @@ void TFrm_Main::OpenModalForm(const CommandSpec &command, const CommandRegistrat
     }
 }
 
-void TFrm_Main::RunBuiltIn(const CommandSpec &command)
+void TFrm_Main::RunBuiltIn(const CommandEntry &command)
 {
     const QString &id = command.id;
     if (id == QLatin1String("B_B_Close1") || id == QLatin1String("B_S_Close2")) {

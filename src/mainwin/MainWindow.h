@@ -100,9 +100,10 @@ class TFrm_Main : public QMainWindow
 
   private:
     void BuildRibbon();
-    void RunBuiltIn(const mainwin::CommandSpec &command);
-    void OpenTabForm(const mainwin::CommandSpec &command, const mainwin::CommandRegistration &registration);
-    void OpenModalForm(const mainwin::CommandSpec &command, const mainwin::CommandRegistration &registration);
+    void RunBuiltIn(const mainwin::CommandEntry &command);
+    void OpenTabForm(const mainwin::CommandEntry &command, const mainwin::CommandRegistration &registration);
+    void OpenModalForm(const mainwin::CommandEntry &command,
+                       const mainwin::CommandRegistration &registration);
     void StartSettingsWorker();
     void CloseAllChildren();
     void MinimizeAllChildren();

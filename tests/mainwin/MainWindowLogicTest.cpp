@@ -44,7 +44,7 @@ class CommandRights : public ::testing::TestWithParam<RightCase>
 TEST_P(CommandRights, ChecksItsRightAndNamesItInTheRefusal)
 {
     const RightCase &c = GetParam();
-    const CommandSpec *command = FindCommand(QLatin1String(c.id));
+    const CommandEntry *command = FindCommand(QLatin1String(c.id));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->check, c.check);
     EXPECT_EQ(command->rightCode, QString::fromLatin1(c.code));
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandTable, EveryRibbonItemIsACommandOnce)
 {
     QStringList ids;
-    for (const CommandSpec &command : CommandTable()) {
+    for (const CommandEntry &command : CommandTable()) {
         EXPECT_FALSE(ids.contains(command.id)) << command.id.toStdString();
         ids << command.id;
         EXPECT_FALSE(command.caption.isEmpty());
