@@ -280,6 +280,9 @@ TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
 TEST_F(MainWindowTest, CloseAllAsksAndSparesTheNavigator)
 {
     OpenCustomersAndProducts();
+    Click("B_C_Qbzxh"); // minimise all: the navigator comes forward, nothing closes
+    EXPECT_EQ(main->cxPageControl1->currentIndex(), 0);
+    EXPECT_EQ(Tabs().size(), 3);
     ModalScript script;
     script.ThenMessage(QMessageBox::No).ThenMessage(QMessageBox::Yes);
     Click("B_C_Qbgb");
