@@ -58,16 +58,18 @@ CategoryNode CategoryNodeOf(const QTreeWidgetItem *item)
     return item != nullptr ? item->data(0, CategoryNodeRole).value<CategoryNode>() : CategoryNode{};
 }
 
-void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows)
+void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows, bool withRoot)
 {
     tree->clear();
     tree->setUpdatesEnabled(false);
     try {
         const QIcon icon = NodeIcon();
         QHash<QString, QTreeWidgetItem *> byKey;
-        QTreeWidgetItem *root =
-            TopLevelNode(tree, {-1, -1, rootName, QStringLiteral("-1"), QStringLiteral("-1")}, icon);
-        byKey.insert(QStringLiteral("-1"), root);
+        if (withRoot) {
+            QTreeWidgetItem *root =
+                TopLevelNode(tree, {-1, -1, rootName, QStringLiteral("-1"), QStringLiteral("-1")}, icon);
+            byKey.insert(QStringLiteral("-1"), root);
+        }
 
         if (!rows.Active())
             throw db::Error(QStringLiteral("the category rows were not loaded"));
@@ -103,7 +105,7 @@ void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::Me
         WriteErrorLog(FailureText(failure), logcode::Query);
     }
     tree->collapseAll();
-    if (QTreeWidgetItem *first = tree->topLevelItem(0))
+    if (QTreeWidgetItem *first = tree->topLevelItem(0); first != nullptr && withRoot)
         first->setExpanded(true);
     tree->setUpdatesEnabled(true);
 }

@@ -32,8 +32,10 @@ CategoryNode CategoryNodeOf(const QTreeWidgetItem *item);
 // root "全部" first, then every row as a node under the node of its parent key; a row whose parent is
 // not among the rows stays at the top after the root, and a row whose parent would make a cycle stays
 // where it is. Only the root is expanded. A row that cannot be read ends the fill, written to the error
-// log: the root and the nodes made before it stay, at the top.
-void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows);
+// log: the root and the nodes made before it stay, at the top. Without the root (withRoot false, the
+// category forms' manage mode) the top-level categories are the top nodes and every node is collapsed.
+void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::MemTable &rows,
+                       bool withRoot = true);
 
 // The tree fill of a category form: shows the activity indicator (may be null), loads every row of
 // `table` in tablecode order on a worker and builds the tree from them on the UI thread, then hides the

@@ -20,9 +20,19 @@ struct SelectedRow {
 
 QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn)
 {
+    return DeleteSelectedGridRows(QPointer<QWidget>(form.data()), QStringLiteral("cxGDBTV_M"), table,
+                                  keyColumn);
+}
+
+QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &viewName, const QString &table,
+                               const QString &keyColumn)
+{
+    const auto viewOf = [&viewName](QWidget *owner) { return owner->findChild<ui::GridView *>(viewName); };
     std::vector<SelectedRow> rows;
-    QueueSync(form, [&](TListForm *list) {
-        ui::GridView *view = list->cxGDBTV_M;
+    QueueSync(form, [&](QWidget *owner) {
+        ui::GridView *view = viewOf(owner);
+        if (view == nullptr)
+            return;
         const std::vector<int> selected = view->SelectedDisplayRows();
         // The lowest row first: the rows above a row keep their numbers until it is handled.
         for (auto row = selected.rbegin(); row != selected.rend(); ++row)
@@ -38,9 +48,11 @@ QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table
                             deleted.error + QStringLiteral("\r\n");
                 continue;
             }
-            QueueSync(form, [&](TListForm *list) {
-                if (list->FDM_Master1.Locate(keyColumn, {row.key}, {true, false}))
-                    list->FDM_Master1.Delete();
+            QueueSync(form, [&](QWidget *owner) {
+                ui::GridView *view = viewOf(owner);
+                db::MemTable *shown = view != nullptr ? view->Table() : nullptr;
+                if (shown != nullptr && shown->Locate(keyColumn, {row.key}, {true, false}))
+                    shown->Delete();
             });
         }
     } catch (const std::exception &failure) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class QWidget;
 class TListForm;
 
 // Deletes the rows selected in the list's grid one by one, each in a transaction of its own
@@ -14,3 +15,7 @@ class TListForm;
 // breaks the walk off "操作失败：<its message>！\r\n"; empty when every row went. Rows not deleted stay
 // in the list and selected.
 QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn);
+
+// The same for the grid view named `viewName` on any form (its table is the view's table).
+QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &viewName, const QString &table,
+                               const QString &keyColumn);

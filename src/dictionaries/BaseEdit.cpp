@@ -1,0 +1,259 @@
+#include "dictionaries/BaseEdit.h"
+
+#include "base/Pinyin.h"
+#include "base/Workers.h"
+#include "common/EditDialogFrames.h"
+#include "common/RightCodes.h"
+#include "dictionaries/DictionaryItemSave.h"
+#include "platform/ui/GridView.h"
+#include "records/RecordQuery.h"
+#include "uikit/EnterKey.h"
+#include "uikit/Messages.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace
+{
+
+QPushButton *DialogButton(QWidget *parent, const char *name, const char *caption)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(90, 36);
+    button->setAutoDefault(true);
+    return button;
+}
+
+TFrm_AA_BaseEdit1 *Editor(QWidget *dialog)
+{
+    return static_cast<TFrm_AA_BaseEdit1 *>(dialog);
+}
+
+} // namespace
+
+TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TFrm_AA_BaseEdit1"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(352, 163);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    Label4 = new QLabel(QStringLiteral("单位："), panel);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Edit1 = new QLineEdit(panel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(50);
+    Label1 = new QLabel(QStringLiteral("助记码："), panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit2 = new QLineEdit(panel);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setMaxLength(50);
+    CheckBox2 = new QCheckBox(QStringLiteral("默认标志"), panel);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox1 = new QCheckBox(QStringLiteral("停用标志"), panel);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    auto *fields = new QVBoxLayout(panel);
+    fields->addWidget(Label4);
+    fields->addWidget(Edit1);
+    fields->addWidget(Label1);
+    fields->addWidget(Edit2);
+    auto *flags = new QHBoxLayout;
+    flags->addWidget(CheckBox2);
+    flags->addWidget(CheckBox1);
+    flags->addStretch();
+    fields->addLayout(flags);
+
+    BitBtn1 = DialogButton(this, "BitBtn1", "保存新增(&S)");
+    BitBtn2 = DialogButton(this, "BitBtn2", "保存退出(&A)");
+    BitBtn3 = DialogButton(this, "BitBtn3", "取消退出(&C)");
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox1);
+    setTabOrder(CheckBox1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+
+    OnEnterKey(Edit1, [this] { Edit2->setFocus(); });
+    OnEnterKey(Edit2, [this] {
+        for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
+            if (button->isEnabled()) {
+                button->setFocus();
+                return;
+            }
+    });
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        SaveAction = 0;
+        StartItemSave();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        SaveAction = unsigned(EditMode + 1);
+        StartItemSave();
+    });
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_AA_BaseEdit1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    BitBtn1->setEnabled(HasRight(QStringLiteral("0100103")));
+    BitBtn2->setEnabled(HasRight(QStringLiteral("0100104")));
+    const int longest = ReceiptTypeFlag(KindCaption) >= 0 ? 255 : 50;
+    Edit1->setMaxLength(longest);
+    Edit2->setMaxLength(longest);
+    Label4->setText(KindName + QStringLiteral("："));
+    setWindowTitle(KindName);
+    ItemKey = 0;
+    if (EditMode != 0 && CallerView != nullptr && CallerView->RowCount() > 0) {
+        const int row = std::max(CallerView->currentIndex().row(), 0);
+        ItemKey = CallerView->Value(row, KeyField).toInt();
+    }
+
+    auto loaded = std::make_shared<db::MemTable>();
+    EditDialogLoad load;
+    load.dialog = this;
+    load.mode = EditMode;
+    load.readRecord = [loaded, table = TableName, key = KeyField, itemKey = ItemKey] {
+        QueryToMemTable(*loaded, table, QStringLiteral("*"), key + QStringLiteral(" asc"), key,
+                        key + u'=' + QString::number(itemKey));
+    };
+    load.showRecord = [loaded](QWidget *dialog, int mode) {
+        Editor(dialog)->FDM_Edit1.Swap(*loaded);
+        Editor(dialog)->ShowItemFields(mode);
+    };
+    StartLoaderThread([load, dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
+        RunEditDialogLoad(load);
+        QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { emit d->LoadFinished(); });
+    });
+}
+
+void TFrm_AA_BaseEdit1::ShowItemFields(int mode)
+{
+    if (mode == 0) {
+        Edit1->setText(InitialName);
+        InitialName.clear();
+        Edit2->clear();
+        CheckBox2->setChecked(false);
+        CheckBox1->setChecked(false);
+        return;
+    }
+    const DictionaryItemFields item = ItemFieldsOf(FDM_Edit1);
+    Edit1->setText(item.name);
+    Edit2->setText(item.code);
+    CheckBox2->setChecked(item.isDefault);
+    CheckBox1->setChecked(item.stopped);
+}
+
+void TFrm_AA_BaseEdit1::StartItemSave()
+{
+    const QString name = Edit1->text().trimmed();
+    if (name.isEmpty()) {
+        ShowInfoMessage(this, KindName + QStringLiteral("不能为空，请重新输入！"));
+        Edit1->setFocus();
+        return;
+    }
+    Edit1->setText(name);
+    FillInitials();
+
+    const DictionaryTarget target{TableName, NameField, KeyField, KindName, KindCaption};
+    const DictionaryItemFields item{name, Edit2->text(), CheckBox2->isChecked(), CheckBox1->isChecked()};
+    const DictionaryItemFields before = ItemFieldsOf(FDM_Edit1);
+    const bool change = SaveAction == 2;
+    auto saved = std::make_shared<db::MemTable>(FDM_Edit1);
+    const int key = ItemKey;
+
+    EditDialogSave save;
+    save.dialog = this;
+    save.closeAfterSave = SaveAction != 0;
+    save.saveBody = [=] {
+        return change ? UpdateDictionaryItem(target, key, before, item, *saved)
+                      : InsertDictionaryItem(target, item, *saved);
+    };
+    save.writeListRow = [saved](QWidget *dialog) {
+        Editor(dialog)->FDM_Edit1.CopyFrom(*saved);
+        Editor(dialog)->WriteItemToCaller();
+    };
+    save.showRecord = [](QWidget *dialog, int mode) { Editor(dialog)->ShowItemFields(mode); };
+    save.dropCurrentRow = [dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
+        QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { d->DropSavedRow(); });
+    };
+    StartLoaderThread([save, dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
+        RunEditDialogSave(save);
+        QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { emit d->SaveFinished(); });
+    });
+}
+
+void TFrm_AA_BaseEdit1::WriteItemToCaller()
+{
+    db::MemTable *target = CallerView != nullptr ? CallerView->Table() : nullptr;
+    if (target == nullptr || !target->Active() || !FDM_Edit1.Active() || FDM_Edit1.IsEmpty())
+        return;
+    const bool changeInPlace = SaveAction == 2 && target->Locate(KeyField, {ItemKey});
+    target->DisableControls();
+    try {
+        if (changeInPlace)
+            target->Edit();
+        else
+            target->Append();
+        for (int column = 0; column < target->FieldCount(); ++column) {
+            const db::Field field = target->Fields(column);
+            const int source = FDM_Edit1.FindField(field.FieldName());
+            if (source >= 0)
+                field.SetValue(FDM_Edit1.Fields(source).Value());
+        }
+        target->Post();
+    } catch (...) {
+        target->Cancel();
+        target->EnableControls();
+        throw;
+    }
+    target->EnableControls();
+}
+
+void TFrm_AA_BaseEdit1::DropSavedRow()
+{
+    FDM_Edit1.Close();
+    EditMode = 0;
+    ItemKey = 0;
+}
+
+void TFrm_AA_BaseEdit1::FillInitials()
+{
+    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
+        Edit2->setText(GetPinyinInitials(Edit1->text()));
+}
+
+bool TFrm_AA_BaseEdit1::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusOut)
+        FillInitials();
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,143 @@
+#include "dictionaries/PatchEdit.h"
+
+#include "base/Globals.h"
+#include "base/Workers.h"
+#include "dictionaries/PatchKinds.h"
+#include "records/RecordQuery.h"
+#include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TFrm_AA_PatchEdit1"));
+    setWindowTitle(QStringLiteral("批量更新"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(352, 165);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    Label4 = new QLabel(QStringLiteral("名称："), panel);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    BoxGoodsFlag = new QComboBox(panel);
+    BoxGoodsFlag->setObjectName(QStringLiteral("BoxGoodsFlag"));
+    BoxGoodsFlag->setMaxVisibleItems(20);
+    auto *fields = new QVBoxLayout(panel);
+    fields->addStretch();
+    fields->addWidget(Label4);
+    fields->addWidget(BoxGoodsFlag);
+    fields->addStretch();
+
+    BitBtn2 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {BitBtn2, BitBtn3}) {
+        button->setFixedSize(90, 36);
+        button->setAutoDefault(true);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+
+    OnEnterKey(BoxGoodsFlag, [this] { BitBtn2->setFocus(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::Confirm);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_AA_PatchEdit1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    const PatchKindInfo kind = PatchKindOf(PatchKind);
+    Label4->setText(kind.prompt);
+    if (PatchKind < 0) {
+        BoxGoodsFlag->clear();
+        BoxGoodsFlag->addItem(QStringLiteral("启用"), 0);
+        BoxGoodsFlag->addItem(QStringLiteral("停用"), 1);
+        BoxGoodsFlag->setCurrentIndex(1);
+        return;
+    }
+    if (PatchKind == PatchPrintCount) {
+        BoxGoodsFlag->clear();
+        BoxGoodsFlag->setEditable(true);
+        BoxGoodsFlag->lineEdit()->setObjectName(QStringLiteral("BoxGoodsFlagEdit"));
+        OnEnterKey(BoxGoodsFlag->lineEdit(), [this] { BitBtn2->setFocus(); });
+        BoxGoodsFlag->setFocus();
+        return;
+    }
+    if (kind.table.isEmpty())
+        return;
+    DictTable = kind.table;
+    DictKeyField = kind.keyField;
+    GoodsNameField = kind.goodsField;
+    DictCondition = QStringLiteral("useflag=0");
+    StartLoaderThread([dialog = QPointer<TFrm_AA_PatchEdit1>(this), table = DictTable, key = DictKeyField,
+                       condition = DictCondition] {
+        {
+            BusyScope busy(QPointer<QWidget>(dialog.data()), WaitLoadingText);
+            try {
+                auto rows = std::make_shared<db::MemTable>();
+                QueryToMemTable(*rows, table, QStringLiteral("name,") + key, QStringLiteral(" name asc"), key,
+                                condition);
+                QueueSync(dialog, [rows](TFrm_AA_PatchEdit1 *d) {
+                    d->FDM_Master1.Swap(*rows);
+                    d->FillPatchCombo();
+                });
+            } catch (...) {
+                // A failed load leaves the blank entry alone (the query has logged its cause).
+            }
+        }
+        QueueSync(dialog, [](TFrm_AA_PatchEdit1 *d) { emit d->ChoicesLoaded(); });
+    });
+}
+
+void TFrm_AA_PatchEdit1::FillPatchCombo()
+{
+    BoxGoodsFlag->clear();
+    BoxGoodsFlag->addItem(QString(), 0);
+    if (!FDM_Master1.Active())
+        return;
+    const int name = FDM_Master1.FindField(u"name");
+    const int key = FDM_Master1.FindField(DictKeyField);
+    for (int row = 0; row < FDM_Master1.RecordCount(); ++row)
+        BoxGoodsFlag->addItem(db::ValueAsString(FDM_Master1.Value(row, name)),
+                              int(db::ValueAsLargeInt(FDM_Master1.Value(row, key))));
+    FDM_Master1.Close();
+    BoxGoodsFlag->setCurrentIndex(0);
+}
+
+void TFrm_AA_PatchEdit1::Confirm()
+{
+    if (PatchKind == PatchPrintCount) {
+        ChosenId = NormalisedPrintCount(BoxGoodsFlag->currentText());
+        BoxGoodsFlag->setEditText(QString::number(ChosenId));
+    } else {
+        // No entry chosen (the choices could not be read): nothing is confirmed.
+        if (BoxGoodsFlag->currentIndex() < 0) {
+            reject();
+            return;
+        }
+        ChosenId = BoxGoodsFlag->currentData().toInt();
+    }
+    ChosenText = BoxGoodsFlag->currentText();
+    Confirmed = true;
+    accept();
+}

@@ -1,0 +1,42 @@
+#include "uikit/EnterKey.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace
+{
+
+class EnterKeyFilter : public QObject
+{
+  public:
+    EnterKeyFilter(QWidget *widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            action_();
+        event->accept();
+        return event->type() == QEvent::KeyPress;
+    }
+
+  private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void OnEnterKey(QWidget *widget, std::function<void()> action)
+{
+    new EnterKeyFilter(widget, std::move(action));
+}
