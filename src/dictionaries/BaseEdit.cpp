@@ -247,8 +247,10 @@ void TFrm_AA_BaseEdit1::DropSavedRow()
 
 void TFrm_AA_BaseEdit1::FillInitials()
 {
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(GetPinyinInitials(Edit1->text()));
+    // Blanks are no name and no initials: names are saved trimmed.
+    const QString name = Edit1->text().trimmed();
+    if (Edit2->text().trimmed().isEmpty() && !name.isEmpty())
+        Edit2->setText(GetPinyinInitials(name));
 }
 
 bool TFrm_AA_BaseEdit1::eventFilter(QObject *watched, QEvent *event)
