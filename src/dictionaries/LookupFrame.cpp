@@ -114,7 +114,8 @@ TLookupFrame::TLookupFrame(QWidget *hostPanel) : QWidget(hostPanel), HostPanel(h
     pager->setSpacing(0);
     pager->addWidget(LB_Total, 1);
     for (QToolButton *button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll}) {
-        button->setStyleSheet(QStringLiteral("color: #1565c0;"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: #1565c0; } QToolButton:disabled { color: #9e9e9e; }"));
         button->setEnabled(false);
         pager->addWidget(button);
     }
