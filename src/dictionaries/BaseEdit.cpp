@@ -149,10 +149,7 @@ void TFrm_AA_BaseEdit1::showEvent(QShowEvent *event)
         Editor(dialog)->FDM_Edit1.Swap(*loaded);
         Editor(dialog)->ShowItemFields(mode);
     };
-    StartLoaderThread([load, dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
-        RunEditDialogLoad(load);
-        QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { emit d->LoadFinished(); });
-    });
+    StartLoaderThread([load] { RunEditDialogLoad(load); });
 }
 
 void TFrm_AA_BaseEdit1::ShowItemFields(int mode)
@@ -205,10 +202,7 @@ void TFrm_AA_BaseEdit1::StartItemSave()
     save.dropCurrentRow = [dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
         QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { d->DropSavedRow(); });
     };
-    StartLoaderThread([save, dialog = QPointer<TFrm_AA_BaseEdit1>(this)] {
-        RunEditDialogSave(save);
-        QueueSync(dialog, [](TFrm_AA_BaseEdit1 *d) { emit d->SaveFinished(); });
-    });
+    StartLoaderThread([save] { RunEditDialogSave(save); });
 }
 
 void TFrm_AA_BaseEdit1::WriteItemToCaller()

@@ -58,10 +58,6 @@ class TFrm_AA_BaseEdit1 : public QDialog
     void WriteItemToCaller();
     void DropSavedRow();
 
-  signals:
-    void LoadFinished();
-    void SaveFinished(); // a save worker has ended (saved or refused)
-
   protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -343,8 +343,15 @@ void TLookupFrame::AddItem()
     if (editor == nullptr)
         return;
     const int before = FDM_Pop.Active() ? FDM_Pop.RecordCount() : 0;
+    // The drop-down steps aside for the editor and comes back with the saved rows in it.
+    const QPointer<TPopupEdit> box = PopupEdit;
+    const bool droppedDown = box != nullptr && box->DroppedDown();
+    if (droppedDown)
+        box->ClosePopup();
     editor->exec();
     editor.reset();
+    if (droppedDown && box != nullptr)
+        box->ShowPopupPanel();
     // A saved record is the current row, ready to be picked.
     const int after = cxGDBTV_Q->RowCount();
     if (after > before)

@@ -50,6 +50,11 @@ void TPopupEdit::DropDown()
     if (panel_ == nullptr)
         return;
     emit InitPopup();
+    ShowPopupPanel();
+}
+
+void TPopupEdit::ShowPopupPanel()
+{
     if (panel_ == nullptr)
         return;
     QWidget *panel = panel_;

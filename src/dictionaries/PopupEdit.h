@@ -26,7 +26,10 @@ class TPopupEdit : public QWidget
     void SetPopupControl(QWidget *panel);
     QWidget *PopupControl() const { return panel_; }
 
+    // InitPopup, then the panel under the box.
     void DropDown();
+    // The panel under the box again, as it was left (after a dialog the frame opened over it).
+    void ShowPopupPanel();
     void ClosePopup();
     bool DroppedDown() const;
     // Focuses the field with the caret after its text.

@@ -233,9 +233,13 @@ TEST(OneColumnLookup, AddsAMissingItemInPlace)
         testsupport::ScalarText(QStringLiteral("select textureid from aa_texture where name='亚麻'"));
     ASSERT_FALSE(key.isEmpty());
     EXPECT_EQ(host.Names(), QStringList{QStringLiteral("亚麻")});
-    // The box changes only with the pick.
+    // The drop-down is back with the new item; the box changes only with the pick.
+    EXPECT_TRUE(host.box->DroppedDown());
     EXPECT_TRUE(host.box->Text().isEmpty());
-    host.frame->PickLookupRow();
+    QSignalSpy picked(host.frame, &TLookupFrame::RowPicked);
+    QTest::keyClick(host.frame->cxGDBTV_Q, Qt::Key_Enter);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.front().value(1).toString(), QStringLiteral("亚麻"));
     EXPECT_EQ(host.box->Text(), QStringLiteral("亚麻"));
     EXPECT_EQ(host.box->Tag, key.toInt());
 
