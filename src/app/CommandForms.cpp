@@ -1,6 +1,8 @@
 #include "app/CommandForms.h"
 
 #include "base/Globals.h"
+#include "dictionaries/BaseList.h"
+#include "dictionaries/TreeList.h"
 #include "login/CompanyInfoDialog.h"
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
@@ -18,4 +20,19 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return new TFrm_Clt_UserChangePWD(owner); });
     RegisterCommandForm(QStringLiteral("B_S_SysLog"),
                         [](QWidget *owner) { return new TFrm_Clt_SysLog(owner); });
+
+    RegisterCommandForm(QStringLiteral("B_B_BaseList"),
+                        [](QWidget *owner) { return new TFrm_AA_BaseList(owner); });
+    RegisterCommandForm(QStringLiteral("B_B_CustomerType"), [](QWidget *owner) {
+        auto *tree = new TFrm_Clt_TreeList(owner);
+        tree->Configure(0, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+                        QStringLiteral("客户分类"));
+        return tree;
+    });
+    RegisterCommandForm(QStringLiteral("B_B_GoodsType"), [](QWidget *owner) {
+        auto *tree = new TFrm_Clt_TreeList(owner);
+        tree->Configure(0, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+                        QStringLiteral("产品分类"));
+        return tree;
+    });
 }
