@@ -5,6 +5,7 @@
 #include "common/EditDialogFrames.h"
 #include "common/RightCodes.h"
 #include "dictionaries/DictionaryItemSave.h"
+#include "dictionaries/FormParts.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
 #include "uikit/EnterKey.h"
@@ -25,15 +26,6 @@
 namespace
 {
 
-QPushButton *DialogButton(QWidget *parent, const char *name, const char *caption)
-{
-    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(90, 36);
-    button->setAutoDefault(true);
-    return button;
-}
-
 TFrm_AA_BaseEdit1 *Editor(QWidget *dialog)
 {
     return static_cast<TFrm_AA_BaseEdit1 *>(dialog);
@@ -44,14 +36,11 @@ TFrm_AA_BaseEdit1 *Editor(QWidget *dialog)
 TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_AA_BaseEdit1"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(352, 163);
-
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFrameShadow(QFrame::Sunken);
+    BitBtn1 = MakeDialogButton(this, "BitBtn1", "保存新增(&S)");
+    BitBtn2 = MakeDialogButton(this, "BitBtn2", "保存退出(&A)");
+    BitBtn3 = MakeDialogButton(this, "BitBtn3", "取消退出(&C)");
+    const EditDialogFrame frame = LayOutEditDialog(this, 352, 163, {BitBtn1, BitBtn2, BitBtn3});
+    QFrame *panel = frame.panel;
     Label4 = new QLabel(QStringLiteral("单位："), panel);
     Label4->setObjectName(QStringLiteral("Label4"));
     Edit1 = new QLineEdit(panel);
@@ -66,29 +55,15 @@ TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(QWidget *owner) : QDialog(owner)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox1 = new QCheckBox(QStringLiteral("停用标志"), panel);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    auto *fields = new QVBoxLayout(panel);
-    fields->addWidget(Label4);
-    fields->addWidget(Edit1);
-    fields->addWidget(Label1);
-    fields->addWidget(Edit2);
+    frame.fields->addWidget(Label4);
+    frame.fields->addWidget(Edit1);
+    frame.fields->addWidget(Label1);
+    frame.fields->addWidget(Edit2);
     auto *flags = new QHBoxLayout;
     flags->addWidget(CheckBox2);
     flags->addWidget(CheckBox1);
     flags->addStretch();
-    fields->addLayout(flags);
-
-    BitBtn1 = DialogButton(this, "BitBtn1", "保存新增(&S)");
-    BitBtn2 = DialogButton(this, "BitBtn2", "保存退出(&A)");
-    BitBtn3 = DialogButton(this, "BitBtn3", "取消退出(&C)");
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn3);
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
+    frame.fields->addLayout(flags);
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, CheckBox2);

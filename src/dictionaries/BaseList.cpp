@@ -10,6 +10,7 @@
 #include "common/RightPrompts.h"
 #include "dictionaries/BaseEdit.h"
 #include "dictionaries/DictionaryKinds.h"
+#include "dictionaries/FormParts.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "records/FailureText.h"
@@ -31,19 +32,6 @@
 
 namespace
 {
-
-QToolButton *CommandButton(QWidget *parent, const char *name, const char *caption,
-                           QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setIcon(QApplication::style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedSize(90, 36);
-    button->setAutoRaise(true);
-    return button;
-}
 
 // The busy step of one worker: entered when made, left when destroyed.
 class GridBusyScope
@@ -82,11 +70,10 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget *owner) : QDialog(owner)
 
     auto *panel2 = new QWidget(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setFixedHeight(60);
-    SpBtAdd = CommandButton(panel2, "SpBtAdd", "新增", QStyle::SP_FileDialogNewFolder);
-    SpBtEdit = CommandButton(panel2, "SpBtEdit", "修改", QStyle::SP_FileDialogDetailedView);
-    SpBtDelete = CommandButton(panel2, "SpBtDelete", "删除", QStyle::SP_TrashIcon);
-    SpBtClose = CommandButton(panel2, "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    SpBtAdd = MakeCommandButton(panel2, "SpBtAdd", "新增", 90, QStyle::SP_FileDialogNewFolder);
+    SpBtEdit = MakeCommandButton(panel2, "SpBtEdit", "修改", 90, QStyle::SP_FileDialogDetailedView);
+    SpBtDelete = MakeCommandButton(panel2, "SpBtDelete", "删除", 90, QStyle::SP_TrashIcon);
+    SpBtClose = MakeCommandButton(panel2, "SpBtClose", "退出", 90, QStyle::SP_DialogCloseButton);
     auto *top = new QHBoxLayout(panel2);
     top->setContentsMargins(4, 0, 4, 0);
     top->addWidget(SpBtAdd);
@@ -127,25 +114,13 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget *owner) : QDialog(owner)
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({145, 519});
 
-    AutoResfreshPop1 = new QMenu(this);
-    AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N6 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
-    N6->setObjectName(QStringLiteral("N6"));
+    AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
+    N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");
     N6->setShortcut(QKeySequence(Qt::Key_F5));
-    N6->setShortcutContext(Qt::WindowShortcut);
     addAction(N6);
     AutoResfreshPop1->addSeparator()->setObjectName(QStringLiteral("N5"));
-    N8 = AutoResfreshPop1->addAction(QStringLiteral("导出数据"));
-    N8->setObjectName(QStringLiteral("N8"));
-    cxGDBTV_M->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { AutoResfreshPop1->popup(cxGDBTV_M->viewport()->mapToGlobal(at)); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel2);
-    layout->addWidget(Splitter1, 1);
+    N8 = AddMenuCommand(AutoResfreshPop1, "N8", "导出数据");
+    LayOutListDialog(this, panel2, Splitter1);
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
     connect(SpBtAdd, &QToolButton::clicked, this, &TFrm_AA_BaseList::SpBtAddClick);

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
+#include "dictionaries/FormParts.h"
 #include "dictionaries/PatchKinds.h"
 #include "records/RecordQuery.h"
 #include "uikit/BusyState.h"
@@ -21,39 +22,18 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_AA_PatchEdit1"));
     setWindowTitle(QStringLiteral("批量更新"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(352, 165);
-
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    Label4 = new QLabel(QStringLiteral("名称："), panel);
+    BitBtn2 = MakeDialogButton(this, "BitBtn2", "确定(&O)");
+    BitBtn3 = MakeDialogButton(this, "BitBtn3", "退出(&C)");
+    const EditDialogFrame frame = LayOutEditDialog(this, 352, 165, {BitBtn2, BitBtn3});
+    Label4 = new QLabel(QStringLiteral("名称："), frame.panel);
     Label4->setObjectName(QStringLiteral("Label4"));
-    BoxGoodsFlag = new QComboBox(panel);
+    BoxGoodsFlag = new QComboBox(frame.panel);
     BoxGoodsFlag->setObjectName(QStringLiteral("BoxGoodsFlag"));
     BoxGoodsFlag->setMaxVisibleItems(20);
-    auto *fields = new QVBoxLayout(panel);
-    fields->addStretch();
-    fields->addWidget(Label4);
-    fields->addWidget(BoxGoodsFlag);
-    fields->addStretch();
-
-    BitBtn2 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {BitBtn2, BitBtn3}) {
-        button->setFixedSize(90, 36);
-        button->setAutoDefault(true);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
+    frame.fields->addStretch();
+    frame.fields->addWidget(Label4);
+    frame.fields->addWidget(BoxGoodsFlag);
+    frame.fields->addStretch();
 
     OnEnterKey(BoxGoodsFlag, [this] { BitBtn2->setFocus(); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::Confirm);

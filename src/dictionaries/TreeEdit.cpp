@@ -2,6 +2,7 @@
 
 #include "common/RightCodes.h"
 #include "dictionaries/CategoryRecords.h"
+#include "dictionaries/FormParts.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
@@ -17,13 +18,11 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_Clt_TreeEdit1"));
     setWindowTitle(QStringLiteral("分类资料"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(352, 183);
-
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
+    BitBtn1 = MakeDialogButton(this, "BitBtn1", "保存新增(&S)");
+    BitBtn2 = MakeDialogButton(this, "BitBtn2", "保存退出(&A)");
+    BitBtn3 = MakeDialogButton(this, "BitBtn3", "取消退出(&C)");
+    const EditDialogFrame frame = LayOutEditDialog(this, 352, 183, {BitBtn1, BitBtn2, BitBtn3});
+    QFrame *panel = frame.panel;
     Label4 = new QLabel(QStringLiteral("名称："), panel);
     Label4->setObjectName(QStringLiteral("Label4"));
     Edit1 = new QLineEdit(panel);
@@ -36,33 +35,14 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget *owner) : QDialog(owner)
     Edit2 = new QLineEdit(panel);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(50);
-    auto *fields = new QVBoxLayout(panel);
-    fields->addWidget(Label4);
-    fields->addWidget(Edit1);
+    frame.fields->addWidget(Label4);
+    frame.fields->addWidget(Edit1);
     auto *codeLabels = new QHBoxLayout;
     codeLabels->addWidget(Label1);
     codeLabels->addWidget(Label2, 1);
-    fields->addLayout(codeLabels);
-    fields->addWidget(Edit2);
-    fields->addStretch();
-
-    BitBtn1 = new QPushButton(QStringLiteral("保存新增(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("保存退出(&A)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("取消退出(&C)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3}) {
-        button->setFixedSize(90, 36);
-        button->setAutoDefault(true);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
+    frame.fields->addLayout(codeLabels);
+    frame.fields->addWidget(Edit2);
+    frame.fields->addStretch();
     setTabOrder(Edit1, Edit2);
 
     OnEnterKey(Edit1, [this] { Edit2->setFocus(); });

@@ -6,6 +6,7 @@
 #include "base/Workers.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/CategoryRecords.h"
+#include "dictionaries/FormParts.h"
 #include "dictionaries/TreeEdit.h"
 #include "records/FailureText.h"
 #include "records/RecordQuery.h"
@@ -28,19 +29,6 @@
 namespace
 {
 
-QToolButton *CommandButton(QWidget *parent, const char *name, const char *caption, int width,
-                           QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setIcon(QApplication::style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedSize(width, 36);
-    button->setAutoRaise(true);
-    return button;
-}
-
 constexpr int OperationAdd = 3;
 constexpr int OperationChange = 4;
 constexpr int OperationDelete = 5;
@@ -55,16 +43,15 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(QWidget *owner) : QDialog(owner)
 
     auto *panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setFixedHeight(60);
-    SpBtAdd1 = CommandButton(panel1, "SpBtAdd1", "新增同级", 100, QStyle::SP_FileDialogNewFolder);
-    SpBtAdd2 = CommandButton(panel1, "SpBtAdd2", "新增下级", 100, QStyle::SP_FileDialogNewFolder);
-    SpBtEdit = CommandButton(panel1, "SpBtEdit", "修改", 90, QStyle::SP_FileDialogDetailedView);
-    SpBtDelete = CommandButton(panel1, "SpBtDelete", "删除", 90, QStyle::SP_TrashIcon);
+    SpBtAdd1 = MakeCommandButton(panel1, "SpBtAdd1", "新增同级", 100, QStyle::SP_FileDialogNewFolder);
+    SpBtAdd2 = MakeCommandButton(panel1, "SpBtAdd2", "新增下级", 100, QStyle::SP_FileDialogNewFolder);
+    SpBtEdit = MakeCommandButton(panel1, "SpBtEdit", "修改", 90, QStyle::SP_FileDialogDetailedView);
+    SpBtDelete = MakeCommandButton(panel1, "SpBtDelete", "删除", 90, QStyle::SP_TrashIcon);
     auto *panel2 = new QWidget(panel1);
     panel2->setObjectName(QStringLiteral("Panel2"));
-    SpeedButton1 = CommandButton(panel2, "SpeedButton1", "开始更新", 100, QStyle::SP_DialogApplyButton);
+    SpeedButton1 = MakeCommandButton(panel2, "SpeedButton1", "开始更新", 100, QStyle::SP_DialogApplyButton);
     SpeedButton1->hide();
-    SpBtClose = CommandButton(panel2, "SpBtClose", "退出", 90, QStyle::SP_DialogCloseButton);
+    SpBtClose = MakeCommandButton(panel2, "SpBtClose", "退出", 90, QStyle::SP_DialogCloseButton);
     auto *right = new QHBoxLayout(panel2);
     right->setContentsMargins(0, 0, 0, 0);
     right->addStretch();
@@ -86,28 +73,15 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(QWidget *owner) : QDialog(owner)
     TreeView1->setToolTip(QStringLiteral("单击右键操作"));
     TreeView1->setExpandsOnDoubleClick(false);
 
-    AutoResfreshPop1 = new QMenu(this);
-    AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N6 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
-    N6->setObjectName(QStringLiteral("N6"));
+    AutoResfreshPop1 = MakeViewMenu(this, TreeView1);
+    N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");
     N6->setShortcut(QKeySequence(Qt::Key_F5));
     addAction(N6);
-    N4 = AutoResfreshPop1->addAction(QStringLiteral("全部删除"));
-    N4->setObjectName(QStringLiteral("N4"));
+    N4 = AddMenuCommand(AutoResfreshPop1, "N4", "全部删除");
     AutoResfreshPop1->addSeparator()->setObjectName(QStringLiteral("N5"));
-    N8 = AutoResfreshPop1->addAction(QStringLiteral("展开全部"));
-    N8->setObjectName(QStringLiteral("N8"));
-    N9 = AutoResfreshPop1->addAction(QStringLiteral("只显示第一级"));
-    N9->setObjectName(QStringLiteral("N9"));
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { AutoResfreshPop1->popup(TreeView1->viewport()->mapToGlobal(at)); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel1);
-    layout->addWidget(TreeView1, 1);
+    N8 = AddMenuCommand(AutoResfreshPop1, "N8", "展开全部");
+    N9 = AddMenuCommand(AutoResfreshPop1, "N9", "只显示第一级");
+    LayOutListDialog(this, panel1, TreeView1);
 
     connect(SpBtAdd1, &QToolButton::clicked, this, [this] { AddCategory(false); });
     connect(SpBtAdd2, &QToolButton::clicked, this, [this] { AddCategory(true); });

@@ -1,0 +1,83 @@
+#include "dictionaries/FormParts.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *caption, int width,
+                               QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromUtf8(caption));
+    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedSize(width, 36);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption)
+{
+    auto *button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(90, 36);
+    button->setAutoDefault(true);
+    return button;
+}
+
+QMenu *MakeViewMenu(QWidget *owner, QAbstractItemView *view)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [menu, view](const QPoint &at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    return menu;
+}
+
+QAction *AddMenuCommand(QMenu *menu, const char *name, const char *caption)
+{
+    QAction *action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+EditDialogFrame LayOutEditDialog(QDialog *dialog, int width, int height,
+                                 std::initializer_list<QPushButton *> buttons)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(width, height);
+    auto *panel = new QFrame(dialog);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    auto *fields = new QVBoxLayout(panel);
+    auto *stack = new QVBoxLayout;
+    for (QPushButton *button : buttons)
+        stack->addWidget(button);
+    stack->addStretch();
+    auto *layout = new QHBoxLayout(dialog);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(panel, 1);
+    layout->addLayout(stack);
+    return {panel, fields};
+}
+
+void LayOutListDialog(QDialog *dialog, QWidget *commandBar, QWidget *body)
+{
+    commandBar->setFixedHeight(60);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(commandBar);
+    layout->addWidget(body, 1);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The parts this subsystem's forms are made of: command buttons, dialog buttons, the right-click menu of
+// a view, the frame of the small edit dialogs and the layout of the list dialogs. UI thread only.
+
+#include <QStyle>
+
+#include <initializer_list>
+
+class QAbstractItemView;
+class QAction;
+class QDialog;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// A button of a form's command bar: caption beside a standard icon, `width` × 36.
+QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *caption, int width,
+                               QStyle::StandardPixmap icon);
+
+// A button of an edit dialog, 90 × 36; Enter presses it while it has the focus.
+QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption);
+
+// The right-click menu "AutoResfreshPop1" of the view, owned by `owner`.
+QMenu *MakeViewMenu(QWidget *owner, QAbstractItemView *view);
+QAction *AddMenuCommand(QMenu *menu, const char *name, const char *caption);
+
+// A fixed-size edit dialog: the panel "Panel1" on the left, whose layout `fields` the dialog fills, and
+// the buttons stacked on the right.
+struct EditDialogFrame {
+    QFrame *panel;
+    QVBoxLayout *fields;
+};
+EditDialogFrame LayOutEditDialog(QDialog *dialog, int width, int height,
+                                 std::initializer_list<QPushButton *> buttons);
+
+// A list dialog: the command bar on top (60 high), the body below it.
+void LayOutListDialog(QDialog *dialog, QWidget *commandBar, QWidget *body);
