@@ -16,9 +16,31 @@ struct ExprNode {
     enum class Kind { Literal, Field, Identifier, Unary, Binary, Call };
     Kind kind = Kind::Literal;
     QVariant value;            // Literal
-    QString name;              // Field: dataset; Identifier, Call: name; Unary, Binary: operator
+    QString name;              // Field: dataset; Identifier, Call: name; Unary: operator
     QString field;             // Field
     std::vector<ExprPtr> args; // operands or call arguments
+    // Binary: a run of operators of one precedence, applied left to right: args[0] ops[0] args[1] ...
+    // A long sum is one flat node, so the tree is only as deep as the expression is nested.
+    std::vector<QString> ops;
+
+    ExprNode() = default;
+    ExprNode(const ExprNode &) = delete;
+    ExprNode &operator=(const ExprNode &) = delete;
+    // Frees the subtree with a work list instead of recursion, so no tree can exhaust the stack.
+    ~ExprNode()
+    {
+        std::vector<ExprPtr> pending = std::move(args);
+        while (!pending.empty()) {
+            ExprPtr node = std::move(pending.back());
+            pending.pop_back();
+            if (node.use_count() == 1) {
+                auto &children = const_cast<ExprNode &>(*node).args;
+                for (ExprPtr &child : children)
+                    pending.push_back(std::move(child));
+                children.clear();
+            }
+        }
+    }
 };
 
 namespace
@@ -41,6 +63,19 @@ ExprPtr MakeOperator(ExprNode::Kind kind, const QString &op, std::vector<ExprPtr
     node->name = op;
     node->args = std::move(operands);
     return node;
+}
+
+// Appends "op operand" to a run of one precedence, starting the run's node on the first operator.
+void AppendToChain(ExprPtr &left, std::shared_ptr<ExprNode> &chain, const QString &op, ExprPtr operand)
+{
+    if (!chain) {
+        chain = std::make_shared<ExprNode>();
+        chain->kind = ExprNode::Kind::Binary;
+        chain->args.push_back(std::move(left));
+        left = chain;
+    }
+    chain->ops.push_back(op);
+    chain->args.push_back(std::move(operand));
 }
 
 bool IsNameStart(QChar c)
@@ -122,16 +157,18 @@ class Parser
     ExprPtr ParseOr()
     {
         ExprPtr left = ParseAnd();
+        std::shared_ptr<ExprNode> chain;
         while (MatchWord("or"))
-            left = MakeOperator(ExprNode::Kind::Binary, QStringLiteral("or"), {left, ParseAnd()});
+            AppendToChain(left, chain, QStringLiteral("or"), ParseAnd());
         return left;
     }
 
     ExprPtr ParseAnd()
     {
         ExprPtr left = ParseNot();
+        std::shared_ptr<ExprNode> chain;
         while (MatchWord("and"))
-            left = MakeOperator(ExprNode::Kind::Binary, QStringLiteral("and"), {left, ParseNot()});
+            AppendToChain(left, chain, QStringLiteral("and"), ParseNot());
         return left;
     }
 
@@ -147,6 +184,7 @@ class Parser
     ExprPtr ParseComparison()
     {
         ExprPtr left = ParseAdditive();
+        std::shared_ptr<ExprNode> chain;
         static const char *const operators[] = {"<=", ">=", "<>", "!=", "=", "<", ">"};
         for (;;) {
             const char *matched = nullptr;
@@ -159,20 +197,19 @@ class Parser
                 return left;
             const QString op = QLatin1String(matched) == QLatin1String("!=") ? QStringLiteral("<>")
                                                                              : QString::fromLatin1(matched);
-            left = MakeOperator(ExprNode::Kind::Binary, op, {left, ParseAdditive()});
+            AppendToChain(left, chain, op, ParseAdditive());
         }
     }
 
     ExprPtr ParseAdditive()
     {
         ExprPtr left = ParseMultiplicative();
+        std::shared_ptr<ExprNode> chain;
         for (;;) {
             if (MatchSymbol("+"))
-                left =
-                    MakeOperator(ExprNode::Kind::Binary, QStringLiteral("+"), {left, ParseMultiplicative()});
+                AppendToChain(left, chain, QStringLiteral("+"), ParseMultiplicative());
             else if (MatchSymbol("-"))
-                left =
-                    MakeOperator(ExprNode::Kind::Binary, QStringLiteral("-"), {left, ParseMultiplicative()});
+                AppendToChain(left, chain, QStringLiteral("-"), ParseMultiplicative());
             else
                 return left;
         }
@@ -181,6 +218,7 @@ class Parser
     ExprPtr ParseMultiplicative()
     {
         ExprPtr left = ParseUnary();
+        std::shared_ptr<ExprNode> chain;
         for (;;) {
             QString op;
             if (MatchSymbol("*"))
@@ -193,7 +231,7 @@ class Parser
                 op = QStringLiteral("mod");
             else
                 return left;
-            left = MakeOperator(ExprNode::Kind::Binary, op, {left, ParseUnary()});
+            AppendToChain(left, chain, op, ParseUnary());
         }
     }
 
@@ -482,17 +520,8 @@ QVariant Arithmetic(const QString &op, const QVariant &a, const QVariant &b)
 
 QVariant EvaluateNode(const ExprNode &node, Scope &scope, int depth);
 
-QVariant EvaluateBinary(const ExprNode &node, Scope &scope, int depth)
+QVariant ApplyBinary(const QString &op, const QVariant &a, const QVariant &b)
 {
-    const QString &op = node.name;
-    if (op == QLatin1String("and"))
-        return ValueToBool(EvaluateNode(*node.args[0], scope, depth)) &&
-               ValueToBool(EvaluateNode(*node.args[1], scope, depth));
-    if (op == QLatin1String("or"))
-        return ValueToBool(EvaluateNode(*node.args[0], scope, depth)) ||
-               ValueToBool(EvaluateNode(*node.args[1], scope, depth));
-    const QVariant a = EvaluateNode(*node.args[0], scope, depth);
-    const QVariant b = EvaluateNode(*node.args[1], scope, depth);
     if (op == QLatin1String("="))
         return Compare(a, b) == 0;
     if (op == QLatin1String("<>"))
@@ -506,6 +535,23 @@ QVariant EvaluateBinary(const ExprNode &node, Scope &scope, int depth)
     if (op == QLatin1String(">="))
         return Compare(a, b) >= 0;
     return Arithmetic(op, a, b);
+}
+
+// A run of one precedence, left to right; "and" and "or" stop at the first operand that decides.
+QVariant EvaluateBinary(const ExprNode &node, Scope &scope, int depth)
+{
+    const QString &first = node.ops.front();
+    if (first == QLatin1String("and") || first == QLatin1String("or")) {
+        const bool decidingValue = first == QLatin1String("or");
+        for (const ExprPtr &operand : node.args)
+            if (ValueToBool(EvaluateNode(*operand, scope, depth)) == decidingValue)
+                return decidingValue;
+        return !decidingValue;
+    }
+    QVariant result = EvaluateNode(*node.args[0], scope, depth);
+    for (size_t i = 0; i < node.ops.size(); ++i)
+        result = ApplyBinary(node.ops[i], result, EvaluateNode(*node.args[i + 1], scope, depth));
+    return result;
 }
 
 QVariant EvaluateNode(const ExprNode &node, Scope &scope, int depth)

@@ -109,6 +109,28 @@ TEST_F(ExpressionTest, DeepNestingIsRefusedNotOverflowed)
                  report::ExpressionError);
 }
 
+TEST_F(ExpressionTest, LongFlatRunsAreNotNestingAndFreeWithoutRecursion)
+{
+    // Terms of one precedence are a flat run, however many there are.
+    for (const char *op : {"+", "*", " and ", " or ", "="}) {
+        QStringList terms(202, QStringLiteral("1"));
+        EXPECT_NO_THROW(Expand(QStringLiteral("[") + terms.join(QLatin1String(op)) + QStringLiteral("]")))
+            << op;
+    }
+    EXPECT_EQ(Expand(QStringLiteral("[") + QStringList(202, QStringLiteral("1")).join(QLatin1Char('+')) +
+                     QStringLiteral("]")),
+              QStringLiteral("202"));
+    EXPECT_EQ(Expand(QStringLiteral("[10-2-3]")), QStringLiteral("5"));
+    EXPECT_EQ(Expand(QStringLiteral("[1=1=1]")), QStringLiteral("True")); // (1=1)=1
+    // 200 000 terms: parsed, evaluated and freed without exhausting the stack.
+    const QString huge = QStringList(200000, QStringLiteral("1")).join(QLatin1Char('+'));
+    EXPECT_EQ(Expand(QStringLiteral("[") + huge + QStringLiteral("]")), QStringLiteral("200000"));
+    // Real nesting is still limited: 201 levels of brackets.
+    EXPECT_THROW(Expand(QStringLiteral("[") + QString(201, QLatin1Char('(')) + QStringLiteral("1") +
+                        QString(201, QLatin1Char(')')) + QStringLiteral("]")),
+                 report::ExpressionError);
+}
+
 TEST_F(ExpressionTest, UserFunctionsAreCalledThroughTheRegistryInAnyCase)
 {
     report.AddFunction(QStringLiteral("function Twice(s: String): String;"), QStringLiteral("测试"),
