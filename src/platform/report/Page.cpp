@@ -12,6 +12,8 @@ namespace
 
 constexpr double MaxPaperMm = 5000; // five metres of roll; anything above is a broken file
 constexpr int MaxLabelsAcrossOrDown = 1000;
+constexpr int MaxLabelsPerSheet = 10000;
+constexpr double MinLabelMm = 1;
 
 } // namespace
 
@@ -69,6 +71,13 @@ void Page::LoadProperties(const XmlNode &node)
     if (columnsAcross < 0 || rowsDown < 0 || columnsAcross > MaxLabelsAcrossOrDown ||
         rowsDown > MaxLabelsAcrossOrDown || labelWidth < 0 || labelHeight < 0 || columnGap < 0 || rowGap < 0)
         throw TemplateError(QStringLiteral("标签排列无效"));
+    if (IsLabelStock()) {
+        if (labelWidth < MinLabelMm || labelHeight < MinLabelMm || labelWidth > MaxPaperMm ||
+            labelHeight > MaxPaperMm || columnGap > MaxPaperMm || rowGap > MaxPaperMm)
+            throw TemplateError(QStringLiteral("标签尺寸无效（1 至 5000 毫米）"));
+        if (static_cast<qint64>(columnsAcross) * rowsDown > MaxLabelsPerSheet)
+            throw TemplateError(QStringLiteral("每页标签数超过 %1").arg(MaxLabelsPerSheet));
+    }
 }
 
 } // namespace report

@@ -76,6 +76,11 @@ Page *Report::AddPage()
 {
     auto page = std::make_unique<Page>();
     page->name = CreateUniqueName(page->ClassName());
+    return AddPage(std::move(page));
+}
+
+Page *Report::AddPage(std::unique_ptr<Page> page)
+{
     pages_.push_back(std::move(page));
     return pages_.back().get();
 }

@@ -70,6 +70,8 @@ class Report
 
     const std::vector<std::unique_ptr<Page>> &Pages() const { return pages_; }
     Page *AddPage();
+    // Appends a page as it is, with the name it has (a page read from a file).
+    Page *AddPage(std::unique_ptr<Page> page);
     void RemovePage(Page *page);
     bool IsEmpty() const { return pages_.empty(); }
 

@@ -1,9 +1,11 @@
 #include "platform/report/ReportComponent.h"
 
 #include "platform/report/TemplateError.h"
+#include "platform/report/Units.h"
 #include "platform/report/XmlNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace report
 {
@@ -37,6 +39,9 @@ ObjectAlign AlignFromName(const XmlNode &node)
             return align;
     throw TemplateError(QStringLiteral("%1 的对齐方式 %2 无效").arg(node.name, value));
 }
+
+// Five metres: more than any label roll; a larger place or size is a broken file, not a layout.
+constexpr double MaxExtent = MmToUnits(5000);
 
 } // namespace
 
@@ -146,6 +151,10 @@ void ReportComponent::Load(const XmlNode &node)
     top = node.Number(QStringLiteral("top"), 0);
     width = node.Number(QStringLiteral("width"), 0);
     height = node.Number(QStringLiteral("height"), 0);
+    if (std::abs(left) > MaxExtent || std::abs(top) > MaxExtent || width < 0 || height < 0 ||
+        width > MaxExtent || height > MaxExtent)
+        throw TemplateError(QStringLiteral("%1 %2 的位置或大小无效（最大 5000 毫米，不能为负）")
+                                .arg(node.name, node.Attr(QStringLiteral("name"))));
     visible = node.Flag(QStringLiteral("visible"), true);
     align = AlignFromName(node);
     LoadProperties(node);

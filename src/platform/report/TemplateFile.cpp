@@ -73,7 +73,10 @@ void LoadReport(const XmlNode &root, Report &report)
                 if (item.name == ExpressionElement)
                     report.startList.append(item.text);
         } else if (child.name == QLatin1String("Page")) {
-            LoadPage(child, *report.AddPage());
+            // Named by the file: naming it anew would scan every object read so far, for every page.
+            auto page = std::make_unique<Page>();
+            LoadPage(child, *page);
+            report.AddPage(std::move(page));
         } else {
             throw TemplateError(QStringLiteral("未知的元素 %1").arg(child.name));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/report/TemplateError.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -13,6 +14,40 @@ namespace
 {
 
 constexpr int MaxDepth = 64;
+// Elements in one document: a template of a few thousand objects is large; a million is an attack on
+// memory, since each element costs far more in the model than in the file.
+constexpr qsizetype MaxElements = 200000;
+
+// The declared encoding of the document, lower case; empty when the declaration names none (UTF-8).
+QString DeclaredEncoding(const QByteArray &data)
+{
+    if (!data.startsWith("<?xml"))
+        return {};
+    const qsizetype end = data.indexOf("?>");
+    const QByteArray declaration = data.left(end < 0 ? 0 : end).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    const qsizetype open = declaration.indexOf('=', at);
+    QByteArray rest = declaration.mid(open + 1).trimmed();
+    if (rest.isEmpty())
+        return {};
+    const char quote = rest.at(0);
+    const qsizetype close = rest.indexOf(quote, 1);
+    return QString::fromLatin1(rest.mid(1, close < 0 ? -1 : close - 1));
+}
+
+// A UTF-8 document with a byte that is not UTF-8.
+bool IsBrokenUtf8(const QByteArray &data)
+{
+    const QString encoding = DeclaredEncoding(data);
+    if (!encoding.isEmpty() && encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(data);
+    Q_UNUSED(decoded);
+    return decoder.hasError();
+}
 
 } // namespace
 
@@ -86,19 +121,32 @@ void XmlNode::Write(QXmlStreamWriter &writer) const
     writer.writeEndElement();
 }
 
-XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
+namespace
 {
-    QXmlStreamReader reader(data);
+
+// Reads the document; with rootOnly, stops after the root element's start (to tell whose file it is).
+XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, bool rootOnly)
+{
     std::vector<XmlNode *> open;
     bool rootSeen = false;
+    bool dtdSeen = false;
+    qsizetype elements = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         switch (token) {
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
             error = QStringLiteral("模板文件含有 DTD 或实体引用");
-            return rootSeen ? XmlReadResult::Malformed : XmlReadResult::NotXml;
+            if (rootSeen)
+                return XmlReadResult::Malformed;
+            // Read on to the root element only, so that the caller can tell whether the file is ours.
+            dtdSeen = true;
+            break;
         case QXmlStreamReader::StartElement: {
+            if (++elements > MaxElements) {
+                error = QStringLiteral("模板文件的元素超过 %1 个").arg(MaxElements);
+                return XmlReadResult::Malformed;
+            }
             XmlNode *node = nullptr;
             if (open.empty()) {
                 if (rootSeen) {
@@ -120,6 +168,10 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
             for (const auto &attribute : reader.attributes())
                 node->attributes.emplace_back(attribute.qualifiedName().toString(),
                                               attribute.value().toString());
+            if (dtdSeen)
+                return XmlReadResult::Malformed;
+            if (rootOnly)
+                return XmlReadResult::Ok;
             open.push_back(node);
             break;
         }
@@ -142,10 +194,28 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
         return rootSeen ? XmlReadResult::Malformed : XmlReadResult::NotXml;
     }
     if (!rootSeen) {
-        error = QStringLiteral("没有根元素");
+        if (error.isEmpty())
+            error = QStringLiteral("没有根元素");
         return XmlReadResult::NotXml;
     }
     return XmlReadResult::Ok;
+}
+
+} // namespace
+
+XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
+{
+    if (IsBrokenUtf8(data)) {
+        // The reader stops at the first bad byte, wherever it is: read the root from a repaired copy to
+        // tell a damaged template of ours from a file of another program.
+        QXmlStreamReader repaired(QString::fromUtf8(data));
+        if (Parse(repaired, root, error, true) == XmlReadResult::NotXml)
+            return XmlReadResult::NotXml;
+        error = QStringLiteral("模板文件含有无效的 UTF-8 字节");
+        return XmlReadResult::Malformed;
+    }
+    QXmlStreamReader reader(data);
+    return Parse(reader, root, error, false);
 }
 
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value)

@@ -31,7 +31,8 @@ struct XmlNode {
 enum class XmlReadResult { Ok, NotXml, Malformed };
 
 // Reads a whole document. NotXml: the data does not reach a first element (not a document of ours);
-// Malformed: it has a root element but breaks off, holds a DTD or an entity reference, or nests too deep.
+// Malformed: it has a root element (filled in with its attributes) but breaks off, holds a DTD, an entity
+// reference or a byte that is not UTF-8, nests too deep or holds too many elements.
 XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error);
 
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value);

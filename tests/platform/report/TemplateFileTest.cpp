@@ -7,6 +7,7 @@
 #include "platform/report/XmlNode.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -143,6 +144,19 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         {"entity",
          "<?xml version=\"1.0\"?><!DOCTYPE VorlaLabelTemplate [<!ENTITY e \"xxxxxxxx\">]>"
          "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"&e;\"/></VorlaLabelTemplate>"},
+        {"invalid UTF-8", head + "<Page><Memo name=\"m\"><Text>\xe4\xbd\xa0\xff</Text></Memo></Page>"
+                                 "</VorlaLabelTemplate>"},
+        {"huge width", head + "<Page><Memo name=\"m\" width=\"1e300\"/></Page></VorlaLabelTemplate>"},
+        {"negative height", head + "<Page><Memo name=\"m\" height=\"-5\"/></Page></VorlaLabelTemplate>"},
+        {"far away", head + "<Page><Memo name=\"m\" left=\"-1e9\"/></Page></VorlaLabelTemplate>"},
+        {"grid of specks", head + "<Page paperWidth=\"100\" paperHeight=\"100\" labelWidth=\"0.001\" "
+                                  "labelHeight=\"0.001\" columnsAcross=\"1000\" rowsDown=\"1000\"/>"
+                                  "</VorlaLabelTemplate>"},
+        {"too many labels", head + "<Page labelWidth=\"2\" labelHeight=\"2\" columnsAcross=\"1000\" "
+                                   "rowsDown=\"1000\"/></VorlaLabelTemplate>"},
+        {"too many objects", head + "<Page><MasterData name=\"M\">" +
+                                 QByteArray("<Line/>").repeated(300000) +
+                                 "</MasterData></Page></VorlaLabelTemplate>"},
     };
     for (const auto &c : cases) {
         log.clear();
@@ -151,13 +165,24 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         EXPECT_FALSE(report.LoadFromFile(Path(QStringLiteral("bad.lbt")))) << c.name;
         EXPECT_TRUE(report.IsEmpty()) << c.name;
         EXPECT_EQ(report.FileName(), Path(QStringLiteral("bad.lbt")));
-        const bool logged = log.size() == 1 && log[0].location == QLatin1String("report_10000") &&
-                            log[0].message.contains(Path(QStringLiteral("bad.lbt")));
-        // A DTD before our root makes the file foreign (no log); everything else is ours and damaged.
-        if (QByteArray(c.name) != "entity") {
-            EXPECT_TRUE(logged) << c.name;
-        }
+        EXPECT_TRUE(log.size() == 1 && log[0].location == QLatin1String("report_10000") &&
+                    log[0].message.contains(Path(QStringLiteral("bad.lbt"))))
+            << c.name;
     }
+}
+
+TEST_F(TemplateFileTest, ManyPagesLoadInLinearTime)
+{
+    QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
+    for (int i = 1; i <= 20000; ++i)
+        data += "<Page name=\"Page" + QByteArray::number(i) + "\"><MasterData name=\"M" + QByteArray::number(i) +
+                "\"><Memo name=\"Memo" + QByteArray::number(i) + "\"/></MasterData></Page>";
+    data += "</VorlaLabelTemplate>";
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(report.LoadFromData(data));
+    EXPECT_EQ(report.Pages().size(), 20000u);
+    EXPECT_LT(timer.elapsed(), 5000); // scanning every object per page took 20 s
 }
 
 TEST_F(TemplateFileTest, DamagedBytesNeverCrashTheLoader)
