@@ -64,7 +64,12 @@ QString Report::SaveToFile(const QString &path) const
 {
     if (path.isEmpty())
         return QStringLiteral("没有指定模板文件");
-    return WriteTemplateFile(path, SaveToData());
+    // A file that would not load again never replaces the one on disk.
+    const QByteArray data = SaveToData();
+    const QString unreadable = CheckWrittenTemplate(*this, data);
+    if (!unreadable.isEmpty())
+        return QStringLiteral("模板保存后无法完整读回，文件未改动：") + unreadable;
+    return WriteTemplateFile(path, data);
 }
 
 QByteArray Report::SaveToData() const

@@ -61,7 +61,8 @@ class Report
     bool LoadFromFile(const QString &path);
     bool LoadFromData(const QByteArray &data);
     // Writes the template to a temporary file beside the target and renames it over the target, so a
-    // failed save leaves the old file whole. Empty text on success, else the reason.
+    // failed save leaves the old file whole. A template whose written form does not read back as the same
+    // template is not written. Empty text on success, else the reason.
     QString SaveToFile(const QString &path) const;
     QString SaveToFile() const { return SaveToFile(fileName_); } // back to the file it was loaded from
     QByteArray SaveToData() const;

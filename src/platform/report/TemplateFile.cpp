@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace report
 {
 
@@ -83,7 +85,115 @@ void LoadReport(const XmlNode &root, Report &report)
     }
 }
 
+// Whether XML 1.0 can hold the text: tab, line breaks and the characters from U+0020 on, without the
+// non-characters U+FFFE and U+FFFF and with surrogates only in pairs.
+bool IsXmlText(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c) || c == 0xfffe || c == 0xffff ||
+                   (c < 0x20 && c != 0x09 && c != 0x0a && c != 0x0d)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The path of the first text property that XML cannot hold, or empty.
+QString FirstUnwritableText(const PropertyList &list, const QString &prefix)
+{
+    for (const Property &property : list) {
+        const QString path = prefix.isEmpty() ? property.name : prefix + QLatin1Char('.') + property.name;
+        if (property.kind == PropertyKind::Group) {
+            const QString inner =
+                FirstUnwritableText(property.children ? property.children() : PropertyList{}, path);
+            if (!inner.isEmpty())
+                return inner;
+        } else {
+            const QVariant value = property.Value();
+            if (value.typeId() == QMetaType::QString && !IsXmlText(value.toString()))
+                return path;
+        }
+    }
+    return {};
+}
+
+bool SameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+        // Numbers are written with 15 significant digits.
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)});
+    }
+    return a == b;
+}
+
+// The path of the first property whose value differs, or empty.
+QString FirstDifference(const PropertyList &a, const PropertyList &b, const QString &prefix)
+{
+    if (a.size() != b.size())
+        return prefix.isEmpty() ? QStringLiteral("属性") : prefix;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const QString path = prefix.isEmpty() ? a[i].name : prefix + QLatin1Char('.') + a[i].name;
+        if (a[i].name != b[i].name)
+            return path;
+        if (a[i].kind == PropertyKind::Group) {
+            const QString inner = FirstDifference(a[i].children ? a[i].children() : PropertyList{},
+                                                  b[i].children ? b[i].children() : PropertyList{}, path);
+            if (!inner.isEmpty())
+                return inner;
+        } else if (!SameValue(a[i].Value(), b[i].Value())) {
+            return path;
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+QString CheckWrittenTemplate(const Report &report, const QByteArray &data)
+{
+    // Named first, so the operator learns which text to mend; the writer would drop such characters or
+    // break the file from there on.
+    const QString unwritable = QStringLiteral("%1 %2 的属性 %3 含有模板文件不能保存的控制字符或无效字符");
+    for (ReportComponent *object : report.AllObjects()) {
+        const QString path = FirstUnwritableText(object->Properties(), {});
+        if (!path.isEmpty())
+            return unwritable.arg(object->ClassName(), object->name, path);
+    }
+    for (const QString &expression : report.startList)
+        if (!IsXmlText(expression))
+            return QStringLiteral("开始时计算的表达式含有模板文件不能保存的控制字符或无效字符");
+    if (!IsXmlText(report.printOptions.printer))
+        return QStringLiteral("打印机名称含有模板文件不能保存的控制字符或无效字符");
+    Report copy;
+    QString error;
+    if (ReadTemplate(data, copy, error) != TemplateReadResult::Ok)
+        return error.isEmpty() ? QStringLiteral("写出的模板无法读取") : error;
+    if (copy.printOptions.printer != report.printOptions.printer ||
+        copy.printOptions.showDialog != report.printOptions.showDialog ||
+        copy.printOptions.copies != report.printOptions.copies)
+        return QStringLiteral("打印设置无法保存");
+    if (copy.startList != report.startList)
+        return QStringLiteral("开始时计算的表达式无法保存");
+    const std::vector<ReportComponent *> original = report.AllObjects();
+    const std::vector<ReportComponent *> read = copy.AllObjects();
+    if (original.size() != read.size())
+        return QStringLiteral("对象数目不同");
+    for (size_t i = 0; i < original.size(); ++i) {
+        const QString what = QStringLiteral("%1 %2").arg(original[i]->ClassName(), original[i]->name);
+        if (original[i]->ClassName() != read[i]->ClassName())
+            return QStringLiteral("%1 读回后是另一种对象").arg(what);
+        const QString difference = FirstDifference(original[i]->Properties(), read[i]->Properties(), {});
+        if (!difference.isEmpty())
+            return QStringLiteral("%1 的属性 %2 读回后不同").arg(what, difference);
+    }
+    return {};
+}
 
 TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString &error)
 {

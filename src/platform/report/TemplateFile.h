@@ -19,6 +19,10 @@ enum class TemplateReadResult { Ok, Foreign, Malformed };
 // (error says why). The report may hold a partial template after Malformed; the caller clears it.
 TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString &error);
 QByteArray WriteTemplate(const Report &report);
+// Empty when data (written from the report) reads back as the same template: every page, band and object
+// with every property. Else what does not come back, for the operator: a text with a character a template
+// file cannot hold, or a value the object refuses when it is read.
+QString CheckWrittenTemplate(const Report &report, const QByteArray &data);
 
 // False when the path is not an existing regular file. A file that exists but cannot be read or is too
 // large for a template gives true with the reason in error.

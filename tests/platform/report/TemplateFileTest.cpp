@@ -251,6 +251,44 @@ TEST_F(TemplateFileTest, RegisteredKindsAreCreatedByClassName)
     EXPECT_EQ(report.CreateObject(page, QStringLiteral("Memo"))->name, QStringLiteral("Memo1"));
 }
 
+TEST_F(TemplateFileTest, ATemplateThatWouldNotReadBackIsNotSaved)
+{
+    reporttest::MakeLabelSheet(report);
+    const QString path = Path(QStringLiteral("good.lbt"));
+    ASSERT_EQ(report.SaveToFile(path), QString());
+    auto *memo = report.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    // Texts the file keeps as they are: tabs, line breaks, CJK and characters beyond the BMP.
+    memo->text = QStringLiteral("品名\t规格\n第二行 ") + QString::fromUcs4(U"\U0001F600");
+    ASSERT_EQ(report.SaveToFile(path), QString());
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    EXPECT_EQ(loaded.FindObjectAs<report::MemoView>(QStringLiteral("Memo1"))->text, memo->text);
+    const QByteArray saved = report.SaveToData();
+
+    // Characters an XML file cannot hold: the save is refused and the file on disk stays whole.
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"bell", QStringLiteral("A") + QChar(0x07) + QStringLiteral("B")},
+        {"escape", QStringLiteral("A") + QChar(0x1b)},
+        {"U+FFFE", QStringLiteral("A") + QChar(0xfffe)},
+        {"unpaired surrogate", QStringLiteral("A") + QChar(0xd800) + QStringLiteral("B")},
+    };
+    for (const auto &c : cases) {
+        memo->text = c.text;
+        const QString error = report.SaveToFile(path);
+        EXPECT_TRUE(error.contains(QStringLiteral("Memo1"))) << c.name << ": " << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), saved) << c.name;
+    }
+    memo->text = QStringLiteral("x");
+    report.startList << QStringLiteral("'") + QChar(0xdc00) + QStringLiteral("'");
+    EXPECT_FALSE(report.SaveToFile(path).isEmpty());
+}
+
 TEST_F(TemplateFileTest, SaveIsAtomicAndGoesBackToTheLoadedFile)
 {
     reporttest::MakeLabelSheet(report);
