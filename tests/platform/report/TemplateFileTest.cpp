@@ -154,8 +154,7 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                                   "</VorlaLabelTemplate>"},
         {"too many labels", head + "<Page labelWidth=\"2\" labelHeight=\"2\" columnsAcross=\"1000\" "
                                    "rowsDown=\"1000\"/></VorlaLabelTemplate>"},
-        {"too many objects", head + "<Page><MasterData name=\"M\">" +
-                                 QByteArray("<Line/>").repeated(300000) +
+        {"too many objects", head + "<Page><MasterData name=\"M\">" + QByteArray("<Line/>").repeated(300000) +
                                  "</MasterData></Page></VorlaLabelTemplate>"},
     };
     for (const auto &c : cases) {
@@ -175,8 +174,9 @@ TEST_F(TemplateFileTest, ManyPagesLoadInLinearTime)
 {
     QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
     for (int i = 1; i <= 20000; ++i)
-        data += "<Page name=\"Page" + QByteArray::number(i) + "\"><MasterData name=\"M" + QByteArray::number(i) +
-                "\"><Memo name=\"Memo" + QByteArray::number(i) + "\"/></MasterData></Page>";
+        data += "<Page name=\"Page" + QByteArray::number(i) + "\"><MasterData name=\"M" +
+                QByteArray::number(i) + "\"><Memo name=\"Memo" + QByteArray::number(i) +
+                "\"/></MasterData></Page>";
     data += "</VorlaLabelTemplate>";
     QElapsedTimer timer;
     timer.start();

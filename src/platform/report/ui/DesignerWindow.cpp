@@ -5,6 +5,7 @@
 #include "platform/report/MemoView.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
+#include "platform/report/TemplateFile.h"
 #include "platform/report/ui/DesignScene.h"
 #include "platform/report/ui/PageSetupDialog.h"
 #include "platform/report/ui/PreviewWindow.h"
@@ -386,27 +387,62 @@ QStringList DesignerWindow::SelectionNames() const
     return names;
 }
 
-void DesignerWindow::Change(const QString &text, const std::function<void()> &mutate)
+bool DesignerWindow::IsFaithfulCopy(const QByteArray &data)
+{
+    if (data == faithfulCopy_)
+        return true;
+    if (!CheckWrittenTemplate(report_, data).isEmpty())
+        return false;
+    faithfulCopy_ = data;
+    return true;
+}
+
+bool DesignerWindow::Change(const QString &text, const std::function<void()> &mutate)
 {
     const QByteArray before = report_.SaveToData();
+    const bool beforeFaithful = IsFaithfulCopy(before);
     const QStringList selectionBefore = SelectionNames();
     mutate();
     const QByteArray after = report_.SaveToData();
     if (after == before) {
         scene_->SyncAll();
         RefreshInspector();
-        return;
+        return true;
     }
+    // Undo and redo read these copies back: a step whose copy would not come back whole is not taken.
+    const QString problem = CheckWrittenTemplate(report_, after);
+    if (!problem.isEmpty()) {
+        if (beforeFaithful) {
+            Restore(before, selectionBefore);
+            QMessageBox::information(this, Caption,
+                                     QStringLiteral("此修改无法保存，已撤消（%1）：%2").arg(text, problem));
+        } else {
+            // There is no sound copy to go back to: the change stays, and saving names the problem.
+            scene_->SyncAll();
+            RefreshInspector();
+            QMessageBox::information(this, Caption,
+                                     QStringLiteral("模板中有无法保存的内容，请更正：") + problem);
+        }
+        return false;
+    }
+    faithfulCopy_ = after;
     // The objects may have been replaced: the scene is built again and keeps the selection by name.
     const QStringList selectionAfter = SelectionNames();
     undo_.push(new SnapshotCommand(*this, text, before, after, selectionBefore, selectionAfter));
     scene_->SyncAll();
     RefreshInspector();
     UpdateStatus();
+    return true;
 }
 
 void DesignerWindow::Restore(const QByteArray &data, const QStringList &selection)
 {
+    // Read into a spare report first: a copy that does not read leaves the template as it is.
+    Report trial;
+    if (!trial.LoadFromData(data)) {
+        QMessageBox::information(this, Caption, QStringLiteral("无法恢复到这一步：保存的副本无法读取。"));
+        return;
+    }
     report_.LoadFromData(data);
     RebuildScene(selection);
 }
@@ -526,7 +562,7 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
         }
     }
     QString refused;
-    Change(QStringLiteral("修改属性 %1").arg(path), [&] {
+    const bool taken = Change(QStringLiteral("修改属性 %1").arg(path), [&] {
         const std::optional<Property> property = FindProperty(object->Properties(), path);
         if (!property || property->ReadOnly())
             return;
@@ -543,7 +579,7 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
         QMessageBox::information(this, Caption, QStringLiteral("属性值无效！详细信息：") + refused);
         return false;
     }
-    return true;
+    return taken;
 }
 
 void DesignerWindow::DeleteSelection()

@@ -76,9 +76,12 @@ class DesignerWindow : public QDialog
     QWidget *BuildFieldList();
     QWidget *BuildFunctionList();
     void BuildToolBar(QVBoxLayout *layout);
-    // Runs a change of the template as one step that undo takes back.
-    void Change(const QString &text, const std::function<void()> &mutate);
+    // Runs a change of the template as one step that undo takes back. A change whose saved copy would not
+    // read back whole is taken back at once, with a message; false then.
+    bool Change(const QString &text, const std::function<void()> &mutate);
     void Restore(const QByteArray &data, const QStringList &selection);
+    // Whether the written template reads back as the template in the designer.
+    bool IsFaithfulCopy(const QByteArray &data);
     void RebuildScene(const QStringList &selection);
     void RefreshInspector();
     void UpdateStatus();
@@ -88,6 +91,7 @@ class DesignerWindow : public QDialog
 
     Report &report_;
     QUndoStack undo_;
+    QByteArray faithfulCopy_; // the last written copy known to read back whole
     int pageIndex_ = 0;
     double zoom_ = 1;
     DesignScene *scene_ = nullptr;

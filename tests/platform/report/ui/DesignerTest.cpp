@@ -6,6 +6,7 @@
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
 #include "platform/report/MemoView.h"
+#include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSource.h"
 #include "platform/report/ui/DesignScene.h"
@@ -325,6 +326,68 @@ TEST_F(DesignerTest, SaveWritesTheLoadedFileThatLoadsAgain)
     ASSERT_NE(qr, nullptr);
     EXPECT_EQ(qr->Expression(), QStringLiteral("<rptDBDataset1.\"产品编号\">"));
     EXPECT_EQ(loaded.SaveToData(), report.SaveToData());
+}
+
+// Every object kind, with a long text where it takes one: moving it and taking the steps back and forth
+// never loses the template, and a step whose saved copy would not read back is refused when it is taken.
+TEST_F(DesignerTest, UndoNeverLosesTheTemplateWithAnyObjectKind)
+{
+    const QString longText = QString(100, QLatin1Char('A'));
+    std::vector<QString> names;
+    for (const report::ObjectKindInfo &kind : report::ObjectRegistry::Instance().Kinds()) {
+        if (kind.caption.isEmpty())
+            continue;
+        SCOPED_TRACE(kind.caption.toStdString());
+        ReportComponent *object =
+            window->InsertObject(kind.className, kind.creationFlag, BandRect().topLeft() + QPointF(20, 20));
+        ASSERT_NE(object, nullptr);
+        const QString name = object->name;
+        names.push_back(name);
+        {
+            testsupport::ModalScript script; // the object may refuse the text, or the step may be refused
+            script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+            for (const char *property : {"Text", "Expression"})
+                if (report::FindProperty(object->Properties(), QLatin1String(property)))
+                    window->SetProperty(QLatin1String(property), longText);
+        }
+        const QByteArray edited = report.SaveToData();
+        const double left = report.FindObject(name)->left;
+        window->SelectObject(report.FindObject(name));
+        window->MoveSelection(10, 0);
+        ASSERT_NE(report.FindObject(name), nullptr);
+        EXPECT_DOUBLE_EQ(report.FindObject(name)->left, left + 10);
+        window->UndoStack().undo();
+        ASSERT_EQ(report.Pages().size(), 1u);
+        ASSERT_NE(report.FindObject(name), nullptr);
+        EXPECT_DOUBLE_EQ(report.FindObject(name)->left, left);
+        EXPECT_EQ(report.SaveToData(), edited);
+        window->UndoStack().redo();
+        ASSERT_NE(report.FindObject(name), nullptr);
+        EXPECT_DOUBLE_EQ(report.FindObject(name)->left, left + 10);
+    }
+    // All the way back and forth again: every object comes back.
+    while (window->UndoStack().canUndo())
+        window->UndoStack().undo();
+    ASSERT_EQ(report.Pages().size(), 1u);
+    EXPECT_EQ(report.Pages().front()->Bands().size(), 1u);
+    while (window->UndoStack().canRedo())
+        window->UndoStack().redo();
+    for (const QString &name : names)
+        EXPECT_NE(report.FindObject(name), nullptr) << name.toStdString();
+
+    // A text the template file cannot hold: the step is refused with a message, the template stays.
+    ASSERT_NE(window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft()), nullptr);
+    const QByteArray before = report.SaveToData();
+    const int steps = window->UndoStack().count();
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    EXPECT_FALSE(window->SetProperty(QStringLiteral("Text"), QStringLiteral("A") + QChar(0x07)));
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.Messages().size(), 1);
+    EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("Text")))
+        << script.Messages().front().toStdString();
+    EXPECT_EQ(report.SaveToData(), before);
+    EXPECT_EQ(window->UndoStack().count(), steps);
 }
 
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
