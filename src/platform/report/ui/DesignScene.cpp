@@ -135,6 +135,22 @@ QRectF ObjectItem::boundingRect() const
     return QRectF(QPointF(0, 0), size_).adjusted(-margin, -margin, margin, margin);
 }
 
+QPainterPath ObjectItem::shape() const
+{
+    // Only a selected item has handles to grab around it; any other is grabbed on the object itself, with
+    // a thin line made wide enough to hit.
+    QPainterPath path;
+    if (isSelected()) {
+        path.addRect(boundingRect());
+    } else {
+        const double grip = HandleSize() / 2;
+        path.addRect(QRectF(QPointF(0, 0), size_)
+                         .adjusted(size_.width() < grip ? -grip : 0, size_.height() < grip ? -grip : 0,
+                                   size_.width() < grip ? grip : 0, size_.height() < grip ? grip : 0));
+    }
+    return path;
+}
+
 ObjectItem::Handle ObjectItem::HandleAt(const QPointF &itemPoint) const
 {
     if (!isSelected())
@@ -203,6 +219,10 @@ QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant &value
     }
     if (change == ItemPositionHasChanged)
         moved_ = true;
+    if (change == ItemSelectedHasChanged) {
+        prepareGeometryChange();           // the shape grows or loses the handles
+        setZValue(value.toBool() ? 1 : 0); // handles above the neighbours
+    }
     return QGraphicsItem::itemChange(change, value);
 }
 

@@ -46,6 +46,7 @@ class ObjectItem : public QGraphicsItem
     Handle HandleAt(const QPointF &itemPoint) const;
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
   protected:

@@ -11,6 +11,7 @@
 #include "platform/report/ui/PreviewWindow.h"
 #include "platform/report/ui/PropertyInspector.h"
 #include "platform/report/ui/ReportWindows.h"
+#include "platform/report/ui/ZoomBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 #include <QUndoCommand>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace report
 {
@@ -43,6 +45,7 @@ namespace
 const QString Caption = QStringLiteral("提示");
 const QString QuestionCaption = QStringLiteral("询问");
 const QString FieldDataset = QStringLiteral("rptDBDataset1");
+constexpr double FitPageItem = -1; // the zoom box's entry "整页"
 constexpr int ClassRole = Qt::UserRole + 1;
 constexpr int FlagRole = Qt::UserRole + 2;
 constexpr double DefaultMemoWidth = 120;
@@ -137,6 +140,8 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     view_->setAcceptDrops(true);
     view_->setAlignment(Qt::AlignCenter);
     view_->setFrameShape(QFrame::NoFrame);
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
 
     auto *left = new QTabWidget(this);
     left->setObjectName(QStringLiteral("tabTools"));
@@ -185,7 +190,8 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     resize(1160, 740);
     RebuildScene({});
     UpdateTitle();
-    FitPage();
+    FitPage(); // again whenever the view gets its size, until the operator picks a zoom
+    view_->setFocus();
 }
 
 void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
@@ -214,6 +220,11 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
                                  QKeySequence::Undo, [this] { undo_.undo(); });
     QAction *redoAction = action(QStringLiteral("actRedo"), QStringLiteral("重做"), QStyle::SP_ArrowForward,
                                  QKeySequence::Redo, [this] { undo_.redo(); });
+    // Every redo key of the platform, and Ctrl+Y everywhere.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    redoAction->setShortcuts(redoKeys);
     undoAction->setEnabled(false);
     redoAction->setEnabled(false);
     connect(&undo_, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
@@ -248,7 +259,7 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addSeparator();
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
-    zoomBox_->addItem(QStringLiteral("整页"), -1.0);
+    zoomBox_->addItem(QStringLiteral("整页"), FitPageItem);
     for (int percent : {50, 100, 150, 200, 300, 400})
         zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
@@ -717,15 +728,17 @@ bool DesignerWindow::Save()
 
 void DesignerWindow::SetZoom(double zoom)
 {
+    fitting_ = false;
     zoom_ = std::clamp(zoom, 0.1, 8.0);
     view_->setTransform(QTransform::fromScale(zoom_, zoom_));
-    const int index = zoomBox_->findData(zoom_);
-    zoomBox_->setCurrentIndex(index >= 0 ? index : 0);
+    ShowZoomInBox(*zoomBox_, zoom_, zoom_);
     scene_->update();
 }
 
 void DesignerWindow::FitPage()
 {
+    fitting_ = true;
+    ShowZoomInBox(*zoomBox_, FitPageItem, zoom_);
     const QRectF rect = scene_->sceneRect();
     if (rect.isEmpty())
         return;
@@ -733,7 +746,25 @@ void DesignerWindow::FitPage()
     const double zoom = std::min(available.width() / rect.width(), available.height() / rect.height());
     zoom_ = std::clamp(zoom, 0.1, 4.0);
     view_->setTransform(QTransform::fromScale(zoom_, zoom_));
-    zoomBox_->setCurrentIndex(0);
+}
+
+bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && fitting_) {
+        FitPage();
+    } else if (watched == view_->viewport() && event->type() == QEvent::Wheel &&
+               (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta != 0)
+            SetZoom(delta > 0 ? zoom_ * 1.25 : zoom_ / 1.25);
+        return true;
+    } else if (watched == view_ && event->type() == QEvent::KeyPress) {
+        // The view would scroll with the arrows; with objects selected they move the objects.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!scene_->SelectedObjects().empty() && MoveSelectionByKey(key->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DesignerWindow::SelectObject(ReportComponent *object)
@@ -741,25 +772,31 @@ void DesignerWindow::SelectObject(ReportComponent *object)
     scene_->SelectObjects({object});
 }
 
-void DesignerWindow::keyPressEvent(QKeyEvent *event)
+bool DesignerWindow::MoveSelectionByKey(int key)
 {
     const double step = scene_->SnapToGrid() ? scene_->GridStep() : 1;
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Left:
         MoveSelection(-step, 0);
-        return;
+        return true;
     case Qt::Key_Right:
         MoveSelection(step, 0);
-        return;
+        return true;
     case Qt::Key_Up:
         MoveSelection(0, -step);
-        return;
+        return true;
     case Qt::Key_Down:
         MoveSelection(0, step);
-        return;
+        return true;
     default:
-        QDialog::keyPressEvent(event);
+        return false;
     }
+}
+
+void DesignerWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!MoveSelectionByKey(event->key()))
+        QDialog::keyPressEvent(event);
 }
 
 void DesignerWindow::reject()

@@ -68,6 +68,7 @@ class DesignerWindow : public QDialog
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     friend class SnapshotCommand;
@@ -88,12 +89,15 @@ class DesignerWindow : public QDialog
     void UpdateTitle();
     QStringList SelectionNames() const;
     QPointF DefaultInsertPoint() const;
+    // The arrow keys move the selected objects by a grid step; false for other keys.
+    bool MoveSelectionByKey(int key);
 
     Report &report_;
     QUndoStack undo_;
     QByteArray faithfulCopy_; // the last written copy known to read back whole
     int pageIndex_ = 0;
     double zoom_ = 1;
+    bool fitting_ = true; // the zoom follows the view's size (整页)
     DesignScene *scene_ = nullptr;
     QGraphicsView *view_ = nullptr;
     PropertyInspector *inspector_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/print/ReportPrinter.h"
 #include "platform/report/ui/PageView.h"
+#include "platform/report/ui/ZoomBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace report
 {
@@ -65,6 +67,7 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent),
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: #808080; border: none; }"));
     pageView_ = new PageView;
     scroll_->setWidget(pageView_);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
     resize(900, 700);
     Refresh();
@@ -103,10 +106,12 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addWidget(exportButton);
     bar->addSeparator();
 
+    // The page keys are shortcuts: as plain keys the scroll area would take them.
     button(QStringLiteral("actFirst"), QStringLiteral("首页"), QStyle::SP_MediaSkipBackward,
            [this] { ShowPageAt(0); });
-    button(QStringLiteral("actPrior"), QStringLiteral("上页"), QStyle::SP_MediaSeekBackward,
-           [this] { ShowPageAt(pageIndex_ - 1); });
+    button(QStringLiteral("actPrior"), QStringLiteral("上页"), QStyle::SP_MediaSeekBackward, [this] {
+        ShowPageAt(pageIndex_ - 1);
+    })->setShortcut(Qt::Key_PageUp);
     pageSpin_ = new QSpinBox(bar);
     pageSpin_->setObjectName(QStringLiteral("edtPage"));
     pageSpin_->setMinimumWidth(64);
@@ -117,8 +122,9 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     pageCountLabel_->setObjectName(QStringLiteral("lblPageCount"));
     pageCountLabel_->setContentsMargins(4, 0, 8, 0);
     bar->addWidget(pageCountLabel_);
-    button(QStringLiteral("actNext"), QStringLiteral("下页"), QStyle::SP_MediaSeekForward,
-           [this] { ShowPageAt(pageIndex_ + 1); });
+    button(QStringLiteral("actNext"), QStringLiteral("下页"), QStyle::SP_MediaSeekForward, [this] {
+        ShowPageAt(pageIndex_ + 1);
+    })->setShortcut(Qt::Key_PageDown);
     button(QStringLiteral("actLast"), QStringLiteral("末页"), QStyle::SP_MediaSkipForward,
            [this] { ShowPageAt(PageCount() - 1); });
     bar->addSeparator();
@@ -221,39 +227,31 @@ void PreviewWindow::Refresh()
         findChild<QAction *>(QLatin1String(name))->setEnabled(pageIndex_ + 1 < count);
     findChild<QAction *>(QStringLiteral("actPrint"))->setEnabled(count > 0);
     findChild<QToolButton *>(QStringLiteral("btnExport"))->setEnabled(count > 0);
-    {
-        const QSignalBlocker blocker(zoomBox_);
-        const double shown = fit_ == Fit::Page ? -2.0 : fit_ == Fit::Width ? -1.0 : zoom_;
-        const int index = zoomBox_->findData(shown);
-        if (index >= 0) {
-            zoomBox_->setCurrentIndex(index);
-        } else {
-            zoomBox_->setEditable(true);
-            zoomBox_->setEditText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
-            zoomBox_->setEditable(false);
-        }
-    }
+    ShowZoomInBox(*zoomBox_, fit_ == Fit::Page ? -2.0 : fit_ == Fit::Width ? -1.0 : zoom_, zoom_);
     pageView_->ShowPage(count > 0 ? &report_ : nullptr, pageIndex_, zoom_);
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent *event)
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (fit_ == Fit::Width)
-        FitWidth();
-    else if (fit_ == Fit::Page)
-        FitPage();
+    // The fit follows the room the page has once the window is laid out, and every later resize.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        if (fit_ == Fit::Width)
+            FitWidth();
+        else if (fit_ == Fit::Page)
+            FitPage();
+    } else if (watched == scroll_->viewport() && event->type() == QEvent::Wheel &&
+               (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta != 0)
+            SetZoom(delta > 0 ? zoom_ * 1.25 : zoom_ / 1.25);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        ShowPageAt(pageIndex_ + 1);
-        return;
-    case Qt::Key_PageUp:
-        ShowPageAt(pageIndex_ - 1);
-        return;
     case Qt::Key_Home:
         ShowPageAt(0);
         return;

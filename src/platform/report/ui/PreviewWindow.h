@@ -43,7 +43,7 @@ class PreviewWindow : public QDialog
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildToolBar(QVBoxLayout *layout);

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +392,66 @@ TEST_F(DesignerTest, UndoNeverLosesTheTemplateWithAnyObjectKind)
     EXPECT_EQ(window->UndoStack().count(), steps);
 }
 
+TEST_F(DesignerTest, KeysAndTheWheelWorkWhereTheOperatorIs)
+{
+    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft());
+    ASSERT_NE(memo, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const double grid = report::MmToUnits(1);
+    const double left = memo->left, top = memo->top;
+    QTest::keyClick(focus, Qt::Key_Right);
+    QTest::keyClick(focus, Qt::Key_Down);
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->left, left + grid, 1e-6);
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->top, top + grid, 1e-6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->top, top, 1e-6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NEAR(report.FindObject(QStringLiteral("Memo1"))->top, top + grid, 1e-6);
+
+    // The zoom box tells the zoom, also one between its entries; Ctrl+wheel zooms.
+    auto *zoomBox = window->findChild<QComboBox *>(QStringLiteral("cmbZoom"));
+    EXPECT_EQ(zoomBox->currentText(), QStringLiteral("200%"));
+    QWidget *viewport = window->View()->viewport();
+    QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_NEAR(window->View()->transform().m11(), 2.5, 1e-9);
+    EXPECT_EQ(zoomBox->currentText(), QStringLiteral("250%"));
+}
+
+// A selected object's handle is grabbed before the neighbour lying under it, and an object that is not
+// selected is grabbed on itself only.
+TEST_F(DesignerTest, HandlesOfTheSelectionComeBeforeTheNeighbours)
+{
+    const QPointF origin = BandRect().topLeft();
+    ReportComponent *memo = window->InsertObject(QStringLiteral("Memo"), 0, origin);
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("Width"), report::MmToUnits(30)));
+    memo = report.FindObject(memo->name);
+    ReportComponent *qr = window->InsertObject(barcode::TrptBarcode2DView::kClassName,
+                                               static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR),
+                                               origin + QPointF(memo->width, 0));
+    ASSERT_NE(qr, nullptr);
+    ASSERT_NEAR(qr->left, memo->left + memo->width, 1e-6); // touching
+    const double qrLeft = qr->left, memoWidth = memo->width;
+    window->SelectObject(memo);
+    const QPointF handle =
+        window->Scene()->ItemOf(memo)->SceneRect().topLeft() + QPointF(memo->width, memo->height / 2);
+    const double grid = report::MmToUnits(1);
+    QWidget *viewport = window->View()->viewport();
+    const QPoint press = ViewPoint(handle) + QPoint(2, 0); // inside the handle, over the QR symbol
+    QTest::mousePress(viewport, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, ViewPoint(handle + QPointF(5 * grid, 0)),
+                     viewport->mapToGlobal(press), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(handle + QPointF(5 * grid, 0)));
+    EXPECT_NEAR(report.FindObject(memo->name)->width, memoWidth + 5 * grid, grid);
+    EXPECT_NEAR(report.FindObject(qr->name)->left, qrLeft, 1e-6);
+}
+
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 {
     window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
@@ -413,8 +475,9 @@ TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
     EXPECT_EQ(file.readAll(), onDisk);
 }
 
-// The designer with the shipped sample template, as the operator sees it; written to the build folder.
-TEST(DesignerScreenshot, SampleTemplate)
+// The designer with the shipped sample template as the operator first sees it: shown the way DesignReport
+// shows it, with no help from the test. The label fills the view; the screenshot goes to the build folder.
+TEST(DesignerFirstOpen, TheLabelFillsTheViewAndTheScreenshotIsWritten)
 {
     barcode::RegisterBarcodeObjects();
     report::Report report;
@@ -425,15 +488,34 @@ TEST(DesignerScreenshot, SampleTemplate)
                     QStringLiteral("销售价"), QStringLiteral("条码"), QStringLiteral("打印序号")});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), fields));
     DesignerWindow window(report);
-    window.resize(1280, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.FitPage();
-    window.SelectObject(report.FindObject(QStringLiteral("BarCode1")));
     QApplication::processEvents();
+
+    const report::Page &page = *report.Pages().front();
+    const QRect paper = window.View()
+                            ->mapFromScene(QRectF(0, 0, report::MmToUnits(page.paperWidth),
+                                                  report::MmToUnits(page.paperHeight)))
+                            .boundingRect();
+    const QSize room = window.View()->viewport()->size();
+    EXPECT_GT(std::max(double(paper.width()) / room.width(), double(paper.height()) / room.height()), 0.6)
+        << paper.width() << "x" << paper.height() << " in " << room.width() << "x" << room.height();
+    EXPECT_TRUE(window.View()->viewport()->rect().contains(paper));
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbZoom"))->currentText(),
+              QStringLiteral("整页"));
+
     const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/designer.png")));
+
+    // A larger window: the fit follows.
+    window.resize(window.width() + 300, window.height() + 200);
+    QApplication::processEvents();
+    const QRect larger = window.View()
+                             ->mapFromScene(QRectF(0, 0, report::MmToUnits(page.paperWidth),
+                                                   report::MmToUnits(page.paperHeight)))
+                             .boundingRect();
+    EXPECT_GT(larger.width(), paper.width());
 }
 
 } // namespace

@@ -11,12 +11,14 @@
 #include "platform/report/ui/ReportWindows.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,8 +102,15 @@ TEST_F(PreviewTest, PagesAreWalkedThroughAndZoomed)
     EXPECT_FALSE(window.findChild<QAction *>(QStringLiteral("actNext"))->isEnabled());
     window.findChild<QSpinBox *>(QStringLiteral("edtPage"))->setValue(7);
     EXPECT_EQ(window.PageIndex(), 6);
-    QTest::keyClick(&window, Qt::Key_PageDown);
+    // The page keys work where the focus is, also in the scroll area that would scroll with them.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QScrollArea *>()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(window.PageIndex(), 7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(window.PageIndex(), 5);
 
     // The page shown is the row's label, at the zoom chosen.
     window.SetZoom(1);
@@ -110,8 +119,15 @@ TEST_F(PreviewTest, PagesAreWalkedThroughAndZoomed)
     const QImage atTwo = window.findChild<report::PageView *>()->PageImage();
     EXPECT_NEAR(atTwo.width(), 2 * atOne.width(), 2);
     EXPECT_NEAR(atOne.width() / atOne.devicePixelRatio(), report::MmToUnits(60), 2);
+    window.FitWidth();
+    window.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbZoom"))->currentText(),
+              QStringLiteral("%1%").arg(qRound(window.Zoom() * 100)));
+    window.SetZoom(2);
     window.findChild<QAction *>(QStringLiteral("actZoomOut"))->trigger();
     EXPECT_DOUBLE_EQ(window.Zoom(), 2 / 1.25);
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbZoom"))->currentText(),
+              QStringLiteral("160%"));
     window.FitPage();
     EXPECT_GT(window.Zoom(), 1.5); // a small label fills the window
 }
@@ -170,6 +186,8 @@ TEST_F(PreviewTest, ExportAsksForTheFileAndACancelWritesNothing)
 {
     PreviewWindow window(report);
     const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    // The two file dialogs are scripted; the outcome's message box is answered on its own, since on a slow
+    // machine the export's progress dialog shows between them.
     testsupport::ModalScript script;
     script.Then([](QWidget *widget) { qobject_cast<QDialog *>(widget)->reject(); })
         .Then([&](QWidget *widget) {
@@ -177,14 +195,15 @@ TEST_F(PreviewTest, ExportAsksForTheFileAndACancelWritesNothing)
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();
-        })
-        .ThenMessage(QMessageBox::Ok);
+        });
+    MessageCollector messages;
     window.findChild<QAction *>(QStringLiteral("actExport_pdf"))->trigger();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages.Messages().isEmpty());
     window.findChild<QAction *>(QStringLiteral("actExport_pdf"))->trigger();
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(script.Messages().value(0), QStringLiteral("导出成功！已保存到本机电脑上：") + path);
+    EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("导出成功！已保存到本机电脑上：") + path});
 }
 
 TEST_F(PreviewTest, ShowReportIsModalAndAFailedPreparationIsReported)
@@ -207,15 +226,21 @@ TEST_F(PreviewTest, ShowReportIsModalAndAFailedPreparationIsReported)
     EXPECT_TRUE(script.Messages().value(0).startsWith(QStringLiteral("预览失败！详细信息：")));
 }
 
-// The preview of the sample template, as the operator sees it; written to the build folder.
-TEST_F(PreviewTest, Screenshot)
+// The preview of the sample template as the operator first sees it: the label fills the window; the
+// screenshot goes to the build folder.
+TEST_F(PreviewTest, FirstOpenFitsTheLabelAndTheScreenshotIsWritten)
 {
     PreviewWindow window(report);
-    window.resize(1000, 680);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.FitPage();
     QApplication::processEvents();
+    const QImage page = window.findChild<report::PageView *>()->PageImage();
+    const QSize room = window.findChild<QScrollArea *>()->viewport()->size();
+    const QSizeF shown = page.size() / page.devicePixelRatio();
+    EXPECT_GT(std::max(shown.width() / room.width(), shown.height() / room.height()), 0.8)
+        << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+    EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbZoom"))->currentText(),
+              QStringLiteral("整页"));
     const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     ASSERT_TRUE(window.grab().save(folder + QStringLiteral("/preview.png")));
