@@ -8,14 +8,14 @@ build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6
   libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev
   rapidjson-dev libxlsxwriter-dev libfreexl-dev libgif-dev
-  fonts-noto-cjk desktop-file-utils python3
+  fonts-noto-cjk qt6-translations-l10n desktop-file-utils python3
 )
 test_packages=(
   libgtest-dev libgmock-dev
   libzxing-dev zint zbar-tools dmtx-utils python3-segno
   python3 python3-aiosmtpd python3-pyftpdlib python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui
   python3-lunardate
-  poppler-utils file xvfb xdotool imagemagick openbox
+  poppler-utils file xvfb xauth xdotool imagemagick openbox
 )
 bench_packages=(libbenchmark-dev libzint-dev glabels)
 

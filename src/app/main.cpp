@@ -6,6 +6,7 @@
 #include "login/StartupLogin.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/WaitLoadingForm.h"
+#include "platform/report/ui/QtTranslations.h"
 #include "startup/DataModule.h"
 #include "startup/StartupSequence.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<TFrm_Main> mainWindow;
     try {
         QApplication::setStyle(QStringLiteral("Fusion"));
+        report::LoadQtChineseTranslations(); // without them Qt's dialogs stay in English
         AppPath = QCoreApplication::applicationDirPath();
         state = RunStartupSequence();
         // The login (with the database upgrade) and the company prompt, then the main window, whose

@@ -7,11 +7,24 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace report
 {
+
+QString DesignText(const QString &text)
+{
+    static const QRegularExpression quoted(QStringLiteral("<\\s*\\w+\\s*\\.\\s*\"([^\"]*)\"\\s*>"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression plain(QStringLiteral("<\\s*\\w+\\s*\\.\\s*(\\w+)\\s*>"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QString shown = text;
+    shown.replace(quoted, QStringLiteral("\\1"));
+    shown.replace(plain, QStringLiteral("\\1"));
+    return shown;
+}
 
 namespace
 {
@@ -140,7 +153,7 @@ void MemoView::Draw(DrawContext &context) const
     QString shown;
     bool failed = false;
     try {
-        shown = context.designing ? text : context.scope.ExpandText(text);
+        shown = context.designing ? DesignText(text) : context.scope.ExpandText(text);
     } catch (const ExpressionError &error) {
         // The label still prints; the object shows why its text is missing.
         shown = error.Message();

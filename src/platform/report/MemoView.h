@@ -7,6 +7,10 @@
 namespace report
 {
 
+// How the designer shows a memo text: a field reference as its field's name, so that the fields of a
+// label can be told apart ("[<rptDBDataset1."产品名称">]" shows as "[产品名称]").
+QString DesignText(const QString &text);
+
 enum class HAlign { Left, Right, Center, Justify };
 enum class VAlign { Top, Center, Bottom };
 

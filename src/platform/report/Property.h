@@ -61,6 +61,7 @@ struct Property {
     std::function<PropertyList()> children;    // Group: built when asked
     bool stored = true;                        // written to the template file
     bool visible = true;                       // shown in the designer's inspector
+    bool length = false; // a Number in report units, which the inspector shows in millimetres
 
     bool ReadOnly() const { return !set; }
     QVariant Value() const { return get ? get() : QVariant(); }

@@ -70,8 +70,10 @@ PropertyList ReportComponent::Properties()
     list.push_back(EnumProperty(
         QStringLiteral("Align"), aligns, [this] { return static_cast<int>(align); },
         [this](int v) { align = static_cast<ObjectAlign>(std::clamp(v, 0, 4)); }));
-    for (Property &p : list)
+    for (Property &p : list) {
         p.stored = false; // the element's common attributes, written by WriteXml
+        p.length = p.kind == PropertyKind::Number;
+    }
     return list;
 }
 

@@ -89,6 +89,13 @@ class FieldList : public QListWidget
     QStringList mimeTypes() const override { return {FieldMimeType}; }
 };
 
+// The palette's caption of a category the object kinds register under.
+QString CategoryCaption(const QString &category)
+{
+    static const QHash<QString, QString> captions{{QStringLiteral("Barcode"), QStringLiteral("条码")}};
+    return captions.value(category, category);
+}
+
 QString Millimetres(double units)
 {
     return QString::number(UnitsToMm(units), 'f', 1);
@@ -294,7 +301,7 @@ QWidget *DesignerWindow::BuildPalette()
             continue; // parts of other objects
         QTreeWidgetItem *&category = categories[kind.category];
         if (!category) {
-            category = new QTreeWidgetItem(palette_, {kind.category});
+            category = new QTreeWidgetItem(palette_, {CategoryCaption(kind.category)});
             QFont font = category->font(0);
             font.setBold(true);
             category->setFont(0, font);

@@ -1,5 +1,7 @@
 #include "platform/report/ui/PropertyInspector.h"
 
+#include "platform/report/Units.h"
+
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +17,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include <limits>
 
@@ -149,7 +153,13 @@ void PropertyInspector::AddItems(QTreeWidgetItem *parent, const PropertyList &pr
             if (property.children && depth < 8)
                 AddItems(item, property.children(), path, depth + 1);
         } else {
-            const QVariant value = property.Value();
+            QVariant value = property.Value();
+            if (property.length) {
+                // Lengths in the unit of the page setup and the status bar.
+                value = std::round(UnitsToMm(value.toDouble()) * 100) / 100;
+                item->setData(1, LengthRole, true);
+                item->setText(0, property.name + QStringLiteral(" (mm)"));
+            }
             item->setData(1, Qt::EditRole, value);
             item->setText(1, PropertyDisplayText(property.kind, property.choices, value));
             if (property.kind == PropertyKind::Color)
@@ -260,7 +270,7 @@ QWidget *PropertyDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     case PropertyKind::Number: {
         auto *spin = new QDoubleSpinBox(parent);
         spin->setRange(-1e9, 1e9);
-        spin->setDecimals(4);
+        spin->setDecimals(index.data(PropertyInspector::LengthRole).toBool() ? 2 : 4);
         return spin;
     }
     case PropertyKind::Bool:
@@ -302,6 +312,8 @@ void PropertyDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         value = number->value();
     if (!value.isValid() || value == index.data(Qt::EditRole))
         return;
+    if (index.data(PropertyInspector::LengthRole).toBool())
+        value = MmToUnits(value.toDouble());
     // The designer applies the value to the object and shows the inspector again.
     const QString path = index.data(PropertyInspector::PathRole).toString();
     QMetaObject::invokeMethod(

@@ -17,7 +17,7 @@ class PropertyInspector : public QTreeWidget
 {
     Q_OBJECT
   public:
-    enum Role { PathRole = Qt::UserRole + 1, KindRole, ChoicesRole };
+    enum Role { PathRole = Qt::UserRole + 1, KindRole, ChoicesRole, LengthRole };
 
     explicit PropertyInspector(QWidget *parent = nullptr);
 

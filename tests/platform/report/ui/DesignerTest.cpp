@@ -13,6 +13,7 @@
 #include "platform/report/ui/DesignerWindow.h"
 #include "platform/report/ui/PageSetupDialog.h"
 #include "platform/report/ui/PropertyInspector.h"
+#include "platform/report/ui/QtTranslations.h"
 #include "platform/report/ui/ReportWindows.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +89,7 @@ TEST_F(DesignerTest, PaletteListsEveryObjectKindByCategory)
         entries += palette->topLevelItem(i)->childCount();
     }
     EXPECT_TRUE(categories.contains(QStringLiteral("基本对象")));
-    EXPECT_TRUE(categories.contains(barcode::BarcodeCategory));
+    EXPECT_TRUE(categories.contains(QStringLiteral("条码")));
     EXPECT_EQ(entries, 4 + 33 + 8 + 1); // text, picture, line, rectangle; linear; 2D; composite
     // Double-clicking an entry puts the object into the label.
     const QList<QTreeWidgetItem *> found =
@@ -452,6 +454,43 @@ TEST_F(DesignerTest, HandlesOfTheSelectionComeBeforeTheNeighbours)
     EXPECT_NEAR(report.FindObject(qr->name)->left, qrLeft, 1e-6);
 }
 
+// Lengths in the inspector are in millimetres, as in the page setup and the status bar; text objects show
+// the names of the fields they print.
+TEST_F(DesignerTest, TheInspectorShowsMillimetresAndTextsShowTheirFields)
+{
+    ReportComponent *memo = window->InsertField(QStringLiteral("产品名称"), BandRect().topLeft());
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("Width"), report::MmToUnits(38.5)));
+    QTreeWidgetItem *width = window->Inspector()->ItemOf(QStringLiteral("Width"));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->text(0), QStringLiteral("Width (mm)"));
+    EXPECT_EQ(width->text(1), QStringLiteral("38.5"));
+    // An edit in millimetres reaches the object in report units.
+    QSignalSpy edited(window->Inspector(), &report::PropertyInspector::ValueEdited);
+    QWidget *editor = window->Inspector()->itemDelegateForColumn(1)->createEditor(
+        window->Inspector(), {}, window->Inspector()->indexFromItem(width, 1));
+    auto *spin = qobject_cast<QDoubleSpinBox *>(editor);
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(40);
+    window->Inspector()->itemDelegateForColumn(1)->setModelData(spin, window->Inspector()->model(),
+                                                                window->Inspector()->indexFromItem(width, 1));
+    delete editor;
+    ASSERT_TRUE(edited.wait(1000));
+    EXPECT_NEAR(report.FindObject(memo->name)->width, report::MmToUnits(40), 1e-9);
+
+    const struct {
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"[<rptDBDataset1.\"产品名称\">]", "[产品名称]"},
+        {"品名：[<rptDBDataset1.\"产品名称\">] [< rptDBDataset1 . 规格 >]", "品名：[产品名称] [规格]"},
+        {"￥[FormatFloat('0.00', <rptDBDataset1.\"销售价\">)]", "￥[FormatFloat('0.00', 销售价)]"},
+        {"[IIF(1<2, 'a', 'b')]", "[IIF(1<2, 'a', 'b')]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(report::DesignText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}
+
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 {
     window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
@@ -480,6 +519,7 @@ TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 TEST(DesignerFirstOpen, TheLabelFillsTheViewAndTheScreenshotIsWritten)
 {
     barcode::RegisterBarcodeObjects();
+    ASSERT_TRUE(report::LoadQtChineseTranslations()); // as the program does at its start
     report::Report report;
     ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
                                     QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));

@@ -8,6 +8,7 @@
 #include "platform/report/TableDataSource.h"
 #include "platform/report/ui/PageView.h"
 #include "platform/report/ui/PreviewWindow.h"
+#include "platform/report/ui/QtTranslations.h"
 #include "platform/report/ui/ReportWindows.h"
 
 #include <QAction>
@@ -206,6 +207,19 @@ TEST_F(PreviewTest, ExportAsksForTheFileAndACancelWritesNothing)
     EXPECT_EQ(messages.Messages(), QStringList{QStringLiteral("导出成功！已保存到本机电脑上：") + path});
 }
 
+// Qt's own dialogs and buttons speak Chinese with the rest of the program.
+TEST(QtTranslations, StandardButtonsAndDialogsAreChinese)
+{
+    ASSERT_TRUE(report::LoadQtChineseTranslations());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_NE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_NE(dialog.labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
+}
+
 TEST_F(PreviewTest, ShowReportIsModalAndAFailedPreparationIsReported)
 {
     testsupport::ModalScript script;
@@ -230,6 +244,7 @@ TEST_F(PreviewTest, ShowReportIsModalAndAFailedPreparationIsReported)
 // screenshot goes to the build folder.
 TEST_F(PreviewTest, FirstOpenFitsTheLabelAndTheScreenshotIsWritten)
 {
+    ASSERT_TRUE(report::LoadQtChineseTranslations()); // as the program does at its start
     PreviewWindow window(report);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
