@@ -1,17 +1,21 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/PdfTextMap.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/RowScope.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 #include <malloc.h>
@@ -171,8 +175,11 @@ QImage RenderPageImage(const Report &report, int pageIndex, double dpi)
 
 QString ExportToPdf(const Report &report, const QString &path, const ExportProgress &progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the target and renamed over it once whole, as QSaveFile does; read back in between
+    // to mend the text maps.
+    QTemporaryFile file(
+        QFileInfo(path).absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
+    if (!file.open())
         return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
     QString error;
     {
@@ -191,12 +198,17 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
             error = PaintAllPages(writer, report, progress);
         }
     }
-    if (!error.isEmpty()) {
-        file.cancelWriting();
+    if (!error.isEmpty())
         return error;
-    }
-    if (!file.commit())
+    std::error_code renameError;
+    if (!MendPdfTextMaps(file) || !file.flush() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther))
         return QStringLiteral("无法保存文件 %1：%2").arg(path, file.errorString());
+    std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), renameError);
+    if (renameError)
+        return QStringLiteral("无法保存文件 %1：%2").arg(path, QString::fromStdString(renameError.message()));
+    file.setAutoRemove(false);
     return {};
 }
 

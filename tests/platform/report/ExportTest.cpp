@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLinearGradient>
@@ -272,6 +273,31 @@ TEST(ReportGifExport, TemplateColoursStayExact)
                   200)
             << x;
     }
+}
+
+// Text copied out of the PDF is the printed text: CJK fonts give one glyph to a radical and its ideograph
+// (大 and ⼤), and the copied text must hold the ideograph, or no product can be found by searching.
+TEST_F(ExportTest, PdfTextCopiesAsThePrintedChineseText)
+{
+    const QStringList names{
+        QStringLiteral("大米五公斤"),     QStringLiteral("金龙鱼食用油"), QStringLiteral("长城干红葡萄酒"),
+        QStringLiteral("黄金首饰"),       QStringLiteral("高山白茶"),     QStringLiteral("牛奶面包"),
+        QStringLiteral("无线鼠标"),       QStringLiteral("马口铁门锁"),   QStringLiteral("香辣牛肉干"),
+        QStringLiteral("小麦面粉"),       QStringLiteral("青豆玉米"),     QStringLiteral("生鲜鸡蛋"),
+        QStringLiteral("老干妈风味豆豉"), QStringLiteral("黑木耳"),       QStringLiteral("长江矿泉水"),
+    };
+    auto source = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+    for (const QString &name : names)
+        source->AppendRow({QStringLiteral("P1"), name, 1.0});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
+    ASSERT_TRUE(report.PrepareReport());
+    const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QString());
+    const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const QString &name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:"))); // still sound
 }
 
 TEST_F(ExportTest, APrintDialogsPageRangePrintsOnlyThosePages)
