@@ -241,6 +241,11 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addSeparator();
     action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView,
            QKeySequence(), [this] { OpenPageSetup(); });
+    pageBox_ = new QComboBox(bar);
+    pageBox_->setObjectName(QStringLiteral("cmbPage"));
+    pageBox_->setToolTip(QStringLiteral("要编辑的页面"));
+    connect(pageBox_, &QComboBox::activated, this, [this](int index) { ShowPage(index); });
+    bar->addWidget(pageBox_);
     auto *bandButton = new QToolButton(bar);
     bandButton->setObjectName(QStringLiteral("btnBands"));
     bandButton->setText(QStringLiteral("添加区域"));
@@ -470,6 +475,14 @@ void DesignerWindow::RebuildScene(const QStringList &selection)
     const auto &pages = report_.Pages();
     if (pageIndex_ >= static_cast<int>(pages.size()))
         pageIndex_ = 0;
+    {
+        const QSignalBlocker pageBlocker(pageBox_);
+        pageBox_->clear();
+        for (size_t i = 0; i < pages.size(); ++i)
+            pageBox_->addItem(QStringLiteral("第 %1 页").arg(i + 1));
+        pageBox_->setCurrentIndex(pageIndex_);
+        pageBox_->setEnabled(pages.size() > 1);
+    }
     const QSignalBlocker blocker(scene_);
     scene_->Rebuild(pages.empty() ? nullptr : pages[static_cast<size_t>(pageIndex_)].get(), selection);
     RefreshInspector();
@@ -772,6 +785,16 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DesignerWindow::ShowPage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(report_.Pages().size()) || index == pageIndex_)
+        return;
+    pageIndex_ = index;
+    RebuildScene({});
+    if (fitting_)
+        FitPage();
 }
 
 void DesignerWindow::SelectObject(ReportComponent *object)

@@ -62,6 +62,9 @@ class DesignerWindow : public QDialog
     void SetZoom(double zoom);
     void FitPage();
     void SelectObject(ReportComponent *object);
+    // The page of the template the designer shows and edits.
+    int PageIndex() const { return pageIndex_; }
+    void ShowPage(int index);
 
     // Esc and the close button: asks whether to save a changed template.
     void reject() override;
@@ -106,6 +109,7 @@ class DesignerWindow : public QDialog
     QTreeWidget *functions_ = nullptr;
     QTextBrowser *functionHelp_ = nullptr;
     QComboBox *zoomBox_ = nullptr;
+    QComboBox *pageBox_ = nullptr;
     QLabel *status_ = nullptr;
     int insertCount_ = 0;
 };

@@ -491,6 +491,32 @@ TEST_F(DesignerTest, TheInspectorShowsMillimetresAndTextsShowTheirFields)
         EXPECT_EQ(report::DesignText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
 }
 
+TEST_F(DesignerTest, EveryPageOfTheTemplateIsEdited)
+{
+    window.reset(); // a second page, then the designer over both
+    report::Page *second = report.AddPage();
+    report.CreateBand(second, report::BandKind::MasterData)->height = report::MmToUnits(20);
+    window = std::make_unique<DesignerWindow>(report);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *pages = window->findChild<QComboBox *>(QStringLiteral("cmbPage"));
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->itemText(1), QStringLiteral("第 2 页"));
+    window->ShowPage(1);
+    EXPECT_EQ(window->Scene()->CurrentPage(), second);
+    ReportComponent *memo = window->InsertObject(
+        QStringLiteral("Memo"), 0, window->Scene()->ContainerRect(second->Bands().front()).topLeft());
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Parent(), second->Bands().front());
+    // Undo and redo stay on the page.
+    window->UndoStack().undo();
+    EXPECT_EQ(window->PageIndex(), 1);
+    EXPECT_TRUE(report.Pages()[1]->Bands().front()->Children().empty());
+    window->UndoStack().redo();
+    EXPECT_EQ(report.Pages()[1]->Bands().front()->Children().size(), 1u);
+    EXPECT_EQ(pages->currentIndex(), 1);
+}
+
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 {
     window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
