@@ -108,6 +108,13 @@ ReportComponent *ReportComponent::AddChild(std::unique_ptr<ReportComponent> chil
     return children_.back().get();
 }
 
+ReportComponent *ReportComponent::AddChildFirst(std::unique_ptr<ReportComponent> child)
+{
+    child->parent_ = this;
+    children_.insert(children_.begin(), std::move(child));
+    return children_.front().get();
+}
+
 std::unique_ptr<ReportComponent> ReportComponent::TakeChild(ReportComponent *child)
 {
     const auto it = std::find_if(children_.begin(), children_.end(),

@@ -74,6 +74,8 @@ class ReportComponent
     ReportComponent *Parent() const { return parent_; }
     const std::vector<std::unique_ptr<ReportComponent>> &Children() const { return children_; }
     ReportComponent *AddChild(std::unique_ptr<ReportComponent> child);
+    // Adds the child first, below every other in drawing order.
+    ReportComponent *AddChildFirst(std::unique_ptr<ReportComponent> child);
     std::unique_ptr<ReportComponent> TakeChild(ReportComponent *child);
     // This component and every descendant, depth first, in list order.
     void CollectAll(std::vector<ReportComponent *> &out);

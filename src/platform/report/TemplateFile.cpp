@@ -217,6 +217,48 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
     return TemplateReadResult::Ok;
 }
 
+namespace
+{
+const QString ObjectsElement = QStringLiteral("VorlaLabelObjects");
+}
+
+QByteArray WriteObjects(const std::vector<const ReportComponent *> &objects)
+{
+    QByteArray data;
+    QXmlStreamWriter writer(&data);
+    writer.writeStartDocument();
+    writer.writeStartElement(ObjectsElement);
+    writer.writeAttribute(QStringLiteral("format"), QLatin1String(TemplateFormatId));
+    for (const ReportComponent *object : objects)
+        object->WriteXml(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return data;
+}
+
+std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data, QString &error)
+{
+    XmlNode root;
+    if (ReadXml(data, root, error) != XmlReadResult::Ok || root.name != ObjectsElement ||
+        root.Attr(QStringLiteral("format")) != QLatin1String(TemplateFormatId)) {
+        if (error.isEmpty())
+            error = QStringLiteral("不是标签对象");
+        return {};
+    }
+    Band holder(BandKind::MasterData);
+    try {
+        for (const XmlNode &node : root.children)
+            LoadObject(node, holder);
+    } catch (const TemplateError &e) {
+        error = e.Message();
+        return {};
+    }
+    std::vector<std::unique_ptr<ReportComponent>> objects;
+    while (!holder.Children().empty())
+        objects.push_back(holder.TakeChild(holder.Children().front().get()));
+    return objects;
+}
+
 QByteArray WriteTemplate(const Report &report)
 {
     QByteArray data;

@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 // The label template file (.lbt): our own XML, described in TemplateFormat.txt beside this file.
 namespace report
 {
 
 class Report;
+class ReportComponent;
 
 inline constexpr const char *TemplateRootElement = "VorlaLabelTemplate";
 inline constexpr const char *TemplateFormatId = "vorla-lbt";
@@ -23,6 +27,11 @@ QByteArray WriteTemplate(const Report &report);
 // with every property. Else what does not come back, for the operator: a text with a character a template
 // file cannot hold, or a value the object refuses when it is read.
 QString CheckWrittenTemplate(const Report &report, const QByteArray &data);
+
+// Objects as a fragment of a template (the designer's clipboard), and read back: null entries never; an
+// empty list with the reason in error when the data is not such a fragment.
+QByteArray WriteObjects(const std::vector<const ReportComponent *> &objects);
+std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data, QString &error);
 
 // False when the path is not an existing regular file. A file that exists but cannot be read or is too
 // large for a template gives true with the reason in error.

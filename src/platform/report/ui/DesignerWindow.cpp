@@ -1,5 +1,6 @@
 #include "platform/report/ui/DesignerWindow.h"
 
+#include "platform/report/Arrange.h"
 #include "platform/report/Band.h"
 #include "platform/report/BuiltinFunctions.h"
 #include "platform/report/MemoView.h"
@@ -14,6 +15,7 @@
 #include "platform/report/ui/ZoomBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,6 +47,7 @@ namespace
 const QString Caption = QStringLiteral("提示");
 const QString QuestionCaption = QStringLiteral("询问");
 const QString FieldDataset = QStringLiteral("rptDBDataset1");
+const QString ObjectsMimeType = QStringLiteral("application/x-vorla-report-objects");
 constexpr double FitPageItem = -1; // the zoom box's entry "整页"
 constexpr int ClassRole = Qt::UserRole + 1;
 constexpr int FlagRole = Qt::UserRole + 2;
@@ -178,7 +181,6 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
     status_->setContentsMargins(8, 3, 8, 3);
-    status_->setStyleSheet(QStringLiteral("color: #444; border-top: 1px solid #ccc;"));
     layout->addWidget(status_);
 
     connect(scene_, &QGraphicsScene::selectionChanged, this, [this] {
@@ -238,6 +240,44 @@ void DesignerWindow::BuildToolBar(QVBoxLayout *layout)
     connect(&undo_, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
     action(QStringLiteral("actDelete"), QStringLiteral("删除"), QStyle::SP_TrashIcon, QKeySequence::Delete,
            [this] { DeleteSelection(); });
+    action(QStringLiteral("actCopy"), QStringLiteral("复制"), QStyle::SP_CustomBase, QKeySequence::Copy,
+           [this] { CopySelection(); });
+    action(QStringLiteral("actPaste"), QStringLiteral("粘贴"), QStyle::SP_CustomBase, QKeySequence::Paste,
+           [this] { Paste(); });
+    action(QStringLiteral("actDuplicate"), QStringLiteral("再制"), QStyle::SP_CustomBase,
+           QKeySequence(Qt::CTRL | Qt::Key_D), [this] { DuplicateSelection(); });
+    auto *arrangeButton = new QToolButton(bar);
+    arrangeButton->setObjectName(QStringLiteral("btnArrange"));
+    arrangeButton->setText(QStringLiteral("排列"));
+    arrangeButton->setPopupMode(QToolButton::InstantPopup);
+    auto *arrangeMenu = new QMenu(arrangeButton);
+    const auto arrange = [&](const char *name, const QString &caption,
+                             std::function<void(const std::vector<ReportComponent *> &)> operation) {
+        QAction *a = arrangeMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this,
+                [this, caption, operation] { ArrangeSelection(caption, operation); });
+    };
+    using Objects = const std::vector<ReportComponent *> &;
+    arrange("actAlignLeft", QStringLiteral("左对齐"), [](Objects o) { AlignObjects(o, AlignEdge::Left); });
+    arrange("actAlignCenter", QStringLiteral("水平居中对齐"),
+            [](Objects o) { AlignObjects(o, AlignEdge::HorizontalCenter); });
+    arrange("actAlignRight", QStringLiteral("右对齐"), [](Objects o) { AlignObjects(o, AlignEdge::Right); });
+    arrange("actAlignTop", QStringLiteral("顶端对齐"), [](Objects o) { AlignObjects(o, AlignEdge::Top); });
+    arrange("actAlignMiddle", QStringLiteral("垂直居中对齐"),
+            [](Objects o) { AlignObjects(o, AlignEdge::VerticalCenter); });
+    arrange("actAlignBottom", QStringLiteral("底端对齐"),
+            [](Objects o) { AlignObjects(o, AlignEdge::Bottom); });
+    arrangeMenu->addSeparator();
+    arrange("actSpreadHorizontal", QStringLiteral("水平等距分布"),
+            [](Objects o) { SpreadObjects(o, SpreadAxis::Horizontal); });
+    arrange("actSpreadVertical", QStringLiteral("垂直等距分布"),
+            [](Objects o) { SpreadObjects(o, SpreadAxis::Vertical); });
+    arrangeMenu->addSeparator();
+    arrange("actBringToFront", QStringLiteral("置于顶层"), [](Objects o) { BringToFront(o); });
+    arrange("actSendToBack", QStringLiteral("置于底层"), [](Objects o) { SendToBack(o); });
+    arrangeButton->setMenu(arrangeMenu);
+    bar->addWidget(arrangeButton);
     bar->addSeparator();
     action(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView,
            QKeySequence(), [this] { OpenPageSetup(); });
@@ -509,6 +549,16 @@ void DesignerWindow::UpdateStatus()
     } else {
         status_->setText(QStringLiteral("拖动对象或字段到页面上；选中对象后在右侧修改属性。"));
     }
+    // Objects that reach outside the label are cut off when printed: the operator is told which.
+    QStringList outside;
+    if (const Page *page = scene_->CurrentPage())
+        for (const ReportComponent *object : ObjectsOutside(*page))
+            outside << object->name;
+    if (!outside.isEmpty())
+        status_->setText(status_->text() + QStringLiteral("    ⚠ 超出标签范围：") +
+                         outside.join(QStringLiteral("、")));
+    status_->setStyleSheet(outside.isEmpty() ? QStringLiteral("color: #444; border-top: 1px solid #ccc;")
+                                             : QStringLiteral("color: #b00000; border-top: 1px solid #ccc;"));
 }
 
 QPointF DesignerWindow::DefaultInsertPoint() const
@@ -625,6 +675,67 @@ void DesignerWindow::DeleteSelection()
             if (object->Parent())
                 object->Parent()->TakeChild(object);
         scene_->Rebuild(scene_->CurrentPage());
+    });
+}
+
+void DesignerWindow::CopySelection()
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    if (selected.empty())
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(ObjectsMimeType, WriteObjects({selected.begin(), selected.end()}));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+std::vector<ReportComponent *> DesignerWindow::Paste()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(ObjectsMimeType) || !scene_->CurrentPage())
+        return {};
+    QString error;
+    std::vector<std::unique_ptr<ReportComponent>> objects = ReadObjects(mime->data(ObjectsMimeType), error);
+    if (objects.empty())
+        return {};
+    // Into the band of the selection (or the label), a little below and right of the originals.
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    ReportComponent *container = !selected.empty() && selected.front()->Parent()
+                                     ? selected.front()->Parent()
+                                     : scene_->ContainerAt(DefaultInsertPoint());
+    std::vector<ReportComponent *> pasted;
+    Change(QStringLiteral("粘贴"), [&] {
+        QStringList names;
+        for (auto &object : objects) {
+            object->name = CopyName(report_, object->name);
+            object->left += MmToUnits(2);
+            object->top += MmToUnits(2);
+            pasted.push_back(container->AddChild(std::move(object)));
+            names << pasted.back()->name;
+        }
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), names);
+    });
+    view_->setFocus();
+    return pasted;
+}
+
+std::vector<ReportComponent *> DesignerWindow::DuplicateSelection()
+{
+    CopySelection();
+    return Paste();
+}
+
+void DesignerWindow::ArrangeSelection(
+    const QString &text, const std::function<void(const std::vector<ReportComponent *> &)> &operation)
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    if (selected.empty())
+        return;
+    const QStringList names = SelectionNames();
+    Change(text, [&] {
+        operation(selected);
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), names); // the drawing order may have changed
     });
 }
 
@@ -839,6 +950,11 @@ void DesignerWindow::reject()
             return;
     }
     QDialog::reject();
+}
+
+QString DesignerWindow::StatusText() const
+{
+    return status_->text();
 }
 
 void DesignReport(Report &report, QWidget *parent)

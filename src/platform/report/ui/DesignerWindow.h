@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QGraphicsView;
@@ -50,6 +51,16 @@ class DesignerWindow : public QDialog
     bool SetProperty(const QString &path, const QVariant &value);
     void DeleteSelection();
     void MoveSelection(double dx, double dy);
+    // The clipboard: the selected objects as a template fragment; pasted copies get names of their own and
+    // are selected.
+    void CopySelection();
+    std::vector<ReportComponent *> Paste();
+    std::vector<ReportComponent *> DuplicateSelection();
+    // Aligns, spreads or restacks the selected objects as one step.
+    void ArrangeSelection(const QString &text,
+                          const std::function<void(const std::vector<ReportComponent *> &)> &operation);
+    // The status line, with a warning naming the objects that lie outside the label.
+    QString StatusText() const;
     // Takes the places and sizes the items show into the objects (after a drag with the mouse).
     void CommitItemGeometry();
     void InsertFunction(const QString &name);

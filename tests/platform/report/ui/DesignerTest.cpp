@@ -517,6 +517,43 @@ TEST_F(DesignerTest, EveryPageOfTheTemplateIsEdited)
     EXPECT_EQ(pages->currentIndex(), 1);
 }
 
+TEST_F(DesignerTest, CopyPasteDuplicateArrangeAndTheOutsideWarning)
+{
+    ReportComponent *memo = window->InsertField(QStringLiteral("产品名称"), BandRect().topLeft());
+    ASSERT_NE(memo, nullptr);
+    const QString text = static_cast<MemoView *>(memo)->text;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(band->Children().size(), 2u);
+    auto *copy = static_cast<MemoView *>(band->Children().back().get());
+    EXPECT_EQ(copy->name, QStringLiteral("Memo2"));
+    EXPECT_EQ(copy->text, text);
+    EXPECT_NEAR(copy->left - report.FindObject(QStringLiteral("Memo1"))->left, report::MmToUnits(2), 1e-9);
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{copy});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(band->Children().size(), 3u);
+    EXPECT_EQ(band->Children().back()->name, QStringLiteral("Memo3"));
+
+    // Aligning is one step of undo.
+    window->Scene()->SelectObjects(
+        {band->Children()[0].get(), band->Children()[1].get(), band->Children()[2].get()});
+    const int steps = window->UndoStack().count();
+    window->findChild<QAction *>(QStringLiteral("actAlignLeft"))->trigger();
+    for (const auto &child : band->Children())
+        EXPECT_DOUBLE_EQ(child->left, band->Children().front()->left);
+    EXPECT_EQ(window->UndoStack().count(), steps + 1);
+    window->findChild<QAction *>(QStringLiteral("actSendToBack"))->trigger();
+
+    // An object moved off the label is named in the status line.
+    EXPECT_FALSE(window->StatusText().contains(QStringLiteral("超出标签范围")));
+    window->SelectObject(report.FindObject(QStringLiteral("Memo3")));
+    window->MoveSelection(report::MmToUnits(50), 0);
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("超出标签范围：Memo3")))
+        << window->StatusText().toStdString();
+}
+
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 {
     window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
