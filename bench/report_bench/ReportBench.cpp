@@ -116,19 +116,22 @@ bool RunEngine(int labels, const QString &pdf)
     return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
 }
 
-// The same labels with the calls a hand-written program would make.
+// The same labels with the calls a hand-written program would make, on the same device: a PDF writer at
+// the engine's resolution, drawn in report units.
 bool RunFloor(int labels, const QString &pdf)
 {
     dataKilobytes = StatusKilobytes("VmRSS:");
     QPdfWriter writer(pdf);
-    writer.setResolution(96);
+    writer.setResolution(static_cast<int>(report::PdfResolution));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
+    painter.scale(report::PdfResolution / report::UnitsPerInch, report::PdfResolution / report::UnitsPerInch);
     const Label layout = LabelLayout();
     report::FontSpec nameFont, codeFont;
     nameFont.size = 12;
-    const QFont bigFont = nameFont.ToQFont(96), smallFont = codeFont.ToQFont(96);
+    const QFont bigFont = nameFont.ToQFont(report::PdfResolution),
+                smallFont = codeFont.ToQFont(report::PdfResolution);
     const double cellWidth = report::MmToUnits(LabelWidthMm), cellHeight = report::MmToUnits(LabelHeightMm);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     for (int i = 0; i < labels; ++i) {
@@ -254,6 +257,7 @@ bool RunGlabels(int labels, const QString &pdf)
 
 int Child(const QString &mode, int labels)
 {
+    report::KeepFreedMemoryForPrinting(); // the program's policy, for the engine and the floor alike
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QElapsedTimer timer;

@@ -6,6 +6,7 @@
 #include "login/StartupLogin.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/WaitLoadingForm.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/report/ui/QtTranslations.h"
 #include "startup/DataModule.h"
 #include "startup/StartupSequence.h"
@@ -36,6 +37,7 @@ MainWindowServices ProgramServices()
 
 int main(int argc, char *argv[])
 {
+    report::KeepFreedMemoryForPrinting();
     QApplication app(argc, argv);
     // Declared before the work so that it outlives the workers: they use its connection pool.
     std::optional<StartupState> state;

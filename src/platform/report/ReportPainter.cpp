@@ -26,10 +26,6 @@ namespace report
 namespace
 {
 
-// Bars and modules are placed on whole device pixels: at 1200 dpi that rounding stays far below what a
-// printer resolves, so symbols keep their exact proportions in the PDF.
-constexpr double PdfResolution = 1200;
-
 void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawContext &context)
 {
     for (const auto &child : parent.Children()) {
@@ -40,20 +36,6 @@ void DrawChildren(const ReportComponent &parent, const QRectF &parentRect, DrawC
         child->Draw(context);
         context.painter.restore();
     }
-}
-
-// Qt's PDF writer compresses every page with a fresh zlib stream: a few hundred kilobytes taken and given
-// back per page. With glibc's defaults that memory goes back to the system at once and is faulted in again
-// for the next page, which costs more than the drawing of a label. Freed memory up to 64 MB stays with the
-// process instead (the peak does not grow: the same blocks are reused page after page).
-void KeepFreedMemoryForPages()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr int keep = 64 * 1024 * 1024;
-        mallopt(M_TRIM_THRESHOLD, keep);
-        mallopt(M_MMAP_THRESHOLD, keep);
-    });
 }
 
 QByteArray PdfXmpMetadata()
@@ -126,7 +108,6 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     last = std::min(last, static_cast<int>(prepared.pages.size()) - 1);
     if (first > last)
         return {};
-    KeepFreedMemoryForPages();
     device.setPageLayout(QPageLayout(PaperOf(*prepared.pages[static_cast<size_t>(first)].page),
                                      QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
@@ -152,6 +133,16 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     if (!painter.end())
         return QStringLiteral("绘制失败");
     return {};
+}
+
+void KeepFreedMemoryForPrinting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int keep = 64 * 1024 * 1024;
+        mallopt(M_TRIM_THRESHOLD, keep);
+        mallopt(M_MMAP_THRESHOLD, keep);
+    });
 }
 
 QImage RenderPageImage(const Report &report, int pageIndex, double dpi)

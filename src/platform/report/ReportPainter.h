@@ -15,6 +15,17 @@ namespace report
 class Report;
 class RowScope;
 
+// The resolution of the PDF files the engine writes. Bars and modules are placed on whole device pixels:
+// at 1200 dpi that rounding stays far below what a printer resolves, so symbols keep their proportions.
+inline constexpr double PdfResolution = 1200;
+
+// The program's policy for its allocator, set once at its start: freed memory up to 64 MB stays with the
+// process. Qt's PDF writer takes and gives back a few hundred kilobytes for every page's zlib stream;
+// with glibc's defaults that memory goes back to the system at once and is faulted in again for the next
+// page, which costs more than drawing a label (printing 10 000 labels: about a quarter of the time).
+// The peak does not grow: the same blocks are reused page after page.
+void KeepFreedMemoryForPrinting();
+
 // Paints page pageIndex of the report's prepared pages. The painter's device has deviceDpi dots per inch;
 // the page's top-left corner lands on the painter's origin. Evaluation failures are drawn in the objects
 // and noted in scope. printing: the page goes to a printer or a PDF (PaintPages), not to the screen.
