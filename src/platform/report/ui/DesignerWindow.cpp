@@ -12,6 +12,7 @@
 #include "platform/report/ui/PreviewWindow.h"
 #include "platform/report/ui/PropertyInspector.h"
 #include "platform/report/ui/ReportWindows.h"
+#include "platform/report/ui/Ruler.h"
 #include "platform/report/ui/ZoomBox.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -172,7 +174,17 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     auto *splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->addWidget(left);
-    splitter->addWidget(view_);
+    // The view with rulers in millimetres above and to its left.
+    auto *canvas = new QWidget(this);
+    auto *grid = new QGridLayout(canvas);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    topRuler_ = new Ruler(Qt::Horizontal, view_, canvas);
+    leftRuler_ = new Ruler(Qt::Vertical, view_, canvas);
+    grid->addWidget(topRuler_, 0, 1);
+    grid->addWidget(leftRuler_, 1, 0);
+    grid->addWidget(view_, 1, 1);
+    splitter->addWidget(canvas);
     splitter->addWidget(inspector_);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({210, 640, 290});
@@ -881,6 +893,11 @@ void DesignerWindow::FitPage()
 
 bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view_->viewport() && event->type() == QEvent::Paint) {
+        // Zooming and scrolling repaint the view: the rulers follow.
+        topRuler_->update();
+        leftRuler_->update();
+    }
     if (watched == view_->viewport() && event->type() == QEvent::Resize && fitting_) {
         FitPage();
     } else if (watched == view_->viewport() && event->type() == QEvent::Wheel &&

@@ -28,6 +28,7 @@ class Band;
 class DesignScene;
 enum class BandKind;
 class PropertyInspector;
+class Ruler;
 class Report;
 class ReportComponent;
 
@@ -121,6 +122,8 @@ class DesignerWindow : public QDialog
     QTextBrowser *functionHelp_ = nullptr;
     QComboBox *zoomBox_ = nullptr;
     QComboBox *pageBox_ = nullptr;
+    Ruler *topRuler_ = nullptr;
+    Ruler *leftRuler_ = nullptr;
     QLabel *status_ = nullptr;
     int insertCount_ = 0;
 };
