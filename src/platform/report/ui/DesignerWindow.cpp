@@ -38,7 +38,6 @@
 #include <QTreeWidget>
 #include <QUndoCommand>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace report
 {
@@ -900,11 +899,9 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == view_->viewport() && event->type() == QEvent::Resize && fitting_) {
         FitPage();
-    } else if (watched == view_->viewport() && event->type() == QEvent::Wheel &&
-               (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
-        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-        if (delta != 0)
-            SetZoom(delta > 0 ? zoom_ * 1.25 : zoom_ / 1.25);
+    } else if (const std::optional<double> zoom = CtrlWheelZoom(*event, zoom_);
+               watched == view_->viewport() && zoom) {
+        SetZoom(*zoom);
         return true;
     } else if (watched == view_ && event->type() == QEvent::KeyPress) {
         // The view would scroll with the arrows; with objects selected they move the objects.

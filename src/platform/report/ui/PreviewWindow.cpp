@@ -23,7 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace report
 {
@@ -130,7 +129,7 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     bar->addSeparator();
 
     button(QStringLiteral("actZoomOut"), QStringLiteral("缩小"), QStyle::SP_CustomBase,
-           [this] { SetZoom(zoom_ / 1.25); });
+           [this] { SetZoom(zoom_ / ZoomStep); });
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("cmbZoom"));
     zoomBox_->setEditable(false);
@@ -149,7 +148,7 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
     });
     bar->addWidget(zoomBox_);
     button(QStringLiteral("actZoomIn"), QStringLiteral("放大"), QStyle::SP_CustomBase,
-           [this] { SetZoom(zoom_ * 1.25); });
+           [this] { SetZoom(zoom_ * ZoomStep); });
 
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -239,11 +238,9 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
             FitWidth();
         else if (fit_ == Fit::Page)
             FitPage();
-    } else if (watched == scroll_->viewport() && event->type() == QEvent::Wheel &&
-               (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
-        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-        if (delta != 0)
-            SetZoom(delta > 0 ? zoom_ * 1.25 : zoom_ / 1.25);
+    } else if (const std::optional<double> zoom = CtrlWheelZoom(*event, zoom_);
+               watched == scroll_->viewport() && zoom) {
+        SetZoom(*zoom);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -260,10 +257,10 @@ void PreviewWindow::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        SetZoom(zoom_ * 1.25);
+        SetZoom(zoom_ * ZoomStep);
         return;
     case Qt::Key_Minus:
-        SetZoom(zoom_ / 1.25);
+        SetZoom(zoom_ / ZoomStep);
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace report
 {
@@ -34,6 +35,17 @@ void ShowZoomInBox(QComboBox &box, double itemData, double zoom)
         box.removeItem(free);
     }
     box.setCurrentIndex(index);
+}
+
+std::optional<double> CtrlWheelZoom(const QEvent &event, double zoom)
+{
+    if (event.type() != QEvent::Wheel)
+        return std::nullopt;
+    const auto &wheel = static_cast<const QWheelEvent &>(event);
+    if (!(wheel.modifiers() & Qt::ControlModifier))
+        return std::nullopt;
+    const int delta = wheel.angleDelta().y();
+    return delta > 0 ? zoom * ZoomStep : delta < 0 ? zoom / ZoomStep : zoom;
 }
 
 } // namespace report
