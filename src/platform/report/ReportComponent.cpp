@@ -160,13 +160,14 @@ void ReportComponent::Load(const XmlNode &node)
     top = node.Number(QStringLiteral("top"), 0);
     width = node.Number(QStringLiteral("width"), 0);
     height = node.Number(QStringLiteral("height"), 0);
+    visible = node.Flag(QStringLiteral("visible"), true);
+    align = AlignFromName(node);
+    LoadProperties(node);
+    // After the kind's own properties, which may size the object (a barcode sized by its zoom).
     if (std::abs(left) > MaxExtent || std::abs(top) > MaxExtent || width < 0 || height < 0 ||
         width > MaxExtent || height > MaxExtent)
         throw TemplateError(QStringLiteral("%1 %2 的位置或大小无效（最大 5000 毫米，不能为负）")
                                 .arg(node.name, node.Attr(QStringLiteral("name"))));
-    visible = node.Flag(QStringLiteral("visible"), true);
-    align = AlignFromName(node);
-    LoadProperties(node);
 }
 
 } // namespace report

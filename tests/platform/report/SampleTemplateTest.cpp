@@ -7,6 +7,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/TableDataSource.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -65,6 +66,31 @@ TEST(SampleTemplate, EveryBarcodeOfThePrintedLabelsDecodes)
             << codes[i].toStdString();
     const std::vector<std::string> longestRead = formatsReading(pages.size() - 1, longest);
     EXPECT_NE(std::find(longestRead.begin(), longestRead.end(), "QRCode"), longestRead.end());
+}
+
+// A zoom that would make a symbol larger than any label is refused at loading, not drawn off the label.
+TEST(SampleTemplate, AHugeBarcodeZoomIsRefusedAndLogged)
+{
+    barcode::RegisterBarcodeObjects();
+    QFile file(qEnvironmentVariable("VORLA_SOURCE_DIR") +
+               QStringLiteral("/data/Print_bak/Sample_barcode.lbt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray sample = file.readAll();
+    for (const char *object : {"TrptBarCodeView", "TrptBarcode2DView"}) {
+        QByteArray data = sample;
+        const qsizetype at = data.indexOf(QByteArray("<") + object);
+        const qsizetype zoom = data.indexOf(" Zoom=\"1\"", at);
+        ASSERT_GT(zoom, at);
+        data.replace(zoom, 9, " Zoom=\"1e9\"");
+        const qsizetype fixedSize = data.indexOf(" AutoSize=\"0\"", at);
+        if (fixedSize > at && fixedSize < data.indexOf('>', at))
+            data.replace(fixedSize, 13, " AutoSize=\"1\""); // sized by the zoom
+        QStringList log;
+        report::Report report;
+        report.SetErrorLogger([&](const QString &, const QString &message) { log << message; });
+        EXPECT_FALSE(report.LoadFromData(data)) << object;
+        EXPECT_EQ(log.size(), 1) << object;
+    }
 }
 
 } // namespace
