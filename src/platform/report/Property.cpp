@@ -46,6 +46,13 @@ Property NumberProperty(const QString &name, std::function<double()> get, std::f
     return p;
 }
 
+Property LengthProperty(const QString &name, std::function<double()> get, std::function<void(double)> set)
+{
+    Property p = NumberProperty(name, std::move(get), std::move(set));
+    p.length = true;
+    return p;
+}
+
 Property TextProperty(const QString &name, std::function<QString()> get,
                       std::function<void(const QString &)> set, PropertyKind kind)
 {

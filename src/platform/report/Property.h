@@ -76,6 +76,8 @@ struct Property {
 Property BoolProperty(const QString &name, std::function<bool()> get, std::function<void(bool)> set);
 Property IntegerProperty(const QString &name, std::function<int()> get, std::function<void(int)> set);
 Property NumberProperty(const QString &name, std::function<double()> get, std::function<void(double)> set);
+// A number in report units that the inspector shows in millimetres.
+Property LengthProperty(const QString &name, std::function<double()> get, std::function<void(double)> set);
 Property TextProperty(const QString &name, std::function<QString()> get,
                       std::function<void(const QString &)> set, PropertyKind kind = PropertyKind::Text);
 Property EnumProperty(const QString &name, QStringList choices, std::function<int()> get,

@@ -52,13 +52,13 @@ PropertyList ReportComponent::Properties()
     PropertyList list;
     list.push_back(TextProperty(
         QStringLiteral("Name"), [this] { return name; }, [this](const QString &v) { name = v; }));
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("Left"), [this] { return left; }, [this](double v) { left = v; }));
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("Top"), [this] { return top; }, [this](double v) { top = v; }));
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("Width"), [this] { return width; }, [this](double v) { width = std::max(0.0, v); }));
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("Height"), [this] { return height; },
         [this](double v) { height = std::max(0.0, v); }));
     list.push_back(BoolProperty(
@@ -70,10 +70,8 @@ PropertyList ReportComponent::Properties()
     list.push_back(EnumProperty(
         QStringLiteral("Align"), aligns, [this] { return static_cast<int>(align); },
         [this](int v) { align = static_cast<ObjectAlign>(std::clamp(v, 0, 4)); }));
-    for (Property &p : list) {
+    for (Property &p : list)
         p.stored = false; // the element's common attributes, written by WriteXml
-        p.length = p.kind == PropertyKind::Number;
-    }
     return list;
 }
 

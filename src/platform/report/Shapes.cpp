@@ -31,7 +31,7 @@ double ReadLineWidth(const XmlNode &node)
 PropertyList LineView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("LineWidth"), [this] { return lineWidth; },
         [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
     list.push_back(ColorProperty(
@@ -46,7 +46,7 @@ PropertyList LineView::Properties()
 PropertyList RectangleView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("LineWidth"), [this] { return lineWidth; },
         [this](double v) { lineWidth = std::clamp(v, 0.0, MaxLineWidth); }));
     list.push_back(ColorProperty(
@@ -54,7 +54,7 @@ PropertyList RectangleView::Properties()
         [this](const QColor &v) { lineColor = v; }));
     list.push_back(ColorProperty(
         QStringLiteral("Fill"), [this] { return fillColor; }, [this](const QColor &v) { fillColor = v; }));
-    list.push_back(NumberProperty(
+    list.push_back(LengthProperty(
         QStringLiteral("CornerRadius"), [this] { return cornerRadius; },
         [this](double v) { cornerRadius = std::max(0.0, v); }));
     return list;

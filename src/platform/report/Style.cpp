@@ -161,7 +161,7 @@ Property FrameProperty(const QString &name, FrameSpec *frame)
             BoolProperty(
                 QStringLiteral("Bottom"), [frame] { return frame->bottom; },
                 [frame](bool v) { frame->bottom = v; }),
-            NumberProperty(
+            LengthProperty(
                 QStringLiteral("Width"), [frame] { return frame->width; },
                 [frame](double v) { frame->width = std::clamp(v, 0.0, MmToUnits(100)); }),
             ColorProperty(
