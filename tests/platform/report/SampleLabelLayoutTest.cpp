@@ -21,7 +21,7 @@ namespace
 // every label both the Code 128 and the QR symbol read back the code, so neither runs into the other or
 // off the label. A product code may hold 50 characters: the Code 128 of such a code has bars of 0.1 mm
 // on a 60 mm label, which no label printer prints; its QR symbol still reads.
-TEST(SampleTemplate, EveryBarcodeOfThePrintedLabelsDecodes)
+TEST(SampleLabelLayout, EveryBarcodeOfThePrintedLabelsDecodes)
 {
     testsupport::EnsureGuiApplication();
     barcode::RegisterBarcodeObjects();
@@ -69,7 +69,7 @@ TEST(SampleTemplate, EveryBarcodeOfThePrintedLabelsDecodes)
 }
 
 // A zoom that would make a symbol larger than any label is refused at loading, not drawn off the label.
-TEST(SampleTemplate, AHugeBarcodeZoomIsRefusedAndLogged)
+TEST(SampleLabelLayout, AHugeBarcodeZoomIsRefusedAndLogged)
 {
     barcode::RegisterBarcodeObjects();
     QFile file(qEnvironmentVariable("VORLA_SOURCE_DIR") +
