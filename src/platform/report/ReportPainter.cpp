@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/RowScope.h"
+#include "platform/sheet/FileMode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -192,9 +193,7 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
     if (!error.isEmpty())
         return error;
     std::error_code renameError;
-    if (!MendPdfTextMaps(file) || !file.flush() ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther))
+    if (!MendPdfTextMaps(file) || !file.flush() || !file.setPermissions(sheet::ExportPermissions(path)))
         return QStringLiteral("无法保存文件 %1：%2").arg(path, file.errorString());
     std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), renameError);
     if (renameError)
