@@ -168,6 +168,41 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
     return row;
 }
 
+// The rows written since the last commit and their result lines, handed to the observer once the batch
+// is committed, so that a row is never shown as imported before it is stored.
+struct ImportWriterBatch {
+    explicit ImportWriterBatch(const ImportObserver &observer) : observer(observer) {}
+
+    void Add(int sheetRow, const QString &result) { pending.push_back({sheetRow, result}); }
+
+    void Flush()
+    {
+        const bool committed = writer.Commit();
+        for (const auto &[sheetRow, result] : pending) {
+            const QString text = result.isEmpty() && !committed ? QStringLiteral("保存失败！") : result;
+            Report(!text.isEmpty(), sheetRow, text);
+        }
+        pending.clear();
+    }
+
+    void Report(bool failed, int sheetRow, const QString &text)
+    {
+        if (failed) {
+            ++summary.failed;
+            summary.failedLines << ImportResultLine(true, sheetRow, text);
+        } else {
+            ++summary.imported;
+        }
+        if (observer.rowDone)
+            observer.rowDone(failed, sheetRow, text);
+    }
+
+    const ImportObserver &observer;
+    ImportRowWriter writer;
+    std::vector<std::pair<int, QString>> pending;
+    ImportSummary summary;
+};
+
 } // namespace
 
 QString ImportResultLine(bool failed, int sheetRow, const QString &text)
@@ -192,52 +227,45 @@ ImportSummary RunImport(ImportKind kind, const std::vector<FieldMapping> &mappin
 {
     const ImportKindTable &table = KindTable(kind);
     CategoryKeys categories(table);
-    ImportSummary summary;
-    const auto report = [&](bool failed, int sheetRow, const QString &text) {
-        if (failed) {
-            ++summary.failed;
-            summary.failedLines << ImportResultLine(true, sheetRow, text);
-        } else {
-            ++summary.imported;
-        }
-        if (observer.rowDone)
-            observer.rowDone(failed, sheetRow, text);
-    };
-    // The records from `index` on are not processed: one line says so.
-    const auto reportRest = [&](std::size_t index, const QString &why) {
-        const std::size_t left = sheet.records.size() - index;
-        report(true, sheet.records[index].sheetRow, why + QStringLiteral("此行起共%1行未导入！").arg(left));
-    };
-
+    ImportWriterBatch batch(observer);
     if (observer.started)
         observer.started(int(sheet.records.size()));
-    for (std::size_t index = 0; index < sheet.records.size(); ++index) {
+    std::size_t index = 0;
+    QString stopReason;
+    for (; index < sheet.records.size(); ++index) {
         const ImportRecord &record = sheet.records[index];
         if (cancel != nullptr && cancel->load()) {
-            summary.cancelled = true;
-            reportRest(index, QStringLiteral("导入已取消，"));
+            stopReason = QStringLiteral("导入已取消，");
             break;
         }
         QString result;
         try {
             const PreparedRow row = PrepareRow(kind, mapping, record, categories);
-            result = ImportRowInsert(
+            result = batch.writer.Insert(
                 table.targetTable, row.columns.join(QLatin1Char(',')), row.values.join(QLatin1Char(',')),
                 QStringLiteral("tablecode='") + QuoteSqlText(row.code) + QLatin1Char('\''), table.codeCaption,
                 table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
         } catch (const RowRefused &refusal) {
             result = refusal.Reason();
         } catch (const std::exception &) {
-            reportRest(index, QStringLiteral("读取数据失败，导入已中止，"));
+            stopReason = QStringLiteral("读取数据失败，导入已中止，");
             break;
         }
-        report(!result.isEmpty(), record.sheetRow, result);
+        batch.Add(record.sheetRow, result);
         if (observer.stepped)
             observer.stepped();
+        if (batch.writer.BatchDue())
+            batch.Flush();
     }
-    for (const QString &line : summary.failedLines)
+    batch.Flush();
+    if (index < sheet.records.size()) {
+        batch.summary.cancelled = cancel != nullptr && cancel->load();
+        batch.Report(true, sheet.records[index].sheetRow,
+                     stopReason + QStringLiteral("此行起共%1行未导入！").arg(sheet.records.size() - index));
+    }
+    for (const QString &line : batch.summary.failedLines)
         WriteErrorLog(line, logcode::ImportRow, -1, -1);
     if (observer.finished)
         observer.finished();
-    return summary;
+    return batch.summary;
 }

@@ -33,11 +33,11 @@ TEST(ColumnMatching, NamingRulesPickTheFirstColumnThatSatisfiesAnyRule)
         {"*产品编号", {"编号【产品编号】"}, 0},
         {"*产品编号", {"编号【*产品编号】"}, 0},
         {"规格型号", {"型号(规格型号)"}, 0},
-        {"规格型号", {"*规格型号"}, -1},       // the star marks required captions only
-        {"长", {"尺寸()", "长"}, 0},            // an empty inner caption matches empty brackets
+        {"规格型号", {"*规格型号"}, -1}, // the star marks required captions only
+        {"长", {"尺寸()", "长"}, 0},     // an empty inner caption matches empty brackets
         {"长", {"长", "尺寸()"}, 0},
-        {"QQ", {"qq"}, -1},                    // case-sensitive
-        {"备注", {"备注 "}, -1},               // nothing is trimmed
+        {"QQ", {"qq"}, -1},                        // case-sensitive
+        {"备注", {"备注 "}, -1},                   // nothing is trimmed
         {"进货价", {"进货价", "价格(进货价)"}, 0}, // the leftmost wins
         {"*产品名称", {}, -1},
     };
@@ -66,7 +66,8 @@ TEST(ColumnMatching, EveryRulesPageHeaderMatchesItsOwnField)
         ASSERT_EQ(captions.size(), ImportFieldNames(kind).size());
         for (int row = 0; row < captions.size(); ++row) {
             // Each field alone in the sheet: its rules header is found for it.
-            EXPECT_EQ(MatchByNamingRules(captions[row], {RuleExampleHeader(captions[row])}), 0) << captions[row].toStdString();
+            EXPECT_EQ(MatchByNamingRules(captions[row], {RuleExampleHeader(captions[row])}), 0)
+                << captions[row].toStdString();
         }
     }
     EXPECT_EQ(ImportFieldCaptions(ImportKind::Products).size(), 61);

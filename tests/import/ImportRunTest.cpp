@@ -1,4 +1,5 @@
 // The import row worker over real workbooks (openpyxl's xlsx, our own xls) into fresh database files.
+#include "import/ImportRun.h"
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "ImportWorkbooks.h"
@@ -6,7 +7,6 @@
 #include "base/Globals.h"
 #include "import/ColumnMatching.h"
 #include "import/ImportRowInsert.h"
-#include "import/ImportRun.h"
 #include "import/ImportSheet.h"
 #include "platform/db/Connection.h"
 
@@ -84,19 +84,19 @@ class ImportRunTest : public ::testing::Test
 TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirReason)
 {
     Exec(QStringLiteral("insert into aa_goodstype(goodstypeid,name,levelcode) values(7,'饮料','0001')"));
-    const QJsonArray header{"编号(产品编号)", "*产品名称", "类别", "单位", "客户名称", "进货价", "打印份数",
-                            "生产日期", "日期型1", "备注", "条码"};
+    const QJsonArray header{"编号(产品编号)", "*产品名称", "类别",    "单位", "客户名称", "进货价",
+                            "打印份数",       "生产日期",  "日期型1", "备注", "条码"};
     const QJsonArray rows{
         header,
-        QJsonArray{"A'01", "可乐 Cola", "饮料", "瓶", "甲公司", 12.5, 2, DateCell("2024-05-01"), "2024-06-01 13:45",
-                   "=1+1", 6901234567892.0},
+        QJsonArray{"A'01", "可乐 Cola", "饮料", "瓶", "甲公司", 12.5, 2, DateCell("2024-05-01"),
+                   "2024-06-01 13:45", "=1+1", 6901234567892.0},
         QJsonArray{1002, " 雪碧 ", "", "", "", "3", QJsonValue(), QJsonValue(), QJsonValue(), "", "0012"},
-        QJsonArray{"A'01", "重复编号"},                             // row 4: duplicate of row 2
-        QJsonArray{QJsonValue(), "自动编号"},                        // row 5: automatic number
-        QJsonArray{"B1", "坏价格", QJsonValue(), "", "", "1,200"},   // row 6
-        QJsonArray{"B2", "坏类别", "没有此类"},                      // row 7
-        QJsonArray{"B3", "坏日期", "", "", "", "", "", "明天"},       // row 8
-        QJsonArray{QJsonValue(), "再自动"},                          // row 9: empty code again
+        QJsonArray{"A'01", "重复编号"},                            // row 4: duplicate of row 2
+        QJsonArray{QJsonValue(), "自动编号"},                      // row 5: automatic number
+        QJsonArray{"B1", "坏价格", QJsonValue(), "", "", "1,200"}, // row 6
+        QJsonArray{"B2", "坏类别", "没有此类"},                    // row 7
+        QJsonArray{"B3", "坏日期", "", "", "", "", "", "明天"},    // row 8
+        QJsonArray{QJsonValue(), "再自动"},                        // row 9: empty code again
     };
     const ImportSummary summary = Import(ImportKind::Products, MakeXlsx("products.xlsx", rows));
 
@@ -112,17 +112,18 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
                       }));
     EXPECT_EQ(summary.imported, 4);
     EXPECT_EQ(summary.failed, 4);
-    EXPECT_EQ(RowTexts("select tablecode,name,namecode,goodstypeid,unit_name,company_name,inprice,printcnt,pdate,"
-                       "duserdef1,remark,barcode,startdate,updatetime,updateop from aa_goods order by goodsid"),
-              (QStringList{
-                  "A'01|可乐 Cola|KL Cola|7|瓶|甲公司|12.5|2|2024-05-01|2024-06-01|=1+1|6901234567892|2024-05-06|"
-                  "2024-05-06 10:00:00|王 O'Brien",
-                  "1002|雪碧|XB|0|||3|0||||0012|2024-05-06|2024-05-06 10:00:00|王 O'Brien",
-                  "CP00001|自动编号|ZDBH|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
-                  // matched cells past a short row's end are empty: category 0, numbers 0, no dates;
-                  // the second empty code is no duplicate, the first one was stored with its number
-                  "CP00002|再自动|ZZD|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
-              }));
+    EXPECT_EQ(
+        RowTexts("select tablecode,name,namecode,goodstypeid,unit_name,company_name,inprice,printcnt,pdate,"
+                 "duserdef1,remark,barcode,startdate,updatetime,updateop from aa_goods order by goodsid"),
+        (QStringList{
+            "A'01|可乐 Cola|KL Cola|7|瓶|甲公司|12.5|2|2024-05-01|2024-06-01|=1+1|6901234567892|2024-05-06|"
+            "2024-05-06 10:00:00|王 O'Brien",
+            "1002|雪碧|XB|0|||3|0||||0012|2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            "CP00001|自动编号|ZDBH|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            // matched cells past a short row's end are empty: category 0, numbers 0, no dates;
+            // the second empty code is no duplicate, the first one was stored with its number
+            "CP00002|再自动|ZZD|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+        }));
     // One log row per stored product; the named customer and unit were added.
     EXPECT_EQ(RowTexts("select billcode,opcontent,op_name from xt_log order by logid"),
               (QStringList{"A'01|【新增】产品资料|王 O'Brien", "1002|【新增】产品资料|王 O'Brien",
@@ -154,8 +155,9 @@ TEST_F(ImportRunTest, CustomersFromOurOwnXlsGetCapitalNamesCategoriesAndNoLogRow
 
     EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)", "导入成功！行(3)"}));
     EXPECT_EQ(summary.failed, 0);
-    EXPECT_EQ(RowTexts("select tablecode,name,namecode,companytypeid,qq,phone from aa_company order by companyid"),
-              (QStringList{"K1|ABC 公司|ABC GS|3|12345|0755-1", "KH00001|D'E|D'E|0||"}));
+    EXPECT_EQ(
+        RowTexts("select tablecode,name,namecode,companytypeid,qq,phone from aa_company order by companyid"),
+        (QStringList{"K1|ABC 公司|ABC GS|3|12345|0755-1", "KH00001|D'E|D'E|0||"}));
     EXPECT_EQ(CountRows("xt_log"), 0);
     EXPECT_TRUE(LogEntries().isEmpty());
 }
@@ -195,8 +197,8 @@ TEST_F(ImportRunTest, ASheetWithoutRecordsShowsAndHidesTheProgressOnly)
     bool finished = false;
     observer_.started = [&](int count) { started = count; };
     observer_.finished = [&] { finished = true; };
-    const ImportSummary summary =
-        Import(ImportKind::Products, MakeXlsx("empty.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称"}}));
+    const ImportSummary summary = Import(
+        ImportKind::Products, MakeXlsx("empty.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称"}}));
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(finished);
     EXPECT_TRUE(lines_.isEmpty());
@@ -241,17 +243,21 @@ TEST_F(ImportRunTest, MalformedAndTruncatedWorkbooksGiveAReasonAndNoSheet)
 
 TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)
 {
-    Exec(QStringLiteral("create trigger refuse before insert on aa_goods begin select raise(abort,'kein'); end"));
-    EXPECT_EQ(ImportRowInsert("aa_goods", "tablecode,name", "'X1','x'", "tablecode='X1'", "产品编号", "goodsid", 0, 1),
+    Exec(QStringLiteral(
+        "create trigger refuse before insert on aa_goods begin select raise(abort,'kein'); end"));
+    EXPECT_EQ(ImportRowInsert("aa_goods", "tablecode,name", "'X1','x'", "tablecode='X1'", "产品编号",
+                              "goodsid", 0, 1),
               "保存失败！");
     EXPECT_EQ(CountRows("xt_tablekey", "tablename in ('aa_goods','xt_log') and maxkey>0"), 0);
     EXPECT_EQ(LogEntries(), QStringList{"[A_10001] [0_-1_0] kein"});
     Exec(QStringLiteral("drop trigger refuse"));
 
     EXPECT_EQ(ImportRowInsert("aa_company", "name", "'甲'", "", "客户编号", "companyid", 0, 2), QString());
-    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'乙'", "", "客户编号", "companyid", 0, 2), "客户编号重复！");
+    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'乙'", "", "客户编号", "companyid", 0, 2),
+              "客户编号重复！");
     // A table name that only differs in case is not the product table: no log row.
-    EXPECT_EQ(ImportRowInsert("AA_GOODS", "tablecode,name", "'X2','x'", "tablecode='X2'", "产品编号", "goodsid", 0, 1),
+    EXPECT_EQ(ImportRowInsert("AA_GOODS", "tablecode,name", "'X2','x'", "tablecode='X2'", "产品编号",
+                              "goodsid", 0, 1),
               QString());
     EXPECT_EQ(CountRows("xt_log"), 0);
 }

@@ -1,5 +1,6 @@
 // The import wizard driven by its controls' names, offscreen, over a program folder of the test's own.
 // Each step is written as a screenshot into <build>/screenshots/.
+#include "import/ImportWizard.h"
 #include "DatabaseRows.h"
 #include "ImportWorkbooks.h"
 #include "ModalScript.h"
@@ -7,7 +8,6 @@
 #include "base/Globals.h"
 #include "import/ImportFields.h"
 #include "import/ImportSheet.h"
-#include "import/ImportWizard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,10 +42,16 @@ class ImportWizardTest : public ::testing::Test
         wizard_.openUrl = [this](const QUrl &url) { opened_ << url; };
     }
 
-    template <class T> T *Child(const char *name) { return wizard_.findChild<T *>(QString::fromLatin1(name)); }
+    template <class T> T *Child(const char *name)
+    {
+        return wizard_.findChild<T *>(QString::fromLatin1(name));
+    }
     void Click(const char *button) { Child<QPushButton>(button)->click(); }
     QTabWidget *Pages() { return Child<QTabWidget>("PageControl1"); }
-    QComboBox *Pick(int row) { return qobject_cast<QComboBox *>(Child<QTableWidget>("ValueListEditor1")->cellWidget(row, 1)); }
+    QComboBox *Pick(int row)
+    {
+        return qobject_cast<QComboBox *>(Child<QTableWidget>("ValueListEditor1")->cellWidget(row, 1));
+    }
     QStringList Lines(const char *list)
     {
         QStringList lines;
@@ -184,7 +190,8 @@ TEST_F(ImportWizardTest, BadFilesAndAMissingTemplateAreToldToTheOperator)
     broken.close();
     const QStringList messages = Messages([&] { Click("SpeedButton1"); }, 1);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("您要导入的文件错误，请重新选择！详细信息："))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：")))
+        << messages[0].toStdString();
     EXPECT_EQ(Child<QComboBox>("Box_Sheet")->count(), 0);
 
     chosen_ = folder_.filePath(QStringLiteral("missing.xlsx"));

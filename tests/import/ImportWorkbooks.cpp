@@ -20,7 +20,8 @@ QString WriteXlsx(const QString &path, const std::vector<SheetSpec> &sheets)
         return json.errorString();
     json.write(QJsonDocument(QJsonObject{{"sheets", sheetArray}}).toJson());
     json.close();
-    const QString script = qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/import/make_import_workbook.py");
+    const QString script =
+        qEnvironmentVariable("VORLA_SOURCE_DIR") + QStringLiteral("/tests/import/make_import_workbook.py");
     const testsupport::ToolResult made =
         testsupport::RunTool(QStringLiteral("/usr/bin/python3"), {script, json.fileName(), path}, {}, 300000);
     if (!made.started || made.exitCode != 0)
