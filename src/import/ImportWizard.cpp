@@ -376,10 +376,8 @@ void TFrm_AA_InputData1::PageControl1Change(int index)
 
 void TFrm_AA_InputData1::SetImportBusy(bool busy)
 {
+    // Counts the wizard's threads; the busy layer itself is switched by each thread's BusyScope.
     running_ += busy ? 1 : -1;
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{valueListEditor1_, valueListEditor2_, listView3_, listView2_})
-        widget->setUpdatesEnabled(!busy);
 }
 
 void TFrm_AA_InputData1::StartFieldListThread()
@@ -505,9 +503,9 @@ void TFrm_AA_InputData1::ShowImportProgress(int step, int recordCount)
         progressBar1_->setParent(layer != nullptr ? layer : this);
         cancelButton_->setEnabled(true);
         const QWidget *host = cancelButton_->parentWidget();
-        progressBar1_->setGeometry(host->width() / 4, host->height() / 2 + 60, host->width() / 2, 22);
+        progressBar1_->setGeometry(host->width() / 4, host->height() / 2 + 100, host->width() / 2, 22);
         cancelButton_->adjustSize();
-        cancelButton_->move((host->width() - cancelButton_->width()) / 2, host->height() / 2 + 90);
+        cancelButton_->move((host->width() - cancelButton_->width()) / 2, host->height() / 2 + 130);
         progressBar1_->show();
         cancelButton_->show();
         cancelButton_->raise();

@@ -164,7 +164,32 @@ TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExpor
     EXPECT_EQ(Lines("ListView2").size(), 3);
 }
 
-TEST_F(ImportWizardTest, TheRulesPageListsAHeaderForEveryFieldAndDeleteThereClearsTheMapping)
+TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows)
+{
+    wizard_.show();
+    chosen_ = ProductWorkbook(20000);
+    Click("SpeedButton1");
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 20000));
+    Click("BitBtn2");
+    auto *progress = Child<QProgressBar>("ProgressBar1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible() && progress->value() > 300; }, 20000));
+    EXPECT_EQ(progress->maximum(), 20003);
+    Screenshot(QStringLiteral("step3_running"));
+    // The wizard cannot be closed while the rows are stored.
+    wizard_.close();
+    EXPECT_TRUE(wizard_.isVisible());
+    Child<QPushButton>("BitBtn_CancelImport")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard_.Running(); }, 20000));
+    const qint64 stored = testsupport::CountRows(QStringLiteral("aa_goods"));
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 20001);
+    EXPECT_EQ(Lines("ListView3").size(), stored);
+    EXPECT_TRUE(Lines("ListView2").last().contains(QStringLiteral("导入已取消，此行起共")));
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(ImportWizardTest, TheRulesPageListsAHeaderForEveryFieldThatMatchesIt)
 {
     wizard_.SetImportKind(ImportKind::Customers);
     wizard_.show();
