@@ -7,6 +7,7 @@
 #include "import/ImportResultFiles.h"
 #include "import/ImportRun.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/ShellOpen.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitOverlay.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -87,8 +86,14 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget *parent) : QDialog(parent)
         return QFileDialog::getOpenFileName(owner, QString(), QString(),
                                             QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)"));
     };
-    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     BuildForm();
+}
+
+QDialog *MakeImportWizard(QWidget *owner, ImportKind kind)
+{
+    auto *wizard = new TFrm_AA_InputData1(owner);
+    wizard->SetImportKind(kind);
+    return wizard;
 }
 
 TFrm_AA_InputData1::~TFrm_AA_InputData1()
@@ -237,7 +242,7 @@ void TFrm_AA_InputData1::BuildForm()
     });
     connect(speedButton1_, &QPushButton::clicked, this, &TFrm_AA_InputData1::SpeedButton1Click);
     connect(label5_, &QLabel::linkActivated, this, [this] { Label5Click(); });
-    connect(siteLink_, &QLabel::linkActivated, this, [this] { openUrl(QUrl(UpdateSiteUrl)); });
+    connect(siteLink_, &QLabel::linkActivated, this, [] { ui::ShellOpen(UpdateSiteUrl); });
     connect(bitBtn1_, &QPushButton::clicked, this, &TFrm_AA_InputData1::BitBtn1Click);
     connect(bitBtn2_, &QPushButton::clicked, this, &TFrm_AA_InputData1::BitBtn2Click);
     connect(bitBtn4_, &QPushButton::clicked, this, &QDialog::close);
@@ -313,7 +318,7 @@ void TFrm_AA_InputData1::Label5Click()
 {
     const QString path = AppPath + QStringLiteral("/Template/") + KindTable(importKind_).templateName;
     if (QFileInfo(path).isFile())
-        openUrl(QUrl::fromLocalFile(path));
+        ui::ShellOpen(path);
     else
         ShowInfoMessage(this, QStringLiteral("导入模板不存在！"));
 }
@@ -534,7 +539,7 @@ void TFrm_AA_InputData1::ExportList(QListWidget *list, const QString &fileName)
     if (!error.isEmpty())
         ShowInfoMessage(this, error);
     else
-        openUrl(QUrl::fromLocalFile(path));
+        ui::ShellOpen(path);
 }
 
 void TFrm_AA_InputData1::closeEvent(QCloseEvent *event)

@@ -25,6 +25,9 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
+// The wizard for one import kind, owned by `owner`: what the main window's two import commands open.
+QDialog *MakeImportWizard(QWidget *owner, ImportKind kind);
+
 class TFrm_AA_InputData1 : public QDialog
 {
     Q_OBJECT
@@ -37,8 +40,6 @@ class TFrm_AA_InputData1 : public QDialog
 
     // How "选择文件" asks for the workbook (an open-file dialog unless replaced); an empty path cancels.
     std::function<QString(QWidget *parent)> chooseWorkbook;
-    // How files and links are opened (the desktop's handler unless replaced).
-    std::function<void(const QUrl &url)> openUrl;
 
     // True while a thread of the wizard runs.
     bool Running() const { return running_ > 0; }

@@ -8,6 +8,7 @@
 #include "base/Globals.h"
 #include "import/ImportFields.h"
 #include "import/ImportSheet.h"
+#include "platform/ui/ShellOpen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,8 +40,9 @@ class ImportWizardTest : public ::testing::Test
     {
         OperatorName = QStringLiteral("管理员");
         wizard_.chooseWorkbook = [this](QWidget *) { return chosen_; };
-        wizard_.openUrl = [this](const QUrl &url) { opened_ << url; };
+        ui::SetShellOpener([this](const QString &target) { opened_ << target; });
     }
+    ~ImportWizardTest() override { ui::SetShellOpener({}); }
 
     template <class T> T *Child(const char *name)
     {
@@ -94,7 +96,7 @@ class ImportWizardTest : public ::testing::Test
     testsupport::TestProgramFolder folder_{QDateTime(QDate(2024, 5, 6), QTime(10, 0))};
     TFrm_AA_InputData1 wizard_;
     QString chosen_;
-    QList<QUrl> opened_;
+    QStringList opened_;
 };
 
 TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExported)
@@ -152,7 +154,7 @@ TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExpor
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(errors.readAll()),
               QStringLiteral("导入失败！行(3)产品编号重复！\r\n导入失败！行(4)进货价不是数字：贵！\r\n"));
-    EXPECT_EQ(opened_, QList<QUrl>{QUrl::fromLocalFile(errors.fileName())});
+    EXPECT_EQ(opened_, QStringList{errors.fileName()});
 
     // Back to step 2 keeps the mapping; importing again fails every row as a duplicate except none new.
     Click("BitBtn1");
