@@ -89,6 +89,23 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget *parent) : QDialog(parent)
     BuildForm();
 }
 
+namespace
+{
+
+// The operator's own column captions of the list grid, or the shipped ones when he has none.
+std::vector<LayoutCaption> LayoutCaptions(const QString &gridName)
+{
+    db::MemTable rows;
+    LoadListColumns(gridName, rows);
+    std::vector<LayoutCaption> layout;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        layout.push_back(
+            {rows.FieldByName(u"d_colcaption").AsString(), rows.FieldByName(u"m_colcaption").AsString()});
+    return layout;
+}
+
+} // namespace
+
 QDialog *MakeImportWizard(QWidget *owner, ImportKind kind)
 {
     auto *wizard = new TFrm_AA_InputData1(owner);
@@ -397,21 +414,26 @@ void TFrm_AA_InputData1::StartFieldListThread()
     const ImportKind kind = importKind_;
     const QString path = edit1_->text();
     const int sheetIndex = boxSheet_->currentIndex();
+    const bool byLayout = checkBox1_->isChecked();
     SetImportBusy(true);
-    StartLoaderThread([form = QPointer<TFrm_AA_InputData1>(this), rulesOnly, kind, path, sheetIndex] {
+    StartLoaderThread([form = QPointer<TFrm_AA_InputData1>(this), rulesOnly, byLayout, kind, path,
+                       sheetIndex] {
         QString error;
         auto sheet = std::make_shared<ImportSheet>();
+        std::optional<std::vector<LayoutCaption>> layout;
         {
             BusyScope busy(QPointer<QWidget>(form.data()), WaitLoadingText);
             const QStringList captions = ImportFieldCaptions(kind);
             if (!rulesOnly)
                 error = ReadImportSheet(path, sheetIndex, sheet.get());
+            if (!rulesOnly && byLayout)
+                layout = LayoutCaptions(KindTable(kind).gridName);
             QueueSync(form, [&](TFrm_AA_InputData1 *wizard) {
                 wizard->importFieldCaptions_ = captions;
                 if (rulesOnly)
                     wizard->ShowImportFieldRules();
                 else if (error.isEmpty())
-                    wizard->MatchImportColumns(sheet);
+                    wizard->MatchImportColumns(sheet, layout);
             });
         }
         QueueSync(form, [&](TFrm_AA_InputData1 *wizard) {
@@ -422,17 +444,10 @@ void TFrm_AA_InputData1::StartFieldListThread()
     });
 }
 
-void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSheet> &sheet)
+void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSheet> &sheet,
+                                            const std::optional<std::vector<LayoutCaption>> &layout)
 {
     sheet_ = sheet;
-    std::vector<LayoutCaption> layout;
-    if (checkBox1_->isChecked()) {
-        db::MemTable rows;
-        LoadListColumns(KindTable(importKind_).gridName, rows);
-        for (rows.First(); !rows.Eof(); rows.Next())
-            layout.push_back(
-                {rows.FieldByName(u"d_colcaption").AsString(), rows.FieldByName(u"m_colcaption").AsString()});
-    }
     valueListEditor1_->setRowCount(int(importFieldCaptions_.size()));
     for (int row = 0; row < importFieldCaptions_.size(); ++row) {
         const QString &caption = importFieldCaptions_[row];
@@ -441,9 +456,8 @@ void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSh
         pick->addItem(QString(), -1);
         for (int column = 0; column < sheet->columns.size(); ++column)
             pick->addItem(sheet->columns[column], column);
-        const std::optional<int> match = checkBox1_->isChecked()
-                                             ? MatchByLayout(caption, sheet->columns, layout)
-                                             : MatchByNamingRules(caption, sheet->columns);
+        const std::optional<int> match = layout ? MatchByLayout(caption, sheet->columns, *layout)
+                                                : MatchByNamingRules(caption, sheet->columns);
         pick->setCurrentIndex(match ? *match + 1 : 0);
         valueListEditor1_->setCellWidget(row, 1, pick);
     }

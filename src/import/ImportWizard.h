@@ -4,6 +4,7 @@
 // page shows the naming rules by which columns are matched. The main window sets the import kind before
 // it shows the wizard modally.
 
+#include "import/ColumnMatching.h"
 #include "import/ImportFields.h"
 #include "import/ImportSheet.h"
 
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -59,7 +62,8 @@ class TFrm_AA_InputData1 : public QDialog
     void BitBtn2Click();
     void PageControl1Change(int index);
     void StartFieldListThread();
-    void MatchImportColumns(const std::shared_ptr<const ImportSheet> &sheet);
+    void MatchImportColumns(const std::shared_ptr<const ImportSheet> &sheet,
+                            const std::optional<std::vector<LayoutCaption>> &layout);
     void ShowImportFieldRules();
     void StartImportThread();
     void ShowImportResult(bool failed, int sheetRow, const QString &text);

@@ -241,6 +241,27 @@ TEST_F(ImportRunTest, MalformedAndTruncatedWorkbooksGiveAReasonAndNoSheet)
     }
 }
 
+TEST_F(ImportRunTest, ARowTheDatabaseRefusesIsUndoneAloneAndItsNeighboursAreStored)
+{
+    Exec(QStringLiteral("create trigger refuse before insert on aa_goods when new.name='坏' "
+                        "begin select raise(abort,'refused'); end"));
+    const ImportSummary summary =
+        Import(ImportKind::Products,
+               MakeXlsx("refused.xlsx",
+                        QJsonArray{QJsonArray{"*产品编号", "*产品名称", "单位"}, QJsonArray{"G1", "好", "箱"},
+                                   QJsonArray{"G2", "坏", "桶"}, QJsonArray{"G3", "好", "袋"}}));
+    EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)", "导入失败！行(3)保存失败！", "导入成功！行(4)"}));
+    EXPECT_EQ(summary.imported, 2);
+    // Nothing of the refused row remains: no unit, no key, no log row.
+    EXPECT_EQ(RowTexts("select goodsid,tablecode from aa_goods order by goodsid"),
+              (QStringList{"1|G1", "2|G3"}));
+    EXPECT_EQ(RowTexts("select name from aa_unit where name in ('箱','桶','袋') order by name"),
+              (QStringList{"箱", "袋"}));
+    EXPECT_EQ(RowTexts("select billcode from xt_log order by logid"), (QStringList{"G1", "G3"}));
+    EXPECT_EQ(LogEntries(),
+              (QStringList{"[A_10001] [0_-1_0] refused", "[C_10000] [0_-1_-1] 导入失败！行(3)保存失败！"}));
+}
+
 TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)
 {
     Exec(QStringLiteral(

@@ -1,6 +1,7 @@
 // The import wizard driven by its controls' names, offscreen, over a program folder of the test's own.
 // Each step is written as a screenshot into <build>/screenshots/.
 #include "import/ImportWizard.h"
+#include "platform/db/Connection.h"
 #include "DatabaseRows.h"
 #include "ImportWorkbooks.h"
 #include "ModalScript.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ShellOpen.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -189,6 +191,32 @@ TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows
     EXPECT_EQ(Lines("ListView3").size(), stored);
     EXPECT_TRUE(Lines("ListView2").last().contains(QStringLiteral("导入已取消，此行起共")));
     EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(ImportWizardTest, TheLayoutOptionMatchesByTheOperatorsOwnColumnCaptionsOnly)
+{
+    StaffId = 7;
+    {
+        db::Connection connection(DbPoolName);
+        connection.ExecSql(QStringLiteral(
+            "insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,d_colcaption,s_truecolname)"
+            " values(7,'产品目录主项',1,1,'货号','产品编号','tablecode'),"
+            "(7,'产品目录主项',2,1,'颜色编码','字符型1','suserdef1'),"
+            "(8,'产品目录主项',1,1,'品名','产品名称','name')"));
+    }
+    const QString path = folder_.filePath(QStringLiteral("layout.xlsx"));
+    ASSERT_EQ(importtest::WriteXlsx(path, {{QStringLiteral("表"),
+                                            QJsonArray{QJsonArray{"品名", "颜色编码", "货号", "名称(产品名称)"}}}}),
+              QString());
+    wizard_.show();
+    chosen_ = path;
+    Click("SpeedButton1");
+    Child<QCheckBox>("CheckBox1")->setChecked(true);
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 10000));
+    EXPECT_EQ(Pick(0)->currentText(), QStringLiteral("货号"));
+    EXPECT_EQ(Pick(31)->currentText(), QStringLiteral("颜色编码"));
+    EXPECT_EQ(Pick(1)->currentText(), QString()); // another operator's caption; the naming rules are off
 }
 
 TEST_F(ImportWizardTest, TheRulesPageListsAHeaderForEveryFieldThatMatchesIt)
