@@ -360,7 +360,6 @@ void TFrm_AA_InputData1::BitBtn2Click()
             return;
         }
         valueListEditor1_->setRowCount(0);
-        importFieldNames_ = ImportFieldNames(importKind_);
         showFieldsOnly_ = false;
         StartFieldListThread();
     } else if (page == Step2Page) {

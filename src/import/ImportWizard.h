@@ -75,7 +75,6 @@ class TFrm_AA_InputData1 : public QDialog
     ImportKind importKind_ = ImportKind::Products;
     bool showFieldsOnly_ = false;
     int running_ = 0;
-    QStringList importFieldNames_;
     QStringList importFieldCaptions_;
     std::shared_ptr<const ImportSheet> sheet_;
     std::shared_ptr<std::atomic<bool>> cancel_;
