@@ -1,5 +1,6 @@
 // import_bench [rows]: writes a workbook of product rows with openpyxl, reads it back with openpyxl
 // (read-only mode, every value), then imports it into fresh database files, and prints both rates.
+#include "../BenchProgramFolder.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -39,18 +40,9 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
-    for (DatabaseFile file : AllDatabaseFiles) {
-        if (!QFile::copy(QStringLiteral(VORLA_DATABASE_DIR "/") + DatabaseFileName(file),
-                         dir.filePath(DatabaseFileName(file)))) {
-            std::fprintf(stderr, "cannot copy the database files: is the build complete?\n");
-            return 1;
-        }
-    }
-    AppPath = dir.path();
-    SetConnectionDefNames(MakeRunId());
     db::ConnectionManager pool;
-    InitConnectionPool(pool);
-    OperatorName = QStringLiteral("基准");
+    if (!MakeBenchProgramFolder(dir, pool))
+        return 1;
 
     const QString workbook = dir.filePath(QStringLiteral("products.xlsx"));
     QFile spec(dir.filePath(QStringLiteral("products.json")));
