@@ -1,6 +1,7 @@
 // Times one master/detail save through the bill save engine against the same rows written directly
 // with prepared SQLite statements in one transaction, in the same run and on the same database file.
 // Each side runs several rounds, alternating, and keeps its fastest round, by wall clock and by CPU time.
+#include "../BenchProgramFolder.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -148,18 +149,9 @@ void RawSave(sqlite3 *db, int round)
 int main()
 {
     QTemporaryDir dir;
-    for (DatabaseFile file : AllDatabaseFiles) {
-        if (!QFile::copy(QStringLiteral(VORLA_DATABASE_DIR "/") + DatabaseFileName(file),
-                         dir.filePath(DatabaseFileName(file)))) {
-            std::fprintf(stderr, "cannot copy the database files: is the build complete?\n");
-            return 1;
-        }
-    }
-    AppPath = dir.path();
-    SetConnectionDefNames(MakeRunId());
     db::ConnectionManager pool;
-    InitConnectionPool(pool);
-    OperatorName = QStringLiteral("基准");
+    if (!MakeBenchProgramFolder(dir, pool))
+        return 1;
 
     sqlite3 *raw = nullptr;
     Check(sqlite3_open_v2(dir.filePath(DatabaseFileName(DatabaseFile::Data)).toUtf8().constData(), &raw,

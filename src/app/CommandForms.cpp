@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "dictionaries/BaseList.h"
 #include "dictionaries/TreeList.h"
+#include "import/ImportWizard.h"
 #include "login/CompanyInfoDialog.h"
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
@@ -35,4 +36,8 @@ void RegisterCommandForms()
                         QStringLiteral("产品分类"));
         return tree;
     });
+    RegisterCommandForm(QStringLiteral("B_B_Input_GoodsInfo"),
+                        [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Products); });
+    RegisterCommandForm(QStringLiteral("B_B_CustomerInput"),
+                        [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Customers); });
 }

@@ -12,6 +12,7 @@ inline const QString Update = QStringLiteral("A_10002");         // a record cha
 inline const QString Delete = QStringLiteral("A_10003");         // a record deleted
 inline const QString DictionaryItem = QStringLiteral("B_10009"); // an attribute dictionary item added
 inline const QString GoodsSync = QStringLiteral("B_10010");      // a product's customer kept in step
+inline const QString ImportRow = QStringLiteral("C_10000");      // a sheet row the data import failed
 inline const QString BillSave = QStringLiteral("B_10013");       // a bill save request refused or failed
 inline const QString GridExport = QStringLiteral("gridtofile_10000"); // a grid written to a file
 inline const QString Worker = QStringLiteral("T_10000");              // an exception that ended a worker

@@ -87,6 +87,35 @@ Outcome DeleteWhere(const QString &table, const QString &condition)
 
 } // namespace
 
+QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
+                     const QString &table, const QString &fields, const QString &values,
+                     const QString &duplicateCondition, const QString &label, const QString &keyColumn,
+                     int numberingRule, int *newKey)
+{
+    if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
+        return label + QStringLiteral("重复！");
+
+    const int key = NewTableKey(table, lookup, statement);
+    QString allValues = values;
+    if (numberingRule > 0)
+        allValues +=
+            QStringLiteral(",'") + QuoteSqlText(MakeBillCode(numberingRule, lookup)) + QLatin1Char('\'');
+    statement.Close();
+    statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields + QLatin1Char(',') +
+                     keyColumn + QStringLiteral(")values(") + allValues + QLatin1Char(',') +
+                     QString::number(key) + QLatin1Char(')'));
+    statement.Exec();
+    if (table == productTable) {
+        for (const ProductRef &product :
+             SelectProducts(keyColumn + QLatin1Char('=') + QString::number(key), lookup))
+            WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
+        SyncGoodsDictionaries(connection, key);
+    }
+    if (newKey != nullptr)
+        *newKey = key;
+    return {};
+}
+
 Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
                   const QString &duplicateCondition, const QString &label, const QString &keyColumn,
                   const QString &reloadTable, const QString &reloadFields, int numberingRule)
@@ -97,25 +126,10 @@ Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &f
         db::Transaction transaction(connection);
         db::Query lookup(connection);
         db::Query statement(connection);
-        if (!duplicateCondition.isEmpty() && CountRows(lookup, table, keyColumn, duplicateCondition) > 0)
-            return Outcome::Failure(label + QStringLiteral("重复！"));
-
-        newKey = NewTableKey(table, lookup, statement);
-        QString allValues = values;
-        if (numberingRule > 0)
-            allValues +=
-                QStringLiteral(",'") + QuoteSqlText(MakeBillCode(numberingRule, lookup)) + QLatin1Char('\'');
-        statement.Close();
-        statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') + fields +
-                         QLatin1Char(',') + keyColumn + QStringLiteral(")values(") + allValues +
-                         QLatin1Char(',') + QString::number(newKey) + QLatin1Char(')'));
-        statement.Exec();
-        if (table == productTable) {
-            for (const ProductRef &product :
-                 SelectProducts(keyColumn + QLatin1Char('=') + QString::number(newKey), lookup))
-                WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
-            SyncGoodsDictionaries(connection, newKey);
-        }
+        const QString refusal = InsertRecord(connection, lookup, statement, table, fields, values,
+                                             duplicateCondition, label, keyColumn, numberingRule, &newKey);
+        if (!refusal.isEmpty())
+            return Outcome::Failure(refusal);
         transaction.Commit();
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Insert);

@@ -16,8 +16,10 @@
 
 namespace db
 {
+class Connection;
 class MemTable;
-}
+class Query;
+} // namespace db
 
 // Inserts one row: "insert into <table>(<fields>,<keyColumn>)values(<values>,<new key>)", the key drawn
 // from the table's counter. A non-empty duplicateCondition that matches a row refuses the insert with
@@ -29,6 +31,14 @@ class MemTable;
 Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &fields, const QString &values,
                   const QString &duplicateCondition, const QString &label, const QString &keyColumn,
                   const QString &reloadTable, const QString &reloadFields, int numberingRule = 0);
+
+// The checks and writes of AddRecord on the caller's connection, inside its open transaction, with its two
+// queries: an empty text when the row was inserted (its key in *newKey), "<label>重复！" when the duplicate
+// condition matched (nothing written). Throws on a database failure; the caller rolls back.
+QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
+                     const QString &table, const QString &fields, const QString &values,
+                     const QString &duplicateCondition, const QString &label, const QString &keyColumn,
+                     int numberingRule, int *newKey = nullptr);
 
 // Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
 // Refusals (nothing written):

@@ -4,21 +4,49 @@
 #include "platform/db/Error.h"
 #include "platform/db/Schema.h"
 
+#include <QHash>
+
 #include <limits>
+#include <mutex>
+
+#include <sqlite3.h>
 
 namespace
 {
 
-// Largest key present in the table, 0 when the table is empty or has no key column.
-qint64 LargestKey(const QString &tableName, db::Query &lookup)
+// "select max(<key>) as iMaxID from <table>" of a table, looked up in the schema once per database file
+// and table: every key drawn needs it, and a table's key column never changes. Tables without a key
+// column are looked up again each time (they may be created later).
+QString LargestKeyStatement(db::Connection &connection, const QString &tableName)
 {
-    db::Connection &connection = lookup.AttachedConnection();
+    static std::mutex guard;
+    static QHash<QString, QString> statements;
+    const QString cacheKey =
+        QString::fromUtf8(sqlite3_db_filename(connection.Handle(), "main")) + QLatin1Char('\n') + tableName;
+    {
+        const std::lock_guard lock(guard);
+        const auto known = statements.constFind(cacheKey);
+        if (known != statements.constEnd())
+            return *known;
+    }
     const std::optional<QString> table = db::FindTable(connection, tableName);
     const QString column = TableKeyColumn(connection, tableName);
     if (!table || column.isEmpty())
+        return {};
+    const QString statement = QStringLiteral("select max(%1) as iMaxID from %2")
+                                  .arg(db::QuoteIdentifier(column), db::QuoteIdentifier(*table));
+    const std::lock_guard lock(guard);
+    statements.insert(cacheKey, statement);
+    return statement;
+}
+
+// Largest key present in the table, 0 when the table is empty or has no key column.
+qint64 LargestKey(const QString &tableName, db::Query &lookup)
+{
+    const QString statement = LargestKeyStatement(lookup.AttachedConnection(), tableName);
+    if (statement.isEmpty())
         return 0;
-    lookup.SetSql(QStringLiteral("select max(%1) as iMaxID from %2")
-                      .arg(db::QuoteIdentifier(column), db::QuoteIdentifier(*table)));
+    lookup.SetSql(statement);
     lookup.Open();
     return lookup.AsInteger(u"iMaxID");
 }

@@ -1,0 +1,87 @@
+#include "import/ImportRowInsert.h"
+
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "records/FailureText.h"
+#include "records/RecordWrites.h"
+
+namespace
+{
+
+const QString saveFailed = QStringLiteral("保存失败！");
+constexpr int batchMilliseconds = 250;
+constexpr int batchRowLimit = 1000;
+
+} // namespace
+
+ImportRowWriter::ImportRowWriter() = default;
+
+ImportRowWriter::~ImportRowWriter() = default; // the connection's disconnect rolls an open batch back
+
+QString ImportRowWriter::Insert(const QString &targetTable, const QString &columns, const QString &values,
+                                const QString &duplicateCondition, const QString &codeCaption,
+                                const QString &keyColumn, int autoCode, int numberingRule)
+{
+    try {
+        if (!connection_)
+            connection_ = std::make_unique<db::Connection>(DbPoolName);
+        if (!connection_->InTransaction()) {
+            connection_->StartTransaction();
+            batchAge_.start();
+            batchRows_ = 0;
+        }
+        db::Savepoint row(*connection_);
+        db::Query lookup(*connection_);
+        db::Query statement(*connection_);
+        // A condition that is always true stands for "no condition": the whole table is counted.
+        const QString refusal =
+            InsertRecord(*connection_, lookup, statement, targetTable, columns, values,
+                         duplicateCondition.isEmpty() ? QStringLiteral("1=1") : duplicateCondition,
+                         codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
+        if (!refusal.isEmpty())
+            return refusal; // the savepoint undoes nothing: nothing was written
+        row.Release();
+        ++batchRows_;
+        return {};
+    } catch (const std::exception &failure) {
+        WriteErrorLog(FailureText(failure), logcode::Insert);
+        return saveFailed;
+    }
+}
+
+bool ImportRowWriter::BatchDue() const
+{
+    return batchRows_ >= batchRowLimit || (batchAge_.isValid() && batchAge_.elapsed() >= batchMilliseconds);
+}
+
+bool ImportRowWriter::Commit()
+{
+    if (!connection_ || !connection_->InTransaction())
+        return true;
+    try {
+        connection_->Commit();
+        batchRows_ = 0;
+        return true;
+    } catch (const std::exception &failure) {
+        WriteErrorLog(FailureText(failure), logcode::Insert);
+        connection_->Rollback();
+        batchRows_ = 0;
+        return false;
+    }
+}
+
+QString ImportRowInsert(const QString &targetTable, const QString &columns, const QString &values,
+                        const QString &duplicateCondition, const QString &codeCaption,
+                        const QString &keyColumn, int autoCode, int numberingRule)
+{
+    ImportRowWriter writer;
+    const QString result = writer.Insert(targetTable, columns, values, duplicateCondition, codeCaption,
+                                         keyColumn, autoCode, numberingRule);
+    if (!result.isEmpty())
+        return result;
+    return writer.Commit() ? QString() : saveFailed;
+}

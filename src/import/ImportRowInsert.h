@@ -1,0 +1,53 @@
+#pragma once
+// Storing prepared sheet rows as new records: the duplicate check, the key, the automatic number when
+// asked for, the insert, and for a product its operation-log row and the dictionary items and customer
+// it names (records/RecordWrites.h, InsertRecord).
+//
+// Each row is stored whole or not at all, under a savepoint of its own. Rows are committed together in
+// short batches (a quarter of a second, at most 1000 rows): one disk flush per row would make a large
+// import take many minutes. A row counts as stored only once its batch is committed.
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <memory>
+
+namespace db
+{
+class Connection;
+}
+
+class ImportRowWriter
+{
+  public:
+    ImportRowWriter();
+    ~ImportRowWriter(); // an uncommitted batch is rolled back
+    ImportRowWriter(const ImportRowWriter &) = delete;
+    ImportRowWriter &operator=(const ImportRowWriter &) = delete;
+
+    // Stores one row in the open batch. Returns an empty text when the row was written; codeCaption +
+    // "重复！" when the duplicate condition (an empty one covers the whole table) finds a record;
+    // "保存失败！" when writing failed (the cause is in the error log under "A_10001" and nothing of the
+    // row remains). With autoCode above 0 the record number of numberingRule is appended to the values,
+    // pairing with the trailing "tablecode" of the columns.
+    QString Insert(const QString &targetTable, const QString &columns, const QString &values,
+                   const QString &duplicateCondition, const QString &codeCaption, const QString &keyColumn,
+                   int autoCode, int numberingRule);
+
+    // The batch has run long enough to be committed.
+    bool BatchDue() const;
+
+    // Commits the rows written since the last commit. False when the commit failed: then none of them
+    // is stored and the cause is in the error log under "A_10001".
+    bool Commit();
+
+  private:
+    std::unique_ptr<db::Connection> connection_;
+    QElapsedTimer batchAge_;
+    int batchRows_ = 0;
+};
+
+// One row on its own: written and committed, with the result text of ImportRowWriter::Insert.
+QString ImportRowInsert(const QString &targetTable, const QString &columns, const QString &values,
+                        const QString &duplicateCondition, const QString &codeCaption,
+                        const QString &keyColumn, int autoCode, int numberingRule);

@@ -1,0 +1,271 @@
+#include "import/ImportRun.h"
+
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/Pinyin.h"
+#include "base/SqlText.h"
+#include "import/ImportCells.h"
+#include "import/ImportRowInsert.h"
+#include "platform/db/MemTable.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateTimeText.h"
+#include "records/RecordQuery.h"
+
+#include <QHash>
+
+#include <stdexcept>
+
+namespace
+{
+
+QString Quoted(const QString &text)
+{
+    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
+}
+
+// A record that cannot be stored as it stands; the text is the reason shown after the row number.
+class RowRefused : public std::runtime_error
+{
+  public:
+    explicit RowRefused(const QString &reason) : std::runtime_error("row refused"), reason_(reason) {}
+    const QString &Reason() const { return reason_; }
+
+  private:
+    QString reason_;
+};
+
+// The caption without the required mark, for the reasons.
+QString FieldLabel(const FieldMapping &field)
+{
+    QString label = field.caption;
+    label.remove(QLatin1Char('*'));
+    return label;
+}
+
+QString ShownCell(const sheet::Cell &cell)
+{
+    return TrimCellText(sheet::CellText(cell));
+}
+
+// The keys of category names, looked up once per name and run (the categories do not change while
+// the import runs: it never writes them).
+class CategoryKeys
+{
+  public:
+    explicit CategoryKeys(const ImportKindTable &kind) : kind_(kind) {}
+
+    // The key of the first category of that name in name order; 0 for an empty name that names no
+    // category; nothing for a name that names none.
+    std::optional<int> KeyOf(const QString &name)
+    {
+        const auto known = keys_.constFind(name);
+        if (known != keys_.constEnd())
+            return *known;
+        db::MemTable found;
+        QueryToMemTable(found, kind_.categoryTable, kind_.categoryKey, QStringLiteral("name asc"), QString(),
+                        QStringLiteral("name='") + QuoteSqlText(name) + QLatin1Char('\''));
+        if (!found.Active())
+            throw std::runtime_error("category lookup failed"); // logged by QueryToMemTable
+        std::optional<int> key;
+        if (!found.IsEmpty())
+            key = int(found.FieldByName(kind_.categoryKey).AsInteger());
+        else if (name.isEmpty())
+            key = 0;
+        keys_.insert(name, key);
+        return key;
+    }
+
+  private:
+    const ImportKindTable &kind_;
+    QHash<QString, std::optional<int>> keys_;
+};
+
+struct PreparedRow {
+    QStringList columns;
+    QStringList values;
+    QString code;
+    bool autoCode = false;
+};
+
+PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping, const ImportRecord &record,
+                       CategoryKeys &categories)
+{
+    static const sheet::Cell emptyCell;
+    PreparedRow row;
+    for (const FieldMapping &field : mapping) {
+        if (field.sheetColumn < 0)
+            continue;
+        const sheet::Cell &cell = std::size_t(field.sheetColumn) < record.cells.size()
+                                      ? record.cells[std::size_t(field.sheetColumn)]
+                                      : emptyCell;
+        const auto refuse = [&](const QString &what) {
+            throw RowRefused(FieldLabel(field) + what + QStringLiteral("：") + ShownCell(cell) +
+                             QStringLiteral("！"));
+        };
+        switch (RuleOfColumn(field.column)) {
+        case FieldRule::Number: {
+            const std::optional<double> number = ImportNumber(cell);
+            if (!number)
+                refuse(QStringLiteral("不是数字"));
+            row.columns << field.column;
+            row.values << NumberLiteral(*number);
+            continue;
+        }
+        case FieldRule::Date: {
+            const std::optional<QString> date = ImportDateText(cell);
+            if (!date)
+                refuse(QStringLiteral("不是日期"));
+            if (!date->isEmpty()) {
+                row.columns << field.column;
+                row.values << Quoted(*date);
+            }
+            continue;
+        }
+        default:
+            break;
+        }
+        const std::optional<QString> cellText = ImportCellText(cell);
+        if (!cellText)
+            refuse(QStringLiteral("是错误值"));
+        QString text = *cellText;
+        switch (RuleOfColumn(field.column)) {
+        case FieldRule::Code:
+            row.code = text;
+            if (text.isEmpty()) {
+                row.autoCode = true;
+            } else {
+                row.columns << field.column;
+                row.values << Quoted(text);
+            }
+            break;
+        case FieldRule::Name:
+            if (kind == ImportKind::Customers)
+                text = UpperAsciiLetters(text);
+            row.columns << field.column << QStringLiteral("namecode");
+            row.values << Quoted(text) << Quoted(GetPinyinInitials(text));
+            break;
+        case FieldRule::Category: {
+            const std::optional<int> key = categories.KeyOf(text);
+            if (!key)
+                throw RowRefused(FieldLabel(field) + QStringLiteral("不存在：") + text +
+                                 QStringLiteral("！"));
+            row.columns << field.column;
+            row.values << QString::number(*key);
+            break;
+        }
+        default:
+            row.columns << field.column;
+            row.values << Quoted(text);
+            break;
+        }
+    }
+    row.columns << QStringLiteral("startdate") << QStringLiteral("updatetime") << QStringLiteral("updateop");
+    row.values << Quoted(os::FormatDate(os::CurrentDate()))
+               << Quoted(os::FormatDateTime(os::CurrentDateTime())) << Quoted(OperatorName);
+    if (row.autoCode)
+        row.columns << QStringLiteral("tablecode");
+    return row;
+}
+
+// The rows written since the last commit and their result lines, handed to the observer once the batch
+// is committed, so that a row is never shown as imported before it is stored.
+struct ImportWriterBatch {
+    explicit ImportWriterBatch(const ImportObserver &observer) : observer(observer) {}
+
+    void Add(int sheetRow, const QString &result) { pending.push_back({sheetRow, result}); }
+
+    void Flush()
+    {
+        const bool committed = writer.Commit();
+        for (const auto &[sheetRow, result] : pending) {
+            const QString text = result.isEmpty() && !committed ? QStringLiteral("保存失败！") : result;
+            Report(!text.isEmpty(), sheetRow, text);
+        }
+        pending.clear();
+    }
+
+    void Report(bool failed, int sheetRow, const QString &text)
+    {
+        if (failed) {
+            ++summary.failed;
+            summary.failedLines << ImportResultLine(true, sheetRow, text);
+        } else {
+            ++summary.imported;
+        }
+        if (observer.rowDone)
+            observer.rowDone(failed, sheetRow, text);
+    }
+
+    const ImportObserver &observer;
+    ImportRowWriter writer;
+    std::vector<std::pair<int, QString>> pending;
+    ImportSummary summary;
+};
+
+} // namespace
+
+QString ImportResultLine(bool failed, int sheetRow, const QString &text)
+{
+    return failed ? QStringLiteral("导入失败！行(%1)").arg(sheetRow) + text
+                  : QStringLiteral("导入成功！行(%1)").arg(sheetRow);
+}
+
+std::vector<FieldMapping> MappingFor(ImportKind kind, const std::vector<int> &sheetColumns)
+{
+    const QStringList captions = ImportFieldCaptions(kind);
+    const QStringList names = ImportFieldNames(kind);
+    std::vector<FieldMapping> mapping;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        mapping.push_back(
+            {captions[i], names[i], std::size_t(i) < sheetColumns.size() ? sheetColumns[i] : -1});
+    return mapping;
+}
+
+ImportSummary RunImport(ImportKind kind, const std::vector<FieldMapping> &mapping, const ImportSheet &sheet,
+                        const ImportObserver &observer, const std::atomic<bool> *cancel)
+{
+    const ImportKindTable &table = KindTable(kind);
+    CategoryKeys categories(table);
+    ImportWriterBatch batch(observer);
+    if (observer.started)
+        observer.started(int(sheet.records.size()));
+    std::size_t index = 0;
+    QString stopReason;
+    for (; index < sheet.records.size(); ++index) {
+        const ImportRecord &record = sheet.records[index];
+        if (cancel != nullptr && cancel->load()) {
+            stopReason = QStringLiteral("导入已取消，");
+            break;
+        }
+        QString result;
+        try {
+            const PreparedRow row = PrepareRow(kind, mapping, record, categories);
+            result = batch.writer.Insert(
+                table.targetTable, row.columns.join(QLatin1Char(',')), row.values.join(QLatin1Char(',')),
+                QStringLiteral("tablecode='") + QuoteSqlText(row.code) + QLatin1Char('\''), table.codeCaption,
+                table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
+        } catch (const RowRefused &refusal) {
+            result = refusal.Reason();
+        } catch (const std::exception &) {
+            stopReason = QStringLiteral("读取数据失败，导入已中止，");
+            break;
+        }
+        batch.Add(record.sheetRow, result);
+        if (observer.stepped)
+            observer.stepped();
+        if (batch.writer.BatchDue())
+            batch.Flush();
+    }
+    batch.Flush();
+    if (index < sheet.records.size()) {
+        batch.summary.cancelled = cancel != nullptr && cancel->load();
+        batch.Report(true, sheet.records[index].sheetRow,
+                     stopReason + QStringLiteral("此行起共%1行未导入！").arg(sheet.records.size() - index));
+    }
+    for (const QString &line : batch.summary.failedLines)
+        WriteErrorLog(line, logcode::ImportRow, -1, -1);
+    if (observer.finished)
+        observer.finished();
+    return batch.summary;
+}

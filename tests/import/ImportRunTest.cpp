@@ -1,0 +1,286 @@
+// The import row worker over real workbooks (openpyxl's xlsx, our own xls) into fresh database files.
+#include "import/ImportRun.h"
+#include "DatabaseRows.h"
+#include "ErrorLogLines.h"
+#include "ImportWorkbooks.h"
+#include "TestProgramFolder.h"
+#include "base/Globals.h"
+#include "import/ColumnMatching.h"
+#include "import/ImportRowInsert.h"
+#include "import/ImportSheet.h"
+#include "platform/db/Connection.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+
+namespace
+{
+
+using importtest::DateCell;
+using testsupport::CountRows;
+using testsupport::RowTexts;
+using testsupport::ScalarText;
+
+class ImportRunTest : public ::testing::Test
+{
+  protected:
+    ImportRunTest() { OperatorName = QStringLiteral("王 O'Brien"); }
+
+    void Exec(const QString &sql)
+    {
+        db::Connection connection(DbPoolName);
+        connection.ExecSql(sql);
+    }
+
+    QString Path(const QString &name) const { return folder_.filePath(name); }
+
+    QString MakeXlsx(const QString &name, const QJsonArray &rows, int generate = 0)
+    {
+        const QString path = Path(name);
+        const QString error = importtest::WriteXlsx(path, {{QStringLiteral("导入"), rows, generate}});
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return path;
+    }
+
+    // The sheet's columns matched by the naming rules, as the wizard preselects them.
+    static std::vector<FieldMapping> RuleMapping(ImportKind kind, const ImportSheet &sheet)
+    {
+        std::vector<int> columns;
+        for (const QString &caption : ImportFieldCaptions(kind))
+            columns.push_back(MatchByNamingRules(caption, sheet.columns).value_or(-1));
+        return MappingFor(kind, columns);
+    }
+
+    ImportSummary Import(ImportKind kind, const QString &path, const std::atomic<bool> *cancel = nullptr)
+    {
+        ImportSheet sheet;
+        const QString error = ReadImportSheet(path, 0, &sheet);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        lines_.clear();
+        observer_.rowDone = [this](bool failed, int row, const QString &text) {
+            lines_ << ImportResultLine(failed, row, text);
+        };
+        return RunImport(kind, RuleMapping(kind, sheet), sheet, observer_, cancel);
+    }
+
+    // The error-log entries without their time.
+    QStringList LogEntries() const
+    {
+        QStringList entries;
+        for (const QString &line : testsupport::ErrorLogLines(AppPath))
+            entries << line.mid(QStringLiteral("[2024-05-06 10:00:00] ").size());
+        return entries;
+    }
+
+    testsupport::TestProgramFolder folder_{QDateTime(QDate(2024, 5, 6), QTime(10, 0))};
+    ImportObserver observer_;
+    QStringList lines_;
+};
+
+TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirReason)
+{
+    Exec(QStringLiteral("insert into aa_goodstype(goodstypeid,name,levelcode) values(7,'饮料','0001')"));
+    const QJsonArray header{"编号(产品编号)", "*产品名称", "类别",    "单位", "客户名称", "进货价",
+                            "打印份数",       "生产日期",  "日期型1", "备注", "条码"};
+    const QJsonArray rows{
+        header,
+        QJsonArray{"A'01", "可乐 Cola", "饮料", "瓶", "甲公司", 12.5, 2, DateCell("2024-05-01"),
+                   "2024-06-01 13:45", "=1+1", 6901234567892.0},
+        QJsonArray{1002, " 雪碧 ", "", "", "", "3", QJsonValue(), QJsonValue(), QJsonValue(), "", "0012"},
+        QJsonArray{"A'01", "重复编号"},                            // row 4: duplicate of row 2
+        QJsonArray{QJsonValue(), "自动编号"},                      // row 5: automatic number
+        QJsonArray{"B1", "坏价格", QJsonValue(), "", "", "1,200"}, // row 6
+        QJsonArray{"B2", "坏类别", "没有此类"},                    // row 7
+        QJsonArray{"B3", "坏日期", "", "", "", "", "", "明天"},    // row 8
+        QJsonArray{QJsonValue(), "再自动"},                        // row 9: empty code again
+    };
+    const ImportSummary summary = Import(ImportKind::Products, MakeXlsx("products.xlsx", rows));
+
+    EXPECT_EQ(lines_, (QStringList{
+                          "导入成功！行(2)",
+                          "导入成功！行(3)",
+                          "导入失败！行(4)产品编号重复！",
+                          "导入成功！行(5)",
+                          "导入失败！行(6)进货价不是数字：1,200！",
+                          "导入失败！行(7)类别不存在：没有此类！",
+                          "导入失败！行(8)生产日期不是日期：明天！",
+                          "导入成功！行(9)",
+                      }));
+    EXPECT_EQ(summary.imported, 4);
+    EXPECT_EQ(summary.failed, 4);
+    EXPECT_EQ(
+        RowTexts("select tablecode,name,namecode,goodstypeid,unit_name,company_name,inprice,printcnt,pdate,"
+                 "duserdef1,remark,barcode,startdate,updatetime,updateop from aa_goods order by goodsid"),
+        (QStringList{
+            "A'01|可乐 Cola|KL Cola|7|瓶|甲公司|12.5|2|2024-05-01|2024-06-01|=1+1|6901234567892|2024-05-06|"
+            "2024-05-06 10:00:00|王 O'Brien",
+            "1002|雪碧|XB|0|||3|0||||0012|2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            "CP00001|自动编号|ZDBH|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            // matched cells past a short row's end are empty: category 0, numbers 0, no dates;
+            // the second empty code is no duplicate, the first one was stored with its number
+            "CP00002|再自动|ZZD|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+        }));
+    // One log row per stored product; the named customer and unit were added.
+    EXPECT_EQ(RowTexts("select billcode,opcontent,op_name from xt_log order by logid"),
+              (QStringList{"A'01|【新增】产品资料|王 O'Brien", "1002|【新增】产品资料|王 O'Brien",
+                           "CP00001|【新增】产品资料|王 O'Brien", "CP00002|【新增】产品资料|王 O'Brien"}));
+    EXPECT_EQ(RowTexts("select name,remark from aa_company"), QStringList{"甲公司|[系统自动新增]"});
+    EXPECT_EQ(CountRows("aa_unit", "name='瓶'"), 1);
+    // The failed lines went to the error log, in list order.
+    EXPECT_EQ(LogEntries(), (QStringList{"[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！",
+                                         "[C_10000] [0_-1_-1] 导入失败！行(6)进货价不是数字：1,200！",
+                                         "[C_10000] [0_-1_-1] 导入失败！行(7)类别不存在：没有此类！",
+                                         "[C_10000] [0_-1_-1] 导入失败！行(8)生产日期不是日期：明天！"}));
+}
+
+TEST_F(ImportRunTest, CustomersFromOurOwnXlsGetCapitalNamesCategoriesAndNoLogRows)
+{
+    Exec(QStringLiteral("insert into aa_companytype(companytypeid,name,levelcode) values(3,'批发','0001')"));
+    sheet::SheetData data;
+    for (const char *caption : {"客户编号", "客户名称", "类别", "QQ", "qq", "联系电话"})
+        data.columns.push_back({QString::fromUtf8(caption)});
+    using sheet::Cell;
+    data.rows = {
+        {Cell::Text("K1"), Cell::Text("abc 公司"), Cell::Text("批发"), Cell::Number(12345), Cell::Text("x"),
+         Cell::Text("0755-1")},
+        {{}, Cell::Text("d'e"), {}, {}, {}, {}},
+    };
+    const QString path = Path("customers.xls");
+    ASSERT_EQ(importtest::WriteXls(path, data), QString());
+    const ImportSummary summary = Import(ImportKind::Customers, path);
+
+    EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)", "导入成功！行(3)"}));
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(
+        RowTexts("select tablecode,name,namecode,companytypeid,qq,phone from aa_company order by companyid"),
+        (QStringList{"K1|ABC 公司|ABC GS|3|12345|0755-1", "KH00001|D'E|D'E|0||"}));
+    EXPECT_EQ(CountRows("xt_log"), 0);
+    EXPECT_TRUE(LogEntries().isEmpty());
+}
+
+TEST_F(ImportRunTest, TenThousandRowsReportProgressAndACancelKeepsWhatWasStored)
+{
+    const QString path =
+        MakeXlsx("many.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称", "单位", "进货价"}}, 10000);
+    int started = -1;
+    int steps = 0;
+    bool finished = false;
+    observer_.started = [&](int count) { started = count; };
+    observer_.stepped = [&] { ++steps; };
+    observer_.finished = [&] { finished = true; };
+    std::atomic<bool> cancel = false;
+    // The operator cancels once 9000 records are done.
+    observer_.stepped = [&] {
+        if (++steps == 9000)
+            cancel = true;
+    };
+    const ImportSummary summary = Import(ImportKind::Products, path, &cancel);
+
+    EXPECT_EQ(started, 10000);
+    EXPECT_EQ(steps, 9000);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.imported, 9000);
+    EXPECT_EQ(CountRows("aa_goods"), 9000);
+    EXPECT_EQ(ScalarText("select inprice from aa_goods where tablecode='P009000'"), "90");
+    ASSERT_EQ(lines_.size(), 9001);
+    EXPECT_EQ(lines_.last(), "导入失败！行(9002)导入已取消，此行起共1000行未导入！");
+}
+
+TEST_F(ImportRunTest, ASheetWithoutRecordsShowsAndHidesTheProgressOnly)
+{
+    int started = -1;
+    bool finished = false;
+    observer_.started = [&](int count) { started = count; };
+    observer_.finished = [&] { finished = true; };
+    const ImportSummary summary = Import(
+        ImportKind::Products, MakeXlsx("empty.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称"}}));
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(lines_.isEmpty());
+    EXPECT_EQ(summary.imported + summary.failed, 0);
+    EXPECT_TRUE(LogEntries().isEmpty());
+}
+
+TEST_F(ImportRunTest, MalformedAndTruncatedWorkbooksGiveAReasonAndNoSheet)
+{
+    const QString good = MakeXlsx("good.xlsx", QJsonArray{QJsonArray{"*产品编号"}, QJsonArray{"A1"}}, 200);
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    sheet::SheetData xlsData;
+    xlsData.columns.push_back({QStringLiteral("*产品编号")});
+    xlsData.rows.push_back({sheet::Cell::Text(QStringLiteral("A1"))});
+    ASSERT_EQ(importtest::WriteXls(Path("good.xls"), xlsData), QString());
+    QFile xlsFile(Path("good.xls"));
+    ASSERT_TRUE(xlsFile.open(QIODevice::ReadOnly));
+    const QByteArray xlsBytes = xlsFile.readAll();
+
+    const std::vector<std::pair<const char *, QByteArray>> files{
+        {"cut.xlsx", bytes.left(bytes.size() / 2)},
+        {"cut.xls", xlsBytes.left(xlsBytes.size() / 2)},
+        {"empty.xls", QByteArray()},
+        {"text.xlsx", QByteArray("产品编号,产品名称\nA1,可乐\n")},
+    };
+    for (const auto &[name, content] : files) {
+        QFile file(Path(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ImportSheet sheet;
+        QStringList names;
+        const QString opened = ReadSheetNames(file.fileName(), &names);
+        const QString read = ReadImportSheet(file.fileName(), 0, &sheet);
+        EXPECT_FALSE(read.isEmpty()) << name;
+        EXPECT_TRUE(sheet.records.empty() && sheet.columns.isEmpty()) << name;
+        EXPECT_TRUE(!opened.isEmpty() || !names.isEmpty()) << name;
+    }
+}
+
+TEST_F(ImportRunTest, ARowTheDatabaseRefusesIsUndoneAloneAndItsNeighboursAreStored)
+{
+    Exec(QStringLiteral("create trigger refuse before insert on aa_goods when new.name='坏' "
+                        "begin select raise(abort,'refused'); end"));
+    const ImportSummary summary =
+        Import(ImportKind::Products,
+               MakeXlsx("refused.xlsx",
+                        QJsonArray{QJsonArray{"*产品编号", "*产品名称", "单位"}, QJsonArray{"G1", "好", "箱"},
+                                   QJsonArray{"G2", "坏", "桶"}, QJsonArray{"G3", "好", "袋"}}));
+    EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)", "导入失败！行(3)保存失败！", "导入成功！行(4)"}));
+    EXPECT_EQ(summary.imported, 2);
+    // Nothing of the refused row remains: no unit, no key, no log row.
+    EXPECT_EQ(RowTexts("select goodsid,tablecode from aa_goods order by goodsid"),
+              (QStringList{"1|G1", "2|G3"}));
+    EXPECT_EQ(RowTexts("select name from aa_unit where name in ('箱','桶','袋') order by name"),
+              (QStringList{"箱", "袋"}));
+    EXPECT_EQ(RowTexts("select billcode from xt_log order by logid"), (QStringList{"G1", "G3"}));
+    EXPECT_EQ(LogEntries(),
+              (QStringList{"[A_10001] [0_-1_0] refused", "[C_10000] [0_-1_-1] 导入失败！行(3)保存失败！"}));
+}
+
+TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)
+{
+    Exec(QStringLiteral(
+        "create trigger refuse before insert on aa_goods begin select raise(abort,'kein'); end"));
+    EXPECT_EQ(ImportRowInsert("aa_goods", "tablecode,name", "'X1','x'", "tablecode='X1'", "产品编号",
+                              "goodsid", 0, 1),
+              "保存失败！");
+    EXPECT_EQ(CountRows("xt_tablekey", "tablename in ('aa_goods','xt_log') and maxkey>0"), 0);
+    EXPECT_EQ(LogEntries(), QStringList{"[A_10001] [0_-1_0] kein"});
+    Exec(QStringLiteral("drop trigger refuse"));
+
+    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'甲'", "", "客户编号", "companyid", 0, 2), QString());
+    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'乙'", "", "客户编号", "companyid", 0, 2),
+              "客户编号重复！");
+    // A table name that only differs in case is not the product table: no log row.
+    EXPECT_EQ(ImportRowInsert("AA_GOODS", "tablecode,name", "'X2','x'", "tablecode='X2'", "产品编号",
+                              "goodsid", 0, 1),
+              QString());
+    EXPECT_EQ(CountRows("xt_log"), 0);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// The import wizard driven by its controls' names, offscreen, over a program folder of the test's own.
+// Each step is written as a screenshot into <build>/screenshots/.
+#include "import/ImportWizard.h"
+#include "platform/db/Connection.h"
+#include "DatabaseRows.h"
+#include "ImportWorkbooks.h"
+#include "ModalScript.h"
+#include "TestProgramFolder.h"
+#include "base/Globals.h"
+#include "import/ImportFields.h"
+#include "import/ImportSheet.h"
+#include "platform/ui/ShellOpen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+
+namespace
+{
+
+using testsupport::ModalScript;
+
+class ImportWizardTest : public ::testing::Test
+{
+  protected:
+    ImportWizardTest()
+    {
+        OperatorName = QStringLiteral("管理员");
+        wizard_.chooseWorkbook = [this](QWidget *) { return chosen_; };
+        ui::SetShellOpener([this](const QString &target) { opened_ << target; });
+    }
+    ~ImportWizardTest() override { ui::SetShellOpener({}); }
+
+    template <class T> T *Child(const char *name)
+    {
+        return wizard_.findChild<T *>(QString::fromLatin1(name));
+    }
+    void Click(const char *button) { Child<QPushButton>(button)->click(); }
+    QTabWidget *Pages() { return Child<QTabWidget>("PageControl1"); }
+    QComboBox *Pick(int row)
+    {
+        return qobject_cast<QComboBox *>(Child<QTableWidget>("ValueListEditor1")->cellWidget(row, 1));
+    }
+    QStringList Lines(const char *list)
+    {
+        QStringList lines;
+        for (int row = 0; row < Child<QListWidget>(list)->count(); ++row)
+            lines << Child<QListWidget>(list)->item(row)->text();
+        return lines;
+    }
+
+    // Runs the script's answers while the action runs; checks that every expected dialog came.
+    QStringList Messages(const std::function<void()> &action, int count)
+    {
+        ModalScript script;
+        for (int i = 0; i < count; ++i)
+            script.ThenMessage(QMessageBox::Ok);
+        action();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+        QTest::qWait(20);
+        return script.Messages();
+    }
+
+    void Screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(wizard_.grab().save(folder + QStringLiteral("/import_") + name + QStringLiteral(".png")));
+    }
+
+    QString ProductWorkbook(int generated = 0)
+    {
+        const QString path = folder_.filePath(QStringLiteral("products.xlsx"));
+        const QJsonArray rows{QJsonArray{"产品编号", "名称【产品名称】", "单位", "进货价"},
+                              QJsonArray{"A1", "可乐", "瓶", 2.5}, QJsonArray{"A1", "重复", "瓶", 1},
+                              QJsonArray{"A2", "雪碧", "瓶", "贵"}};
+        EXPECT_EQ(importtest::WriteXlsx(path, {{QStringLiteral("产品`清单"), rows, generated},
+                                               {QStringLiteral("空表"), QJsonArray{}}}),
+                  QString());
+        return path;
+    }
+
+    testsupport::TestProgramFolder folder_{QDateTime(QDate(2024, 5, 6), QTime(10, 0))};
+    TFrm_AA_InputData1 wizard_;
+    QString chosen_;
+    QStringList opened_;
+};
+
+TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExported)
+{
+    wizard_.SetImportKind(ImportKind::Products);
+    wizard_.show();
+    EXPECT_EQ(wizard_.windowTitle(), QStringLiteral("导入产品资料"));
+    EXPECT_EQ(Child<QComboBox>("Box_InputFlag")->count(), 1);
+    EXPECT_EQ(Child<QComboBox>("Box_InputFlag")->currentText(), QStringLiteral("产品资料"));
+    EXPECT_GE(wizard_.width(), 835);
+    EXPECT_EQ(Messages([&] { Click("BitBtn2"); }, 1), QStringList{"请选择您要导入的文件！"});
+
+    chosen_ = ProductWorkbook();
+    Click("SpeedButton1");
+    auto *sheets = Child<QComboBox>("Box_Sheet");
+    ASSERT_EQ(sheets->count(), 2);
+    EXPECT_EQ(sheets->itemText(0), QStringLiteral("产品清单")); // no backtick is ever shown
+    Screenshot(QStringLiteral("step1"));
+
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 10000));
+    EXPECT_FALSE(Pages()->isTabVisible(0));
+    EXPECT_TRUE(Pages()->isTabVisible(3));
+    ASSERT_EQ(Child<QTableWidget>("ValueListEditor1")->rowCount(), 61);
+    EXPECT_EQ(Pick(0)->currentText(), QStringLiteral("产品编号"));
+    EXPECT_EQ(Pick(1)->currentText(), QStringLiteral("名称【产品名称】"));
+    EXPECT_EQ(Pick(7)->currentText(), QStringLiteral("单位"));
+    EXPECT_EQ(Pick(24)->currentText(), QStringLiteral("进货价"));
+    EXPECT_EQ(Pick(2)->currentText(), QString());
+    Screenshot(QStringLiteral("step2"));
+
+    // Delete in the mapping grid unsets the current row; a required field left unset stops the step.
+    auto *grid = Child<QTableWidget>("ValueListEditor1");
+    grid->setCurrentCell(1, 0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(Pick(1)->currentIndex(), 0);
+    EXPECT_EQ(Messages([&] { Click("BitBtn2"); }, 1), QStringList{"带*号的为必选字段，请重新选择！"});
+    EXPECT_EQ(Pages()->currentIndex(), 1);
+    Pick(1)->setCurrentIndex(2);
+
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 2 && !wizard_.Running(); }, 20000));
+    EXPECT_EQ(Lines("ListView3"), QStringList{"导入成功！行(2)"});
+    EXPECT_EQ(Lines("ListView2"),
+              (QStringList{"导入失败！行(3)产品编号重复！", "导入失败！行(4)进货价不是数字：贵！"}));
+    EXPECT_FALSE(Child<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_FALSE(Child<QPushButton>("BitBtn2")->isEnabled());
+    EXPECT_EQ(testsupport::RowTexts("select tablecode,name,unit_name,inprice from aa_goods"),
+              QStringList{"A1|可乐|瓶|2.5"});
+    Screenshot(QStringLiteral("step3"));
+
+    // Exported lists: one line each, CR LF, then opened.
+    wizard_.findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    QFile errors(AppPath + QStringLiteral("/InErrorInfo.txt"));
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(errors.readAll()),
+              QStringLiteral("导入失败！行(3)产品编号重复！\r\n导入失败！行(4)进货价不是数字：贵！\r\n"));
+    EXPECT_EQ(opened_, QStringList{errors.fileName()});
+
+    // Back to step 2 keeps the mapping; importing again fails every row as a duplicate except none new.
+    Click("BitBtn1");
+    EXPECT_EQ(Pages()->currentIndex(), 1);
+    EXPECT_EQ(Pick(1)->currentIndex(), 2);
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 2 && !wizard_.Running(); }, 20000));
+    EXPECT_TRUE(Lines("ListView3").isEmpty());
+    EXPECT_EQ(Lines("ListView2").size(), 3);
+}
+
+TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows)
+{
+    wizard_.show();
+    chosen_ = ProductWorkbook(20000);
+    Click("SpeedButton1");
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 20000));
+    Click("BitBtn2");
+    auto *progress = Child<QProgressBar>("ProgressBar1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible() && progress->value() > 300; }, 20000));
+    EXPECT_EQ(progress->maximum(), 20003);
+    Screenshot(QStringLiteral("step3_running"));
+    // The wizard cannot be closed while the rows are stored.
+    wizard_.close();
+    EXPECT_TRUE(wizard_.isVisible());
+    Child<QPushButton>("BitBtn_CancelImport")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard_.Running(); }, 20000));
+    const qint64 stored = testsupport::CountRows(QStringLiteral("aa_goods"));
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 20001);
+    EXPECT_EQ(Lines("ListView3").size(), stored);
+    EXPECT_TRUE(Lines("ListView2").last().contains(QStringLiteral("导入已取消，此行起共")));
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(ImportWizardTest, TheLayoutOptionMatchesByTheOperatorsOwnColumnCaptionsOnly)
+{
+    StaffId = 7;
+    {
+        db::Connection connection(DbPoolName);
+        connection.ExecSql(QStringLiteral(
+            "insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,d_colcaption,s_truecolname)"
+            " values(7,'产品目录主项',1,1,'货号','产品编号','tablecode'),"
+            "(7,'产品目录主项',2,1,'颜色编码','字符型1','suserdef1'),"
+            "(8,'产品目录主项',1,1,'品名','产品名称','name')"));
+    }
+    const QString path = folder_.filePath(QStringLiteral("layout.xlsx"));
+    ASSERT_EQ(importtest::WriteXlsx(path, {{QStringLiteral("表"),
+                                            QJsonArray{QJsonArray{"品名", "颜色编码", "货号", "名称(产品名称)"}}}}),
+              QString());
+    wizard_.show();
+    chosen_ = path;
+    Click("SpeedButton1");
+    Child<QCheckBox>("CheckBox1")->setChecked(true);
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 10000));
+    EXPECT_EQ(Pick(0)->currentText(), QStringLiteral("货号"));
+    EXPECT_EQ(Pick(31)->currentText(), QStringLiteral("颜色编码"));
+    EXPECT_EQ(Pick(1)->currentText(), QString()); // another operator's caption; the naming rules are off
+}
+
+TEST_F(ImportWizardTest, TheRulesPageListsAHeaderForEveryFieldThatMatchesIt)
+{
+    wizard_.SetImportKind(ImportKind::Customers);
+    wizard_.show();
+    EXPECT_EQ(wizard_.windowTitle(), QStringLiteral("导入客户资料"));
+    Pages()->setCurrentIndex(3);
+    auto *rules = Child<QTableWidget>("ValueListEditor2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rules->rowCount() == 12 && !wizard_.Running(); }, 5000));
+    EXPECT_EQ(rules->item(0, 0)->text(), QStringLiteral("*客户编号"));
+    EXPECT_EQ(rules->item(0, 1)->text(), QStringLiteral("*客户编号【*客户编号】"));
+    Screenshot(QStringLiteral("rules"));
+    // "下一步" does nothing on the rules page.
+    Click("BitBtn2");
+    EXPECT_EQ(Pages()->currentIndex(), 3);
+}
+
+TEST_F(ImportWizardTest, BadFilesAndAMissingTemplateAreToldToTheOperator)
+{
+    wizard_.show();
+    chosen_ = folder_.filePath(QStringLiteral("broken.xlsx"));
+    QFile broken(chosen_);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("PK\x03\x04 not really a workbook");
+    broken.close();
+    const QStringList messages = Messages([&] { Click("SpeedButton1"); }, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：")))
+        << messages[0].toStdString();
+    EXPECT_EQ(Child<QComboBox>("Box_Sheet")->count(), 0);
+
+    chosen_ = folder_.filePath(QStringLiteral("missing.xlsx"));
+    EXPECT_EQ(Messages([&] { Click("SpeedButton1"); }, 1), QStringList{"您要导入的文件不存在，请重新选择！"});
+    chosen_.clear(); // a cancelled dialog changes nothing
+    Click("SpeedButton1");
+
+    auto *templateLink = Child<QLabel>("Label5");
+    EXPECT_EQ(Messages([&] { emit templateLink->linkActivated(QStringLiteral("#")); }, 1),
+              QStringList{"导入模板不存在！"});
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
+TEST(ImportTemplates, TheBuiltTemplatesHoldTheCaptionsAsTheirHeader)
+{
+    for (const ImportKind kind : {ImportKind::Products, ImportKind::Customers}) {
+        const QString path = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/app/Template/") +
+                             KindTable(kind).templateName;
+        ImportSheet sheet;
+        ASSERT_EQ(ReadImportSheet(path, 0, &sheet), QString()) << path.toStdString();
+        EXPECT_EQ(sheet.columns, ImportFieldCaptions(kind));
+        EXPECT_TRUE(sheet.records.empty());
+    }
+}
+
+} // namespace
