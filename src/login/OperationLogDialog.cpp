@@ -3,7 +3,7 @@
 #include "base/Globals.h"
 #include "base/Workers.h"
 #include "common/GridExport.h"
-#include "login/NoDataHint.h"
+#include "uikit/NoDataHint.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"

@@ -1,7 +1,7 @@
 #include "login/SystemLogForm.h"
 
 #include "base/Globals.h"
-#include "login/NoDataHint.h"
+#include "uikit/NoDataHint.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"

@@ -16,10 +16,7 @@
 namespace
 {
 
-struct NumberingRule {
-    QString billMark;
-    QString codeType;
-    QString separator;
+struct NumberingRule : BillCodeFormat {
     QString startNo;
     QString tableName;
     bool dateSeparator = false;
@@ -83,9 +80,10 @@ QString DepartmentMark(db::Query &query)
     return query.AsString(u"billmark");
 }
 
-QString DatePart(const NumberingRule &rule, const QDate &today, const QString &joiner)
+QString DatePart(const BillCodeFormat &rule, const QDate &today, bool twoYear)
 {
-    const QString year = today.toString(TwoYear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+    const QString joiner = rule.dateSeparator ? rule.separator : QString();
+    const QString year = today.toString(twoYear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
     const QString month = today.toString(QStringLiteral("MM"));
     const QString day = today.toString(QStringLiteral("dd"));
     if (rule.codeType == QStringLiteral("年"))
@@ -127,6 +125,13 @@ qint64 HighestSerial(const QString &table, const QString &keyColumn, const QStri
 
 } // namespace
 
+QString FormatBillCode(const BillCodeFormat &format, const QDate &date, bool twoYear, const QString &serial)
+{
+    const QString datePart = DatePart(format, date, twoYear);
+    const QString prefix = format.billMark + format.separator;
+    return (datePart.isEmpty() ? prefix : prefix + datePart + format.separator) + serial;
+}
+
 QString PadNumber(const QString &templateText, qint64 number)
 {
     const QString digits = QString::number(number);
@@ -140,16 +145,15 @@ QString MakeBillCode(int ruleId, db::Query &query)
     const QDate today = os::CurrentDate();
     const NumberingRule rule = ReadRule(ruleId, query);
     const SearchedColumn searched = CheckedSearchColumn(rule, ruleId, query);
-    const QString joiner = rule.dateSeparator ? rule.separator : QString();
 
-    QString fixedPart = rule.billMark + rule.separator;
+    QString departmentPart;
     if (rule.departmentLimit) {
         const QString mark = DepartmentMark(query);
         if (!mark.isEmpty())
-            fixedPart = mark + joiner + fixedPart;
+            departmentPart = mark + (rule.dateSeparator ? rule.separator : QString());
     }
-    const QString datePart = DatePart(rule, today, joiner);
-    const QString prefix = datePart.isEmpty() ? fixedPart : fixedPart + datePart + rule.separator;
+    const QString fixedPart = departmentPart + rule.billMark + rule.separator;
+    const QString prefix = departmentPart + FormatBillCode(rule, today, TwoYear, QString());
 
     // Without the daily restart the date part of stored codes is skipped, whatever date it holds.
     const QString searchedPrefix = rule.noType ? prefix : fixedPart;

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+class QDate;
+
 namespace db
 {
 class Query;
@@ -25,6 +27,20 @@ class Query;
 // (db::Error or std::runtime_error with the cause) when the rule is missing or unusable or a statement
 // fails; it never returns an empty number.
 QString MakeBillCode(int ruleId, db::Query &query);
+
+// How a rule writes its numbers (the columns of an xt_billconfig row that shape them).
+struct BillCodeFormat {
+    QString billMark;
+    QString codeType; // "年", "年月", "月年", "年月日", "月日年"; anything else has no date part
+    QString separator;
+    bool dateSeparator = false; // the date pieces are joined with the separator
+};
+
+// The number a rule writes on `date` for `serial`, without a department mark: the bill mark, the
+// separator, then the date part and the separator again when the code type names one, then the serial.
+// The year has two digits with `twoYear`, else four. The numbers made by MakeBillCode and the example
+// the settings show are both written by it.
+QString FormatBillCode(const BillCodeFormat &format, const QDate &date, bool twoYear, const QString &serial);
 
 // The template's leading characters followed by the number, as long as the template; the number whole
 // when it is at least as long.

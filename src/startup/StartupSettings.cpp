@@ -37,15 +37,20 @@ const SettingKey settingKeys[] = {
     {QLatin1StringView("desk_grid_data_fontsize"), &StartupSettings::GridDataFontSize, 9},
 };
 
-// The stored text as an integer, or the fallback (logged) when it is none; a page size below 1 would
-// leave the paged lists without rows.
-int IntegerValue(const SettingKey &setting, const QString &text)
+// Whether the stored text reads as the setting's integer; a page size below 1 would leave the paged
+// lists without rows.
+bool IntegerUsable(const SettingKey &setting, const QString &text)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
-    const bool usable = ok && (setting.key != QLatin1StringView("pagesize") || value >= 1);
-    if (usable)
-        return value;
+    return ok && (setting.key != QLatin1StringView("pagesize") || value >= 1);
+}
+
+// The stored text as an integer, or the fallback (logged) when it is none.
+int IntegerValue(const SettingKey &setting, const QString &text)
+{
+    if (IntegerUsable(setting, text))
+        return text.toInt();
     WriteErrorLog(QStringLiteral("系统设置 %1 的值“%2”无效，已按 %3 处理")
                       .arg(setting.key)
                       .arg(text)
@@ -78,6 +83,14 @@ const DictionaryTable dictionaries[] = {
 };
 
 } // namespace
+
+bool StartupSettingValueUsable(const QString &key, const QString &text)
+{
+    for (const SettingKey &setting : settingKeys)
+        if (key == setting.key)
+            return std::holds_alternative<TextSetting>(setting.target) || IntegerUsable(setting, text);
+    return true;
+}
 
 StartupSettings CurrentStartupSettings()
 {

@@ -22,6 +22,11 @@ struct StartupSettings : SystemSettingsValues {
     int GridDataFontSize = 9;  // the data module's grid data font size
 };
 
+// Whether the loader reads the stored text of the setting `key` as it stands (a bad entry would take its
+// fallback): always for a text setting or a key it does not read, otherwise when the text is an integer
+// (for "pagesize" one of at least 1). The system settings dialog checks values with it before a save.
+bool StartupSettingValueUsable(const QString &key, const QString &text);
+
 // The values now in force (the globals and the data module's font sizes). UI thread.
 StartupSettings CurrentStartupSettings();
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "base/Globals.h"
-#include "common/LayoutRows.h"
 #include "common/ListForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/GridView.h"
+#include "settings/GridLayoutStore.h"
 
 #include <gtest/gtest.h>
 

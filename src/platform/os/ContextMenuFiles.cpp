@@ -113,6 +113,13 @@ bool ContextMenuFiles::Exists(ContextMenuPlace place, const QString &name) const
     return info.exists() || info.isSymLink();
 }
 
+bool ContextMenuFiles::Matches(ContextMenuPlace place, const ContextMenuEntry &entry) const
+{
+    QFile file(EntryPath(place, entry.name));
+    return !QFileInfo(file).isSymLink() && file.open(QIODevice::ReadOnly) &&
+           file.readAll() == DesktopEntryText(place, entry).toUtf8();
+}
+
 void ContextMenuFiles::Create(ContextMenuPlace place, const ContextMenuEntry &entry) const
 {
     CheckName(entry.name);
@@ -145,8 +152,8 @@ void ApplyContextMenuSetting(int setting, const ContextMenuEntry &entry, const C
         const bool exists = files.Exists(place, entry.name);
         if (exists && setting == 0)
             files.Remove(place, entry.name);
-        else if (!exists && setting == 1)
-            files.Create(place, entry);
+        else if (setting == 1 && (!exists || !files.Matches(place, entry)))
+            files.Create(place, entry); // missing, or stale after the program moved
     }
 }
 

@@ -40,6 +40,9 @@ class ContextMenuFiles
 
     QString EntryPath(ContextMenuPlace place, const QString &name) const;
     bool Exists(ContextMenuPlace place, const QString &name) const;
+    // Whether the entry file holds exactly what Create writes for `entry`.
+    bool Matches(ContextMenuPlace place, const ContextMenuEntry &entry) const;
+    // Writes the entry file, replacing one that is there.
     void Create(ContextMenuPlace place, const ContextMenuEntry &entry) const;
     void Remove(ContextMenuPlace place, const QString &name) const;
 
@@ -54,8 +57,9 @@ QString DesktopEntryText(ContextMenuPlace place, const ContextMenuEntry &entry);
 // desktop-entry string rules reserve escaped.
 QString QuoteExecArgument(const QString &argument);
 
-// Applies the menu switch to both places in order: 1 creates each missing entry and leaves an
-// existing one as it is, 0 removes each existing entry, any other value changes nothing.
+// Applies the menu switch to both places in order: 1 creates each missing entry and rewrites one whose
+// stored values differ (the program moved, its title changed), 0 removes each existing entry, any other
+// value changes nothing.
 // The first failure ends the work and is raised.
 void ApplyContextMenuSetting(int setting, const ContextMenuEntry &entry, const ContextMenuFiles &files);
 

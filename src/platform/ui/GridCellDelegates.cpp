@@ -142,6 +142,12 @@ void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     QColor text = rowStyle.text.isValid() ? rowStyle.text : styles.content.text;
     if (text.isValid())
         option->palette.setColor(QPalette::Text, text);
+    if (spec_.cellBold)
+        option->font.setBold(true);
+    if (!selected && spec_.cellBackground.isValid())
+        option->backgroundBrush = spec_.cellBackground;
+    if (!selected && spec_.cellText.isValid())
+        option->palette.setColor(QPalette::Text, spec_.cellText);
     if (selected) {
         if (styles.selection.background.isValid())
             option->palette.setColor(QPalette::Highlight, styles.selection.background);

@@ -1,6 +1,7 @@
 #pragma once
 // One column of a list grid as a column layout describes it. Plain data: the forms build these from
 // layout rows and hand them to GridView::SetColumns.
+#include <QColor>
 #include <QString>
 
 namespace ui
@@ -43,6 +44,11 @@ struct GridColumnSpec {
     QString displayFormat; // number columns: "#,##0.00" style (# optional digit, 0 digit, ',' grouping)
     int decimalPlaces = 0; // number columns without a display format; editors' precision
     bool readOnly = true;
+    // The column's own look over the grid's styles (settings grids paint read-only cells grey); an
+    // invalid colour keeps the style's. Selected rows keep the selection colours.
+    QColor cellBackground;
+    QColor cellText;
+    bool cellBold = false;
 };
 
 // A number shown with a display format of the kind above: after the point, '0' places are always

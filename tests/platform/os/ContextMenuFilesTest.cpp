@@ -73,8 +73,8 @@ TEST_P(ContextMenuSwitchTest, CreatesDeletesOrKeeps)
     for (const ContextMenuPlace place : os::ContextMenuPlaces) {
         EXPECT_EQ(Present(place), c.presentAfter);
         EXPECT_TRUE(Present(place, otherVersion.name)); // another version's entry is never touched
-        if (c.presentAfter) {                           // an existing entry is never rewritten
-            const os::ContextMenuEntry &expected = c.presentBefore ? older : moved;
+        if (c.presentAfter) { // switched on, a stale entry is rewritten; another value leaves it
+            const os::ContextMenuEntry &expected = c.presentBefore && c.setting != 1 ? older : moved;
             EXPECT_EQ(ReadAll(files.EntryPath(place, expected.name)),
                       os::DesktopEntryText(place, expected).toUtf8());
         }
@@ -83,7 +83,7 @@ TEST_P(ContextMenuSwitchTest, CreatesDeletesOrKeeps)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContextMenuSwitchTest,
                          testing::Values(SwitchCase{"on_creates", 1, false, true},
-                                         SwitchCase{"on_keeps_existing", 1, true, true},
+                                         SwitchCase{"on_rewrites_stale", 1, true, true},
                                          SwitchCase{"off_removes", 0, true, false},
                                          SwitchCase{"off_absent_is_quiet", 0, false, false},
                                          SwitchCase{"other_value_keeps", 2, true, true},

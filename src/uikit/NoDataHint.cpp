@@ -1,4 +1,4 @@
-#include "login/NoDataHint.h"
+#include "uikit/NoDataHint.h"
 
 #include "base/Globals.h"
 #include "platform/ui/GridView.h"

@@ -1,0 +1,61 @@
+#include "settings/SettingsDialogParts.h"
+
+#include "platform/ui/Grid.h"
+#include "startup/DataModule.h"
+#include "uikit/ListGridLook.h"
+#include "uikit/NoDataHint.h"
+
+#include <QAbstractItemDelegate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, int width, bool editable,
+                                  ui::GridEditorKind kind, bool leading)
+{
+    ui::GridColumnSpec column(field, caption, width, kind, QString(), 0, !editable);
+    if (editable) {
+        column.cellBold = true;
+    } else {
+        column.cellBackground = QColor(231, 231, 231);
+        if (leading)
+            column.cellText = QColor(31, 41, 55);
+    }
+    return column;
+}
+
+void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &columns)
+{
+    if (Clt_DM1 != nullptr)
+        ApplyListGridLook(grid, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ui::GridView *view = grid.View();
+    view->SetIndicatorWidth(35);
+    view->SetColumns(columns);
+    view->SetEditable(true);
+    ShowNoDataHint(view);
+}
+
+void CommitOpenEditor(ui::GridView *view)
+{
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex());
+    if (delegate == nullptr)
+        return;
+    // The delegate's editor is a direct child of the viewport (beside the empty-grid text).
+    for (QWidget *editor : view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (editor->objectName() == QLatin1String("NoDataHint") || editor->isHidden())
+            continue;
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+}
+
+void SizeToThreeQuarters(QWidget *dialog)
+{
+    dialog->setMinimumSize(835, 500);
+    const QScreen *screen = dialog->screen() != nullptr ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    dialog->resize(area.width() / 4 * 3, area.height() / 4 * 3);
+}
