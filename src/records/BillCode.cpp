@@ -19,7 +19,6 @@ namespace
 struct NumberingRule : BillCodeFormat {
     QString startNo;
     QString tableName;
-    bool dateSeparator = false;
     bool noType = false;
     bool departmentLimit = false;
 };

@@ -1,13 +1,9 @@
-#include "ListFixture.h"
+#include "SettingsFixture.h"
 
-#include "common/LabelCaptions.h"
+#include "platform/db/MemTable.h"
+#include "settings/GridLayoutStore.h"
 
 #include "ErrorLogLines.h"
-
-#include <QCheckBox>
-#include <QFrame>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -42,7 +38,7 @@ const QString customers = QStringLiteral("客户目录主项");
 
 TEST(ListColumns, OwnLayoutOrShippedDefault)
 {
-    ListFixture fixture;
+    SettingsFixture fixture;
     db::MemTable layout;
     // No own rows: the default, in column order, hidden default columns left out.
     db::Connection(GridCfgPoolName)
@@ -91,7 +87,7 @@ TEST(ListColumns, OwnLayoutOrShippedDefault)
 
 TEST(ListColumns, AnUnreadableLayoutFileGivesTheDefaultNameAndAnEmptyTable)
 {
-    ListFixture fixture;
+    SettingsFixture fixture;
     fixture.folder.removeDatabase(DatabaseFile::GridCfg);
     db::MemTable layout;
     EXPECT_EQ(LoadListColumns(customers, layout), QStringLiteral("默认配置"));
@@ -99,6 +95,122 @@ TEST(ListColumns, AnUnreadableLayoutFileGivesTheDefaultNameAndAnEmptyTable)
     EXPECT_TRUE(GridColumnsFromLayout(layout).empty());
     EXPECT_TRUE(
         testsupport::ErrorLogLines(fixture.folder.path()).join(u'\n').contains(QStringLiteral("[A_10000]")));
+}
+
+int OwnRows(int staffId, const QString &grid)
+{
+    return int(testsupport::CountRows(QStringLiteral("aa_stafflvcfg"),
+                                      QStringLiteral("staffid=%1 and gridname='%2'").arg(staffId).arg(grid)));
+}
+
+void SetCell(db::MemTable &rows, int row, QStringView field, const QVariant &value)
+{
+    rows.MoveTo(row);
+    rows.Edit();
+    rows.FieldByName(field).SetValue(value);
+    rows.Post();
+}
+
+TEST(GridLayout, AFirstSaveCopiesTheEffectiveLayoutAndARestoreGoesBackToTheDefaults)
+{
+    SettingsFixture fixture;
+    AddOwnRows(2, customers,
+               {{1, 1, QStringLiteral("别人的"), QStringLiteral("客户编号"), QStringLiteral("tablecode")}});
+    AddOwnRows(1, QStringLiteral("产品目录主项"),
+               {{1, 1, QStringLiteral("产品"), QStringLiteral("产品编号"), QStringLiteral("tablecode")}});
+    db::MemTable layout;
+    ASSERT_EQ(LoadGridLayout(customers, layout), QStringLiteral("默认配置"));
+    const int defaultRows = layout.RecordCount();
+    ASSERT_GT(defaultRows, 10);
+    EXPECT_GE(layout.FindField(u"gridcfgid"), 0);
+
+    // Saved unchanged: the operator now has a full copy, hidden rows included.
+    SetCell(layout, 0, u"m_showflag", false);
+    EXPECT_EQ(SaveGridLayout(customers, layout), QString());
+    EXPECT_EQ(OwnRows(1, customers), defaultRows);
+    ASSERT_EQ(LoadGridLayout(customers, layout), QStringLiteral("自定义配置"));
+    EXPECT_EQ(layout.RecordCount(), defaultRows);
+    EXPECT_FALSE(layout.FieldByName(u"m_showflag").AsBoolean()); // hidden rows first
+
+    // Saved again from the own rows: replaced, not added to.
+    EXPECT_EQ(SaveGridLayout(customers, layout), QString());
+    EXPECT_EQ(OwnRows(1, customers), defaultRows);
+
+    EXPECT_EQ(RestoreDefaultGridLayout(customers), QString());
+    EXPECT_EQ(OwnRows(1, customers), 0);
+    EXPECT_EQ(LoadGridLayout(customers, layout), QStringLiteral("默认配置"));
+    // Other operators and other grids were never touched.
+    EXPECT_EQ(OwnRows(2, customers), 1);
+    EXPECT_EQ(OwnRows(1, QStringLiteral("产品目录主项")), 1);
+
+    // Without default rows for the grid, the defaults are an empty layout.
+    SettingsFixture::Exec(QStringLiteral("delete from xt_gridcfg where gridname='客户目录主项'"),
+                          GridCfgPoolName);
+    EXPECT_EQ(LoadGridLayout(customers, layout), QStringLiteral("默认配置"));
+    EXPECT_EQ(layout.RecordCount(), 0);
+}
+
+TEST(GridLayout, CellsAreStoredAsTheyStandAndAnEmptyNumberRefusesTheWholeSave)
+{
+    SettingsFixture fixture;
+    db::MemTable layout;
+    LoadGridLayout(customers, layout);
+    ASSERT_EQ(SaveGridLayout(customers, layout), QString());
+    const int rows = OwnRows(1, customers);
+
+    SetCell(layout, 0, u"m_colcaption", QStringLiteral("客户'名称"));
+    SetCell(layout, 1, u"m_showflag", QVariant()); // an empty flag is stored as 0
+    SetCell(layout, 2, u"m_colwidth", 1234);
+    ASSERT_EQ(SaveGridLayout(customers, layout), QString());
+    const QString firstId = QStringLiteral("(select min(stafflvcfgid) from aa_stafflvcfg)");
+    EXPECT_EQ(testsupport::ScalarText(
+                  QStringLiteral("select m_colcaption from aa_stafflvcfg where stafflvcfgid=") + firstId),
+              QStringLiteral("客户'名称"));
+    EXPECT_EQ(
+        testsupport::ScalarText(QStringLiteral("select m_showflag from aa_stafflvcfg where stafflvcfgid=") +
+                                firstId + "+1"),
+        QStringLiteral("False"));
+    EXPECT_EQ(
+        testsupport::ScalarText(QStringLiteral("select count(*) from aa_stafflvcfg where m_colwidth=1234")),
+        QStringLiteral("1"));
+
+    SetCell(layout, 3, u"m_colno", QVariant());
+    SetCell(layout, 4, u"m_colcaption", QStringLiteral("不会保存"));
+    EXPECT_EQ(SaveGridLayout(customers, layout), QStringLiteral("保存失败！"));
+    EXPECT_EQ(OwnRows(1, customers), rows);
+    EXPECT_EQ(
+        testsupport::CountRows(QStringLiteral("aa_stafflvcfg"), QStringLiteral("m_colcaption='不会保存'")),
+        0);
+
+    // A column the operator's table lacks is refused too.
+    db::MemTable odd;
+    odd.SetData({{"gridcfgid", db::FieldType::Integer},
+                 {"m_colno", db::FieldType::Integer},
+                 {"m_colcaption;drop table aa_staff", db::FieldType::String}},
+                {{1, 1, QStringLiteral("x")}});
+    EXPECT_EQ(SaveGridLayout(customers, odd), QStringLiteral("保存失败！"));
+    EXPECT_EQ(OwnRows(1, customers), rows);
+}
+
+TEST(GridLayout, TheSelectListTakesOnlyItemsOfTheListsColumns)
+{
+    SettingsFixture fixture;
+    db::MemTable layout;
+    layout.SetData(
+        {{"s_truecolname", db::FieldType::String}, {"s_bycolname", db::FieldType::String}},
+        {{QStringLiteral("tablecode"), QString()},
+         {QStringLiteral("NAME"), QStringLiteral("b.levelcode as by_level")},
+         {QStringLiteral("name from aa_staff --"), QStringLiteral("(select loginpwd from aa_staff)")},
+         {QStringLiteral("nosuchcolumn"), QStringLiteral("levelcode")}});
+    const QStringList columns = SourceColumnNames(CompanyJoinFrom);
+    ASSERT_TRUE(columns.contains(QStringLiteral("levelcode")));
+    EXPECT_EQ(LayoutSelectList(QStringLiteral("a.companyid"), layout, columns),
+              QStringLiteral("a.companyid,tablecode,NAME,b.levelcode as by_level,levelcode"));
+    EXPECT_TRUE(
+        testsupport::ErrorLogLines(fixture.folder.path())
+            .join(u'\n')
+            .contains(QStringLiteral("name from aa_staff --,(select loginpwd from aa_staff),nosuchcolumn")));
+    EXPECT_TRUE(SourceColumnNames(QStringLiteral("no_such_table")).isEmpty());
 }
 
 } // namespace
