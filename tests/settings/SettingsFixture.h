@@ -20,7 +20,11 @@ struct SettingsFixture {
         OperatorName = QStringLiteral("管理员");
         StaffId = 1;
         RightsLabel = QStringLiteral("管理员权限");
+        // The context-menu entry files of a save go to the test's own data folder.
+        savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     }
+    ~SettingsFixture() { qputenv("XDG_DATA_HOME", savedDataHome_); }
 
     static void Exec(const QString &sql, const QString &pool = DbPoolName)
     {
@@ -31,4 +35,7 @@ struct SettingsFixture {
     testsupport::TestProgramFolder folder;
     QTemporaryDir dataHome;
     os::ContextMenuFiles menuFiles{dataHome.path()};
+
+  private:
+    QByteArray savedDataHome_;
 };
