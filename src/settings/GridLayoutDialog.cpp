@@ -12,21 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace
-{
-
-QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(120, 36);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
-TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget *parent) : QDialog(parent)
+TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget *parent) : TSettingsDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Clt_GridCfg"));
     setWindowTitle(QStringLiteral("表格列配置"));
@@ -74,12 +60,8 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget *parent) : QDialog(parent)
 
 TFrm_Clt_GridCfg::~TFrm_Clt_GridCfg() = default;
 
-void TFrm_Clt_GridCfg::showEvent(QShowEvent *event)
+void TFrm_Clt_GridCfg::FirstShow()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     SizeToThreeQuarters(this);
     StartLoad();
 }
@@ -159,12 +141,4 @@ void TFrm_Clt_GridCfg::RestoreDefaults()
             else
                 dialog->StartLoad();
         });
-}
-
-void TFrm_Clt_GridCfg::reject()
-{
-    // A worker still refers to the dialog.
-    if (!Workers.Idle())
-        return;
-    QDialog::reject();
 }

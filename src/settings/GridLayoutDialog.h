@@ -12,8 +12,6 @@
 #include "platform/db/MemTable.h"
 #include "settings/SettingsDialogParts.h"
 
-#include <QDialog>
-
 class QPushButton;
 class QToolButton;
 namespace ui
@@ -22,7 +20,7 @@ class Grid;
 class GridView;
 } // namespace ui
 
-class TFrm_Clt_GridCfg : public QDialog
+class TFrm_Clt_GridCfg : public TSettingsDialog
 {
     Q_OBJECT
   public:
@@ -44,24 +42,14 @@ class TFrm_Clt_GridCfg : public QDialog
     void SaveLayout();
     void RestoreDefaults();
 
-    // Workers that still refer to the dialog; it does not close before they have ended.
-    DialogWorkers Workers;
     // The busy step of its workers: the busy state with the text and the grid frozen; leaving it
     // focuses the first row.
     void SetWorkBusy(bool busy, const QString &text);
 
-  signals:
-    void WorkDone(); // a load, save or restore has ended (after its message)
-
-  public slots:
-    void reject() override;
-
   protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
   private:
     void StartLoad();
     void PostPendingEdit();
-
-    bool shown_ = false;
 };

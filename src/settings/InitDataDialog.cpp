@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 TFrm_Clt_InitData::TFrm_Clt_InitData(InitDataRoutines routines, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : TSettingsDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       routines_(std::move(routines))
 {
     setObjectName(QStringLiteral("TFrm_Clt_InitData"));
@@ -29,21 +29,9 @@ TFrm_Clt_InitData::TFrm_Clt_InitData(InitDataRoutines routines, QWidget *parent)
         boxes->addWidget(box);
     }
 
-    BitBtn2 = new QPushButton(QStringLiteral("初始化(&O)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *button : {BitBtn2, BitBtn3}) {
-        button->setFixedSize(120, 36);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(panel);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    BitBtn2 = DialogButton(this, "BitBtn2", QStringLiteral("初始化(&O)"));
+    BitBtn3 = DialogButton(this, "BitBtn3", QStringLiteral("退出(&C)"));
+    LayOutPanelAndButtons(this, panel, {BitBtn2, BitBtn3});
 
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Clt_InitData::StartInitData);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_InitData::reject);
@@ -82,11 +70,4 @@ void TFrm_Clt_InitData::StartInitData()
             if (result.succeeded)
                 dialog->accept();
         });
-}
-
-void TFrm_Clt_InitData::reject()
-{
-    if (!Workers.Idle())
-        return;
-    QDialog::reject();
 }

@@ -9,12 +9,10 @@
 #include "settings/InitData.h"
 #include "settings/SettingsDialogParts.h"
 
-#include <QDialog>
-
 class QCheckBox;
 class QPushButton;
 
-class TFrm_Clt_InitData : public QDialog
+class TFrm_Clt_InitData : public TSettingsDialog
 {
     Q_OBJECT
   public:
@@ -29,14 +27,7 @@ class TFrm_Clt_InitData : public QDialog
     // The start command: a kind must be ticked, the question answered Yes; then the run on a worker.
     void StartInitData();
 
-    DialogWorkers Workers;
     void SetWorkBusy(bool busy, const QString &text);
-
-  signals:
-    void WorkDone(); // a run has ended (after its message)
-
-  public slots:
-    void reject() override;
 
   private:
     InitDataRoutines routines_;

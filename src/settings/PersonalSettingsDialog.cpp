@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TSettingsDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TFrm_Clt_MyCfg"));
     setWindowTitle(QStringLiteral("我的设置"));
@@ -44,21 +44,9 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget *parent)
     grid->addWidget(CheckBox2, 2, 1, 1, 2);
     grid->addWidget(CB_RightMemu, 3, 1, 1, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *button : {BitBtn1, BitBtn2}) {
-        button->setFixedSize(120, 36);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(panel);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    BitBtn1 = DialogButton(this, "BitBtn1", QStringLiteral("保存(&S)"));
+    BitBtn2 = DialogButton(this, "BitBtn2", QStringLiteral("退出(&C)"));
+    LayOutPanelAndButtons(this, panel, {BitBtn1, BitBtn2});
 
     Edit1->installEventFilter(this);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_Clt_MyCfg::StartSave);
@@ -68,9 +56,8 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget *parent)
 
 TFrm_Clt_MyCfg::~TFrm_Clt_MyCfg() = default;
 
-void TFrm_Clt_MyCfg::showEvent(QShowEvent *event)
+void TFrm_Clt_MyCfg::FirstShow()
 {
-    QDialog::showEvent(event);
     const PersonalSettings shown = CurrentPersonalSettings();
     Edit1->setText(QString::number(shown.idleMinutes));
     CheckBox1->setChecked(shown.printPreview);
@@ -83,7 +70,7 @@ bool TFrm_Clt_MyCfg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::FocusOut)
         NormaliseMinutes();
-    return QDialog::eventFilter(watched, event);
+    return TSettingsDialog::eventFilter(watched, event);
 }
 
 void TFrm_Clt_MyCfg::NormaliseMinutes()
@@ -136,11 +123,4 @@ void TFrm_Clt_MyCfg::StartSave()
             if (saved.rowSaved)
                 dialog->accept();
         });
-}
-
-void TFrm_Clt_MyCfg::reject()
-{
-    if (!Workers.Idle())
-        return;
-    QDialog::reject();
 }

@@ -9,13 +9,11 @@
 
 #include "settings/SettingsDialogParts.h"
 
-#include <QDialog>
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class TFrm_Clt_MyCfg : public QDialog
+class TFrm_Clt_MyCfg : public TSettingsDialog
 {
     Q_OBJECT
   public:
@@ -33,17 +31,10 @@ class TFrm_Clt_MyCfg : public QDialog
     // on a worker.
     void StartSave();
 
-    DialogWorkers Workers;
     void SetWorkBusy(bool busy, const QString &text);
 
-  signals:
-    void WorkDone(); // a save has ended (after its message)
-
-  public slots:
-    void reject() override;
-
   protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

@@ -6,9 +6,11 @@
 #include "uikit/NoDataHint.h"
 
 #include <QAbstractItemDelegate>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -108,4 +110,42 @@ void SizeToThreeQuarters(QWidget *dialog)
         return;
     const QRect area = screen->availableGeometry();
     dialog->resize(area.width() / 4 * 3, area.height() / 4 * 3);
+}
+
+QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(120, 36);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void LayOutPanelAndButtons(QDialog *dialog, QWidget *panel, std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(panel);
+    layout->addStretch();
+    layout->addLayout(row);
+}
+
+void TSettingsDialog::reject()
+{
+    // A worker still refers to the dialog.
+    if (!Workers.Idle())
+        return;
+    QDialog::reject();
+}
+
+void TSettingsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FirstShow();
 }

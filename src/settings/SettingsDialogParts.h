@@ -1,11 +1,12 @@
 #pragma once
-// What the settings dialogs share: their grids' look (read-only cells light grey, the leading read-only
-// column in dark text, editable cells bold), the three-quarter size, and the count of the workers that
-// still refer to a dialog, which keeps it from closing until they have ended. UI thread only.
+// What the settings dialogs share: the dialog base that does not close while its workers still refer to
+// it, the worker run with its busy step, their grids' look (read-only cells light grey, the leading
+// read-only column in dark text, editable cells bold) and the three-quarter size. UI thread only.
 
 #include "base/Workers.h"
 #include "platform/ui/GridColumnSpec.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -13,6 +14,8 @@
 
 #include <vector>
 
+class QBoxLayout;
+class QPushButton;
 class QWidget;
 namespace ui
 {
@@ -35,6 +38,12 @@ void CommitOpenEditor(ui::GridView *view);
 // Three quarters of the screen's work area (each side the whole quarter times three), at least 835 × 500.
 void SizeToThreeQuarters(QWidget *dialog);
 
+// A dialog button of the settings dialogs, 120 × 36, never the default button.
+QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text);
+
+// The dialog's panel above a row of its buttons on the right.
+void LayOutPanelAndButtons(QDialog *dialog, QWidget *panel, std::initializer_list<QPushButton *> buttons);
+
 // Workers started for a dialog and not yet ended.
 class DialogWorkers
 {
@@ -47,11 +56,35 @@ class DialogWorkers
     int running_ = 0;
 };
 
+// A settings dialog whose work runs on workers (RunDialogWorker): it does not close (Esc, 退出, the close
+// box) while one of them still refers to it.
+class TSettingsDialog : public QDialog
+{
+    Q_OBJECT
+  public:
+    using QDialog::QDialog;
+
+    DialogWorkers Workers;
+
+  signals:
+    void WorkDone(); // a worker has ended (after its message)
+
+  public slots:
+    void reject() override;
+
+  protected:
+    // Called once, when the dialog is first shown (its loads start there).
+    virtual void FirstShow() {}
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    bool shown_ = false;
+};
+
 // Runs `work` on a worker for a settings dialog: busy(dialog, true), the work (an exception inside ends
 // it quietly; the result then stays as made), busy(dialog, false), then after(dialog, result) and the
 // dialog's WorkDone signal, each step on the UI thread. The dialog counts the worker in its Workers until
-// `after` has run, so it does not close while the worker refers to it. Dialog needs: DialogWorkers
-// Workers and a signal WorkDone().
+// `after` has run, so it does not close while the worker refers to it. Dialog: a TSettingsDialog.
 template <class Dialog, class Busy, class Work, class After>
 void RunDialogWorker(Dialog *dialog, Busy busy, Work work, After after)
 {

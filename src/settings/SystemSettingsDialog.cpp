@@ -19,15 +19,6 @@
 namespace
 {
 
-QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(120, 36);
-    button->setAutoDefault(false);
-    return button;
-}
-
 ui::Grid *SettingsGrid(QWidget *tab, const char *gridName, const char *viewName, db::MemTable *table,
                        const std::vector<ui::GridColumnSpec> &columns)
 {
@@ -59,7 +50,7 @@ using LoadedRows = std::shared_ptr<db::MemTable>;
 
 } // namespace
 
-TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget *parent) : QDialog(parent)
+TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget *parent) : TSettingsDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Clt_SysCfg"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -140,12 +131,8 @@ TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget *parent) : QDialog(parent)
 
 TFrm_Clt_SysCfg::~TFrm_Clt_SysCfg() = default;
 
-void TFrm_Clt_SysCfg::showEvent(QShowEvent *event)
+void TFrm_Clt_SysCfg::FirstShow()
 {
-    QDialog::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     SizeToThreeQuarters(this);
     const auto load = [](void (*loader)(db::MemTable &)) {
         return [loader] {
@@ -211,12 +198,4 @@ void TFrm_Clt_SysCfg::StartSysCfgSave()
             dialog->SavedFlag = 1;
             dialog->accept();
         });
-}
-
-void TFrm_Clt_SysCfg::reject()
-{
-    // A worker still refers to the dialog.
-    if (!Workers.Idle())
-        return;
-    QDialog::reject();
 }

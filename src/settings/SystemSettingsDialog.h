@@ -12,8 +12,6 @@
 #include "platform/db/MemTable.h"
 #include "settings/SettingsDialogParts.h"
 
-#include <QDialog>
-
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -23,7 +21,7 @@ class Grid;
 class GridView;
 } // namespace ui
 
-class TFrm_Clt_SysCfg : public QDialog
+class TFrm_Clt_SysCfg : public TSettingsDialog
 {
     Q_OBJECT
   public:
@@ -48,21 +46,11 @@ class TFrm_Clt_SysCfg : public QDialog
     // The save command: posts a cell still being edited, then saves on a worker.
     void StartSysCfgSave();
 
-    DialogWorkers Workers;
     // Busy state with the wait text over the dialog, both grids frozen.
     void SetWorkBusy(bool busy, const QString &text);
     // The numbering rules' own indicator, their grid frozen.
     void ShowBillConfigLoading(bool on);
 
-  signals:
-    void WorkDone(); // a load or the save has ended (after its message)
-
-  public slots:
-    void reject() override;
-
   protected:
-    void showEvent(QShowEvent *event) override;
-
-  private:
-    bool shown_ = false;
+    void FirstShow() override;
 };
