@@ -8,6 +8,7 @@
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
+#include "settings/SettingsCommands.h"
 
 using mainwin::RegisterCommandForm;
 
@@ -40,4 +41,6 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Products); });
     RegisterCommandForm(QStringLiteral("B_B_CustomerInput"),
                         [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Customers); });
+
+    RegisterSettingsCommandForms();
 }

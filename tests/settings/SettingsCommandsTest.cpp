@@ -1,0 +1,88 @@
+#include "SettingsFixture.h"
+
+#include "base/Workers.h"
+#include "mainwin/Commands.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/WaitLoadingForm.h"
+#include "platform/ui/Ribbon.h"
+#include "settings/InitDataDialog.h"
+#include "settings/PersonalSettingsDialog.h"
+#include "settings/SettingsCommands.h"
+#include "settings/SystemSettingsDialog.h"
+
+#include "ModalScript.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+namespace
+{
+
+// The main window with the dialog over it, as the operator sees it, in the build folder's screenshots.
+void SaveScreenshot(QWidget &main, QWidget &dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    QPixmap screen = main.grab();
+    QPainter painter(&screen);
+    painter.drawPixmap(dialog.frameGeometry().topLeft() - main.frameGeometry().topLeft(), dialog.grab());
+    painter.end();
+    screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void Click(TFrm_Main &main, const char *id)
+{
+    if (QAbstractButton *button = main.dxRibbon1->FindButton(QLatin1String(id)))
+        button->click();
+    else if (QAction *action = main.dxRibbon1->FindAction(QLatin1String(id)))
+        action->trigger();
+    else
+        ADD_FAILURE() << "no command " << id;
+}
+
+TEST(SettingsCommands, EachDialogOpensFromItsMainWindowCommand)
+{
+    SettingsFixture fixture;
+    mainwin::ClearRegistrations();
+    SetMainWindowServices({});
+    InstallWaitForm();
+    RegisterSettingsCommandForms();
+    TFrm_Main main;
+    main.resize(1280, 800);
+    main.show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&main] { return main.LockTM.isActive() && RunningWorkerCount() == 0; }, 10000));
+
+    struct Opened {
+        const char *command;
+        const char *screenshot;
+        QString caption;
+    };
+    const Opened commands[] = {{"B_S_SysSet", "settings_command_system_settings", QStringLiteral("系统设置")},
+                               {"B_T_Wdsz", "settings_command_personal_settings", QStringLiteral("我的设置")},
+                               {"B_T_Cshsj", "settings_command_init_data", QStringLiteral("初始化数据")}};
+    for (const Opened &opened : commands) {
+        SCOPED_TRACE(opened.command);
+        QString shownCaption;
+        testsupport::ModalScript script;
+        script.Then([&](QWidget *dialog) {
+            // Shown once its loads have ended, then closed without saving.
+            QTest::qWaitFor([dialog] { return static_cast<TSettingsDialog *>(dialog)->Workers.Idle(); },
+                            10000);
+            shownCaption = dialog->windowTitle();
+            SaveScreenshot(main, *dialog, QString::fromLatin1(opened.screenshot));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        Click(main, opened.command);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(shownCaption, opened.caption);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 10000));
+    main.LockTM.stop();
+    mainwin::ClearRegistrations();
+}
+
+} // namespace
