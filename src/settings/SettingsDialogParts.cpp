@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+
 #include <QWidget>
+#include <algorithm>
 
 ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, int width, bool editable,
                                   ui::GridEditorKind kind, bool leading)
@@ -110,6 +112,13 @@ void SizeToThreeQuarters(QWidget *dialog)
         return;
     const QRect area = screen->availableGeometry();
     dialog->resize(area.width() / 4 * 3, area.height() / 4 * 3);
+    // Centred again on the window it opened over (on the work area without one), at its new size.
+    const QWidget *owner = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    QRect frame = dialog->frameGeometry();
+    frame.moveCenter(owner != nullptr ? owner->frameGeometry().center() : area.center());
+    frame.moveTopLeft(QPoint(std::max(area.left(), std::min(frame.left(), area.right() - frame.width())),
+                             std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height()))));
+    dialog->move(frame.topLeft());
 }
 
 QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text)

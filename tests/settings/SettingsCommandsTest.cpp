@@ -15,17 +15,26 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace
 {
 
-// The main window with the dialog over it, as the operator sees it, in the build folder's screenshots.
+// The main window with the dialog over it, as the operator sees it, in the build folder's screenshots: on a
+// real X server (the test's run under Xvfb) the screen itself, offscreen the two windows drawn together.
 void SaveScreenshot(QWidget &main, QWidget &dialog, const QString &name)
 {
     const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(300); // let the dialog paint
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
+                                                             QStringLiteral("_xvfb.png"));
+        return;
+    }
     QPixmap screen = main.grab();
     QPainter painter(&screen);
     painter.drawPixmap(dialog.frameGeometry().topLeft() - main.frameGeometry().topLeft(), dialog.grab());
