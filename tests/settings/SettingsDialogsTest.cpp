@@ -126,6 +126,30 @@ TEST(GridLayoutDialog, AFailedSaveKeepsTheEditsAndLayoutChangedAsItWas)
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
 }
 
+TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
+{
+    SettingsFixture fixture;
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = GoodsGridName;
+    dialog.show();
+    ASSERT_TRUE(WaitIdle(dialog));
+    ui::GridView *view = dialog.cxGDBTV_M;
+    const QModelIndex cell = view->model()->index(0, dialog.FDM_Master1.FindField(u"m_colcaption"));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("还在编辑"));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    dialog.BitBtn1->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done() && dialog.Workers.Idle(); }, 10000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(
+        testsupport::CountRows(QStringLiteral("aa_stafflvcfg"), QStringLiteral("m_colcaption='还在编辑'")),
+        1);
+}
+
 TEST(SystemSettingsDialog, SwitchesAndNumberingRulesRoundTrip)
 {
     SettingsFixture fixture; // 2026-03-07
