@@ -2,12 +2,12 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
-#include "common/LayoutRows.h"
 #include "import/ColumnMatching.h"
 #include "import/ImportResultFiles.h"
 #include "import/ImportRun.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/ShellOpen.h"
+#include "settings/GridLayoutStore.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitOverlay.h"
