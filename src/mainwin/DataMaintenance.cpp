@@ -6,6 +6,8 @@
 #include "mainwin/Compaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "records/TableKey.h"
 
 #include <QSet>
 #include <QStringList>
@@ -30,24 +32,6 @@ QString Ident(const QString &name)
            QLatin1Char(']');
 }
 
-QString KeyColumn(const QString &table)
-{
-    return table.mid(3) + QStringLiteral("id");
-}
-
-QStringList TableNames(db::Connection &connection)
-{
-    db::Query query(connection);
-    query.SetSql(
-        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
-                       "escape '\\' order by name"));
-    query.Open();
-    QStringList names;
-    for (int row = 0; row < query.Data().RecordCount(); ++row)
-        names << query.Data().Value(row, 0).toString().remove(QLatin1Char('`'));
-    return names;
-}
-
 QStringList FieldNames(db::Query &query)
 {
     QStringList names;
@@ -70,17 +54,20 @@ void Open(db::Query &query, const QString &sql)
     query.Open();
 }
 
-void RefreshKeys(const QStringList &tables, db::Query &read, db::Query &write)
+// Keys come from the schema: a table with no key column has no counter to refresh.
+void RefreshKeys(const QStringList &tables, db::Connection &connection, db::Query &read, db::Query &write)
 {
     Exec(write, QStringLiteral("delete from xt_tablekey"));
     for (const QString &table : tables) {
         if (systemTables.contains(table) || counterAndLayoutTables.contains(table) || table.size() < 3 ||
             table.at(2) != QLatin1Char('_'))
             continue;
+        const QString key = TableKeyColumn(connection, table);
+        if (key.isEmpty())
+            continue;
         Exec(write, QStringLiteral("insert into xt_tablekey(tablename,maxkey)values('%1',1)")
                         .arg(QuoteSqlText(table)));
-        Open(read,
-             QStringLiteral("select max(%1) as iMaxID from %2").arg(Ident(KeyColumn(table)), Ident(table)));
+        Open(read, QStringLiteral("select max(%1) as iMaxID from %2").arg(Ident(key), Ident(table)));
         const qint64 maxKey = read.AsInteger(u"iMaxID");
         Exec(write, QStringLiteral("update xt_tablekey set maxkey=%1 where tablename='%2'")
                         .arg(maxKey)
@@ -88,7 +75,7 @@ void RefreshKeys(const QStringList &tables, db::Query &read, db::Query &write)
     }
 }
 
-void RefreshPinyin(const QStringList &tables, db::Query &read, db::Query &write)
+void RefreshPinyin(const QStringList &tables, db::Connection &connection, db::Query &read, db::Query &write)
 {
     for (const QString &table : tables) {
         if (systemTables.contains(table) || counterAndLayoutTables.contains(table) ||
@@ -98,10 +85,10 @@ void RefreshPinyin(const QStringList &tables, db::Query &read, db::Query &write)
         const QStringList fields = FieldNames(read);
         if (!fields.contains(QLatin1String("name")) || !fields.contains(QLatin1String("namecode")))
             continue;
-        const QString key = KeyColumn(table);
+        const QString key = TableKeyColumn(connection, table);
         const int keyColumn = fields.indexOf(key);
         if (keyColumn < 0)
-            throw std::runtime_error("no key column");
+            continue;
         const int nameColumn = fields.indexOf(QLatin1String("name"));
         const db::MemTable rows = read.Data();
         for (int row = 0; row < rows.RecordCount(); ++row) {
@@ -224,13 +211,13 @@ QString MaintainData(unsigned mode, db::ConnectionManager &pool)
             db::Query read(connection);
             db::Query write(connection);
             connection.StartTransaction();
-            const QStringList tables = TableNames(connection);
+            const QStringList tables = db::TableNames(connection);
             switch (mode) {
             case 0:
-                RefreshKeys(tables, read, write);
+                RefreshKeys(tables, connection, read, write);
                 break;
             case 1:
-                RefreshPinyin(tables, read, write);
+                RefreshPinyin(tables, connection, read, write);
                 break;
             case 2:
                 RepairTables(tables, write);

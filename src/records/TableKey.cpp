@@ -77,7 +77,10 @@ QString TableKeyColumn(db::Connection &connection, const QString &tableName)
 {
     if (tableName.size() <= 3)
         return {};
-    return db::FindColumn(connection, tableName, tableName.mid(3) + QStringLiteral("id")).value_or(QString());
+    if (std::optional<QString> named =
+            db::FindColumn(connection, tableName, tableName.mid(3) + QStringLiteral("id")))
+        return *named;
+    return db::PrimaryKeyColumn(connection, tableName).value_or(QString());
 }
 
 int NewTableKey(const QString &tableName, db::Query &lookup, db::Query &statement)

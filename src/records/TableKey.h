@@ -21,5 +21,6 @@ int NewTableKeys(const QString &tableName, int count, db::Query &lookup, db::Que
 void RefreshTableKey(const QString &tableName, db::Query &lookup, db::Query &statement);
 
 // The key column of `tableName` by the naming rule (the name without its three-character prefix,
-// then "id": aa_goods -> goodsid), as the schema spells it; empty when the table or column is missing.
+// then "id": aa_goods -> goodsid), as the schema spells it; otherwise the table's declared one-column
+// primary key; empty when the table has neither.
 QString TableKeyColumn(db::Connection &connection, const QString &tableName);

@@ -75,13 +75,15 @@ TEST_F(MaintenanceTest, RefreshKeysSetsEveryCounterToItsLargestKey)
         0);
 }
 
-TEST_F(MaintenanceTest, ATableWithoutItsKeyColumnFailsTheWholeRefresh)
+TEST_F(MaintenanceTest, RefreshKeysTakesEachKeyFromTheSchema)
 {
-    Exec(QStringLiteral("create table zz_odd (name text)"));
-    EXPECT_EQ(MaintainData(0, folder.pool()), QStringLiteral("刷新失败！"));
-    EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_unit'")),
-              99); // rolled back
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_tablekey")), 2);
+    Exec(QStringLiteral("create table zz_odd (name text);"
+                        "create table zz_named (code integer primary key, name text);"
+                        "insert into zz_named(code,name) values(12,'a'),(30,'b');"));
+    EXPECT_EQ(MaintainData(0, folder.pool()), QStringLiteral("刷新成功！"));
+    EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='aa_unit'")), 7);
+    EXPECT_EQ(Scalar(QStringLiteral("select maxkey from xt_tablekey where tablename='zz_named'")), 30);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_tablekey where tablename='zz_odd'")), 0);
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 }
 

@@ -32,6 +32,22 @@ std::optional<QString> FindColumn(Connection &connection, const QString &table, 
     return query.AsString(u"name");
 }
 
+std::optional<QString> PrimaryKeyColumn(Connection &connection, const QString &table)
+{
+    const std::optional<QString> checkedTable = FindTable(connection, table);
+    if (!checkedTable)
+        return std::nullopt;
+    Query query(connection);
+    query.SetSql(
+        QStringLiteral("select name, (select count(*) from pragma_table_info(?1) where pk>0) as keys "
+                       "from pragma_table_info(?1) where pk=1"));
+    query.BindText(1, *checkedTable);
+    query.Open();
+    if (query.IsEmpty() || query.AsInteger(u"keys") != 1)
+        return std::nullopt;
+    return query.AsString(u"name");
+}
+
 QStringList TableNames(Connection &connection)
 {
     Query query(connection);

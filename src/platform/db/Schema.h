@@ -15,6 +15,8 @@ namespace db
 std::optional<QString> FindTable(Connection &connection, const QString &name);
 // The column's name as the schema spells it, when `table` has it.
 std::optional<QString> FindColumn(Connection &connection, const QString &table, const QString &column);
+// The table's one-column primary key as the schema declares it; nothing for none or a composite key.
+std::optional<QString> PrimaryKeyColumn(Connection &connection, const QString &table);
 // Names of the user tables, in name order.
 QStringList TableNames(Connection &connection);
 // "name" with inner double quotes doubled: for names already checked by FindTable/FindColumn.
