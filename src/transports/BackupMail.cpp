@@ -25,7 +25,8 @@ const QString Separator = QString(140, QLatin1Char('-'));
 
 QString EncodeMailHeader(const QString &text)
 {
-    return QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(text.toUtf8().toBase64()) + QStringLiteral("?=");
+    return QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(text.toUtf8().toBase64()) +
+           QStringLiteral("?=");
 }
 
 BackupMailContent ComposeBackupMail(int mode, const QStringList &backupFileList, const QString &companyName,
@@ -35,9 +36,11 @@ BackupMailContent ComposeBackupMail(int mode, const QStringList &backupFileList,
     mail.bodyLines.append(companyName + QStringLiteral("，您好："));
     if (mode == TestMode) {
         mail.subject = QStringLiteral("Vorla数据备份_验证邮件");
-        mail.bodyLines.append(QStringLiteral("这是一封来自Vorla软件数据备份测试，备份数据将以附件的方式发送给您。"));
-        mail.bodyLines.append(QStringLiteral("请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件"
-                                             "过大时可能会发送不成功，请手动发送超大附件邮件！"));
+        mail.bodyLines.append(
+            QStringLiteral("这是一封来自Vorla软件数据备份测试，备份数据将以附件的方式发送给您。"));
+        mail.bodyLines.append(
+            QStringLiteral("请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件"
+                           "过大时可能会发送不成功，请手动发送超大附件邮件！"));
         return mail;
     }
     mail.subject = QStringLiteral("Vorla数据备份_") + VersionText() + QLatin1Char('_') +
@@ -59,19 +62,22 @@ BackupMailContent ComposeBackupMail(int mode, const QStringList &backupFileList,
 QStringList ParseMailReceivers(const QString &receivers)
 {
     static const QRegularExpression separators(QStringLiteral("[,;]"));
-    static const QRegularExpression address(QStringLiteral("^[^\\s<>@\"()\\[\\],;:]+@[^\\s<>@\"()\\[\\],;:]+$"));
+    static const QRegularExpression address(
+        QStringLiteral("^[^\\s<>@\"()\\[\\],;:]+@[^\\s<>@\"()\\[\\],;:]+$"));
     QStringList addresses;
     for (QString item : receivers.split(separators, Qt::SkipEmptyParts)) {
         item = item.trimmed();
         if (std::any_of(item.cbegin(), item.cend(), [](QChar c) { return c.unicode() < 0x20; }))
-            throw std::invalid_argument(QStringLiteral("收件邮箱无效：%1").arg(item.simplified()).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("收件邮箱无效：%1").arg(item.simplified()).toStdString());
         const qsizetype open = item.lastIndexOf(QLatin1Char('<'));
         if (open >= 0 && item.endsWith(QLatin1Char('>')))
             item = item.mid(open + 1, item.size() - open - 2).trimmed();
         if (item.isEmpty())
             continue;
         if (!address.match(item).hasMatch())
-            throw std::invalid_argument(QStringLiteral("收件邮箱无效：%1").arg(item.simplified()).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("收件邮箱无效：%1").arg(item.simplified()).toStdString());
         addresses.append(item);
     }
     if (addresses.isEmpty())
@@ -83,7 +89,8 @@ QString SendBackupMail(QString &result, const MailSettings &settings, const QStr
                        int mode, const TransferObserver &observer)
 {
     try {
-        const BackupMailContent content = ComposeBackupMail(mode, backupFileList, CompanyName, os::CurrentDate());
+        const BackupMailContent content =
+            ComposeBackupMail(mode, backupFileList, CompanyName, os::CurrentDate());
         net::MimeMessage message;
         message.fromAddress = settings.username.trimmed().toUtf8();
         message.fromNameHeader = EncodeMailHeader(CompanyName).toLatin1();

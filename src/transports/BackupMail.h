@@ -13,11 +13,11 @@ namespace transports
 
 // The e-mail settings ([Email_Cfg]); the switch E_flag is the callers' business.
 struct MailSettings {
-    QString host;          // E_host
-    int port = 25;         // E_port
-    QString username;      // E_username: login name and sender address
-    QString password;      // E_password
-    QString receivers;     // E_rcvname: one address or several separated by commas
+    QString host;      // E_host
+    int port = 25;     // E_port
+    QString username;  // E_username: login name and sender address
+    QString password;  // E_password
+    QString receivers; // E_rcvname: one address or several separated by commas
     long connectTimeoutMs = 5000;
     long replyTimeoutMs = 300000;
 };

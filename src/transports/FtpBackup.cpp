@@ -22,8 +22,8 @@ QString Numbered(int fileNo, const QString &text)
 }
 
 // Sends bytes [from, to) of the open file with one append.
-void AppendRange(net::FtpSession &session, const net::FtpFolder &folder, const QString &remoteName, QFile &file,
-                 qint64 from, qint64 to, qint64 total, const TransferObserver &observer)
+void AppendRange(net::FtpSession &session, const net::FtpFolder &folder, const QString &remoteName,
+                 QFile &file, qint64 from, qint64 to, qint64 total, const TransferObserver &observer)
 {
     if (!file.seek(from))
         throw std::runtime_error(QStringLiteral("无法读取文件：%1").arg(file.errorString()).toStdString());
@@ -40,7 +40,8 @@ void AppendRange(net::FtpSession &session, const net::FtpFolder &folder, const Q
                 return 0;
             const qint64 got = file.read(buffer, wanted);
             if (got <= 0)
-                throw std::runtime_error(QStringLiteral("无法读取文件：%1").arg(file.errorString()).toStdString());
+                throw std::runtime_error(
+                    QStringLiteral("无法读取文件：%1").arg(file.errorString()).toStdString());
             left -= got;
             return static_cast<size_t>(got);
         },
@@ -65,7 +66,8 @@ QString FtpFileExists(net::FtpSession &session, const net::FtpFolder &folder, bo
         return QString();
     } catch (const net::NetError &error) {
         WriteTransportLog(error.Message(), logcode::FtpFileCheck);
-        return Numbered(state.TransferFileNo, QStringLiteral("：ftp服务器上图文不存在！详细信息：") + error.Message());
+        return Numbered(state.TransferFileNo,
+                        QStringLiteral("：ftp服务器上图文不存在！详细信息：") + error.Message());
     }
 }
 
@@ -83,8 +85,9 @@ QString FtpBlockUpload(net::FtpSession &session, const net::FtpFolder &folder, F
 
         QFile file(state.TransferFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("无法打开文件 %1：%2").arg(state.TransferFile, file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("无法打开文件 %1：%2")
+                                         .arg(state.TransferFile, file.errorString())
+                                         .toStdString());
         const qint64 size = file.size();
         state.TransferFileSize = size;
         state.TransferBlockCount = static_cast<int>((size + FtpBlockSize - 1) / FtpBlockSize);
@@ -92,7 +95,8 @@ QString FtpBlockUpload(net::FtpSession &session, const net::FtpFolder &folder, F
         // A stale part shorter than one block is cheaper to send again than to trust.
         if (resumeAt < FtpBlockSize || resumeAt > size) {
             resumeAt = 0;
-            session.Upload(folder, partName, 0, [](char *, size_t) -> size_t { return 0; }, false, observer);
+            session.Upload(
+                folder, partName, 0, [](char *, size_t) -> size_t { return 0; }, false, observer);
         }
 
         for (int k = static_cast<int>(resumeAt / FtpBlockSize); k < state.TransferBlockCount; ++k) {
@@ -145,10 +149,12 @@ QString UploadBackupFtp(QString &result, const FtpBackupSettings &settings, QStr
 
         if (mode == TestMode) {
             state.TransferFile = AppPath + QLatin1Char('/') + FtpTestFileName;
-            WriteTestFile(state.TransferFile,
-                          {CompanyName + QStringLiteral("，您好："),
-                           QStringLiteral("这是一份来自Vorla软件数据备份测试，备份数据将上传到您的ftp服务器上。"),
-                           QStringLiteral("请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的ftp服务器上！")});
+            WriteTestFile(
+                state.TransferFile,
+                {CompanyName + QStringLiteral("，您好："),
+                 QStringLiteral("这是一份来自Vorla软件数据备份测试，备份数据将上传到您的ftp服务器上。"),
+                 QStringLiteral(
+                     "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的ftp服务器上！")});
             backupFileList.clear();
             if (QFileInfo::exists(state.TransferFile))
                 backupFileList << QString() << state.TransferFile;

@@ -76,7 +76,8 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
 
         QStringList localDigests;
         for (qint64 offset = 0; offset < state.fileSize; offset += NetdiskBlockSize) {
-            const QByteArray block = ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
+            const QByteArray block =
+                ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
             localDigests.append(
                 QString::fromLatin1(QCryptographicHash::hash(block, QCryptographicHash::Md5).toHex()));
             ++state.blockIndex;
@@ -85,32 +86,36 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
 
         const QString size = QString::number(state.fileSize);
         const QByteArray path = state.remotePath.toUtf8();
-        const net::HttpReply precreate = clients.requests.PostForm(
-            {account.fileApiSite, fileApiPath,
-             {{QStringLiteral("method"), QStringLiteral("precreate")},
-              {QStringLiteral("access_token"), account.accessToken}}},
-            {{"path", path, {}},
-             {"size", size.toLatin1(), {}},
-             {"isdir", "0", {}},
-             {"block_list", JsonList(localDigests), {}},
-             {"autoinit", "1", {}},
-             {"rtype", "3", {}},
-             {"content-md5", contentMd5.toLatin1(), {}}});
+        const net::HttpReply precreate =
+            clients.requests.PostForm({account.fileApiSite,
+                                       fileApiPath,
+                                       {{QStringLiteral("method"), QStringLiteral("precreate")},
+                                        {QStringLiteral("access_token"), account.accessToken}}},
+                                      {{"path", path, {}},
+                                       {"size", size.toLatin1(), {}},
+                                       {"isdir", "0", {}},
+                                       {"block_list", JsonList(localDigests), {}},
+                                       {"autoinit", "1", {}},
+                                       {"rtype", "3", {}},
+                                       {"content-md5", contentMd5.toLatin1(), {}}});
         const QString precreateText = QString::fromUtf8(precreate.body);
         const std::optional<json::Value> precreateReply = json::Parse(precreate.body);
         if (!precreateReply)
             return Numbered(state.fileNo, QStringLiteral("：预上传失败！详细信息：") + precreateText);
         const std::optional<QString> uploadId = MemberText(precreateReply, QStringLiteral("uploadid"));
         if (!uploadId)
-            return Numbered(state.fileNo, QStringLiteral("：预上传解析uploadid失败！详细信息：") + precreateText);
+            return Numbered(state.fileNo,
+                            QStringLiteral("：预上传解析uploadid失败！详细信息：") + precreateText);
         state.uploadId = *uploadId;
         if (state.uploadId.isEmpty())
-            return Numbered(state.fileNo, QStringLiteral("：预上传获取uploadid失败！详细信息：") + precreateText);
+            return Numbered(state.fileNo,
+                            QStringLiteral("：预上传获取uploadid失败！详细信息：") + precreateText);
 
         QStringList serverDigests;
         for (state.blockIndex = 0; state.blockIndex < state.blockCount; ++state.blockIndex) {
             const qint64 offset = state.blockIndex * NetdiskBlockSize;
-            const QByteArray block = ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
+            const QByteArray block =
+                ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
             TransferObserver blockObserver;
             blockObserver.stop = observer.stop;
             if (observer.progress)
@@ -118,7 +123,8 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                     observer.Report(offset + std::min<qint64>(done, block.size()), state.fileSize);
                 };
             const net::HttpReply reply = clients.blocks.PostForm(
-                {account.uploadSite, QStringLiteral("/rest/2.0/pcs/superfile2"),
+                {account.uploadSite,
+                 QStringLiteral("/rest/2.0/pcs/superfile2"),
                  {{QStringLiteral("method"), QStringLiteral("upload")},
                   {QStringLiteral("access_token"), account.accessToken},
                   {QStringLiteral("type"), QStringLiteral("tmpfile")},
@@ -135,14 +141,17 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
             if (!parsed)
                 return Numbered(state.fileNo, blockText + QStringLiteral("上传失败！详细信息：") + replyText);
             if (!md5)
-                return Numbered(state.fileNo, blockText + QStringLiteral("上传解析md5失败！详细信息：") + replyText);
+                return Numbered(state.fileNo,
+                                blockText + QStringLiteral("上传解析md5失败！详细信息：") + replyText);
             if (md5->isEmpty())
-                return Numbered(state.fileNo, blockText + QStringLiteral("上传获取md5失败！详细信息：") + replyText);
+                return Numbered(state.fileNo,
+                                blockText + QStringLiteral("上传获取md5失败！详细信息：") + replyText);
             serverDigests.append(*md5);
         }
 
         const net::HttpReply create =
-            clients.requests.PostForm({account.fileApiSite, fileApiPath,
+            clients.requests.PostForm({account.fileApiSite,
+                                       fileApiPath,
                                        {{QStringLiteral("method"), QStringLiteral("create")},
                                         {QStringLiteral("access_token"), account.accessToken}}},
                                       {{"path", path, {}},
@@ -154,7 +163,8 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                                        {"mode", "3", {}}});
         const std::optional<json::Value> createReply = json::Parse(create.body);
         if (!createReply)
-            return Numbered(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") + QString::fromUtf8(create.body));
+            return Numbered(state.fileNo,
+                            QStringLiteral("：创建图文失败！详细信息：") + QString::fromUtf8(create.body));
         const QString errorNumber = MemberText(createReply, QStringLiteral("errno")).value_or(QString());
         if (errorNumber != QLatin1String("0"))
             return Numbered(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") + errorNumber);
@@ -181,11 +191,13 @@ QString UploadBackupNetdisk(QString &result, NetdiskAccount &account, QStringLis
     } else if (account.tokenDate.isEmpty()) {
         result = GetNetdiskToken(account, clients, 1);
     } else {
-        QDate tokenDay = QDateTime::fromString(account.tokenDate, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+        QDate tokenDay =
+            QDateTime::fromString(account.tokenDate, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
         if (!tokenDay.isValid())
             tokenDay = QDate::fromString(account.tokenDate, QStringLiteral("yyyy-MM-dd"));
         if (!tokenDay.isValid())
-            WriteTransportLog(QStringLiteral("令牌日期无效：%1").arg(account.tokenDate), logcode::NetdiskTokenAge);
+            WriteTransportLog(QStringLiteral("令牌日期无效：%1").arg(account.tokenDate),
+                              logcode::NetdiskTokenAge);
         else if (os::CurrentDate() >= tokenDay.addDays(28))
             result = GetNetdiskToken(account, clients, 1);
     }
@@ -195,10 +207,11 @@ QString UploadBackupNetdisk(QString &result, NetdiskAccount &account, QStringLis
     try {
         if (mode == TestMode) {
             state.localFile = AppPath + QLatin1Char('/') + NetdiskTestFileName;
-            WriteTestFile(state.localFile,
-                          {CompanyName + QStringLiteral("，您好："),
-                           QStringLiteral("这是一份来自Vorla软件数据备份测试，备份数据将上传到您的百度网盘上。"),
-                           QStringLiteral("请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的百度网盘上！")});
+            WriteTestFile(
+                state.localFile,
+                {CompanyName + QStringLiteral("，您好："),
+                 QStringLiteral("这是一份来自Vorla软件数据备份测试，备份数据将上传到您的百度网盘上。"),
+                 QStringLiteral("请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的百度网盘上！")});
             backupFileList.clear();
             if (QFileInfo::exists(state.localFile))
                 backupFileList << QString() << state.localFile;

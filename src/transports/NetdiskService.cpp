@@ -61,10 +61,12 @@ QString HashFileLower(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString()).toStdString());
     QCryptographicHash hash(QCryptographicHash::Md5);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
     return QString::fromLatin1(hash.result().toHex());
 }
 

@@ -54,10 +54,12 @@ void WriteTestFile(const QString &path, const QStringList &lines)
     all.append(os::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()).toStdString());
     file.write((all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.commit())
-        throw std::runtime_error(QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()).toStdString());
 }
 
 } // namespace transports

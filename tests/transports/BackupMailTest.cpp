@@ -65,8 +65,8 @@ class MailPeerTest : public ::testing::Test
             arguments << QStringLiteral("--cert") << certificate_.certificate << QStringLiteral("--key")
                       << certificate_.key;
         if (auth)
-            arguments << QStringLiteral("--user") << QStringLiteral("backup@shop.example") << QStringLiteral("--password")
-                      << QStringLiteral("s3cret");
+            arguments << QStringLiteral("--user") << QStringLiteral("backup@shop.example")
+                      << QStringLiteral("--password") << QStringLiteral("s3cret");
         peer_ = std::make_unique<PeerProcess>(QStringLiteral("smtp"), arguments);
     }
 
@@ -111,9 +111,12 @@ TEST(MailHeaderTest, EncodesOneWordOfUtf8Base64)
 
 TEST(MailContentTest, BackupModeDescribesEveryArchiveInListOrder)
 {
-    const QStringList list{QStringLiteral("ignored"),     QStringLiteral("/data/bak/2026_手动备份.zip"),
-                           QStringLiteral("10.1.zip"),    QString(),
-                           QStringLiteral("C:\\bak\\second.zip"), QStringLiteral("sub/10.1.zip")};
+    const QStringList list{QStringLiteral("ignored"),
+                           QStringLiteral("/data/bak/2026_手动备份.zip"),
+                           QStringLiteral("10.1.zip"),
+                           QString(),
+                           QStringLiteral("C:\\bak\\second.zip"),
+                           QStringLiteral("sub/10.1.zip")};
     const BackupMailContent mail = ComposeBackupMail(7, list, QStringLiteral("华联"), QDate(2026, 10, 30));
     EXPECT_EQ(mail.subject, QStringLiteral("Vorla数据备份_10.1_2026-10-30"));
     const QStringList expected{QStringLiteral("华联，您好："),
@@ -133,7 +136,8 @@ TEST(MailContentTest, BackupModeDescribesEveryArchiveInListOrder)
     EXPECT_EQ(mail.attachments[1].name, QStringLiteral("10.1.zip"));
 
     const BackupMailContent empty = ComposeBackupMail(1, {}, QString(), QDate(2026, 10, 30));
-    EXPECT_EQ(empty.bodyLines, (QStringList{QStringLiteral("，您好："), QStringLiteral("以下是备份文件说明。"), Separator}));
+    EXPECT_EQ(empty.bodyLines,
+              (QStringList{QStringLiteral("，您好："), QStringLiteral("以下是备份文件说明。"), Separator}));
     EXPECT_THROW(ComposeBackupMail(1, list.mid(0, 4), QString(), QDate()), std::out_of_range);
 }
 
@@ -159,15 +163,18 @@ TEST_F(MailPeerTest, TestMailGoesOutOverStartTlsAfterLogin)
     EXPECT_TRUE(mail[QStringLiteral("tls")].toBool());
     EXPECT_TRUE(mail[QStringLiteral("auth")].toBool());
     EXPECT_EQ(mail[QStringLiteral("subject")].toString(), QStringLiteral("Vorla数据备份_验证邮件"));
-    EXPECT_EQ(mail[QStringLiteral("raw_subject")].toString(), EncodeMailHeader(QStringLiteral("Vorla数据备份_验证邮件")));
+    EXPECT_EQ(mail[QStringLiteral("raw_subject")].toString(),
+              EncodeMailHeader(QStringLiteral("Vorla数据备份_验证邮件")));
     EXPECT_EQ(mail[QStringLiteral("from_name")].toString(), QStringLiteral("华联超市"));
     EXPECT_EQ(mail[QStringLiteral("from_addr")].toString(), QStringLiteral("backup@shop.example"));
     EXPECT_EQ(mail[QStringLiteral("rcpt_tos")].toArray(),
               (QJsonArray{QStringLiteral("boss@shop.example"), QStringLiteral("owner@shop.example")}));
-    EXPECT_EQ(mail[QStringLiteral("body")].toString(),
-              QStringLiteral("华联超市，您好：\r\n这是一封来自Vorla软件数据备份测试，备份数据将以附件的方式发送给您。\r\n"
-                             "请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件过大时可能会发送不成功，"
-                             "请手动发送超大附件邮件！\r\n"));
+    EXPECT_EQ(
+        mail[QStringLiteral("body")].toString(),
+        QStringLiteral(
+            "华联超市，您好：\r\n这是一封来自Vorla软件数据备份测试，备份数据将以附件的方式发送给您。\r\n"
+            "请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件过大时可能会发送不成功，"
+            "请手动发送超大附件邮件！\r\n"));
     EXPECT_EQ(mail[QStringLiteral("body_transfer")].toString(), QStringLiteral("base64"));
     EXPECT_TRUE(mail[QStringLiteral("attachments")].toArray().isEmpty());
 }
@@ -177,9 +184,10 @@ TEST_F(MailPeerTest, ArchivesArriveByteForByteAsAttachments)
     StartPeer(true, true);
     const QString first = dir_.path() + QStringLiteral("/2026-10-30_手动备份.zip");
     const QString second = dir_.path() + QStringLiteral("/second.zip");
-    WriteBytes(first, RandomBytes(300001)); // not a whole number of Base64 lines
+    WriteBytes(first, RandomBytes(300001));                          // not a whole number of Base64 lines
     WriteBytes(second, QByteArray("PK\x03\x04 small\r\n.\r\n", 17)); // a lone dot line inside
-    QStringList list{QString(), first, QStringLiteral("10.1.zip"), QString(), second, QStringLiteral("x/10.1.zip")};
+    QStringList list{QString(), first,  QStringLiteral("10.1.zip"),
+                     QString(), second, QStringLiteral("x/10.1.zip")};
     QString result;
     EXPECT_EQ(SendBackupMail(result, Settings(), list, BackupMode), QString());
 
@@ -194,7 +202,8 @@ TEST_F(MailPeerTest, ArchivesArriveByteForByteAsAttachments)
         EXPECT_EQ(attachment[QStringLiteral("type")].toString(), QStringLiteral("application/octet-stream"));
         EXPECT_EQ(ReadAll(attachment[QStringLiteral("path")].toString()), ReadAll(sources[k])) << k;
     }
-    EXPECT_TRUE(mail[QStringLiteral("body")].toString().contains(QStringLiteral("备份名称：2026-10-30_手动备份.zip\r\n")));
+    EXPECT_TRUE(mail[QStringLiteral("body")].toString().contains(
+        QStringLiteral("备份名称：2026-10-30_手动备份.zip\r\n")));
 }
 
 TEST_F(MailPeerTest, RefusedOrMissingLoginSendsNothingAndFails)
@@ -236,12 +245,15 @@ TEST_F(MailPeerTest, MissingArchiveOrIncompleteListFailsBeforeConnecting)
     settings.username = QStringLiteral("a@b.c");
     settings.receivers = QStringLiteral("c@d.e");
     QString result;
-    SendBackupMail(result, settings, {QString(), dir_.path() + QStringLiteral("/gone.zip"), QStringLiteral("10.1.zip")},
+    SendBackupMail(result, settings,
+                   {QString(), dir_.path() + QStringLiteral("/gone.zip"), QStringLiteral("10.1.zip")},
                    BackupMode);
-    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：无法打开文件"))) << result.toStdString();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：无法打开文件")))
+        << result.toStdString();
     result.clear();
     SendBackupMail(result, settings, {QString(), QString(), QString(), QString()}, BackupMode);
-    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：备份文件列表不完整"))) << result.toStdString();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：备份文件列表不完整")))
+        << result.toStdString();
 }
 
 TEST_F(MailPeerTest, SilentServerFailsWithinTheTimeOut)

@@ -43,9 +43,10 @@ class DataModuleSendersTest : public ::testing::Test
 TEST_F(DataModuleSendersTest, FtpTestRunsOnTheDataModulesSettingsAndKeepsItsNumbers)
 {
     QDir(dir_.path()).mkdir(QStringLiteral("root"));
-    PeerProcess peer(QStringLiteral("ftp"), {QStringLiteral("--root"), dir_.path() + QStringLiteral("/root"),
-                                             QStringLiteral("--out"), dir_.path(), QStringLiteral("--user"),
-                                             QStringLiteral("u"), QStringLiteral("--password"), QStringLiteral("p")});
+    PeerProcess peer(QStringLiteral("ftp"),
+                     {QStringLiteral("--root"), dir_.path() + QStringLiteral("/root"),
+                      QStringLiteral("--out"), dir_.path(), QStringLiteral("--user"), QStringLiteral("u"),
+                      QStringLiteral("--password"), QStringLiteral("p")});
     TClt_DM1 &module = *module_;
     module.F_host = QStringLiteral("127.0.0.1");
     module.F_port = peer.port();
@@ -53,7 +54,8 @@ TEST_F(DataModuleSendersTest, FtpTestRunsOnTheDataModulesSettingsAndKeepsItsNumb
     module.F_password = QStringLiteral("p");
     module.F_folder = QStringLiteral("backup");
     QString result;
-    EXPECT_EQ(transports::UploadBackupFtp(result, module, transports::TestMode, transports::DataModuleObserver(module)),
+    EXPECT_EQ(transports::UploadBackupFtp(result, module, transports::TestMode,
+                                          transports::DataModuleObserver(module)),
               QString());
     EXPECT_EQ(module.FtpFileNo, 1);
     EXPECT_EQ(module.BackupFileList.size(), 2);
@@ -62,7 +64,8 @@ TEST_F(DataModuleSendersTest, FtpTestRunsOnTheDataModulesSettingsAndKeepsItsNumb
     module.TransferStop = true; // a stop asked for before the run sends nothing
     module.BackupFileList = QStringList{QString(), module.FtpFilePath, QStringLiteral("10.1.zip")};
     result.clear();
-    transports::UploadBackupFtp(result, module, transports::BackupMode, transports::DataModuleObserver(module));
+    transports::UploadBackupFtp(result, module, transports::BackupMode,
+                                transports::DataModuleObserver(module));
     EXPECT_TRUE(result.contains(QStringLiteral("传输已取消"))) << result.toStdString();
 }
 
@@ -72,8 +75,8 @@ TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
     testsupport::ScopedCaBundle trust(certificate.certificate);
     PeerProcess peer(QStringLiteral("netdisk"),
                      {QStringLiteral("--out"), dir_.path(), QStringLiteral("--cert"), certificate.certificate,
-                      QStringLiteral("--key"), certificate.key, QStringLiteral("--app-key"), QStringLiteral("key"),
-                      QStringLiteral("--secret"), QStringLiteral("secret")});
+                      QStringLiteral("--key"), certificate.key, QStringLiteral("--app-key"),
+                      QStringLiteral("key"), QStringLiteral("--secret"), QStringLiteral("secret")});
     TClt_DM1 &module = *module_;
     EXPECT_EQ(module.NetdiskOAuthSite, QStringLiteral("https://openapi.baidu.com"));
     const QString site = QStringLiteral("https://127.0.0.1:%1").arg(peer.port());
@@ -89,7 +92,8 @@ TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
     EXPECT_EQ(module.B_N_expires_in, 2592000);
     EXPECT_FALSE(module.B_N_date_token.isEmpty());
     EXPECT_EQ(module.NetdiskFileNo, 1);
-    EXPECT_EQ(module.NetdiskRemotePath, QStringLiteral("/apps/Tarvelo/shop/") + transports::NetdiskTestFileName);
+    EXPECT_EQ(module.NetdiskRemotePath,
+              QStringLiteral("/apps/Tarvelo/shop/") + transports::NetdiskTestFileName);
 
     module.LoadBackupConfig(); // the tokens reached config.ini too
     EXPECT_EQ(module.B_N_access_token, QStringLiteral("AT-code"));

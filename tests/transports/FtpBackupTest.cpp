@@ -47,9 +47,10 @@ class FtpPeerTest : public ::testing::Test
         QDir(dir_.path()).mkdir(QStringLiteral("root"));
         QDir(dir_.path()).mkdir(QStringLiteral("out"));
         peer_ = std::make_unique<PeerProcess>(
-            QStringLiteral("ftp"), QStringList{QStringLiteral("--root"), root(), QStringLiteral("--out"),
-                                               dir_.path() + QStringLiteral("/out"), QStringLiteral("--user"),
-                                               QStringLiteral("shop"), QStringLiteral("--password"), QStringLiteral("pw")});
+            QStringLiteral("ftp"),
+            QStringList{QStringLiteral("--root"), root(), QStringLiteral("--out"),
+                        dir_.path() + QStringLiteral("/out"), QStringLiteral("--user"),
+                        QStringLiteral("shop"), QStringLiteral("--password"), QStringLiteral("pw")});
         CompanyName = QStringLiteral("华联超市");
     }
 
@@ -69,7 +70,8 @@ class FtpPeerTest : public ::testing::Test
     QString root() const { return dir_.path() + QStringLiteral("/root"); }
     QStringList Commands() const
     {
-        return QString::fromUtf8(ReadAll(dir_.path() + QStringLiteral("/out/commands.log"))).split(QLatin1Char('\n'));
+        return QString::fromUtf8(ReadAll(dir_.path() + QStringLiteral("/out/commands.log")))
+            .split(QLatin1Char('\n'));
     }
 
     testsupport::TestProgramFolder folder_{QDateTime(QDate(2026, 10, 30), QTime(9, 15, 7))};
@@ -88,10 +90,12 @@ TEST_F(FtpPeerTest, TestFileGoesIntoNestedFolderMadeOneLevelAtATime)
 
     const QString local = folder_.filePath(FtpTestFileName);
     EXPECT_EQ(list, (QStringList{QString(), local}));
-    const QByteArray expected = QStringLiteral("华联超市，您好：\r\n这是一份来自Vorla软件数据备份测试，备份数据将上传到您的ftp服务器上。\r\n"
-                                               "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的ftp服务器上！\r\n"
-                                               "2026-10-30 09:15:07\r\n")
-                                    .toUtf8();
+    const QByteArray expected =
+        QStringLiteral(
+            "华联超市，您好：\r\n这是一份来自Vorla软件数据备份测试，备份数据将上传到您的ftp服务器上。\r\n"
+            "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的ftp服务器上！\r\n"
+            "2026-10-30 09:15:07\r\n")
+            .toUtf8();
     EXPECT_EQ(ReadAll(local), expected);
     EXPECT_EQ(ReadAll(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName), expected);
     EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName +
@@ -111,8 +115,17 @@ TEST_F(FtpPeerTest, ArchivesArriveWholeNumberedByListPositionAndReplaceOldCopies
     const QString a = WriteRandomFile(dir_.path() + QStringLiteral("/a.zip"), FtpBlockSize + 1, 2);
     const QString b = WriteRandomFile(dir_.path() + QStringLiteral("/b.zip"), 2 * FtpBlockSize, 3);
     const QString empty = WriteRandomFile(dir_.path() + QStringLiteral("/empty.zip"), 0, 4);
-    QStringList list{QString(), a, QStringLiteral("10.1.zip"), QString(), dir_.path() + QStringLiteral("/gone.zip"),
-                     QStringLiteral("10.1.zip"), QString(), b, QStringLiteral("10.1.zip"), QString(), empty,
+    QStringList list{QString(),
+                     a,
+                     QStringLiteral("10.1.zip"),
+                     QString(),
+                     dir_.path() + QStringLiteral("/gone.zip"),
+                     QStringLiteral("10.1.zip"),
+                     QString(),
+                     b,
+                     QStringLiteral("10.1.zip"),
+                     QString(),
+                     empty,
                      QStringLiteral("10.1.zip")};
     const QStringList before = list;
     QString result;
@@ -120,7 +133,8 @@ TEST_F(FtpPeerTest, ArchivesArriveWholeNumberedByListPositionAndReplaceOldCopies
     EXPECT_EQ(result, QStringLiteral("序号4：上传图文失败！原始图文不存在！"));
     EXPECT_EQ(list, before);
     for (const QString &path : {a, b, empty})
-        EXPECT_EQ(ReadAll(root() + QStringLiteral("/bak/") + QFileInfo(path).fileName()), ReadAll(path)) << path.toStdString();
+        EXPECT_EQ(ReadAll(root() + QStringLiteral("/bak/") + QFileInfo(path).fileName()), ReadAll(path))
+            << path.toStdString();
     EXPECT_EQ(QDir(root() + QStringLiteral("/bak")).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(state_.TransferFileNo, 10);
     EXPECT_EQ(Commands().filter(QStringLiteral("APPE b.zip.part")).size(), 2); // one append per block
@@ -128,7 +142,8 @@ TEST_F(FtpPeerTest, ArchivesArriveWholeNumberedByListPositionAndReplaceOldCopies
 
 TEST_F(FtpPeerTest, StoppedUploadLeavesOnlyAPartFileAndTheRetryContinuesIt)
 {
-    const QString archive = WriteRandomFile(dir_.path() + QStringLiteral("/big.zip"), 3 * FtpBlockSize + 77, 5);
+    const QString archive =
+        WriteRandomFile(dir_.path() + QStringLiteral("/big.zip"), 3 * FtpBlockSize + 77, 5);
     QStringList list{QString(), archive, QStringLiteral("10.1.zip")};
     std::atomic<bool> stop{false};
     TransferObserver observer;
@@ -142,7 +157,8 @@ TEST_F(FtpPeerTest, StoppedUploadLeavesOnlyAPartFileAndTheRetryContinuesIt)
     };
     QString result;
     UploadBackupFtp(result, Settings(QStringLiteral("bak")), list, state_, BackupMode, observer);
-    EXPECT_TRUE(result.startsWith(QStringLiteral("序号1：上传失败！详细信息：传输已取消"))) << result.toStdString();
+    EXPECT_TRUE(result.startsWith(QStringLiteral("序号1：上传失败！详细信息：传输已取消")))
+        << result.toStdString();
     EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/bak/big.zip")));
     const qint64 partial = QFileInfo(root() + QStringLiteral("/bak/big.zip.part")).size();
     EXPECT_GE(partial, FtpBlockSize);
@@ -166,7 +182,8 @@ TEST_F(FtpPeerTest, RefusedLoginFailsWithTheModesText)
     QStringList list;
     QString result;
     UploadBackupFtp(result, settings, list, state_, TestMode);
-    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：")) && result.contains(QStringLiteral("530")))
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：")) &&
+                result.contains(QStringLiteral("530")))
         << result.toStdString();
     result.clear();
     UploadBackupFtp(result, settings, list, state_, BackupMode);
@@ -195,8 +212,9 @@ TEST_F(FtpPeerTest, FileCheckComparesWholeNamesWithoutCase)
               QStringLiteral("ftp服务器上图文不存在！"));
     EXPECT_EQ(FtpFileExists(session, folder, false, QStringLiteral("sub"), state_), QString());
     state_.TransferFileNo = 7;
-    EXPECT_TRUE(FtpFileExists(session, net::FtpFolder(QStringLiteral("missing")), false, QStringLiteral("x"), state_)
-                    .startsWith(QStringLiteral("序号7：ftp服务器上图文不存在！详细信息：")));
+    EXPECT_TRUE(
+        FtpFileExists(session, net::FtpFolder(QStringLiteral("missing")), false, QStringLiteral("x"), state_)
+            .startsWith(QStringLiteral("序号7：ftp服务器上图文不存在！详细信息：")));
     EXPECT_EQ(testsupport::ErrorLogLines(folder_.path()).filter(QStringLiteral("[S_10007]")).size(), 1);
 }
 
@@ -219,4 +237,44 @@ TEST(FtpSilentPeerTest, ServerThatStopsAnsweringFailsWithinTheTimeOut)
     UploadBackupFtp(result, settings, list, state, TestMode);
     EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
     EXPECT_LT(timer.elapsed(), 8000);
+}
+
+// A server that offers AUTH TLS is spoken to over TLS only, and only when its certificate checks.
+TEST(FtpTlsPeerTest, ExplicitTlsWhereOfferedWithTheCertificateVerified)
+{
+    testsupport::TestProgramFolder folder;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("root"));
+    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(dir.path());
+    PeerProcess peer(QStringLiteral("ftp"),
+                     {QStringLiteral("--root"), dir.path() + QStringLiteral("/root"), QStringLiteral("--out"),
+                      dir.path(), QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--password"),
+                      QStringLiteral("p"), QStringLiteral("--cert"), certificate.certificate,
+                      QStringLiteral("--key"), certificate.key});
+    FtpBackupSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = peer.port();
+    settings.username = QStringLiteral("u");
+    settings.password = QStringLiteral("p");
+    settings.folder = QStringLiteral("tls");
+    FtpTransferState state;
+    QStringList list;
+    QString result;
+    {
+        testsupport::ScopedCaBundle untrusted(dir.path() + QStringLiteral("/no-such-ca.pem"));
+        UploadBackupFtp(result, settings, list, state, TestMode);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
+    }
+    testsupport::ScopedCaBundle trust(certificate.certificate);
+    result.clear();
+    EXPECT_EQ(UploadBackupFtp(result, settings, list, state, TestMode), QString());
+    const QStringList commands =
+        QString::fromUtf8(ReadAll(dir.path() + QStringLiteral("/commands.log"))).split(QLatin1Char('\n'));
+    // Two sessions, each beginning with AUTH TLS; the refused one sent no password.
+    const qsizetype second =
+        commands.indexOf(QStringLiteral("AUTH TLS"), commands.indexOf(QStringLiteral("AUTH TLS")) + 1);
+    ASSERT_GT(second, 0);
+    EXPECT_FALSE(commands.mid(0, second).contains(QStringLiteral("PASS p")));
+    EXPECT_TRUE(commands.mid(second).contains(QStringLiteral("PROT P")));
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/root/tls/") + FtpTestFileName));
 }

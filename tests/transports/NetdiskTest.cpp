@@ -128,7 +128,8 @@ TEST_F(NetdiskPeerTest, TextDownloadReturnsErrorBodiesAndLogsFailedExchanges)
         EXPECT_EQ(HttpGetText(clients, {account_.oauthSite, QStringLiteral("/text/%1").arg(status), {}}),
                   QStringLiteral("body of %1 中文").arg(status));
     EXPECT_TRUE(testsupport::ErrorLogLines(folder_.path()).isEmpty());
-    EXPECT_EQ(HttpGetText(clients, {QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/x"), {}}), QString());
+    EXPECT_EQ(HttpGetText(clients, {QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/x"), {}}),
+              QString());
     testsupport::ScopedCaBundle untrusted(QStringLiteral("/nonexistent-ca.pem"));
     NetdiskClients distrusting(account_);
     EXPECT_EQ(HttpGetText(distrusting, {account_.oauthSite, QStringLiteral("/text/200"), {}}), QString());
@@ -154,12 +155,17 @@ TEST_F(NetdiskPeerTest, CodeGrantStoresTokensProtectedAndRefreshSendsNoRedirect)
 
     const os::IniFile ini(folder_.filePath(QStringLiteral("config.ini")));
     const QString section = QStringLiteral("Baidu_NetDisk_Cfg");
-    EXPECT_TRUE(os::ValueProtector::IsProtected(ini.ReadString(section, QStringLiteral("B_N_access_token"), {})));
-    EXPECT_TRUE(os::ValueProtector::IsProtected(ini.ReadString(section, QStringLiteral("B_N_refresh_token"), {})));
-    EXPECT_EQ(os::ReadProtectedString(ini, section, QStringLiteral("B_N_access_token")), QStringLiteral("AT-code"));
-    EXPECT_EQ(os::ReadProtectedString(ini, section, QStringLiteral("B_N_refresh_token")), QStringLiteral("RT-code"));
+    EXPECT_TRUE(
+        os::ValueProtector::IsProtected(ini.ReadString(section, QStringLiteral("B_N_access_token"), {})));
+    EXPECT_TRUE(
+        os::ValueProtector::IsProtected(ini.ReadString(section, QStringLiteral("B_N_refresh_token"), {})));
+    EXPECT_EQ(os::ReadProtectedString(ini, section, QStringLiteral("B_N_access_token")),
+              QStringLiteral("AT-code"));
+    EXPECT_EQ(os::ReadProtectedString(ini, section, QStringLiteral("B_N_refresh_token")),
+              QStringLiteral("RT-code"));
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("B_N_expires_in"), {}), QStringLiteral("2592000"));
-    EXPECT_EQ(ini.ReadString(section, QStringLiteral("B_N_date_token"), {}), QStringLiteral("2026-03-29 08:00:05"));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("B_N_date_token"), {}),
+              QStringLiteral("2026-03-29 08:00:05"));
 
     EXPECT_EQ(GetNetdiskToken(account_, clients, 2), QString());
     EXPECT_EQ(account_.accessToken, QStringLiteral("AT-refresh"));
@@ -178,10 +184,12 @@ TEST_F(NetdiskPeerTest, FailedGrantsReturnTheirTextAndChangeNothing)
         bool logged;
     };
     const Case cases[] = {
-        {QStringLiteral("refused"), QStringLiteral("获取Token失败！详细信息：invalid_grant[bad code]"), false},
+        {QStringLiteral("refused"), QStringLiteral("获取Token失败！详细信息：invalid_grant[bad code]"),
+         false},
         {QStringLiteral("html"), QStringLiteral("获取Token失败！详细信息：<html>oops</html>"), false},
         {QStringLiteral("emptytoken"), QStringLiteral("获取Token失败！Token为空！"), false},
-        {QStringLiteral("badexpiry"), QStringLiteral("获取Token失败！详细信息：应答中的 expires_in 不是整数"), true},
+        {QStringLiteral("badexpiry"), QStringLiteral("获取Token失败！详细信息：应答中的 expires_in 不是整数"),
+         true},
     };
     NetdiskClients clients(account_);
     for (const Case &c : cases) {
@@ -204,20 +212,24 @@ TEST_F(NetdiskPeerTest, FailedGrantsReturnTheirTextAndChangeNothing)
     EXPECT_EQ(log.filter(QStringLiteral("[S_10002]")).size(), 1);
     EXPECT_EQ(log.filter(QStringLiteral("[S_10003]")).size(), 1);
     for (const QString &line : log)
-        EXPECT_FALSE(line.contains(Secret) || line.contains(QStringLiteral("client_secret"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(Secret) || line.contains(QStringLiteral("client_secret")))
+            << line.toStdString();
 }
 
 TEST_F(NetdiskPeerTest, TestModeAuthorisesAndStoresTheVerificationFile)
 {
     account_.folder = QStringLiteral("a/b");
-    EXPECT_EQ(Upload({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w")}, TestMode),
+    EXPECT_EQ(Upload({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w")},
+                     TestMode),
               QString());
     const QString local = folder_.filePath(NetdiskTestFileName);
     EXPECT_EQ(list_, (QStringList{QString(), local}));
-    const QByteArray expected = QStringLiteral("华联超市，您好：\r\n这是一份来自Vorla软件数据备份测试，备份数据将上传到您的百度网盘上。\r\n"
-                                               "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的百度网盘上！\r\n"
-                                               "2026-03-29 08:00:05\r\n")
-                                    .toUtf8();
+    const QByteArray expected =
+        QStringLiteral(
+            "华联超市，您好：\r\n这是一份来自Vorla软件数据备份测试，备份数据将上传到您的百度网盘上。\r\n"
+            "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的百度网盘上！\r\n"
+            "2026-03-29 08:00:05\r\n")
+            .toUtf8();
     EXPECT_EQ(ReadAll(local), expected);
     EXPECT_EQ(state_.remotePath, QStringLiteral("/apps/Tarvelo/a/b/") + NetdiskTestFileName);
     EXPECT_EQ(ReadAll(Stored(state_.remotePath)), expected);
@@ -246,10 +258,12 @@ TEST_F(NetdiskPeerTest, TokenAgeDecidesOnARefresh)
         account_.accessToken = QStringLiteral("AT-stored");
         account_.refreshToken = QStringLiteral("RT-code");
         account_.tokenDate = c.tokenDate;
-        EXPECT_EQ(Upload({QString(), archive, QStringLiteral("10.1.zip")}), QString()) << c.tokenDate.toStdString();
+        EXPECT_EQ(Upload({QString(), archive, QStringLiteral("10.1.zip")}), QString())
+            << c.tokenDate.toStdString();
         tokenRequests += c.refresh ? 1 : 0;
         EXPECT_EQ(Requests(QStringLiteral("token")).size(), tokenRequests) << c.tokenDate.toStdString();
-        EXPECT_EQ(account_.accessToken, c.refresh ? QStringLiteral("AT-refresh") : QStringLiteral("AT-stored"));
+        EXPECT_EQ(account_.accessToken,
+                  c.refresh ? QStringLiteral("AT-refresh") : QStringLiteral("AT-stored"));
     }
     EXPECT_EQ(testsupport::ErrorLogLines(folder_.path()).filter(QStringLiteral("[S_10004]")).size(), 1);
 }
@@ -260,8 +274,15 @@ TEST_F(NetdiskPeerTest, ArchivesAreCutInBlocksAndNumberedByListPosition)
     account_.tokenDate = QStringLiteral("2026-03-28 10:00:00");
     const QString two = WriteRandomFile(dir_.path() + QStringLiteral("/两块.zip"), NetdiskBlockSize + 1, 4);
     const QString empty = WriteRandomFile(dir_.path() + QStringLiteral("/empty.zip"), 0, 5);
-    const QStringList list{QString(), two, QStringLiteral("10.1.zip"), QString(), dir_.path() + QStringLiteral("/gone.zip"),
-                           QStringLiteral("10.1.zip"), QString(), empty, QStringLiteral("10.1.zip")};
+    const QStringList list{QString(),
+                           two,
+                           QStringLiteral("10.1.zip"),
+                           QString(),
+                           dir_.path() + QStringLiteral("/gone.zip"),
+                           QStringLiteral("10.1.zip"),
+                           QString(),
+                           empty,
+                           QStringLiteral("10.1.zip")};
     EXPECT_EQ(Upload(list), QStringLiteral("序号4：上传图文失败！原始图文不存在！"));
     EXPECT_EQ(list_, list);
     EXPECT_EQ(ReadAll(Stored(QStringLiteral("/apps/Tarvelo/两块.zip"))), ReadAll(two));
@@ -294,9 +315,11 @@ TEST_F(NetdiskPeerTest, StepFailuresGiveTheirTextsAndStopThatFile)
         int blocksSent;
     };
     const Case cases[] = {
-        {QStringLiteral("precreate-html.zip"), 10, QStringLiteral("序号1：预上传失败！详细信息：<html>bad gateway</html>"), 0},
+        {QStringLiteral("precreate-html.zip"), 10,
+         QStringLiteral("序号1：预上传失败！详细信息：<html>bad gateway</html>"), 0},
         {QStringLiteral("nomd5-block-1.zip"), 2 * NetdiskBlockSize + 5,
-         QStringLiteral("序号1：分片1上传解析md5失败！详细信息：{\"error_code\": 31363, \"request_id\": 1}"), 2},
+         QStringLiteral("序号1：分片1上传解析md5失败！详细信息：{\"error_code\": 31363, \"request_id\": 1}"),
+         2},
         {QStringLiteral("create-errno.zip"), 10, QStringLiteral("序号1：创建图文失败！详细信息：-8"), 1},
         {QStringLiteral("string-errno.zip"), 10, QString(), 1},
     };
@@ -314,15 +337,18 @@ TEST_F(NetdiskPeerTest, StepFailuresGiveTheirTextsAndStopThatFile)
 
     account_.uploadSite = QStringLiteral("https://127.0.0.1:9");
     const QString archive = WriteRandomFile(dir_.path() + QStringLiteral("/a.zip"), 10, 7);
-    EXPECT_TRUE(Upload({QString(), archive, QStringLiteral("10.1.zip")}).startsWith(QStringLiteral("序号1：上传失败！详细信息：")));
-    EXPECT_EQ(testsupport::ErrorLogLines(folder_.path()).filter(QStringLiteral("[S_10006] [0_-1_-1]")).size(), 1);
+    EXPECT_TRUE(Upload({QString(), archive, QStringLiteral("10.1.zip")})
+                    .startsWith(QStringLiteral("序号1：上传失败！详细信息：")));
+    EXPECT_EQ(testsupport::ErrorLogLines(folder_.path()).filter(QStringLiteral("[S_10006] [0_-1_-1]")).size(),
+              1);
 }
 
 TEST_F(NetdiskPeerTest, StoppedUploadCreatesNothing)
 {
     account_.accessToken = QStringLiteral("AT-stored");
     account_.tokenDate = QStringLiteral("2026-03-28 10:00:00");
-    const QString archive = WriteRandomFile(dir_.path() + QStringLiteral("/big.zip"), 3 * NetdiskBlockSize, 8);
+    const QString archive =
+        WriteRandomFile(dir_.path() + QStringLiteral("/big.zip"), 3 * NetdiskBlockSize, 8);
     std::atomic<bool> stop{false};
     TransferObserver observer;
     observer.stop = &stop;
@@ -366,6 +392,7 @@ TEST_F(NetdiskPeerTest, LargeArchiveUploadedInBlocksWithDigestListsChecked)
     EXPECT_EQ(Upload({QString(), archive, QStringLiteral("10.1.zip")}, BackupMode, observer), QString());
     EXPECT_EQ(lastDone, size);
     EXPECT_EQ(Requests(QStringLiteral("block")).size(), 48);
-    EXPECT_EQ(ReadAll(Stored(QStringLiteral("/apps/Tarvelo/200MB.zip.md5"))), HashFileLower(archive).toLatin1());
+    EXPECT_EQ(ReadAll(Stored(QStringLiteral("/apps/Tarvelo/200MB.zip.md5"))),
+              HashFileLower(archive).toLatin1());
     RecordProperty("upload_ms", static_cast<int>(timer.elapsed()));
 }

@@ -9,7 +9,8 @@
 namespace testsupport
 {
 
-PeerProcess::PeerProcess(const QString &kind, const QStringList &arguments) : process_(std::make_unique<QProcess>())
+PeerProcess::PeerProcess(const QString &kind, const QStringList &arguments)
+    : process_(std::make_unique<QProcess>())
 {
     const QString script = QStringLiteral(TRANSPORT_PEERS_SCRIPT);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -38,10 +39,10 @@ TestCertificate MakeTestCertificate(const QString &folder)
     TestCertificate made{folder + QStringLiteral("/peer-cert.pem"), folder + QStringLiteral("/peer-key.pem")};
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), made.key, QStringLiteral("-out"),
-                   made.certificate, QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), made.key,
+                   QStringLiteral("-out"), made.certificate, QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
                    QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         throw std::runtime_error("openssl could not make the test certificate");

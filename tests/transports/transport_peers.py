@@ -98,7 +98,14 @@ def run_ftp(args):
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 
-    class Handler(FTPHandler):
+    base = FTPHandler
+    if args.cert:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+        base.certfile = args.cert
+        base.keyfile = args.key
+
+    class Handler(base):
         def on_file_received(self, file):
             with open(os.path.join(args.out, "commands.log"), "a", encoding="utf-8") as f:
                 f.write("RECEIVED %s\n" % os.path.relpath(file, args.root))

@@ -163,6 +163,8 @@ size_t CurlEasy::ReadUpload(char *buffer, size_t size, size_t count, void *self)
 int CurlEasy::Progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t upNow)
 {
     auto *easy = static_cast<CurlEasy *>(self);
+    if (easy->observer_ == nullptr)
+        return 0;
     if (easy->observer_->StopRequested()) {
         easy->cancelled_ = true;
         return 1;
@@ -179,13 +181,16 @@ void CurlEasy::Perform()
     sourceFailure_ = nullptr;
     pendingLine_.clear();
     const CURLcode code = curl_easy_perform(handle_);
+    // The observer is the caller's for this transfer only.
+    observer_ = nullptr;
+    curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 1L);
     if (sourceFailure_)
         std::rethrow_exception(sourceFailure_);
     if (cancelled_)
         throw TransferCancelled();
     if (code != CURLE_OK) {
         const QString detail = errorBuffer_[0] != '\0' ? QString::fromUtf8(errorBuffer_)
-                                                        : QString::fromUtf8(curl_easy_strerror(code));
+                                                       : QString::fromUtf8(curl_easy_strerror(code));
         throw NetError(detail.trimmed());
     }
 }

@@ -16,8 +16,8 @@ namespace
 bool IsFinalReply(const QByteArray &line)
 {
     return line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-           std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
-           line[3] == ' ';
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == ' ';
 }
 
 } // namespace
@@ -28,7 +28,8 @@ FtpFolder::FtpFolder(const QString &path)
     levels = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-FtpSession::FtpSession(FtpSettings settings) : settings_(std::move(settings)), curl_(std::make_unique<CurlEasy>())
+FtpSession::FtpSession(FtpSettings settings)
+    : settings_(std::move(settings)), curl_(std::make_unique<CurlEasy>())
 {
     const QByteArray ace = QUrl::toAce(settings_.host);
     if (ace.isEmpty() || ace.contains('/') || ace.contains('@') || ace.contains('?') || ace.contains('#'))

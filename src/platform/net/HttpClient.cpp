@@ -50,7 +50,8 @@ QByteArray HttpAddress::Encoded() const
     return url;
 }
 
-HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)), curl_(std::make_unique<CurlEasy>())
+HttpClient::HttpClient(HttpSettings settings)
+    : settings_(std::move(settings)), curl_(std::make_unique<CurlEasy>())
 {
     curl_->Set(CURLOPT_COOKIEFILE, ""); // cookies kept in memory for this client
 }

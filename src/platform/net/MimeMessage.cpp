@@ -87,7 +87,8 @@ void MimeMessage::Open()
             head.clear();
             auto file = std::make_unique<QFile>(attachment.path);
             if (!file->open(QIODevice::ReadOnly))
-                throw NetError(QStringLiteral("无法打开文件 %1：%2").arg(attachment.path, file->errorString()));
+                throw NetError(
+                    QStringLiteral("无法打开文件 %1：%2").arg(attachment.path, file->errorString()));
             const qint64 fileSize = file->size();
             segments_.push_back({QByteArray(), std::move(file), fileSize});
         }
@@ -113,8 +114,8 @@ bool MimeMessage::FillPending()
         if (fileRead_ < segment.fileSize) {
             const QByteArray chunk = segment.file->read(std::min(FileChunk, segment.fileSize - fileRead_));
             if (chunk.isEmpty())
-                throw NetError(QStringLiteral("无法读取文件 %1：%2").arg(segment.file->fileName(),
-                                                                    segment.file->errorString()));
+                throw NetError(QStringLiteral("无法读取文件 %1：%2")
+                                   .arg(segment.file->fileName(), segment.file->errorString()));
             fileRead_ += chunk.size();
             pending_ = Base64Lines(chunk);
             return true;

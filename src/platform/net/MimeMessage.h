@@ -41,8 +41,8 @@ class MimeMessage
 
   private:
     struct Segment {
-        QByteArray text;              // literal bytes, or
-        std::unique_ptr<QFile> file;  // a file sent as Base64 lines
+        QByteArray text;             // literal bytes, or
+        std::unique_ptr<QFile> file; // a file sent as Base64 lines
         qint64 fileSize = 0;
     };
     bool FillPending();

@@ -77,7 +77,8 @@ void SendMail(const SmtpSettings &settings, MimeMessage &message, const Transfer
     } catch (const NetError &error) {
         if (lastRefusal.isEmpty())
             throw;
-        throw NetError(error.Message() + QStringLiteral(" (") + QString::fromUtf8(lastRefusal) + QLatin1Char(')'));
+        throw NetError(error.Message() + QStringLiteral(" (") + QString::fromUtf8(lastRefusal) +
+                       QLatin1Char(')'));
     }
 }
 

@@ -27,7 +27,8 @@ QString SendBackupMail(QString &result, TClt_DM1 &dataModule, int mode, const ne
     return SendBackupMail(result, settings, dataModule.BackupFileList, mode, observer);
 }
 
-QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode, const net::TransferObserver &observer)
+QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode,
+                        const net::TransferObserver &observer)
 {
     FtpBackupSettings settings;
     settings.host = dataModule.F_host;
@@ -47,7 +48,8 @@ QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode, const n
     return result;
 }
 
-QString UploadBackupNetdisk(QString &result, TClt_DM1 &dataModule, int mode, const net::TransferObserver &observer)
+QString UploadBackupNetdisk(QString &result, TClt_DM1 &dataModule, int mode,
+                            const net::TransferObserver &observer)
 {
     NetdiskAccount account;
     account.code = dataModule.B_N_code;

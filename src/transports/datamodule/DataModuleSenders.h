@@ -18,8 +18,10 @@ namespace transports
 net::TransferObserver DataModuleObserver(TClt_DM1 &dataModule,
                                          std::function<void(qint64 done, qint64 total)> progress = {});
 
-QString SendBackupMail(QString &result, TClt_DM1 &dataModule, int mode, const net::TransferObserver &observer);
-QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode, const net::TransferObserver &observer);
+QString SendBackupMail(QString &result, TClt_DM1 &dataModule, int mode,
+                       const net::TransferObserver &observer);
+QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode,
+                        const net::TransferObserver &observer);
 // Also writes new tokens to the data module (and config.ini) when the token service got some.
 QString UploadBackupNetdisk(QString &result, TClt_DM1 &dataModule, int mode,
                             const net::TransferObserver &observer);
