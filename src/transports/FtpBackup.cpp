@@ -16,11 +16,6 @@ namespace
 
 const QString PartSuffix = QStringLiteral(".part");
 
-QString Numbered(int fileNo, const QString &text)
-{
-    return QStringLiteral("序号") + QString::number(fileNo) + text;
-}
-
 // Sends bytes [from, to) of the open file with one append.
 void AppendRange(net::FtpSession &session, const net::FtpFolder &folder, const QString &remoteName,
                  QFile &file, qint64 from, qint64 to, qint64 total, const TransferObserver &observer)
@@ -66,8 +61,8 @@ QString FtpFileExists(net::FtpSession &session, const net::FtpFolder &folder, bo
         return QString();
     } catch (const net::NetError &error) {
         WriteTransportLog(error.Message(), logcode::FtpFileCheck);
-        return Numbered(state.TransferFileNo,
-                        QStringLiteral("：ftp服务器上图文不存在！详细信息：") + error.Message());
+        return NumberedText(state.TransferFileNo,
+                            QStringLiteral("：ftp服务器上图文不存在！详细信息：") + error.Message());
     }
 }
 
@@ -120,7 +115,7 @@ QString FtpBlockUpload(net::FtpSession &session, const net::FtpFolder &folder, F
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::FtpBlockUpload);
-        return Numbered(state.TransferFileNo, QStringLiteral("：上传失败！详细信息：") + message);
+        return NumberedText(state.TransferFileNo, QStringLiteral("：上传失败！详细信息：") + message);
     }
 }
 
@@ -168,14 +163,14 @@ QString UploadBackupFtp(QString &result, const FtpBackupSettings &settings, QStr
             if (QFileInfo(state.TransferFile).isFile())
                 result += FtpBlockUpload(session, folder, state, observer);
             else
-                result += Numbered(state.TransferFileNo, QStringLiteral("：上传图文失败！原始图文不存在！"));
+                result += MissingFileText(state.TransferFileNo);
         }
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::FtpUploader);
-        result = mode == TestMode
-                     ? QStringLiteral("验证失败！详细信息：") + message
-                     : Numbered(state.TransferFileNo, QStringLiteral("：上传图文失败！详细信息：") + message);
+        result = mode == TestMode ? QStringLiteral("验证失败！详细信息：") + message
+                                  : NumberedText(state.TransferFileNo,
+                                                 QStringLiteral("：上传图文失败！详细信息：") + message);
     }
     return result;
 }

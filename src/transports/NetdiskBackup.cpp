@@ -17,11 +17,6 @@ namespace transports
 namespace
 {
 
-QString Numbered(int fileNo, const QString &text)
-{
-    return QStringLiteral("序号") + QString::number(fileNo) + text;
-}
-
 QByteArray JsonList(const QStringList &items)
 {
     json::Value list = json::Value::EmptyArray();
@@ -101,15 +96,15 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
         const QString precreateText = QString::fromUtf8(precreate.body);
         const std::optional<json::Value> precreateReply = json::Parse(precreate.body);
         if (!precreateReply)
-            return Numbered(state.fileNo, QStringLiteral("：预上传失败！详细信息：") + precreateText);
+            return NumberedText(state.fileNo, QStringLiteral("：预上传失败！详细信息：") + precreateText);
         const std::optional<QString> uploadId = MemberText(precreateReply, QStringLiteral("uploadid"));
         if (!uploadId)
-            return Numbered(state.fileNo,
-                            QStringLiteral("：预上传解析uploadid失败！详细信息：") + precreateText);
+            return NumberedText(state.fileNo,
+                                QStringLiteral("：预上传解析uploadid失败！详细信息：") + precreateText);
         state.uploadId = *uploadId;
         if (state.uploadId.isEmpty())
-            return Numbered(state.fileNo,
-                            QStringLiteral("：预上传获取uploadid失败！详细信息：") + precreateText);
+            return NumberedText(state.fileNo,
+                                QStringLiteral("：预上传获取uploadid失败！详细信息：") + precreateText);
 
         QStringList serverDigests;
         for (state.blockIndex = 0; state.blockIndex < state.blockCount; ++state.blockIndex) {
@@ -139,13 +134,14 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                 state.blockMd5 = *md5;
             const QString blockText = QStringLiteral("：分片") + QString::number(state.blockIndex);
             if (!parsed)
-                return Numbered(state.fileNo, blockText + QStringLiteral("上传失败！详细信息：") + replyText);
+                return NumberedText(state.fileNo,
+                                    blockText + QStringLiteral("上传失败！详细信息：") + replyText);
             if (!md5)
-                return Numbered(state.fileNo,
-                                blockText + QStringLiteral("上传解析md5失败！详细信息：") + replyText);
+                return NumberedText(state.fileNo,
+                                    blockText + QStringLiteral("上传解析md5失败！详细信息：") + replyText);
             if (md5->isEmpty())
-                return Numbered(state.fileNo,
-                                blockText + QStringLiteral("上传获取md5失败！详细信息：") + replyText);
+                return NumberedText(state.fileNo,
+                                    blockText + QStringLiteral("上传获取md5失败！详细信息：") + replyText);
             serverDigests.append(*md5);
         }
 
@@ -163,17 +159,17 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                                        {"mode", "3", {}}});
         const std::optional<json::Value> createReply = json::Parse(create.body);
         if (!createReply)
-            return Numbered(state.fileNo,
-                            QStringLiteral("：创建图文失败！详细信息：") + QString::fromUtf8(create.body));
+            return NumberedText(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") +
+                                                  QString::fromUtf8(create.body));
         const QString errorNumber = MemberText(createReply, QStringLiteral("errno")).value_or(QString());
         if (errorNumber != QLatin1String("0"))
-            return Numbered(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") + errorNumber);
+            return NumberedText(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") + errorNumber);
         observer.Report(state.fileSize, state.fileSize);
         return QString();
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::NetdiskChunk);
-        return Numbered(state.fileNo, QStringLiteral("：上传失败！详细信息：") + message);
+        return NumberedText(state.fileNo, QStringLiteral("：上传失败！详细信息：") + message);
     }
 }
 
@@ -226,12 +222,12 @@ QString UploadBackupNetdisk(QString &result, NetdiskAccount &account, QStringLis
             if (QFileInfo(localPath).isFile())
                 result += NetdiskChunkUpload(account, clients, state, observer);
             else
-                result += Numbered(state.fileNo, QStringLiteral("：上传图文失败！原始图文不存在！"));
+                result += MissingFileText(state.fileNo);
         }
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::NetdiskFileLoop);
-        result = Numbered(state.fileNo, QStringLiteral("：上传图文失败！详细信息：") + message);
+        result = NumberedText(state.fileNo, QStringLiteral("：上传图文失败！详细信息：") + message);
     }
     return result;
 }

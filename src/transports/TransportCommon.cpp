@@ -33,6 +33,16 @@ QString FolderPart(const QString &path)
     return separator < 0 ? QString() : path.left(separator);
 }
 
+QString NumberedText(int fileNo, const QString &text)
+{
+    return QStringLiteral("序号") + QString::number(fileNo) + text;
+}
+
+QString MissingFileText(int fileNo)
+{
+    return NumberedText(fileNo, QStringLiteral("：上传图文失败！原始图文不存在！"));
+}
+
 void WriteTransportLog(const QString &message, const QString &code)
 {
     WriteErrorLog(message, code, -1, -1);

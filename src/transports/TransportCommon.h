@@ -38,6 +38,12 @@ QString FileNamePart(const QString &path);
 // The text before the last "\", "/" or ":", without that separator.
 QString FolderPart(const QString &path);
 
+// A per-file text: "序号" + the file's number (its list position) + text, which begins with "：".
+QString NumberedText(int fileNo, const QString &text);
+
+// The per-file text of a listed file that is not on disk.
+QString MissingFileText(int fileNo);
+
 // One entry of the senders' error log: the third number is -1 for every transport entry.
 void WriteTransportLog(const QString &message, const QString &code);
 

@@ -18,32 +18,19 @@
 
 using namespace transports;
 using testsupport::PeerProcess;
+using testsupport::ReadFileBytes;
+using testsupport::WriteRandomFile;
 
 namespace
 {
 
 const QString Separator(140, QLatin1Char('-'));
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QByteArray RandomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char &c : bytes)
-        c = static_cast<char>(generator.bounded(256));
-    return bytes;
 }
 
 // A program folder, a certificate and a mail peer in its own output folder.
@@ -85,7 +72,8 @@ class MailPeerTest : public ::testing::Test
 
     QJsonObject ReceivedMail(int n) const
     {
-        return QJsonDocument::fromJson(ReadAll(outFolder() + QStringLiteral("/mail%1.json").arg(n))).object();
+        return QJsonDocument::fromJson(ReadFileBytes(outFolder() + QStringLiteral("/mail%1.json").arg(n)))
+            .object();
     }
     bool AnyMailReceived() const { return QFile::exists(outFolder() + QStringLiteral("/mail1.json")); }
 
@@ -184,7 +172,7 @@ TEST_F(MailPeerTest, ArchivesArriveByteForByteAsAttachments)
     StartPeer(true, true);
     const QString first = dir_.path() + QStringLiteral("/2026-10-30_手动备份.zip");
     const QString second = dir_.path() + QStringLiteral("/second.zip");
-    WriteBytes(first, RandomBytes(300001));                          // not a whole number of Base64 lines
+    WriteRandomFile(first, 300001, 7);                               // not a whole number of Base64 lines
     WriteBytes(second, QByteArray("PK\x03\x04 small\r\n.\r\n", 17)); // a lone dot line inside
     QStringList list{QString(), first,  QStringLiteral("10.1.zip"),
                      QString(), second, QStringLiteral("x/10.1.zip")};
@@ -200,7 +188,8 @@ TEST_F(MailPeerTest, ArchivesArriveByteForByteAsAttachments)
         const QJsonObject attachment = attachments[k].toObject();
         EXPECT_EQ(attachment[QStringLiteral("filename")].toString(), QStringLiteral("10.1.zip"));
         EXPECT_EQ(attachment[QStringLiteral("type")].toString(), QStringLiteral("application/octet-stream"));
-        EXPECT_EQ(ReadAll(attachment[QStringLiteral("path")].toString()), ReadAll(sources[k])) << k;
+        EXPECT_EQ(ReadFileBytes(attachment[QStringLiteral("path")].toString()), ReadFileBytes(sources[k]))
+            << k;
     }
     EXPECT_TRUE(mail[QStringLiteral("body")].toString().contains(
         QStringLiteral("备份名称：2026-10-30_手动备份.zip\r\n")));

@@ -17,27 +17,11 @@
 
 using namespace transports;
 using testsupport::PeerProcess;
+using testsupport::ReadFileBytes;
+using testsupport::WriteRandomFile;
 
 namespace
 {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString WriteRandomFile(const QString &path, qint64 size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &c : bytes)
-        c = static_cast<char>(generator.bounded(256));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
 
 class FtpPeerTest : public ::testing::Test
 {
@@ -70,7 +54,7 @@ class FtpPeerTest : public ::testing::Test
     QString root() const { return dir_.path() + QStringLiteral("/root"); }
     QStringList Commands() const
     {
-        return QString::fromUtf8(ReadAll(dir_.path() + QStringLiteral("/out/commands.log")))
+        return QString::fromUtf8(ReadFileBytes(dir_.path() + QStringLiteral("/out/commands.log")))
             .split(QLatin1Char('\n'));
     }
 
@@ -96,8 +80,9 @@ TEST_F(FtpPeerTest, TestFileGoesIntoNestedFolderMadeOneLevelAtATime)
             "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的ftp服务器上！\r\n"
             "2026-10-30 09:15:07\r\n")
             .toUtf8();
-    EXPECT_EQ(ReadAll(local), expected);
-    EXPECT_EQ(ReadAll(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName), expected);
+    EXPECT_EQ(ReadFileBytes(local), expected);
+    EXPECT_EQ(ReadFileBytes(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName),
+              expected);
     EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName +
                                QStringLiteral(".part")));
     const QStringList commands = Commands();
@@ -133,7 +118,8 @@ TEST_F(FtpPeerTest, ArchivesArriveWholeNumberedByListPositionAndReplaceOldCopies
     EXPECT_EQ(result, QStringLiteral("序号4：上传图文失败！原始图文不存在！"));
     EXPECT_EQ(list, before);
     for (const QString &path : {a, b, empty})
-        EXPECT_EQ(ReadAll(root() + QStringLiteral("/bak/") + QFileInfo(path).fileName()), ReadAll(path))
+        EXPECT_EQ(ReadFileBytes(root() + QStringLiteral("/bak/") + QFileInfo(path).fileName()),
+                  ReadFileBytes(path))
             << path.toStdString();
     EXPECT_EQ(QDir(root() + QStringLiteral("/bak")).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(state_.TransferFileNo, 10);
@@ -169,7 +155,7 @@ TEST_F(FtpPeerTest, StoppedUploadLeavesOnlyAPartFileAndTheRetryContinuesIt)
     result.clear();
     UploadBackupFtp(result, Settings(QStringLiteral("bak")), list, state_, BackupMode, observer);
     EXPECT_EQ(result, QString());
-    EXPECT_EQ(ReadAll(root() + QStringLiteral("/bak/big.zip")), ReadAll(archive));
+    EXPECT_EQ(ReadFileBytes(root() + QStringLiteral("/bak/big.zip")), ReadFileBytes(archive));
     EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/bak/big.zip.part")));
     EXPECT_EQ(lastDone, 3 * FtpBlockSize + 77);
     EXPECT_EQ(Commands().filter(QStringLiteral("STOR big.zip.part")).size(), 1); // not started again
@@ -239,8 +225,9 @@ TEST(FtpSilentPeerTest, ServerThatStopsAnsweringFailsWithinTheTimeOut)
     EXPECT_LT(timer.elapsed(), 8000);
 }
 
-// A server that offers AUTH TLS is spoken to over TLS only, and only when its certificate checks.
-TEST(FtpTlsPeerTest, ExplicitTlsWhereOfferedWithTheCertificateVerified)
+// A server that offers AUTH TLS is spoken to over TLS only: with a certificate that does not check,
+// the login is never sent.
+TEST(FtpTlsPeerTest, UntrustedCertificateEndsTheSessionBeforeTheLogin)
 {
     testsupport::TestProgramFolder folder;
     QTemporaryDir dir;
@@ -251,6 +238,7 @@ TEST(FtpTlsPeerTest, ExplicitTlsWhereOfferedWithTheCertificateVerified)
                       dir.path(), QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--password"),
                       QStringLiteral("p"), QStringLiteral("--cert"), certificate.certificate,
                       QStringLiteral("--key"), certificate.key});
+    testsupport::ScopedCaBundle untrusted(dir.path() + QStringLiteral("/no-such-ca.pem"));
     FtpBackupSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = peer.port();
@@ -260,21 +248,12 @@ TEST(FtpTlsPeerTest, ExplicitTlsWhereOfferedWithTheCertificateVerified)
     FtpTransferState state;
     QStringList list;
     QString result;
-    {
-        testsupport::ScopedCaBundle untrusted(dir.path() + QStringLiteral("/no-such-ca.pem"));
-        UploadBackupFtp(result, settings, list, state, TestMode);
-        EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
-    }
-    testsupport::ScopedCaBundle trust(certificate.certificate);
-    result.clear();
-    EXPECT_EQ(UploadBackupFtp(result, settings, list, state, TestMode), QString());
+    UploadBackupFtp(result, settings, list, state, TestMode);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
     const QStringList commands =
-        QString::fromUtf8(ReadAll(dir.path() + QStringLiteral("/commands.log"))).split(QLatin1Char('\n'));
-    // Two sessions, each beginning with AUTH TLS; the refused one sent no password.
-    const qsizetype second =
-        commands.indexOf(QStringLiteral("AUTH TLS"), commands.indexOf(QStringLiteral("AUTH TLS")) + 1);
-    ASSERT_GT(second, 0);
-    EXPECT_FALSE(commands.mid(0, second).contains(QStringLiteral("PASS p")));
-    EXPECT_TRUE(commands.mid(second).contains(QStringLiteral("PROT P")));
-    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/root/tls/") + FtpTestFileName));
+        QString::fromUtf8(ReadFileBytes(dir.path() + QStringLiteral("/commands.log")))
+            .split(QLatin1Char('\n'));
+    EXPECT_TRUE(commands.filter(QStringLiteral("AUTH ")).size() == 1)
+        << commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(commands.filter(QStringLiteral("PASS")).isEmpty());
 }

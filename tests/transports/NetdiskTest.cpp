@@ -24,30 +24,14 @@
 
 using namespace transports;
 using testsupport::PeerProcess;
+using testsupport::ReadFileBytes;
+using testsupport::WriteRandomFile;
 
 namespace
 {
 
 const QString AppKey = QStringLiteral("k7Wm2Qp9Xc4Ld8Rt1Vb6Nz3Hs5Jy0Fg");
 const QString Secret = QStringLiteral("s&cr=t+/%41密");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString WriteRandomFile(const QString &path, qint64 size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &c : bytes)
-        c = static_cast<char>(generator.bounded(256));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
-}
 
 class NetdiskPeerTest : public ::testing::Test
 {
@@ -81,7 +65,7 @@ class NetdiskPeerTest : public ::testing::Test
     QList<QJsonObject> Requests(const QString &kind) const
     {
         QList<QJsonObject> found;
-        for (const QByteArray &line : ReadAll(out() + QStringLiteral("/requests.log")).split('\n')) {
+        for (const QByteArray &line : ReadFileBytes(out() + QStringLiteral("/requests.log")).split('\n')) {
             const QJsonObject entry = QJsonDocument::fromJson(line).object();
             if (entry[QStringLiteral("kind")].toString() == kind)
                 found.append(entry);
@@ -116,8 +100,9 @@ TEST(NetdiskDigestTest, HashFileLowerIsTheLowerCaseMd5OfTheBytes)
     const QString empty = WriteRandomFile(dir.filePath(QStringLiteral("empty")), 0, 1);
     EXPECT_EQ(HashFileLower(empty), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     const QString some = WriteRandomFile(dir.filePath(QStringLiteral("some")), 100000, 2);
-    EXPECT_EQ(HashFileLower(some),
-              QString::fromLatin1(QCryptographicHash::hash(ReadAll(some), QCryptographicHash::Md5).toHex()));
+    EXPECT_EQ(
+        HashFileLower(some),
+        QString::fromLatin1(QCryptographicHash::hash(ReadFileBytes(some), QCryptographicHash::Md5).toHex()));
     EXPECT_THROW(HashFileLower(dir.filePath(QStringLiteral("missing"))), std::runtime_error);
 }
 
@@ -230,9 +215,9 @@ TEST_F(NetdiskPeerTest, TestModeAuthorisesAndStoresTheVerificationFile)
             "请注意当数据备份文件过大时可能会发送不成功，请手动上传到您的百度网盘上！\r\n"
             "2026-03-29 08:00:05\r\n")
             .toUtf8();
-    EXPECT_EQ(ReadAll(local), expected);
+    EXPECT_EQ(ReadFileBytes(local), expected);
     EXPECT_EQ(state_.remotePath, QStringLiteral("/apps/Tarvelo/a/b/") + NetdiskTestFileName);
-    EXPECT_EQ(ReadAll(Stored(state_.remotePath)), expected);
+    EXPECT_EQ(ReadFileBytes(Stored(state_.remotePath)), expected);
     EXPECT_EQ(account_.accessToken, QStringLiteral("AT-code"));
     EXPECT_EQ(QDir(folder_.path()).entryList().filter(QStringLiteral("BlockList")), QStringList());
 
@@ -285,7 +270,7 @@ TEST_F(NetdiskPeerTest, ArchivesAreCutInBlocksAndNumberedByListPosition)
                            QStringLiteral("10.1.zip")};
     EXPECT_EQ(Upload(list), QStringLiteral("序号4：上传图文失败！原始图文不存在！"));
     EXPECT_EQ(list_, list);
-    EXPECT_EQ(ReadAll(Stored(QStringLiteral("/apps/Tarvelo/两块.zip"))), ReadAll(two));
+    EXPECT_EQ(ReadFileBytes(Stored(QStringLiteral("/apps/Tarvelo/两块.zip"))), ReadFileBytes(two));
     EXPECT_TRUE(QFile::exists(Stored(QStringLiteral("/apps/Tarvelo/empty.zip"))));
     const QList<QJsonObject> blocks = Requests(QStringLiteral("block"));
     ASSERT_EQ(blocks.size(), 2);
@@ -392,7 +377,7 @@ TEST_F(NetdiskPeerTest, LargeArchiveUploadedInBlocksWithDigestListsChecked)
     EXPECT_EQ(Upload({QString(), archive, QStringLiteral("10.1.zip")}, BackupMode, observer), QString());
     EXPECT_EQ(lastDone, size);
     EXPECT_EQ(Requests(QStringLiteral("block")).size(), 48);
-    EXPECT_EQ(ReadAll(Stored(QStringLiteral("/apps/Tarvelo/200MB.zip.md5"))),
+    EXPECT_EQ(ReadFileBytes(Stored(QStringLiteral("/apps/Tarvelo/200MB.zip.md5"))),
               HashFileLower(archive).toLatin1());
     RecordProperty("upload_ms", static_cast<int>(timer.elapsed()));
 }

@@ -3,6 +3,8 @@
 #include "platform/net/TlsTrust.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include <stdexcept>
 
@@ -57,6 +59,24 @@ ScopedCaBundle::ScopedCaBundle(const QString &path) : previous_(net::CaBundleFil
 ScopedCaBundle::~ScopedCaBundle()
 {
     net::SetCaBundleFile(previous_);
+}
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString WriteRandomFile(const QString &path, qint64 size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &c : bytes)
+        c = static_cast<char>(generator.bounded(256));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+        throw std::runtime_error("cannot write the test file");
+    return path;
 }
 
 } // namespace testsupport

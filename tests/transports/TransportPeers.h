@@ -2,6 +2,7 @@
 // Loopback peers for the transport tests (transport_peers.py): each runs as a child process from
 // its start to the end of the object.
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -44,5 +45,10 @@ class ScopedCaBundle
   private:
     QString previous_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray ReadFileBytes(const QString &path);
+// A file of size pseudo-random bytes (the same for the same seed); returns path.
+QString WriteRandomFile(const QString &path, qint64 size, quint32 seed);
 
 } // namespace testsupport

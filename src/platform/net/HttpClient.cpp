@@ -74,14 +74,19 @@ void HttpClient::Prepare(const HttpAddress &address, QByteArray &body)
     curl_->CollectBody(&body);
 }
 
+void HttpClient::AppendHeaders(CurlList &headers) const
+{
+    headers.Append("Accept: " + settings_.accept);
+    headers.Append("Accept-Charset: UTF-8");
+    headers.Append("Accept-Language: " + settings_.acceptLanguage);
+}
+
 HttpReply HttpClient::Get(const HttpAddress &address)
 {
     HttpReply reply;
     Prepare(address, reply.body);
     CurlList headers;
-    headers.Append("Accept: " + settings_.accept);
-    headers.Append("Accept-Charset: UTF-8");
-    headers.Append("Accept-Language: " + settings_.acceptLanguage);
+    AppendHeaders(headers);
     curl_->Set(CURLOPT_HTTPHEADER, headers.get());
     curl_->Set(CURLOPT_HTTPGET, 1L);
     curl_->Perform();
@@ -96,9 +101,7 @@ HttpReply HttpClient::PostForm(const HttpAddress &address, const QList<FormPart>
     HttpReply reply;
     Prepare(address, reply.body);
     CurlList headers;
-    headers.Append("Accept: " + settings_.accept);
-    headers.Append("Accept-Charset: UTF-8");
-    headers.Append("Accept-Language: " + settings_.acceptLanguage);
+    AppendHeaders(headers);
     headers.Append("Expect:"); // no 100-continue round trip before each block
     curl_->Set(CURLOPT_HTTPHEADER, headers.get());
     CurlMime form(curl_->get());

@@ -13,6 +13,7 @@ namespace net
 {
 
 class CurlEasy;
+class CurlList;
 
 struct HttpSettings {
     QByteArray userAgent;
@@ -62,6 +63,7 @@ class HttpClient
 
   private:
     void Prepare(const HttpAddress &address, QByteArray &body);
+    void AppendHeaders(CurlList &headers) const;
 
     HttpSettings settings_;
     std::unique_ptr<CurlEasy> curl_;
