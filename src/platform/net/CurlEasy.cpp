@@ -120,6 +120,14 @@ void CurlEasy::Observe(const TransferObserver &observer, qint64 uploadTotal)
     Set(CURLOPT_NOPROGRESS, 0L);
 }
 
+void CurlEasy::ObserveDownload(std::function<bool(qint64, qint64)> onProgress)
+{
+    downloadProgress_ = std::move(onProgress);
+    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::Progress);
+    Set(CURLOPT_XFERINFODATA, this);
+    Set(CURLOPT_NOPROGRESS, 0L);
+}
+
 size_t CurlEasy::WriteBody(char *data, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
@@ -160,9 +168,14 @@ size_t CurlEasy::ReadUpload(char *buffer, size_t size, size_t count, void *self)
     }
 }
 
-int CurlEasy::Progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t upNow)
+int CurlEasy::Progress(void *self, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
     auto *easy = static_cast<CurlEasy *>(self);
+    if (easy->downloadProgress_ && downNow > 0 &&
+        !easy->downloadProgress_(downTotal > 0 ? qint64(downTotal) : -1, qint64(downNow))) {
+        easy->cancelled_ = true;
+        return 1;
+    }
     if (easy->observer_ == nullptr)
         return 0;
     if (easy->observer_->StopRequested()) {
@@ -181,8 +194,9 @@ void CurlEasy::Perform()
     sourceFailure_ = nullptr;
     pendingLine_.clear();
     const CURLcode code = curl_easy_perform(handle_);
-    // The observer is the caller's for this transfer only.
+    // The observers are the caller's for this transfer only.
     observer_ = nullptr;
+    downloadProgress_ = nullptr;
     curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 1L);
     if (sourceFailure_)
         std::rethrow_exception(sourceFailure_);

@@ -61,6 +61,10 @@ class CurlEasy
     // Progress and the stop request of the observer (kept by reference; it must outlive Perform).
     void Observe(const TransferObserver &observer, qint64 uploadTotal);
 
+    // Download progress: called with the announced length (-1 when unknown) and the bytes received
+    // so far, once bytes arrive; returning false stops the transfer (TransferCancelled).
+    void ObserveDownload(std::function<bool(qint64 total, qint64 received)> onProgress);
+
     // Runs the transfer; raises NetError (TransferCancelled when stopped) with the operator's text.
     void Perform();
 
@@ -82,6 +86,7 @@ class CurlEasy
     std::function<size_t(char *, size_t)> source_;
     std::exception_ptr sourceFailure_;
     const TransferObserver *observer_ = nullptr;
+    std::function<bool(qint64, qint64)> downloadProgress_;
     qint64 uploadTotal_ = 0;
     bool cancelled_ = false;
 };
