@@ -13,9 +13,9 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev
   libzxing-dev zint zbar-tools dmtx-utils python3-segno
-  python3 python3-aiosmtpd python3-pyftpdlib python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui
+  python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui
   python3-lunardate
-  poppler-utils file xvfb xauth xdotool imagemagick openbox
+  openssl poppler-utils file xvfb xauth xdotool imagemagick openbox
 )
 bench_packages=(libbenchmark-dev libzint-dev glabels)
 

@@ -58,6 +58,14 @@ TClt_DM1::TClt_DM1()
         NetdiskAppKey = ini.ReadString(section, QStringLiteral("AppKey"), QString());
         NetdiskSecretKey = os::ReadProtectedString(ini, section, QStringLiteral("SecretKey"));
         NetdiskSignKey = os::ReadProtectedString(ini, section, QStringLiteral("SignKey"));
+        NetdiskOAuthSite =
+            ini.ReadString(section, QStringLiteral("OAuthSite"), QStringLiteral("https://openapi.baidu.com"));
+        NetdiskFileApiSite =
+            ini.ReadString(section, QStringLiteral("FileApiSite"), QStringLiteral("https://pan.baidu.com"));
+        NetdiskUploadSite =
+            ini.ReadString(section, QStringLiteral("UploadSite"), QStringLiteral("https://d.pcs.baidu.com"));
+        NetdiskUserAgent =
+            ini.ReadString(section, QStringLiteral("UserAgent"), QStringLiteral("pan.baidu.com"));
 
         // Once the rest is in place: the barcode object kinds templates use, and the report
         // component's data sets, user functions and log.

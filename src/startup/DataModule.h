@@ -58,11 +58,19 @@ class TClt_DM1 : public TBackupConfig, public TGridStyles
     int NetdiskFileNo = 0;
     qint64 NetdiskFileSize = 0;
     QString NetdiskFilePath;
+    QString NetdiskRemotePath;
+    QString NetdiskUploadId;
+    QString NetdiskBlockMd5;
     // The program's application credentials at the netdisk service (settings).
     QString NetdiskAppId;
     QString NetdiskAppKey;
     QString NetdiskSecretKey;
     QString NetdiskSignKey;
+    // The service's addresses (scheme and host) and the User-Agent of its requests (settings).
+    QString NetdiskOAuthSite;
+    QString NetdiskFileApiSite;
+    QString NetdiskUploadSite;
+    QString NetdiskUserAgent;
     std::atomic<bool> TransferStop{false}; // tested by the senders before each archive and block
     QString FtpFilePath;
     int FtpFileNo = 0;
