@@ -108,6 +108,16 @@ TEST_F(RecordsTest, NumbersFollowTheRule)
          "KH-0004"},
         {"percent in the mark is literal", "billmark='K%',codetype='自定义'", "KA-0050 K%-0002", false, "",
          "K%-0003"},
+        // A typed code whose serial no number of the rule can reach (19 digits and more) is not counted.
+        {"typed code with 19 digits does not block", "codetype='自定义'", "KH-0007 KH-9999999999999999999",
+         false, "", "KH-0008"},
+        {"typed code with 30 digits does not block", "codetype='自定义'",
+         "KH-0007 KH-123456789012345678901234567890", false, "", "KH-0008"},
+        {"18 digits still count", "codetype='自定义'", "KH-0007 KH-999999999999999998", false, "",
+         "KH-999999999999999999"},
+        {"leading zeros of a wide serial do not count as digits",
+         "codetype='自定义',startno='0000000000000000000000'", "KH-0000000000000000000041", false, "",
+         "KH-0000000000000000000042"},
     };
     for (const NumberingCase &c : cases) {
         SCOPED_TRACE(c.name);
