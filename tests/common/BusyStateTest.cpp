@@ -172,6 +172,39 @@ TEST(BusyState, SmallWindowsGetASmallerPanel)
     SetBusy(narrow.dialog.get(), false, QString());
 }
 
+TEST(BusyState, AFormInsideASmallMainWindowGetsTheSmallerPanelToo)
+{
+    QMainWindow main;
+    auto *tabs = new QTabWidget(&main);
+    main.setCentralWidget(tabs);
+    auto *list = new QWidget;
+    tabs->addTab(list, QStringLiteral("客户目录"));
+    main.resize(300, 400);
+    main.show();
+    SetBusy(list, true, loading);
+    EXPECT_EQ(BusyOverlayFor(list)->Panel()->size(), QSize(240, 144));
+    SetBusy(list, false, QString());
+}
+
+TEST(BusyState, RepeatedEntriesKeepOneDestroyedConnectionPerForm)
+{
+    struct Form : QWidget {
+        int DestroyedReceivers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+    };
+    Form form;
+    form.resize(600, 400);
+    form.show();
+    const int before = form.DestroyedReceivers();
+    for (int round = 0; round < 20; ++round) {
+        SetBusy(&form, true, loading);
+        SetBusy(&form, true, saving);
+        EXPECT_EQ(form.DestroyedReceivers(), before + 1);
+        SetBusy(&form, false, QString());
+        SetBusy(&form, false, QString());
+    }
+    EXPECT_EQ(form.DestroyedReceivers(), before);
+}
+
 TEST(BusyState, AFailingDataStepStillEndsTheBusyStateBeforeTheResultIsShown)
 {
     Dialog d(QSize(600, 400));
