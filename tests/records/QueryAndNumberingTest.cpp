@@ -11,7 +11,9 @@ TEST_F(RecordsTest, QueryFillsTheMemoryTableAndTheCounters)
 {
     db::MemTable table;
     table.SetIndexFieldNames("name:D");
-    QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid", "unitid<=3");
+    // The counts come back to the caller and are also left in the program-wide counters.
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid", "unitid<=3"),
+              (QueryCounts{3, 1, 1}));
     ASSERT_TRUE(table.Active());
     EXPECT_EQ(table.IndexFieldNames(), "");
     EXPECT_EQ(table.RecordCount(), 3);
@@ -24,8 +26,9 @@ TEST_F(RecordsTest, QueryFillsTheMemoryTableAndTheCounters)
     // No condition selects every row; no match leaves the table open with its columns and no rows.
     QueryToMemTable(table, "aa_unit", "*", "unitid asc", "", "");
     EXPECT_EQ(table.RecordCount(), 12);
-    QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid",
-                    "name='" + QStringLiteral("不存在") + "'");
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid",
+                              "name='" + QStringLiteral("不存在") + "'"),
+              QueryCounts{});
     EXPECT_TRUE(table.Active());
     EXPECT_EQ(table.FieldCount(), 2);
     EXPECT_EQ(table.RecordCount(), 0);
@@ -40,7 +43,8 @@ TEST_F(RecordsTest, FailedQueryIsLoggedWithItsStatementAndLeavesTheTableClosed)
     QueryToMemTable(table, "aa_unit", "*", "unitid asc", "unitid", "");
     ASSERT_EQ(LastQueryRecordCount, 12);
 
-    QueryToMemTable(table, "aa_unit", "nosuchcolumn", "unitid asc", "unitid", "name='秘密'");
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "nosuchcolumn", "unitid asc", "unitid", "name='秘密'"),
+              QueryCounts{});
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(LastQueryRecordCount, 0);
     EXPECT_EQ(LastQueryHadRows, 0);
