@@ -1,0 +1,15 @@
+#include "startup/BackupSettings.h"
+
+void TBackupSettings::Load(const QString &configPath)
+{
+    TBackupConfig loaded;
+    loaded.LoadFromFile(configPath);
+    const std::lock_guard lock(mutex_);
+    values_ = std::move(loaded);
+}
+
+TBackupConfig TBackupSettings::Snapshot() const
+{
+    const std::lock_guard lock(mutex_);
+    return values_;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The program's application credentials at the netdisk service: settings of their own section
+// ([Baidu_NetDisk_App]) that the vendor supplies; the secret ones are stored protected.
+//
+// Threads: read once by the data module at start-up, before any worker exists, and never written
+// afterwards; any thread reads them.
+
+#include <QString>
+
+struct TNetdiskCredentials {
+    QString AppId;
+    QString AppKey;
+    QString SecretKey;
+    QString SignKey;
+
+    static TNetdiskCredentials Load(const QString &configPath);
+};
