@@ -134,15 +134,26 @@ TEST(BusyState, EntriesNestAndTheLatestTextShows)
     EXPECT_EQ(BusyOverlayFor(d.dialog.get()), nullptr);
 }
 
+// A main window of the given size with a list form as its one tab.
+struct MainWindowWithList {
+    explicit MainWindowWithList(QSize size)
+    {
+        auto *tabs = new QTabWidget(&main);
+        main.setCentralWidget(tabs);
+        list = new QWidget;
+        tabs->addTab(list, QStringLiteral("客户目录"));
+        main.resize(size);
+        main.show();
+    }
+    QMainWindow main;
+    QWidget *list;
+};
+
 TEST(BusyState, FormInsideTheMainWindowCoversTheMainWindowAndItsDestructionUncoversIt)
 {
-    QMainWindow main;
-    auto *tabs = new QTabWidget(&main);
-    main.setCentralWidget(tabs);
-    auto *list = new QWidget;
-    tabs->addTab(list, QStringLiteral("客户目录"));
-    main.resize(1000, 700);
-    main.show();
+    MainWindowWithList window(QSize(1000, 700));
+    QMainWindow &main = window.main;
+    QWidget *list = window.list;
 
     SetBusy(list, true, loading);
     WaitOverlay *overlay = BusyOverlayFor(list);
@@ -174,16 +185,10 @@ TEST(BusyState, SmallWindowsGetASmallerPanel)
 
 TEST(BusyState, AFormInsideASmallMainWindowGetsTheSmallerPanelToo)
 {
-    QMainWindow main;
-    auto *tabs = new QTabWidget(&main);
-    main.setCentralWidget(tabs);
-    auto *list = new QWidget;
-    tabs->addTab(list, QStringLiteral("客户目录"));
-    main.resize(300, 400);
-    main.show();
-    SetBusy(list, true, loading);
-    EXPECT_EQ(BusyOverlayFor(list)->Panel()->size(), QSize(240, 144));
-    SetBusy(list, false, QString());
+    MainWindowWithList window(QSize(300, 400));
+    SetBusy(window.list, true, loading);
+    EXPECT_EQ(BusyOverlayFor(window.list)->Panel()->size(), QSize(240, 144));
+    SetBusy(window.list, false, QString());
 }
 
 TEST(BusyState, RepeatedEntriesKeepOneDestroyedConnectionPerForm)
