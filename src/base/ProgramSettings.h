@@ -3,7 +3,8 @@
 // database, and the online update values.
 //
 // Written on the UI thread: at start-up, by the settings loader putting the loaded settings in force
-// (startup/StartupSettings.h) and by the settings dialog; read from any thread.
+// (startup/StartupSettings.h) and by the settings dialog; the online update values also by the update
+// check's worker while the busy state keeps the UI from starting other work. Read from any thread.
 
 #include "base/ProgramConstants.h"
 
