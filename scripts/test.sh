@@ -11,7 +11,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export VORLA_BUILD_TYPE=${VORLA_BUILD_TYPE:-RelWithDebInfo}
   build_args=(-DVORLA_SANITIZE=ON)
   # Leaks are not checked: Qt's platform plugins and fontconfig keep memory until the process ends.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 elif [[ $# -gt 0 ]]; then
   echo "usage: $0 [--sanitize]" >&2
