@@ -57,17 +57,16 @@ sqlite3 *RawOpen(const QString &path)
     return db;
 }
 
-// `setup` runs untimed before every timed run; the raw time is multiplied by `rawScale` when the
-// raw side did only a fraction of the work.
+// `setup` runs untimed before every timed run.
 void Report(
     const char *what, const std::function<void()> &layer, const std::function<void()> &raw,
-    const std::function<void()> &setup = [] {}, double rawScale = 1)
+    const std::function<void()> &setup = [] {})
 {
     double bestLayer = 1e100;
     double bestRaw = 1e100;
     for (int round = 0; round < rounds; ++round) {
         setup();
-        bestRaw = std::min(bestRaw, Seconds(raw) * rawScale);
+        bestRaw = std::min(bestRaw, Seconds(raw));
         setup();
         bestLayer = std::min(bestLayer, Seconds(layer));
     }
@@ -92,36 +91,34 @@ int main()
         create.ExecSql(QString::fromLatin1(schema));
     }
 
-    // 1. Pooled connect/disconnect, beside opening and closing the file each time (what a worker
-    //    would do without the pool).
+    // 1. Pooled connect, one short read and disconnect, beside the same read on a raw handle kept open
+    //    (what the pool does for a worker: the file is opened once and its handle reused).
     db::ConnectionManager manager;
     manager.AddConnectionDef(QStringLiteral("bench"), QStringLiteral("MSAcc"),
                              {QStringLiteral("DriverID=MSAcc"), QStringLiteral("Database=") + layerFile,
                               QStringLiteral("POOL_CleanupTimeout=36000"),
                               QStringLiteral("POOL_ExpireTimeout=600000"),
                               QStringLiteral("POOL_MaximumItems=1000"), QStringLiteral("Pooled=True")});
-    const QByteArray rawPath = rawFile.toUtf8();
+    const char *firstRead = "select count(*) from sqlite_master";
+    sqlite3 *kept = RawOpen(rawFile);
     Report(
-        "pooled connect+disconnect x100000",
+        "pooled connect+read+disconnect x100000",
         [&] {
             db::Connection connection;
             connection.SetConnectionDefName(QStringLiteral("bench"));
             for (int i = 0; i < connectCount; ++i) {
                 connection.Connect();
+                Check(sqlite3_exec(connection.Handle(), firstRead, nullptr, nullptr, nullptr),
+                      connection.Handle());
                 connection.Disconnect();
             }
         },
         [&] {
-            for (int i = 0; i < connectCount / 100; ++i) {
-                sqlite3 *db = nullptr;
-                sqlite3_open_v2(rawPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                nullptr);
-                sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            }
-        },
-        [] {}, 100);
-    std::printf("  (raw: sqlite3_open_v2 + first read + sqlite3_close, 1000 times, scaled to 100000)\n");
+            for (int i = 0; i < connectCount; ++i)
+                Check(sqlite3_exec(kept, firstRead, nullptr, nullptr, nullptr), kept);
+        });
+    sqlite3_close(kept);
+    std::printf("  (raw: the same read on one handle kept open)\n");
 
     // 2. One million inserts in one transaction, the same prepared statement with bound values.
     std::vector<QString> names;

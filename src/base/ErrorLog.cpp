@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <mutex>
 
@@ -46,11 +47,15 @@ bool AppendErrorLogEntry(const QString &programFolder, const QDateTime &when, co
         const QString path = folder + QLatin1Char('/') + when.date().toString(QStringLiteral("yyyy-MM-dd")) +
                              QStringLiteral(".txt");
 
+        // Entries can name operators, statements and paths: the folder and its files are the owner's
+        // alone, as the database files are, whatever the umask.
+        constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         std::lock_guard lock(errorLogMutex);
-        if (!QDir().mkpath(folder))
+        if (!QFileInfo(folder).isDir() &&
+            !(QDir().mkpath(programFolder) && QDir().mkdir(folder, ownerOnly | QFileDevice::ExeOwner)))
             return false;
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
             return false;
         QByteArray bytes;
         if (file.size() == 0)

@@ -43,6 +43,14 @@ std::atomic<int> LastQueryRecordCount{0};
 std::atomic<int> LastQueryHadRows{0};
 std::atomic<int> LastQueryPageCount{0};
 
+QueryCounts PublishQueryCounts(const QueryCounts &counts)
+{
+    LastQueryRecordCount = counts.recordCount;
+    LastQueryHadRows = counts.hadRows;
+    LastQueryPageCount = counts.pageCount;
+    return counts;
+}
+
 UiStateValues UiState;
 OnlineUpdateValues OnlineUpdate;
 WorkScratchValues WorkScratch;
@@ -52,9 +60,7 @@ void ResetProgramGlobals()
     ProgramSettings = ProgramSettingsValues{};
     SystemSettings = SystemSettingsValues{};
     OperatorSession = OperatorSessionValues{};
-    LastQueryRecordCount = 0;
-    LastQueryHadRows = 0;
-    LastQueryPageCount = 0;
+    PublishQueryCounts({});
     UiState = UiStateValues{};
     OnlineUpdate = OnlineUpdateValues{};
     WorkScratch = WorkScratchValues{};

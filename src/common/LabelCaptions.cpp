@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 
+#include <QFont>
 #include <QLabel>
 
 #include <typeinfo>
@@ -12,6 +13,7 @@ namespace
 {
 
 constexpr char designedCaptionProperty[] = "designedCaption";
+constexpr char designedFontProperty[] = "designedFont";
 const QString colon = QStringLiteral("：");
 
 bool LeftAlone(const QString &name)
@@ -41,18 +43,19 @@ void ApplyTo(QWidget *container, const CaptionPairs &captions)
             if (!designed.isValid()) {
                 designed = label->text();
                 label->setProperty(designedCaptionProperty, designed);
+                label->setProperty(designedFontProperty, label->font());
             }
             const QString caption = designed.toString();
             const auto match = std::find_if(captions.begin(), captions.end(),
                                             [&](const auto &pair) { return pair.first == caption; });
+            QFont font = label->property(designedFontProperty).value<QFont>();
             if (match != captions.end()) {
                 label->setText(match->second);
-                QFont font = label->font();
                 font.setPointSize(FontSizeFor(match->second));
-                label->setFont(font);
             } else {
                 label->setText(caption);
             }
+            label->setFont(font);
         }
         ApplyTo(widget, captions);
     }

@@ -13,9 +13,7 @@ namespace
 
 void PublishCounts(const PagedQueryResult &result)
 {
-    LastQueryRecordCount = result.recordCount;
-    LastQueryHadRows = result.recordCount > 0 ? 1 : 0;
-    LastQueryPageCount = result.pageCount;
+    PublishQueryCounts({result.recordCount, result.recordCount > 0 ? 1 : 0, result.pageCount});
 }
 
 } // namespace
@@ -26,10 +24,10 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
 {
     PagedQueryResult result;
     if (mode != PagedQueryOnePage) {
-        QueryToMemTable(target, table, fields, order, keyColumn, condition);
+        const QueryCounts counts = QueryToMemTable(target, table, fields, order, keyColumn, condition);
         result.ok = target.Active();
-        result.recordCount = result.ok ? target.RecordCount() : 0;
-        result.pageCount = result.recordCount > 0 ? 1 : 0;
+        result.recordCount = counts.recordCount;
+        result.pageCount = counts.pageCount;
         return result;
     }
 

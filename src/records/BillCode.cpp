@@ -9,7 +9,6 @@
 
 #include <QDate>
 
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -104,20 +103,26 @@ qsizetype SqlLength(const QString &text)
     return text.toUcs4().size();
 }
 
+// Serials of more significant digits than this are typed codes the rule never reaches: counting them
+// would saturate the integer and block the rule for good.
+constexpr int MaxSerialDigits = 18;
+
 // The highest serial among the codes that start with `prefix`: the digits that end a code, looked for
-// after its first `skip` characters. Codes that end in anything else hold no serial.
+// after its first `skip` characters. Codes that end in anything else, or in more than MaxSerialDigits
+// significant digits, hold no serial.
 qint64 HighestSerial(const QString &table, const QString &keyColumn, const QString &prefix, qsizetype skip,
                      db::Query &query)
 {
     const QString rest = QStringLiteral("substr(%1,%2)").arg(keyColumn, QString::number(skip + 1));
     const QString restWithoutDigits = QStringLiteral("rtrim(%1,'0123456789')").arg(rest);
+    const QString serial = QStringLiteral("substr(%1,length(%2)+1)").arg(rest, restWithoutDigits);
     query.Close();
     query.SetSql(
-        QStringLiteral("select max(cast(substr(%1,length(%2)+1) as integer)) as maxserial from %3 where ")
-            .arg(rest, restWithoutDigits, table) +
+        QStringLiteral("select max(cast(%1 as integer)) as maxserial from %2 where ").arg(serial, table) +
         keyColumn + QStringLiteral(" like '") + QuoteSqlLike(prefix) + QStringLiteral("%'") +
         QLatin1String(SqlLikeEscape) +
-        QStringLiteral(" and length(%1)<length(%2)").arg(restWithoutDigits, rest));
+        QStringLiteral(" and length(%1)<length(%2)").arg(restWithoutDigits, rest) +
+        QStringLiteral(" and length(ltrim(%1,'0'))<=%2").arg(serial).arg(MaxSerialDigits));
     query.Open();
     return query.AsInteger(u"maxserial");
 }
@@ -158,7 +163,5 @@ QString MakeBillCode(int ruleId, db::Query &query)
     const QString searchedPrefix = rule.noType ? prefix : fixedPart;
     const qint64 highest =
         HighestSerial(searched.table, searched.keyColumn, searchedPrefix, SqlLength(prefix), query);
-    if (highest >= std::numeric_limits<qint64>::max())
-        Fail(QStringLiteral("编号规则 %1 的流水号已用尽").arg(ruleId));
     return prefix + PadNumber(QString(rule.startNo.size(), QLatin1Char('0')), highest + 1);
 }

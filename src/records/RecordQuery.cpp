@@ -29,13 +29,11 @@ void LogFailedQuery(const std::exception &failure, const QString &statement)
                   logcode::Query);
 }
 
-void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
-                     const QString &order, const QString & /*keyField*/, const QString &condition)
+QueryCounts QueryToMemTable(db::MemTable &memTable, const QString &table, const QString &fields,
+                            const QString &order, const QString & /*keyField*/, const QString &condition)
 {
     ResetMemTable(memTable);
-    LastQueryRecordCount = 0;
-    LastQueryHadRows = 0;
-    LastQueryPageCount = 0;
+    PublishQueryCounts({});
 
     const QString statement = SelectStatement(table, fields, order, condition);
     try {
@@ -44,11 +42,10 @@ void QueryToMemTable(db::MemTable &memTable, const QString &table, const QString
         query.SetSql(statement);
         query.OpenInto(memTable);
         const int rows = memTable.RecordCount();
-        LastQueryRecordCount = rows;
-        LastQueryHadRows = rows > 0 ? 1 : 0;
-        LastQueryPageCount = rows > 0 ? 1 : 0;
+        return PublishQueryCounts({rows, rows > 0 ? 1 : 0, rows > 0 ? 1 : 0});
     } catch (const std::exception &failure) {
         memTable.Close();
         LogFailedQuery(failure, statement);
+        return {};
     }
 }

@@ -16,8 +16,6 @@
 
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace
 {
 
@@ -76,7 +74,10 @@ Outcome DeleteWhere(const QString &table, const QString &condition)
         statement.Close();
         statement.SetSql(QStringLiteral("delete from ") + table +
                          (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
-        statement.Exec();
+        // A row that another operator deleted first is no success of this call; a whole table may
+        // be empty already.
+        if (statement.Exec() == 0 && !condition.isEmpty())
+            return Outcome::Failure(MissingText(table)); // the transaction rolls back unused
         transaction.Commit();
         return Outcome::Success();
     } catch (const std::exception &failure) {
@@ -142,13 +143,15 @@ Outcome AddRecord(db::MemTable *memTable, const QString &table, const QString &f
     return Outcome::Success();
 }
 
-Outcome UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
-                   const QString &duplicateCondition, const QString &updateCondition,
-                   const QString &keyColumn, const QString &duplicateText)
+namespace
+{
+
+// The checks and the change of the update routines; an empty updateCondition changes every row.
+Outcome UpdateWhere(const QString &table, const QString &setList, const QString &existenceCondition,
+                    const QString &duplicateCondition, const QString &updateCondition,
+                    const QString &keyColumn, const QString &duplicateText)
 {
     try {
-        if (updateCondition.isEmpty())
-            throw std::invalid_argument("update of " + table.toStdString() + " without a condition refused");
         db::Connection connection(DbPoolName);
         db::Transaction transaction(connection);
         db::Query lookup(connection);
@@ -165,8 +168,9 @@ Outcome UpdateRows(const QString &table, const QString &setList, const QString &
         if (table == productTable)
             products = SelectProducts(updateCondition, lookup);
         statement.Close();
-        statement.SetSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + setList +
-                         QStringLiteral(" where ") + updateCondition);
+        statement.SetSql(
+            QStringLiteral("update ") + table + QStringLiteral(" set ") + setList +
+            (updateCondition.isEmpty() ? QString() : QStringLiteral(" where ") + updateCondition));
         if (statement.Exec() == 0)
             return Outcome::Failure(MissingText(table)); // the transaction rolls back unused
         if (table == productTable) {
@@ -182,6 +186,25 @@ Outcome UpdateRows(const QString &table, const QString &setList, const QString &
         return Outcome::Failure(QStringLiteral("保存失败！"));
     }
     return Outcome::Success();
+}
+
+} // namespace
+
+Outcome UpdateRows(const QString &table, const QString &setList, const QString &existenceCondition,
+                   const QString &duplicateCondition, const QString &updateCondition,
+                   const QString &keyColumn, const QString &duplicateText)
+{
+    if (updateCondition.isEmpty()) {
+        WriteErrorLog(QStringLiteral("update of %1 without a condition refused").arg(table), logcode::Update);
+        return Outcome::Failure(QStringLiteral("保存失败！"));
+    }
+    return UpdateWhere(table, setList, existenceCondition, duplicateCondition, updateCondition, keyColumn,
+                       duplicateText);
+}
+
+Outcome UpdateAllRows(const QString &table, const QString &setList, const QString &keyColumn)
+{
+    return UpdateWhere(table, setList, QString(), QString(), QString(), keyColumn, QString());
 }
 
 Outcome UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,

@@ -48,7 +48,7 @@ QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &s
 //       "保存失败！样式名称重复！" for pr_printcfg, otherwise "保存失败！编号重复！" when the condition
 //       contains "tablecode", "保存失败！名称重复！" when it contains "name", else
 //       "保存失败！该资料已存在！".
-// An empty updateCondition is refused as a failure (it would change the whole table). On success the
+// An empty updateCondition is refused as a failure (UpdateAllRows changes a whole table). On success the
 // rows are read back from reloadTable with reloadFields in key order into memTable. Failure:
 // "保存失败！", logged under logcode::Update.
 Outcome UpdateRecord(db::MemTable &memTable, const QString &table, const QString &setList,
@@ -62,9 +62,16 @@ Outcome UpdateRows(const QString &table, const QString &setList, const QString &
                    const QString &duplicateCondition, const QString &updateCondition,
                    const QString &keyColumn, const QString &duplicateText);
 
-// Deletes the rows that the condition selects; a condition that matches nothing is no failure. An empty
-// condition is refused (see DeleteAllRecords). Failure: "删除失败！", logged under logcode::Delete.
+// Changes every row of the table: "update <table> set <setList>", with the product steps of UpdateRows for
+// aa_goods. An empty table is refused as UpdateRows refuses a missing row ("保存失败！该资料不存在！").
+// Failure: "保存失败！", logged under logcode::Update. (The remembered login is such a one-row table.)
+Outcome UpdateAllRows(const QString &table, const QString &setList, const QString &keyColumn);
+
+// Deletes the rows that the condition selects. A condition that matches no row (the record is already
+// gone) is refused as UpdateRecord refuses it: "保存失败！该资料不存在！" ("保存失败！该样式不存在！" for
+// pr_printcfg). An empty condition is refused with "删除失败！" (see DeleteAllRecords). Failure:
+// "删除失败！", logged under logcode::Delete.
 Outcome DeleteRecord(const QString &table, const QString &condition);
 
-// Deletes every row of the table, as DeleteRecord does for one condition.
+// Deletes every row of the table, as DeleteRecord does for one condition; an empty table is no failure.
 Outcome DeleteAllRecords(const QString &table);

@@ -4,11 +4,6 @@
 #include "base/ConnectionPool.h"
 #include "base/Globals.h"
 #include "base/Version.h"
-#include "platform/os/IniFile.h"
-#include "platform/os/ProtectedValue.h"
-#include "printing/PrintDatasets.h"
-#include "printing/ReportErrorLog.h"
-#include "printing/ReportUserFunctions.h"
 #include "startup/ClearFolder.h"
 
 #include <QDir>
@@ -29,7 +24,7 @@ QString ConfigPath()
 
 } // namespace
 
-TClt_DM1::TClt_DM1()
+TClt_DM1::TClt_DM1() : Credentials(TNetdiskCredentials::Load(ConfigPath()))
 {
     Clt_DM1 = this; // the pool is defined through the program-wide pointer
     try {
@@ -51,28 +46,8 @@ TClt_DM1::TClt_DM1()
         InitConnectionPool(FDMG_ConPool);
         LoadBackupConfig();
 
-        // The application credentials are settings of their own section; the vendor supplies them.
-        const os::IniFile ini(ConfigPath());
-        const QString section = QStringLiteral("Baidu_NetDisk_App");
-        NetdiskAppId = ini.ReadString(section, QStringLiteral("AppId"), QString());
-        NetdiskAppKey = ini.ReadString(section, QStringLiteral("AppKey"), QString());
-        NetdiskSecretKey = os::ReadProtectedString(ini, section, QStringLiteral("SecretKey"));
-        NetdiskSignKey = os::ReadProtectedString(ini, section, QStringLiteral("SignKey"));
-        NetdiskOAuthSite =
-            ini.ReadString(section, QStringLiteral("OAuthSite"), QStringLiteral("https://openapi.baidu.com"));
-        NetdiskFileApiSite =
-            ini.ReadString(section, QStringLiteral("FileApiSite"), QStringLiteral("https://pan.baidu.com"));
-        NetdiskUploadSite =
-            ini.ReadString(section, QStringLiteral("UploadSite"), QStringLiteral("https://d.pcs.baidu.com"));
-        NetdiskUserAgent =
-            ini.ReadString(section, QStringLiteral("UserAgent"), QStringLiteral("pan.baidu.com"));
-
-        // Once the rest is in place: the barcode object kinds templates use, and the report
-        // component's data sets, user functions and log.
+        // The barcode object kinds the templates of the report component use.
         barcode::RegisterBarcodeObjects();
-        printing::AttachPrintDatasets(rptReport1, FDM_PrintData1, FDM_PrintData2);
-        printing::RegisterReportUserFunctions(rptReport1);
-        printing::ConnectReportErrorLog(rptReport1);
     } catch (...) {
         Clt_DM1 = nullptr;
         throw;
@@ -87,5 +62,5 @@ TClt_DM1::~TClt_DM1()
 
 void TClt_DM1::LoadBackupConfig()
 {
-    LoadFromFile(ConfigPath());
+    Backup.Load(ConfigPath());
 }

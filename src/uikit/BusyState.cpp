@@ -25,8 +25,23 @@ struct CoveredWindow {
     std::vector<BusyEntry> entries;
 };
 
+// A form with busy entries and its one connection that drops them when the form is destroyed.
+struct WatchedForm {
+    QPointer<QWidget> form;
+    QMetaObject::Connection destroyed;
+};
+
 // Read and written on the UI thread only.
 std::vector<CoveredWindow> coveredWindows;
+std::vector<WatchedForm> watchedForms;
+
+bool HasEntries(const QWidget *form)
+{
+    return std::any_of(coveredWindows.begin(), coveredWindows.end(), [&](const CoveredWindow &window) {
+        return std::any_of(window.entries.begin(), window.entries.end(),
+                           [&](const BusyEntry &e) { return e.form == form; });
+    });
+}
 
 // A form shown inside another window (a tab of the main window) is covered together with that window.
 QWidget *HostFor(QWidget *form)
@@ -71,7 +86,23 @@ void Prune(const QObject *dying = nullptr)
     }
     std::erase_if(coveredWindows,
                   [](const CoveredWindow &w) { return w.entries.empty() || w.host.isNull(); });
+    std::erase_if(watchedForms, [&](const WatchedForm &watched) {
+        if (!watched.form.isNull() && watched.form != dying && HasEntries(watched.form))
+            return false;
+        QObject::disconnect(watched.destroyed);
+        return true;
+    });
     PublishLatest();
+}
+
+// Drops the form's entries when it is destroyed; one connection however often it enters.
+void Watch(QWidget *form)
+{
+    if (std::any_of(watchedForms.begin(), watchedForms.end(),
+                    [&](const WatchedForm &watched) { return watched.form == form; }))
+        return;
+    watchedForms.push_back({form, QObject::connect(form, &QObject::destroyed, QCoreApplication::instance(),
+                                                   [](QObject *dying) { Prune(dying); })});
 }
 
 void Enter(QWidget *form, const QString &text)
@@ -88,8 +119,7 @@ void Enter(QWidget *form, const QString &text)
         it = std::prev(coveredWindows.end());
     }
     it->entries.push_back({form, text});
-    QObject::connect(form, &QObject::destroyed, QCoreApplication::instance(),
-                     [](QObject *dying) { Prune(dying); });
+    Watch(form);
     it->overlay->SetText(text);
     it->overlay->show();
     it->overlay->raise();

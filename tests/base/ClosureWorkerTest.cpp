@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -250,18 +250,13 @@ TEST(Workers, ShutDownWaitRunsPendingHandBacksInsteadOfDeadlocking)
 
 TEST(Workers, ABodyThatThrowsEndsOnlyItsWorkerAndIsLogged)
 {
-    QTemporaryDir program;
-    AppPath = program.path();
+    testsupport::TestProgramFolder program(QDateTime(QDate(2024, 5, 6), QTime(10, 0, 0)));
     StartLoaderThread([] { throw std::runtime_error("数据库已锁定"); });
     EXPECT_TRUE(WaitForWorkers(5s));
     EXPECT_EQ(RunningWorkerCount(), 0);
-    QFile log(program.path() + "/ErrorLog/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray bytes = log.readAll();
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("[T_10000] [0_-1_0] 数据库已锁定\r\n"))) << text.toStdString();
-    AppPath.clear();
+    EXPECT_EQ(testsupport::ErrorLogLines(program.path()),
+              QStringList{QStringLiteral("[2024-05-06 10:00:00] [T_10000] [0_-1_0] 数据库已锁定")});
+    EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("ErrorLog/2024-05-06.txt"))));
 }
 
 // The end of main: the event loop has ended and nothing serves hand-backs any more.

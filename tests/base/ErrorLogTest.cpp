@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include "QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -57,6 +60,18 @@ TEST(ErrorLog, FirstEntryCreatesFolderAndFileWithMarkThenEntriesAreAppendedWitho
     ASSERT_TRUE(AppendErrorLogEntry(program.path(), may6.addDays(1), QString(), QString(), 0, 0));
     EXPECT_EQ(ReadAll(program.path() + "/ErrorLog/2024-05-07.txt"),
               QByteArray("\xFF\xFE", 2) + Utf16Le(QStringLiteral("[2024-05-07 09:05:07] [] [0_0_0] \r\n")));
+}
+
+TEST(ErrorLog, FolderAndFilesAreTheOwnersAloneWhateverTheUmask)
+{
+    QTemporaryDir program;
+    const mode_t savedMask = ::umask(0);
+    const bool written =
+        AppendErrorLogEntry(program.path(), may6, QStringLiteral("x"), QStringLiteral("A_1"));
+    ::umask(savedMask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(testsupport::FileMode(program.path() + "/ErrorLog"), 0700u);
+    EXPECT_EQ(testsupport::FileMode(program.path() + "/ErrorLog/2024-05-06.txt"), 0600u);
 }
 
 TEST(ErrorLog, WriterUsesTheProgramFolderAndTheProgramClock)

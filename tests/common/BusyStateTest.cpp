@@ -134,15 +134,26 @@ TEST(BusyState, EntriesNestAndTheLatestTextShows)
     EXPECT_EQ(BusyOverlayFor(d.dialog.get()), nullptr);
 }
 
+// A main window of the given size with a list form as its one tab.
+struct MainWindowWithList {
+    explicit MainWindowWithList(QSize size)
+    {
+        auto *tabs = new QTabWidget(&main);
+        main.setCentralWidget(tabs);
+        list = new QWidget;
+        tabs->addTab(list, QStringLiteral("客户目录"));
+        main.resize(size);
+        main.show();
+    }
+    QMainWindow main;
+    QWidget *list;
+};
+
 TEST(BusyState, FormInsideTheMainWindowCoversTheMainWindowAndItsDestructionUncoversIt)
 {
-    QMainWindow main;
-    auto *tabs = new QTabWidget(&main);
-    main.setCentralWidget(tabs);
-    auto *list = new QWidget;
-    tabs->addTab(list, QStringLiteral("客户目录"));
-    main.resize(1000, 700);
-    main.show();
+    MainWindowWithList window(QSize(1000, 700));
+    QMainWindow &main = window.main;
+    QWidget *list = window.list;
 
     SetBusy(list, true, loading);
     WaitOverlay *overlay = BusyOverlayFor(list);
@@ -170,6 +181,33 @@ TEST(BusyState, SmallWindowsGetASmallerPanel)
     EXPECT_EQ(BusyOverlayFor(narrow.dialog.get())->Panel()->size(), QSize(240, 144));
     EXPECT_EQ(BusyOverlayFor(narrow.dialog.get())->Text(), QString());
     SetBusy(narrow.dialog.get(), false, QString());
+}
+
+TEST(BusyState, AFormInsideASmallMainWindowGetsTheSmallerPanelToo)
+{
+    MainWindowWithList window(QSize(300, 400));
+    SetBusy(window.list, true, loading);
+    EXPECT_EQ(BusyOverlayFor(window.list)->Panel()->size(), QSize(240, 144));
+    SetBusy(window.list, false, QString());
+}
+
+TEST(BusyState, RepeatedEntriesKeepOneDestroyedConnectionPerForm)
+{
+    struct Form : QWidget {
+        int DestroyedReceivers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+    };
+    Form form;
+    form.resize(600, 400);
+    form.show();
+    const int before = form.DestroyedReceivers();
+    for (int round = 0; round < 20; ++round) {
+        SetBusy(&form, true, loading);
+        SetBusy(&form, true, saving);
+        EXPECT_EQ(form.DestroyedReceivers(), before + 1);
+        SetBusy(&form, false, QString());
+        SetBusy(&form, false, QString());
+    }
+    EXPECT_EQ(form.DestroyedReceivers(), before);
 }
 
 TEST(BusyState, AFailingDataStepStillEndsTheBusyStateBeforeTheResultIsShown)

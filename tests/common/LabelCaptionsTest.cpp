@@ -64,6 +64,7 @@ TEST(LabelCaptions, LabelsTakeTheirColumnsCaptions)
                   {QStringLiteral("邮编"), QStringLiteral("邮政编码邮政编码邮政编")},
                   {QStringLiteral("网址"), QStringLiteral("网站地址网站地址网站地址")},
                   {QVariant(), QStringLiteral("空")}});
+    const int derivedPointSize = derived->font().pointSize();
     for (int pass = 0; pass < 2; ++pass) { // a second pass changes nothing
         SCOPED_TRACE(pass);
         ApplyLabelCaptions(&form, layout);
@@ -81,13 +82,16 @@ TEST(LabelCaptions, LabelsTakeTheirColumnsCaptions)
         for (QLabel *untouched : {hidden, fixed, updateLog, static_cast<QLabel *>(derived)}) {
             EXPECT_EQ(untouched->text(), QStringLiteral("客户编号："))
                 << untouched->objectName().toStdString();
-            EXPECT_EQ(untouched->font().pointSize(), untouched == derived ? derived->font().pointSize() : 11);
+            EXPECT_EQ(untouched->font().pointSize(), untouched == derived ? derivedPointSize : 11);
         }
         EXPECT_EQ(check->text(), QStringLiteral("客户编号："));
     }
-    // A layout without rows leaves every label as designed.
+    // A layout without rows puts every label back as designed, its font included.
     ApplyLabelCaptions(&form, db::MemTable());
     EXPECT_EQ(code->text(), QStringLiteral("客户编号："));
+    EXPECT_EQ(thirteen->text(), QStringLiteral("网址："));
+    for (QLabel *label : {code, nested, thirteen})
+        EXPECT_EQ(label->font().pointSize(), 11) << label->objectName().toStdString();
 }
 
 } // namespace

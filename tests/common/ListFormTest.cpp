@@ -54,52 +54,37 @@ TEST(ListForm, PagesThroughNinetyFiveRows)
     CustomerList list;
     list.show();
 
-    ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    {
-        SCOPED_TRACE("first page");
-        Expect(list, "--NLA", 95, 4, 1, 30, "KH00001");
+    using Load = void (TListForm::*)();
+    struct Step {
+        const char *name;
+        Load load;
+        const char *buttons;
+        int records, pages, page, rows;
+        const char *firstCode;
+    };
+    const Step steps[] = {
+        {"first page", &TListForm::LoadFirstPage, "--NLA", 95, 4, 1, 30, "KH00001"},
+        {"page 2", &TListForm::LoadNextPage, "FPNLA", 95, 4, 2, 30, "KH00031"},
+        {"page 3", &TListForm::LoadNextPage, "FPNLA", 95, 4, 3, 30, "KH00061"},
+        {"page 4", &TListForm::LoadNextPage, "FP--A", 95, 4, 4, 5, "KH00091"},
+        {"back to page 3", &TListForm::LoadPriorPage, "FPNLA", 95, 4, 3, 30, "KH00061"},
+        {"first page again", &TListForm::LoadFirstPage, "--NLA", 95, 4, 1, 30, "KH00001"},
+        {"last page", &TListForm::LoadLastPage, "FP--A", 95, 4, 4, 5, "KH00091"},
+        {"first page once more", &TListForm::LoadFirstPage, "--NLA", 95, 4, 1, 30, "KH00001"},
+        {"next", &TListForm::LoadNextPage, "FPNLA", 95, 4, 2, 30, "KH00031"},
+        {"prior back to page 1", &TListForm::LoadPriorPage, "--NLA", 95, 4, 1, 30, "KH00001"},
+        {"all rows", &TListForm::LoadAllRows, "-----", 95, 1, 1, 95, "KH00001"},
+        // Only a fresh load enables 全部 again.
+        {"fresh load after all rows", &TListForm::LoadFirstPage, "--NLA", 95, 4, 1, 30, "KH00001"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(list.Load(step.load));
+        Expect(list, step.buttons, step.records, step.pages, step.page, step.rows, step.firstCode);
+        // After a page load the grid has the focus on its first row and shows its updates.
+        EXPECT_EQ(list.cxGDBTV_M->currentIndex().row(), 0);
+        EXPECT_FALSE(list.cxGDBTV_M->UpdatesSuspended());
     }
-    // After a page load the grid has the focus on its first row.
-    EXPECT_EQ(list.cxGDBTV_M->currentIndex().row(), 0);
-    EXPECT_FALSE(list.cxGDBTV_M->UpdatesSuspended());
-
-    ASSERT_TRUE(list.Load(&TListForm::LoadNextPage));
-    {
-        SCOPED_TRACE("page 2");
-        Expect(list, "FPNLA", 95, 4, 2, 30, "KH00031");
-    }
-    ASSERT_TRUE(list.Load(&TListForm::LoadNextPage));
-    ASSERT_TRUE(list.Load(&TListForm::LoadNextPage));
-    {
-        SCOPED_TRACE("page 4");
-        Expect(list, "FP--A", 95, 4, 4, 5, "KH00091");
-    }
-    ASSERT_TRUE(list.Load(&TListForm::LoadPriorPage));
-    {
-        SCOPED_TRACE("back to page 3");
-        Expect(list, "FPNLA", 95, 4, 3, 30, "KH00061");
-    }
-    ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    ASSERT_TRUE(list.Load(&TListForm::LoadLastPage));
-    {
-        SCOPED_TRACE("last page");
-        Expect(list, "FP--A", 95, 4, 4, 5, "KH00091");
-    }
-    ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    ASSERT_TRUE(list.Load(&TListForm::LoadNextPage));
-    ASSERT_TRUE(list.Load(&TListForm::LoadPriorPage));
-    {
-        SCOPED_TRACE("prior back to page 1");
-        Expect(list, "--NLA", 95, 4, 1, 30, "KH00001");
-    }
-    ASSERT_TRUE(list.Load(&TListForm::LoadAllRows));
-    {
-        SCOPED_TRACE("all rows");
-        Expect(list, "-----", 95, 1, 1, 95, "KH00001");
-    }
-    // Only a fresh load enables 全部 again.
-    ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
-    Expect(list, "--NLA", 95, 4, 1, 30, "KH00001");
 
     list.condition = QStringLiteral("a.name='没有这个客户'");
     ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));

@@ -11,7 +11,9 @@ TEST_F(RecordsTest, QueryFillsTheMemoryTableAndTheCounters)
 {
     db::MemTable table;
     table.SetIndexFieldNames("name:D");
-    QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid", "unitid<=3");
+    // The counts come back to the caller and are also left in the program-wide counters.
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid", "unitid<=3"),
+              (QueryCounts{3, 1, 1}));
     ASSERT_TRUE(table.Active());
     EXPECT_EQ(table.IndexFieldNames(), "");
     EXPECT_EQ(table.RecordCount(), 3);
@@ -24,8 +26,9 @@ TEST_F(RecordsTest, QueryFillsTheMemoryTableAndTheCounters)
     // No condition selects every row; no match leaves the table open with its columns and no rows.
     QueryToMemTable(table, "aa_unit", "*", "unitid asc", "", "");
     EXPECT_EQ(table.RecordCount(), 12);
-    QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid",
-                    "name='" + QStringLiteral("不存在") + "'");
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "unitid,name", "unitid asc", "unitid",
+                              "name='" + QStringLiteral("不存在") + "'"),
+              QueryCounts{});
     EXPECT_TRUE(table.Active());
     EXPECT_EQ(table.FieldCount(), 2);
     EXPECT_EQ(table.RecordCount(), 0);
@@ -40,7 +43,8 @@ TEST_F(RecordsTest, FailedQueryIsLoggedWithItsStatementAndLeavesTheTableClosed)
     QueryToMemTable(table, "aa_unit", "*", "unitid asc", "unitid", "");
     ASSERT_EQ(LastQueryRecordCount, 12);
 
-    QueryToMemTable(table, "aa_unit", "nosuchcolumn", "unitid asc", "unitid", "name='秘密'");
+    EXPECT_EQ(QueryToMemTable(table, "aa_unit", "nosuchcolumn", "unitid asc", "unitid", "name='秘密'"),
+              QueryCounts{});
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(LastQueryRecordCount, 0);
     EXPECT_EQ(LastQueryHadRows, 0);
@@ -108,6 +112,16 @@ TEST_F(RecordsTest, NumbersFollowTheRule)
          "KH-0004"},
         {"percent in the mark is literal", "billmark='K%',codetype='自定义'", "KA-0050 K%-0002", false, "",
          "K%-0003"},
+        // A typed code whose serial no number of the rule can reach (19 digits and more) is not counted.
+        {"typed code with 19 digits does not block", "codetype='自定义'", "KH-0007 KH-9999999999999999999",
+         false, "", "KH-0008"},
+        {"typed code with 30 digits does not block", "codetype='自定义'",
+         "KH-0007 KH-123456789012345678901234567890", false, "", "KH-0008"},
+        {"18 digits still count", "codetype='自定义'", "KH-0007 KH-999999999999999998", false, "",
+         "KH-999999999999999999"},
+        {"leading zeros of a wide serial do not count as digits",
+         "codetype='自定义',startno='0000000000000000000000'", "KH-0000000000000000000041", false, "",
+         "KH-0000000000000000000042"},
     };
     for (const NumberingCase &c : cases) {
         SCOPED_TRACE(c.name);

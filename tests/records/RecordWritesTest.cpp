@@ -219,9 +219,11 @@ TEST_F(RecordsTest, DeleteLogsEachDeletedProductAndRollsBackOnFailure)
               (QStringList{"O'Brien 王|【删除】产品资料|P'01|1", "O'Brien 王|【删除】产品资料|P02|2"}));
     EXPECT_EQ(Count("aa_goods"), 1);
 
-    // Nothing to delete is no failure and logs nothing.
-    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), Outcome::Success());
+    // A row that is already gone is refused as the update refuses it, and nothing is logged.
+    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), Outcome::Failure("保存失败！该资料不存在！"));
+    EXPECT_EQ(DeleteRecord("pr_printcfg", "printcfgid=42"), Outcome::Failure("保存失败！该样式不存在！"));
     EXPECT_EQ(Count("xt_log"), 2);
+    EXPECT_EQ(Counter("xt_log"), "2");
 
     // A delete the database refuses leaves the rows and the log as they were.
     const QString logCounter = Counter("xt_log");
@@ -237,6 +239,22 @@ TEST_F(RecordsTest, DeleteLogsEachDeletedProductAndRollsBackOnFailure)
     EXPECT_EQ(Count("aa_unit"), 12);
     EXPECT_EQ(DeleteAllRecords("aa_unit"), Outcome::Success());
     EXPECT_EQ(Count("aa_unit"), 0);
+    EXPECT_EQ(DeleteAllRecords("aa_unit"), Outcome::Success()); // an empty table is no failure
+}
+
+TEST_F(RecordsTest, WholeTableUpdateChangesEveryRowAndNeedsOne)
+{
+    // The remembered login: one row, blanked and rewritten without a condition.
+    EXPECT_EQ(UpdateAllRows("xt_userloginpwd", "name='',pwd=''", "userloginpwdid"),
+              Outcome::Failure("保存失败！该资料不存在！"));
+    Exec("insert into xt_userloginpwd(name,pwd) values('张三','x'),('李四','y')");
+    EXPECT_EQ(UpdateAllRows("xt_userloginpwd", "name='王五',pwd='z'", "userloginpwdid"), Outcome::Success());
+    EXPECT_EQ(Rows("select name,pwd from xt_userloginpwd"), (QStringList{"王五|z", "王五|z"}));
+
+    EXPECT_EQ(UpdateAllRows("xt_userloginpwd", "nosuchcolumn=1", "userloginpwdid"),
+              Outcome::Failure("保存失败！"));
+    ASSERT_EQ(ErrorLogEntries().size(), 1);
+    EXPECT_TRUE(ErrorLogEntries()[0].startsWith("[A_10002]"));
 }
 
 TEST_F(RecordsTest, ConcurrentProductInsertsGetDistinctKeysAndNumbers)

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -64,7 +67,7 @@ TEST_F(DataModuleTest, ConstructionDoesTheStartUpHousekeeping)
     EXPECT_EQ(module.B_retentiondays, 30);
     EXPECT_EQ(module.GridTitleFontSize, 9);
     EXPECT_EQ(module.GridDataFontSize, 9);
-    EXPECT_TRUE(module.BackupFileList.isEmpty());
+    EXPECT_TRUE(module.Transfer.Snapshot().BackupFileList.isEmpty());
     EXPECT_FALSE(module.FDM_UserInfo.Active());
 }
 
@@ -94,6 +97,36 @@ TEST_F(DataModuleTest, BackupConfigReloadsFromTheProgramFolder)
     EXPECT_EQ(module.B_flag0, 0);
     EXPECT_EQ(module.F_port, 2121);
     EXPECT_EQ(TClt_DM1().NetdiskAppKey, QStringLiteral("key"));
+}
+
+TEST_F(DataModuleTest, WorkersShareTheTransferStateAndReadBackupSettingsAsAWhole)
+{
+    TClt_DM1 module;
+    const TBackupConfig before = module.Backup.Snapshot(); // what a backup run started with
+    os::IniFile(folder.filePath(QStringLiteral("config.ini")))
+        .WriteInteger(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_port"), 2121);
+
+    // Senders report their blocks while the settings are loaded again on this thread.
+    std::vector<std::thread> senders;
+    for (int sender = 0; sender < 4; ++sender)
+        senders.emplace_back([&module, sender] {
+            for (int block = 0; block < 500; ++block)
+                module.Transfer.Update([&](TTransferProgress &progress) {
+                    ++progress.NetdiskBlockIndex;
+                    progress.BackupFileList << QStringLiteral("%1-%2.zip").arg(sender).arg(block);
+                });
+        });
+    for (int load = 0; load < 20; ++load)
+        module.LoadBackupConfig();
+    for (std::thread &sender : senders)
+        sender.join();
+
+    const TTransferProgress progress = module.Transfer.Snapshot();
+    EXPECT_EQ(progress.NetdiskBlockIndex, 2000);
+    EXPECT_EQ(progress.BackupFileList.size(), 2000);
+    EXPECT_EQ(before.F_port, 21);
+    EXPECT_EQ(module.Backup.Snapshot().F_port, 2121);
+    EXPECT_EQ(module.F_port, 2121); // the forms' name reaches the values in force
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TestProgramFolder.h"
 #include "TransportPeers.h"
 #include "base/Globals.h"
+#include "platform/os/IniFile.h"
 #include "startup/DataModule.h"
 #include "transports/FtpBackup.h"
 #include "transports/NetdiskBackup.h"
@@ -57,12 +58,14 @@ TEST_F(DataModuleSendersTest, FtpTestRunsOnTheDataModulesSettingsAndKeepsItsNumb
     EXPECT_EQ(transports::UploadBackupFtp(result, module, transports::TestMode,
                                           transports::DataModuleObserver(module)),
               QString());
-    EXPECT_EQ(module.FtpFileNo, 1);
-    EXPECT_EQ(module.BackupFileList.size(), 2);
+    EXPECT_EQ(module.Transfer.Snapshot().FtpFileNo, 1);
+    EXPECT_EQ(module.Transfer.Snapshot().BackupFileList.size(), 2);
     EXPECT_TRUE(QFile::exists(dir_.path() + QStringLiteral("/root/backup/") + transports::FtpTestFileName));
 
-    module.TransferStop = true; // a stop asked for before the run sends nothing
-    module.BackupFileList = QStringList{QString(), module.FtpFilePath, QStringLiteral("10.1.zip")};
+    module.Transfer.TransferStop = true; // a stop asked for before the run sends nothing
+    module.Transfer.Update([](TTransferProgress &values) {
+        values.BackupFileList = QStringList{QString(), values.FtpFilePath, QStringLiteral("10.1.zip")};
+    });
     result.clear();
     transports::UploadBackupFtp(result, module, transports::BackupMode,
                                 transports::DataModuleObserver(module));
@@ -77,12 +80,20 @@ TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
                      {QStringLiteral("--out"), dir_.path(), QStringLiteral("--cert"), certificate.certificate,
                       QStringLiteral("--key"), certificate.key, QStringLiteral("--app-key"),
                       QStringLiteral("key"), QStringLiteral("--secret"), QStringLiteral("secret")});
+    EXPECT_EQ(module_->Credentials.OAuthSite, QStringLiteral("https://openapi.baidu.com"));
+    // The credentials and sites are settings read when the data module starts.
+    {
+        os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+        const QString section = QStringLiteral("Baidu_NetDisk_App");
+        const QString site = QStringLiteral("https://127.0.0.1:%1").arg(peer.port());
+        for (const char *key : {"OAuthSite", "FileApiSite", "UploadSite"})
+            ini.WriteString(section, QLatin1String(key), site);
+        ini.WriteString(section, QStringLiteral("AppKey"), QStringLiteral("key"));
+        ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
+    }
+    module_.reset();
+    module_ = std::make_unique<TClt_DM1>();
     TClt_DM1 &module = *module_;
-    EXPECT_EQ(module.NetdiskOAuthSite, QStringLiteral("https://openapi.baidu.com"));
-    const QString site = QStringLiteral("https://127.0.0.1:%1").arg(peer.port());
-    module.NetdiskOAuthSite = module.NetdiskFileApiSite = module.NetdiskUploadSite = site;
-    module.NetdiskAppKey = QStringLiteral("key");
-    module.NetdiskSecretKey = QStringLiteral("secret");
     module.B_N_code = QStringLiteral("good");
     module.B_N_folder = QStringLiteral("shop");
     QString result;
@@ -91,8 +102,8 @@ TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
     EXPECT_EQ(module.B_N_refresh_token, QStringLiteral("RT-code"));
     EXPECT_EQ(module.B_N_expires_in, 2592000);
     EXPECT_FALSE(module.B_N_date_token.isEmpty());
-    EXPECT_EQ(module.NetdiskFileNo, 1);
-    EXPECT_EQ(module.NetdiskRemotePath,
+    EXPECT_EQ(module.Transfer.Snapshot().NetdiskFileNo, 1);
+    EXPECT_EQ(module.Transfer.Snapshot().NetdiskRemotePath,
               QStringLiteral("/apps/Tarvelo/shop/") + transports::NetdiskTestFileName);
 
     module.LoadBackupConfig(); // the tokens reached config.ini too

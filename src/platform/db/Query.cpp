@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db
 {
@@ -102,7 +103,6 @@ void Query::ReleaseStatement()
 {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
-    textBindings_.clear();
 }
 
 sqlite3_stmt *Query::Prepared()
@@ -163,18 +163,15 @@ void Query::BindFloat(int position, double value)
 void Query::BindText(int position, const QString &value)
 {
     sqlite3_stmt *statement = Prepared();
-    const int parameters = sqlite3_bind_parameter_count(statement);
-    if (position < 1 || position > parameters)
+    if (position < 1 || position > sqlite3_bind_parameter_count(statement))
         throw Error(QStringLiteral("Parameter %1 is out of range").arg(position), SQLITE_RANGE);
-    // Sized once for every parameter: growing later would move short texts that SQLite still points at.
-    if (textBindings_.size() < size_t(parameters))
-        textBindings_.resize(size_t(parameters));
-    std::string &buffer = textBindings_[size_t(position) - 1];
+    // SQLite copies the text (SQLITE_TRANSIENT), so the encoding buffer is free again for the next bind
+    // and nothing SQLite reads can move or be freed under it.
     QStringEncoder encoder(QStringEncoder::Utf8);
-    buffer.resize(size_t(encoder.requiredSpace(value.size())));
-    const char *end = encoder.appendToBuffer(buffer.data(), value);
-    CheckBind(statement,
-              sqlite3_bind_text(statement, position, buffer.data(), int(end - buffer.data()), SQLITE_STATIC));
+    textScratch_.resize(size_t(encoder.requiredSpace(value.size())));
+    const char *end = encoder.appendToBuffer(textScratch_.data(), value);
+    CheckBind(statement, sqlite3_bind_text(statement, position, textScratch_.data(),
+                                           int(end - textScratch_.data()), SQLITE_TRANSIENT));
 }
 
 void Query::BindBlob(int position, const QByteArray &value)

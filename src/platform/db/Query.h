@@ -8,7 +8,6 @@
 #include <QVariant>
 
 #include <string>
-#include <vector>
 
 struct sqlite3_stmt;
 
@@ -72,9 +71,8 @@ class Query
     Connection *connection_;
     QString sql_;
     sqlite3_stmt *statement_ = nullptr;
-    // UTF-8 of the bound texts, one buffer per parameter, kept until the next bind of that
-    // parameter so that SQLite reads them in place.
-    std::vector<std::string> textBindings_;
+    // UTF-8 of the text being bound; SQLite keeps a copy of its own.
+    std::string textScratch_;
     qint64 rowsAffected_ = 0;
     MemTable data_;
 };

@@ -70,8 +70,13 @@ void SaveProfile(const QString &path, const ProfileText &profile)
     } else {
         bytes = (profile.utf8Mark ? QByteArray(Utf8Mark, 3) : QByteArray()) + text.toUtf8();
     }
+    // A new file may come to hold protected secrets and settings of the operator: only its owner reads
+    // it, whatever the umask. An existing file keeps the mode it has.
+    const bool created = !QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        (created && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw IniWriteError("Unable to write to " + path.toStdString() + ": " +
                             file.errorString().toStdString());
 }
@@ -182,11 +187,21 @@ bool ParseProfileInteger(QString text, int &value)
     return true;
 }
 
-void CheckName(const QString &name, const char *what)
+// A name is written only when the line it makes reads back as that name: no blanks around it (reads
+// drop them), no line break, no ']' in a section, and no key that reads as a comment (";"), a section
+// ("[k" with a value holding "]") or the end of the key ("=").
+void CheckSectionName(const QString &name)
 {
-    if (name.trimmed().isEmpty() || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')) ||
-        name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('=')))
-        throw IniWriteError(std::string("Invalid ") + what + " name: " + name.toStdString());
+    if (name.isEmpty() || name != name.trimmed() || name.contains(QLatin1Char('\n')) ||
+        name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char(']')))
+        throw IniWriteError("Invalid section name: " + name.toStdString());
+}
+
+void CheckKeyLine(const QString &key, const QString &line)
+{
+    if (key.isEmpty() || key != key.trimmed() || key.contains(QLatin1Char('\n')) ||
+        key.contains(QLatin1Char('\r')) || SectionName(line) || KeyName(line) != key)
+        throw IniWriteError("Invalid key name: " + key.toStdString());
 }
 
 } // namespace
@@ -221,11 +236,12 @@ bool IniFile::ValueExists(const QString &section, const QString &key) const
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    CheckName(section, "section");
-    CheckName(key, "key");
     // A line break would end the value and start lines of its own.
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || value.contains(QChar(0)))
         throw IniWriteError("Invalid value for " + key.toStdString() + ": line breaks are not allowed");
+    CheckSectionName(section);
+    const QString keyLine = key + QLatin1Char('=') + value;
+    CheckKeyLine(key, keyLine);
 
     // A file without any write permission is read-only, also for a user whom the system would
     // let write it anyway (as the read-only attribute on Windows).
@@ -248,12 +264,12 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         qsizetype insertAt = at.sectionEnd;
         while (insertAt - 1 > at.section && profile.lines[insertAt - 1].trimmed().isEmpty())
             --insertAt; // keep the blank lines that separate sections after the new key
-        profile.lines.insert(insertAt, key + QLatin1Char('=') + value);
+        profile.lines.insert(insertAt, keyLine);
     } else {
         if (!profile.lines.isEmpty() && !profile.lines.last().trimmed().isEmpty())
             profile.lines.append(QString());
         profile.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        profile.lines.append(key + QLatin1Char('=') + value);
+        profile.lines.append(keyLine);
     }
     SaveProfile(path_, profile);
 }

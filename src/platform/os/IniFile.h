@@ -19,7 +19,10 @@ class IniWriteError : public std::runtime_error
 // blanks around keys and values are dropped, a value in matching quotes loses them, the first
 // of duplicate sections or keys counts, and a missing file, section or key reads as the default.
 // Nothing is cached: every read sees the file as it is on disk and every write reaches the disk
-// before it returns (written to a temporary file and renamed over the old one).
+// before it returns (written to a temporary file and renamed over the old one). A file the write creates
+// is readable by its owner alone (0600); an existing file keeps its mode. A section or key name that
+// would not read back as written (blanks around it, a key that reads as a comment or a section line, a
+// line break) is refused on write.
 // Files are UTF-8; a file that starts with a UTF-16LE byte-order mark stays UTF-16LE.
 class IniFile
 {

@@ -54,14 +54,26 @@ class FileDescriptor
     int fd_;
 };
 
-bool ReadKey(const QString &path, SecretKey &key)
+enum class KeyRead { Read, Missing, Damaged, Exposed };
+
+// The key, unless the file is missing, is not a key, or another user can read or change it (a key that
+// others could read protects nothing; one they could change would seal the secrets for them).
+KeyRead ReadKey(const QString &path, SecretKey &key)
 {
     FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0)
-        return false;
+        return errno == ENOENT ? KeyRead::Missing : KeyRead::Damaged;
+    struct stat info {
+    };
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return KeyRead::Damaged;
+    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return KeyRead::Exposed;
     unsigned char extra = 0;
     return ::read(fd.get(), key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
-           ::read(fd.get(), &extra, 1) == 0;
+                   ::read(fd.get(), &extra, 1) == 0
+               ? KeyRead::Read
+               : KeyRead::Damaged;
 }
 
 std::string SystemError(const char *what, const QString &path)
@@ -121,13 +133,16 @@ QString ValueProtector::Protect(const QString &plain) const
         return plain;
     InitSodium();
     KeyHolder holder;
-    if (!ReadKey(keyPath_, holder.key)) {
-        if (QFileInfo::exists(keyPath_))
-            throw ProtectionError("The key file " + keyPath_.toStdString() + " is damaged");
+    KeyRead read = ReadKey(keyPath_, holder.key);
+    if (read == KeyRead::Missing) {
         CreateKey(keyPath_);
-        if (!ReadKey(keyPath_, holder.key))
-            throw ProtectionError("Unable to read the key file " + keyPath_.toStdString());
+        read = ReadKey(keyPath_, holder.key);
     }
+    if (read == KeyRead::Exposed)
+        throw ProtectionError("The key file " + keyPath_.toStdString() +
+                              " can be read or changed by other users; make it private (mode 0600)");
+    if (read != KeyRead::Read)
+        throw ProtectionError("The key file " + keyPath_.toStdString() + " is damaged or cannot be read");
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
@@ -150,7 +165,7 @@ QString ValueProtector::Unprotect(const QString &stored) const
     if (sodium_init() < 0)
         return QString();
     KeyHolder holder;
-    if (!ReadKey(keyPath_, holder.key))
+    if (ReadKey(keyPath_, holder.key) != KeyRead::Read)
         return QString();
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     const qsizetype sealedLength = sealed.size() - crypto_secretbox_NONCEBYTES;

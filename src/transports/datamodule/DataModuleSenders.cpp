@@ -11,75 +11,89 @@ namespace transports
 net::TransferObserver DataModuleObserver(TClt_DM1 &dataModule, std::function<void(qint64, qint64)> progress)
 {
     net::TransferObserver observer;
-    observer.stop = &dataModule.TransferStop;
+    observer.stop = &dataModule.Transfer.TransferStop;
     observer.progress = std::move(progress);
     return observer;
 }
 
 QString SendBackupMail(QString &result, TClt_DM1 &dataModule, int mode, const net::TransferObserver &observer)
 {
+    const TBackupConfig config = dataModule.Backup.Snapshot();
     MailSettings settings;
-    settings.host = dataModule.E_host;
-    settings.port = dataModule.E_port;
-    settings.username = dataModule.E_username;
-    settings.password = dataModule.E_password;
-    settings.receivers = dataModule.E_rcvname;
-    return SendBackupMail(result, settings, dataModule.BackupFileList, mode, observer);
+    settings.host = config.E_host;
+    settings.port = config.E_port;
+    settings.username = config.E_username;
+    settings.password = config.E_password;
+    settings.receivers = config.E_rcvname;
+    return SendBackupMail(result, settings, dataModule.Transfer.Snapshot().BackupFileList, mode, observer);
 }
 
 QString UploadBackupFtp(QString &result, TClt_DM1 &dataModule, int mode,
                         const net::TransferObserver &observer)
 {
+    const TBackupConfig config = dataModule.Backup.Snapshot();
     FtpBackupSettings settings;
-    settings.host = dataModule.F_host;
-    settings.port = dataModule.F_port;
-    settings.username = dataModule.F_username;
-    settings.password = dataModule.F_password;
-    settings.folder = dataModule.F_folder;
+    settings.host = config.F_host;
+    settings.port = config.F_port;
+    settings.username = config.F_username;
+    settings.password = config.F_password;
+    settings.folder = config.F_folder;
+    TTransferProgress progress = dataModule.Transfer.Snapshot();
     FtpTransferState state;
-    state.TransferFile = dataModule.FtpFilePath;
-    state.TransferFileNo = dataModule.FtpFileNo;
-    UploadBackupFtp(result, settings, dataModule.BackupFileList, state, mode, observer);
-    dataModule.FtpFilePath = state.TransferFile;
-    dataModule.FtpFileNo = state.TransferFileNo;
-    dataModule.FtpFileSize = state.TransferFileSize;
-    dataModule.FtpBlockCount = state.TransferBlockCount;
-    dataModule.FtpBlockIndex = state.TransferBlockIndex;
+    state.TransferFile = progress.FtpFilePath;
+    state.TransferFileNo = progress.FtpFileNo;
+    UploadBackupFtp(result, settings, progress.BackupFileList, state, mode, observer);
+    dataModule.Transfer.Update([&state, &progress](TTransferProgress &values) {
+        values.BackupFileList = progress.BackupFileList;
+        values.FtpFilePath = state.TransferFile;
+        values.FtpFileNo = state.TransferFileNo;
+        values.FtpFileSize = state.TransferFileSize;
+        values.FtpBlockCount = state.TransferBlockCount;
+        values.FtpBlockIndex = state.TransferBlockIndex;
+    });
     return result;
 }
 
 QString UploadBackupNetdisk(QString &result, TClt_DM1 &dataModule, int mode,
                             const net::TransferObserver &observer)
 {
+    const TBackupConfig config = dataModule.Backup.Snapshot();
+    const TNetdiskCredentials &credentials = dataModule.Credentials;
     NetdiskAccount account;
-    account.code = dataModule.B_N_code;
-    account.folder = dataModule.B_N_folder;
-    account.accessToken = dataModule.B_N_access_token;
-    account.refreshToken = dataModule.B_N_refresh_token;
-    account.expiresIn = dataModule.B_N_expires_in;
-    account.tokenDate = dataModule.B_N_date_token;
-    account.appKey = dataModule.NetdiskAppKey;
-    account.secretKey = dataModule.NetdiskSecretKey;
-    account.oauthSite = dataModule.NetdiskOAuthSite;
-    account.fileApiSite = dataModule.NetdiskFileApiSite;
-    account.uploadSite = dataModule.NetdiskUploadSite;
-    account.userAgent = dataModule.NetdiskUserAgent.toUtf8();
+    account.code = config.B_N_code;
+    account.folder = config.B_N_folder;
+    account.accessToken = config.B_N_access_token;
+    account.refreshToken = config.B_N_refresh_token;
+    account.expiresIn = config.B_N_expires_in;
+    account.tokenDate = config.B_N_date_token;
+    account.appKey = credentials.AppKey;
+    account.secretKey = credentials.SecretKey;
+    account.oauthSite = credentials.OAuthSite;
+    account.fileApiSite = credentials.FileApiSite;
+    account.uploadSite = credentials.UploadSite;
+    account.userAgent = credentials.UserAgent.toUtf8();
+    TTransferProgress progress = dataModule.Transfer.Snapshot();
     NetdiskTransferState state;
-    state.localFile = dataModule.NetdiskFilePath;
-    state.fileNo = dataModule.NetdiskFileNo;
-    UploadBackupNetdisk(result, account, dataModule.BackupFileList, state, mode, observer);
-    dataModule.B_N_access_token = account.accessToken;
-    dataModule.B_N_refresh_token = account.refreshToken;
-    dataModule.B_N_expires_in = account.expiresIn;
-    dataModule.B_N_date_token = account.tokenDate;
-    dataModule.NetdiskFileNo = state.fileNo;
-    dataModule.NetdiskFilePath = state.localFile;
-    dataModule.NetdiskRemotePath = state.remotePath;
-    dataModule.NetdiskFileSize = state.fileSize;
-    dataModule.NetdiskBlockIndex = state.blockIndex;
-    dataModule.NetdiskBlockCount = state.blockCount;
-    dataModule.NetdiskUploadId = state.uploadId;
-    dataModule.NetdiskBlockMd5 = state.blockMd5;
+    state.localFile = progress.NetdiskFilePath;
+    state.fileNo = progress.NetdiskFileNo;
+    UploadBackupNetdisk(result, account, progress.BackupFileList, state, mode, observer);
+    dataModule.Backup.Update([&account](TBackupConfig &values) {
+        values.B_N_access_token = account.accessToken;
+        values.B_N_refresh_token = account.refreshToken;
+        values.B_N_expires_in = account.expiresIn;
+        values.B_N_date_token = account.tokenDate;
+    });
+    dataModule.Transfer.Update([&state, &progress](TTransferProgress &values) {
+        values.BackupFileList = progress.BackupFileList;
+        values.NetdiskFileNo = state.fileNo;
+        values.NetdiskFilePath = state.localFile;
+        values.NetdiskRemotePath = state.remotePath;
+        values.NetdiskFileSize = state.fileSize;
+        values.NetdiskBlockIndex = state.blockIndex;
+        values.NetdiskBlockCount = state.blockCount;
+        values.NetdiskUploadId = state.uploadId;
+        values.NetdiskBlockMd5 = state.blockMd5;
+    });
     return result;
 }
 

@@ -122,6 +122,36 @@ TEST_F(QueryTest, ShortTextsBoundInTurnKeepTheirValues)
     EXPECT_EQ(query.AsString(u"v"), QStringLiteral("new|2024-05-06|x"));
 }
 
+TEST_F(QueryTest, BoundTextsStayAsBoundWhateverIsBoundAfterThem)
+{
+    // A short text bound first, then longer texts at higher positions on a new statement each time (as
+    // the operation log binds its columns): binding those must not disturb what SQLite reads for the
+    // first. (A 21-character Chinese text needs as much memory as the bindings held before it.)
+    connection_.ExecSql(QStringLiteral("create table notes(id integer primary key, a text, b text, c text)"));
+    const auto texts = [](int round) {
+        return QStringList{QStringLiteral("个%1").arg(round), QString(21, QChar(0x4E00 + round)),
+                           QStringLiteral("third text, long enough to need memory of its own %1").arg(round)};
+    };
+    for (int round = 0; round < 200; ++round) {
+        db::Query insert(connection_);
+        insert.SetSql(QStringLiteral("insert into notes(id,a,b,c) values(?,?,?,?)"));
+        for (int column = 0; column < 3; ++column)
+            insert.BindText(column + 2, texts(round)[column]);
+        insert.BindInt(1, round);
+        ASSERT_EQ(insert.Exec(), 1);
+    }
+    db::Query check(connection_);
+    check.SetSql(QStringLiteral("select a,b,c from notes order by id"));
+    check.Open();
+    ASSERT_EQ(check.RecordCount(), 200);
+    for (int round = 0; round < 200; ++round) {
+        const db::MemTable &rows = check.Data();
+        const QStringList read{rows.Value(round, 0).toString(), rows.Value(round, 1).toString(),
+                               rows.Value(round, 2).toString()};
+        EXPECT_EQ(read.join(u'|').toStdString(), texts(round).join(u'|').toStdString()) << round;
+    }
+}
+
 TEST_F(QueryTest, ExecReportsChangedRowsAndReusesThePreparedStatement)
 {
     db::Query update(connection_);

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "TestFiles.h"
 
 #include <thread>
 #include <vector>
@@ -176,6 +180,49 @@ TEST_F(IniFileTest, ValueWithLineBreakIsRefusedAndFileUntouched)
                  os::IniWriteError);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 9), 0);
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Ftp_Cfg"), QStringLiteral("F_folder")));
+}
+
+TEST_F(IniFileTest, NamesThatWouldNotReadBackAreRefusedAndFileUntouched)
+{
+    WriteAll(path, "[Other]\nDariZazo=0\n");
+    struct Case {
+        const char *section, *key, *value;
+    };
+    const Case refused[] = {
+        {"Other", ";", "1"},  {"Other", "; x", "1"}, {"Other", "[k", "]x"}, {"Other", " k", "1"},
+        {"Other", "k ", "1"}, {"Other", "a=b", "1"}, {"Other", "", "1"},    {" Other", "k", "1"},
+        {"Other ", "k", "1"}, {"a]b", "k", "1"},     {"", "k", "1"},        {"Other", "a\nb", "1"},
+    };
+    os::IniFile ini(path);
+    for (const Case &c : refused) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        EXPECT_THROW(ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                     QString::fromUtf8(c.value)),
+                     os::IniWriteError);
+    }
+    EXPECT_EQ(ReadAll(path), QByteArray("[Other]\nDariZazo=0\n"));
+
+    // Names that only look unusual are written and read back.
+    const Case accepted[] = {{"Other", "k[1]", "]x"}, {"[Other", "a;b", "v"}, {"节 名", "键 名", " ; x "}};
+    for (const Case &c : accepted) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+        EXPECT_EQ(
+            ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("dflt")),
+            QString::fromUtf8(c.value).trimmed());
+    }
+}
+
+TEST_F(IniFileTest, ANewFileIsPrivateAndAnExistingOneKeepsItsMode)
+{
+    const mode_t savedMask = ::umask(0);
+    os::IniFile(path).WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0);
+    ::umask(savedMask);
+    EXPECT_EQ(testsupport::FileMode(path), 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    os::IniFile(path).WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 1);
+    EXPECT_EQ(testsupport::FileMode(path), 0640u);
 }
 
 TEST_F(IniFileTest, ReadOnlyFileRaisesWriteErrorAndStaysAsItWas)

@@ -78,6 +78,21 @@ TEST_F(ProtectedValueTest, DamagedKeyFileIsNeverReplaced)
     EXPECT_EQ(os::ValueProtector().Unprotect(stored), QString());
 }
 
+TEST_F(ProtectedValueTest, KeyFileOthersCanReadOrChangeIsRefused)
+{
+    const QString stored = os::ValueProtector().Protect(QStringLiteral("secret"));
+    for (const auto exposed : {QFileDevice::ReadGroup, QFileDevice::ReadOther, QFileDevice::WriteOther}) {
+        SCOPED_TRACE(int(exposed));
+        ASSERT_TRUE(
+            QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | exposed));
+        EXPECT_THROW(os::ValueProtector().Protect(QStringLiteral("x")), os::ProtectionError);
+        EXPECT_EQ(os::ValueProtector().Unprotect(stored), QString());
+        EXPECT_EQ(QFileInfo(keyPath).size(), 32); // refused, never replaced
+    }
+    ASSERT_TRUE(QFile::setPermissions(keyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(os::ValueProtector().Unprotect(stored), QStringLiteral("secret"));
+}
+
 TEST_F(ProtectedValueTest, IniSecretsAreStoredProtectedAndPlainOnesStillRead)
 {
     const QString path = dir.filePath(QStringLiteral("config.ini"));

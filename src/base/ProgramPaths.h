@@ -1,0 +1,17 @@
+#pragma once
+// The program's paths: the program folder and the names of the three connection definitions.
+//
+// Written on the UI thread during start-up, before the first worker starts (tests: by their test program
+// folder, before they start workers); read from any thread afterwards.
+
+#include <QString>
+
+// Folder of the executable without a trailing separator; paths are built as AppPath + "/" + name.
+// Tests point it at their own temporary program folder.
+extern QString AppPath;
+
+// ---- Connection-definition names (run id + "_" + fixed part + version text; see RunIdentity.h) ----
+
+extern QString DbPoolName;        // main file TP_datacfg<version>.mdb
+extern QString GridCfgPoolName;   // grid-layout file TP_gridcfg<version>.mdb
+extern QString UpdateCfgPoolName; // update file TP_updatecfg<version>.mdb
