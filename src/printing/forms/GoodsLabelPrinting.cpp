@@ -121,7 +121,7 @@ bool FillPrintStyleMenu(QWidget *form, QMenu *menu, const std::function<void(int
         return false;
     db::MemTable &styles = Clt_DM1->FDM_PrintFile;
     QueryToMemTable(styles, QStringLiteral("pr_printcfg"), QStringLiteral("printcfgid,stylename"),
-                    QStringLiteral("defaultstyle,flag,curno asc"), QString(), QString());
+                    QStringLiteral("defaultstyle desc,flag,curno asc"), QString(), QString());
     for (styles.First(); !styles.Eof(); styles.Next()) {
         const int styleId = styles.FieldByName(u"printcfgid").AsInteger();
         QString caption = styles.FieldByName(u"stylename").AsString();

@@ -39,7 +39,8 @@ struct GoodsLabelPrintResult {
 
 using GoodsLabelPrintDone = std::function<void(const GoodsLabelPrintResult &)>;
 
-// Rebuilds the menu with one item per print style, every type, in the order default mark, type, number:
+// Rebuilds the menu with one item per print style, every type: the default styles first, then by type
+// and number;
 // object name "DefaultName_<printcfgid>", the style name as its text (no accelerator), the printcfgid as
 // its data. A chosen item calls `chosen` with its printcfgid. The right 0100807 is checked first; a
 // refusal is shown on the form and leaves the menu empty. Returns whether the menu was built.
