@@ -69,7 +69,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
          {QStringLiteral("remark"), QStringLiteral("说明"), 260, ui::GridEditorKind::Popup},
          {QStringLiteral("defaultstyle"), QStringLiteral("默认"), 80, ui::GridEditorKind::CheckBox},
          {QStringLiteral("PrintFile"), QStringLiteral("打印文件名称"), 130}});
-    cxGDBTV_M->horizontalHeader()->setStretchLastSection(true);
+    cxGDBTV_M->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // the columns fill the width
     if (Clt_DM1)
         ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
 
