@@ -2,63 +2,42 @@
 
 #include "base/Globals.h"
 
-#include <QStringList>
-
-namespace printing
-{
+#include <array>
 
 QString BuildLabelFieldList()
 {
-    static const char *const fixedColumns[][2] = {
-        {"a.tablecode", "产品编号"},
-        {"a.name", "产品名称"},
-        {"a.goodsmodal", "规格型号"},
-        {"a.providerno", "原厂编号"},
-        {"b.name", "类别"},
-        {"a.texture_name", "材质"},
-        {"a.parea_name", "产地"},
-        {"a.unit_name", "单位"},
-        {"a.brand_name", "品牌"},
-        {"a.color_name", "颜色"},
-        {"a.grade_name", "等级"},
-        {"a.size_name", "尺寸"},
-        {"a.ingredient_name", "成分"},
-        {"a.standard_name", "标准"},
-        {"a.company_name", "客户名称"},
-        {"a.pdays", "保质期"},
-        {"a.batchno", "批号"},
-        {"a.pdate", "生产日期"},
-        {"a.length", "长"},
-        {"a.width", "宽"},
-        {"a.height", "高"},
-        {"a.store_name", "默认仓库"},
-        {"a.maxstock", "最大库存"},
-        {"a.minstock", "最小库存"},
-        {"a.inprice", "进货价"},
-        {"a.outprice", "销售价"},
-        {"a.costprice", "成本价"},
-        {"a.qty", "数量"},
-        {"a.weight", "重量"},
-        {"a.barcode", "条码"},
-        {"a.qc1_name", "质检员1"},
-        {"a.qc2_name", "质检员2"},
-        {"a.printcnt", "打印份数"},
-        {"a.remark", "产品备注"},
-    };
-    QStringList items;
-    for (const auto &column : fixedColumns)
-        items << QString::fromUtf8(column[0]) + QStringLiteral(" as ") + QString::fromUtf8(column[1]);
-    const auto numbered = [&items](const char *column, const char *alias, int count) {
-        for (int i = 1; i <= count; ++i)
-            items << QString::fromUtf8(column) + QString::number(i) + QStringLiteral(" as ") +
-                         QString::fromUtf8(alias) + QString::number(i);
-    };
-    numbered("a.suserdef", "字符型", 18);
-    numbered("a.fuserdef", "数字型", 6);
-    numbered("a.duserdef", "日期型", 3);
-    items << QStringLiteral("c.goodsindex as 打印序号");
-    return items.join(QLatin1Char(','));
+    static constexpr std::array<const char *, 21> pieces{
+        "a.tablecode as 产品编号,a.name as 产品名称,a.goodsmodal as 规格型号,",
+        "a.providerno as 原厂编号,b.name as 类别,a.texture_name as 材质,",
+        "a.parea_name as 产地,a.unit_name as 单位,a.brand_name as 品牌,",
+        "a.color_name as 颜色,a.grade_name as 等级,a.size_name as 尺寸,a.ingredient_name as "
+        "成分,a.standard_name as "
+        "标准,",
+        "a.company_name as 客户名称,a.pdays as 保质期,a.batchno as 批号,a.pdate as 生产日期,",
+        "a.length as 长,a.width as 宽,a.height as 高,",
+        "a.store_name as 默认仓库,a.maxstock as 最大库存,a.minstock as 最小库存,",
+        "a.inprice as 进货价,a.outprice as 销售价,a.costprice as 成本价,",
+        "a.qty as 数量,a.weight as 重量,a.barcode as 条码,",
+        "a.qc1_name as 质检员1,a.qc2_name as 质检员2,a.printcnt as 打印份数,",
+        "a.remark as 产品备注,",
+        "a.suserdef1 as 字符型1,a.suserdef2 as 字符型2,a.suserdef3 as 字符型3,",
+        "a.suserdef4 as 字符型4,a.suserdef5 as 字符型5,a.suserdef6 as 字符型6,",
+        "a.suserdef7 as 字符型7,a.suserdef8 as 字符型8,a.suserdef9 as 字符型9, ",
+        "a.suserdef10 as 字符型10,a.suserdef11 as 字符型11,a.suserdef12 as 字符型12,",
+        "a.suserdef13 as 字符型13,a.suserdef14 as 字符型14,a.suserdef15 as 字符型15,",
+        "a.suserdef16 as 字符型16,a.suserdef17 as 字符型17,a.suserdef18 as 字符型18,",
+        "a.fuserdef1 as 数字型1,a.fuserdef2 as 数字型2,a.fuserdef3 as 数字型3,",
+        "a.fuserdef4 as 数字型4,a.fuserdef5 as 数字型5,a.fuserdef6 as 数字型6,",
+        "a.duserdef1 as 日期型1,a.duserdef2 as 日期型2,a.duserdef3 as 日期型3,",
+        "c.goodsindex as 打印序号"};
+    QString text;
+    for (const char *piece : pieces)
+        text += QString::fromUtf8(piece);
+    return text;
 }
+
+namespace printing
+{
 
 const QString &CurrentLabelFieldList()
 {

@@ -1,17 +1,16 @@
 #pragma once
-// The select list of a label row: the product columns under the alias a (aa_goods), the category name
-// under b (aa_goodstype) and the copy number under c (ls_goodsflag2), each with the Chinese name that
-// label templates use as their field name.
+// The select list of the label rows that the print engine selects over ls_goodsflag2 (c), aa_goods (a)
+// and aa_goodstype (b). Its Chinese aliases are the field names the label templates refer to, so the
+// text must stay exactly as it is (62 items, one blank after "字符型9,").
 
 #include <QString>
+
+QString BuildLabelFieldList();
 
 namespace printing
 {
 
-// "a.tablecode as 产品编号,a.name as 产品名称,...,c.goodsindex as 打印序号" (62 columns).
-QString BuildLabelFieldList();
-
-// The program-wide LabelFieldList, built on first use when the main window has not built it yet.
+// The program-wide LabelFieldList that the main window builds, built here on first use without it.
 const QString &CurrentLabelFieldList();
 
 } // namespace printing

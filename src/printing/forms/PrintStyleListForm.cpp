@@ -312,11 +312,3 @@ void TFrm_PR_PrintCfgList::BitBtn5Click()
         return ShowInfoMessage(this, QStringLiteral("样式文件不存在或丢失！"));
     printing::PreviewStyle(this, CurrentValue(QStringLiteral("printcfgid")).toInt());
 }
-
-void OpenPrintStyleList(QWidget *mainWindow)
-{
-    if (!CheckRight(mainWindow, QStringLiteral("0101002")))
-        return;
-    TFrm_PR_PrintCfgList list(mainWindow);
-    list.exec();
-}

@@ -2,7 +2,8 @@
 // The print-style list "打印配置": the styles of a type (a tree with the one type "产品标签") in a grid,
 // with the commands design, new, change header, import, export, restore the sample, delete and preview.
 // Loads and deletes run on workers under the busy state; design and preview run the label engine over
-// no product on the UI thread.
+// no product on the UI thread. The main window's command "打印配置" (B_T_Dypz) opens it modally after
+// the right 0101002.
 
 #include "platform/db/MemTable.h"
 
@@ -67,6 +68,3 @@ class TFrm_PR_PrintCfgList : public QDialog
     QString CurrentValue(const QString &field) const;
     bool shown_ = false;
 };
-
-// The main window's command "打印配置": the right 0101002, then the list, modal over the main window.
-void OpenPrintStyleList(QWidget *mainWindow);

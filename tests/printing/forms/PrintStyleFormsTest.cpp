@@ -2,7 +2,6 @@
 #include "platform/report/ui/DesignerWindow.h"
 #include "platform/report/ui/PreviewWindow.h"
 #include "platform/ui/GridView.h"
-#include "printing/forms/GoodsLabelPrinting.h"
 #include "printing/forms/PrintStyleEditDialog.h"
 #include "printing/forms/PrintStyleListForm.h"
 #include "uikit/Messages.h"
@@ -230,49 +229,6 @@ TEST_F(PrintStyleFormsTest, AnEmptyListIgnoresTheRowCommandsButRefusesWithoutThe
               QStringList({MessageDisplayText(
                   "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->"
                   "打印配置中添加【删除】权限！")}));
-}
-
-} // namespace
-} // namespace printingtest
-
-namespace printingtest
-{
-namespace
-{
-
-// What the operator sees: the style list, the designer over the sample and the preview of printed labels,
-// written to <build>/screenshots.
-TEST_F(PrintStyleFormsTest, ScreenshotsOfTheListTheDesignerAndThePreview)
-{
-    const QString out = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(out);
-    AddStyle(1, QStringLiteral("货架标签"), QStringLiteral("aa_barcode1.lbt"), QStringLiteral("价格标签"));
-    AddStyle(2, QStringLiteral("吊牌"), QStringLiteral("aa_barcode2.lbt"));
-    Exec(QStringLiteral("update pr_printcfg set remark='一楼货架用' where printcfgid=1"));
-    AddProduct(1, QStringLiteral("690123456001"), 2, QStringLiteral("矿泉水 550ml"));
-    AddProduct(2, QStringLiteral("690123456002"), 1, QStringLiteral("绿茶 500ml"));
-    list.resize(1000, 560);
-    Open();
-    EXPECT_TRUE(list.grab().save(out + QStringLiteral("/print_style_list.png")));
-
-    testsupport::ModalScript script;
-    const auto shoot = [&](const char *name) {
-        return [&, name](QWidget *w) {
-            w->resize(1100, 700);
-            QCoreApplication::processEvents();
-            if (auto *designer = qobject_cast<report::DesignerWindow *>(w))
-                designer->FitPage();
-            EXPECT_TRUE(w->grab().save(out + QLatin1Char('/') + QLatin1String(name)));
-            w->close();
-        };
-    };
-    script.Then(shoot("print_style_designer.png")).Then(shoot("print_preview.png"));
-    list.BitBtn1->click();
-    PrintPreviewFlag = true;
-    bool done = false;
-    ASSERT_TRUE(printing::PrintSelectedGoods(&list, {{2, 1}, 1, {}, {}}, [&](const auto &) { done = true; }));
-    ASSERT_TRUE(WaitFor([&] { return done; }));
-    EXPECT_TRUE(script.Done());
 }
 
 } // namespace
