@@ -186,42 +186,6 @@ int Child(const QString &mode, int labels)
     return ok ? 0 : 1;
 }
 
-struct Result {
-    double seconds = 0;
-    long peakKb = 0;
-    long long pdfBytes = 0;
-    long dataKb = 0;
-    bool finished = true;
-};
-
-Result Measure(const QString &mode, int labels)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(labels)});
-    child.waitForFinished(-1);
-    const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || fields.size() < 7) {
-        std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
-        std::exit(1);
-    }
-    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].toLong(),
-                  fields[6].trimmed() == QLatin1String("1")};
-}
-
-void Print(const char *what, int labels, const Result &r)
-{
-    if (!r.finished) {
-        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels,
-                    GlabelsTimeLimitSeconds, r.peakKb / 1024.0);
-        return;
-    }
-    std::printf(
-        "%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
-        "  pdf %6.1f MB\n",
-        what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
-        (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

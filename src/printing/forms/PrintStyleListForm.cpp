@@ -176,6 +176,21 @@ QString TFrm_PR_PrintCfgList::CurrentValue(const QString &field) const
     return cxGDBTV_M->Value(cxGDBTV_M->currentIndex().row(), field).toString();
 }
 
+bool TFrm_PR_PrintCfgList::CurrentTemplateReady(const QString &noFileText)
+{
+    const QString printFile = CurrentValue(QStringLiteral("PrintFile"));
+    if (printFile.isEmpty()) {
+        ShowInfoMessage(this, noFileText);
+        return false;
+    }
+    const QString path = printing::StyleTemplatePath(printFile);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ShowInfoMessage(this, QStringLiteral("样式文件不存在或丢失！"));
+        return false;
+    }
+    return true;
+}
+
 void TFrm_PR_PrintCfgList::OpenEditor(int editFlag, const QString &importFile)
 {
     TFrm_PR_PrintCfgEdit1 editor(this);
@@ -192,13 +207,8 @@ void TFrm_PR_PrintCfgList::BitBtn1Click()
 {
     if (!CheckRight(this, changeRight) || !HasCurrentStyle())
         return;
-    const QString printFile = CurrentValue(QStringLiteral("PrintFile"));
-    if (printFile.isEmpty())
-        return ShowInfoMessage(this, QStringLiteral("请选择您要编辑的样式！"));
-    const QString path = printing::StyleTemplatePath(printFile);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return ShowInfoMessage(this, QStringLiteral("样式文件不存在或丢失！"));
-    printing::DesignStyle(this, CurrentValue(QStringLiteral("printcfgid")).toInt());
+    if (CurrentTemplateReady(QStringLiteral("请选择您要编辑的样式！")))
+        printing::DesignStyle(this, CurrentValue(QStringLiteral("printcfgid")).toInt());
 }
 
 void TFrm_PR_PrintCfgList::BitBtn2Click()
@@ -304,11 +314,6 @@ void TFrm_PR_PrintCfgList::BitBtn5Click()
 {
     if (!HasCurrentStyle())
         return;
-    const QString printFile = CurrentValue(QStringLiteral("PrintFile"));
-    if (printFile.isEmpty())
-        return ShowInfoMessage(this, QStringLiteral("请选择您要预览的样式！"));
-    const QString path = printing::StyleTemplatePath(printFile);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return ShowInfoMessage(this, QStringLiteral("样式文件不存在或丢失！"));
-    printing::PreviewStyle(this, CurrentValue(QStringLiteral("printcfgid")).toInt());
+    if (CurrentTemplateReady(QStringLiteral("请选择您要预览的样式！")))
+        printing::PreviewStyle(this, CurrentValue(QStringLiteral("printcfgid")).toInt());
 }

@@ -66,5 +66,8 @@ class TFrm_PR_PrintCfgList : public QDialog
     void OpenEditor(int editFlag, const QString &importFile);
     bool HasCurrentStyle() const;
     QString CurrentValue(const QString &field) const;
+    // The current style names a template file that exists; otherwise the operator is told (noFileText
+    // when it names none).
+    bool CurrentTemplateReady(const QString &noFileText);
     bool shown_ = false;
 };
