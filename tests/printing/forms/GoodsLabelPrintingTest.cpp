@@ -1,6 +1,8 @@
 #include "printing/forms/GoodsLabelPrinting.h"
+#include "common/ListForm.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ui/PreviewWindow.h"
+#include "platform/ui/GridView.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
 
@@ -175,6 +177,30 @@ TEST_F(GoodsLabelPrintingTest, APreviewRecordsOnlyWhenItsLabelsAreExportedOrPrin
     EXPECT_EQ(PageBarcodes(exported), QStringList({"P003", "P001", "P001", "P001"}));
     EXPECT_EQ(PrintCounts(), QStringList({"1|1", "2|0", "3|1"}));
     EXPECT_TRUE(script.Done());
+}
+
+// A list form keeps its own busy display during the print: its grid stops repainting and starts again.
+TEST_F(GoodsLabelPrintingTest, AListFormIsBusyWithItsGridForTheRun)
+{
+    struct ProductList : TListForm {
+        QString ListFrom() const override { return QStringLiteral("aa_goods"); }
+        QString ListFields() const override { return QStringLiteral("goodsid,tablecode,printqty"); }
+        QString ListKey() const override { return QStringLiteral("goodsid"); }
+    } list;
+    list.show();
+    bool suspendedDuringRun = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { suspendedDuringRun |= list.cxGDBTV_M->UpdatesSuspended(); });
+    probe.start(0);
+    std::optional<printing::GoodsLabelPrintResult> result;
+    ASSERT_TRUE(printing::PrintSelectedGoods(&list, ToPdf({3, 1}), [&](const auto &r) { result = r; }));
+    ASSERT_TRUE(WaitFor([&] { return result.has_value(); }));
+
+    EXPECT_TRUE(result->delivered);
+    EXPECT_TRUE(suspendedDuringRun);
+    EXPECT_FALSE(list.cxGDBTV_M->UpdatesSuspended());
+    EXPECT_EQ(BusyOverlayFor(&list), nullptr);
 }
 
 TEST_F(GoodsLabelPrintingTest, TheStyleMenuListsEveryStyleInItsOrder)
