@@ -116,9 +116,9 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
 
 bool FillPrintStyleMenu(QWidget *form, QMenu *menu, const std::function<void(int styleId)> &chosen)
 {
-    menu->clear();
     if (!CheckRight(form, GoodsPrintRight))
         return false;
+    menu->clear();
     db::MemTable &styles = Clt_DM1->FDM_PrintFile;
     QueryToMemTable(styles, QStringLiteral("pr_printcfg"), QStringLiteral("printcfgid,stylename"),
                     QStringLiteral("defaultstyle desc,flag,curno asc"), QString(), QString());

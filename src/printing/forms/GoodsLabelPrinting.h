@@ -43,7 +43,7 @@ using GoodsLabelPrintDone = std::function<void(const GoodsLabelPrintResult &)>;
 // and number;
 // object name "DefaultName_<printcfgid>", the style name as its text (no accelerator), the printcfgid as
 // its data. A chosen item calls `chosen` with its printcfgid. The right 0100807 is checked first; a
-// refusal is shown on the form and leaves the menu empty. Returns whether the menu was built.
+// refusal is shown on the form and leaves the menu as it was. Returns whether the menu was built.
 bool FillPrintStyleMenu(QWidget *form, QMenu *menu, const std::function<void(int styleId)> &chosen);
 
 // Prints the request's products. Checks the right 0100807 first (the refusal is shown on the form);

@@ -10,6 +10,7 @@
 #include "platform/report/ui/PreviewWindow.h"
 #include "platform/ui/GridView.h"
 #include "printing/forms/GoodsLabelPrinting.h"
+#include "printing/forms/PrintStyleEditDialog.h"
 #include "printing/forms/PrintStyleListForm.h"
 
 #include "ModalScript.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -64,6 +66,15 @@ TEST_F(PrintScreenshotsTest, TheListTheDesignerAndThePreviewOpenedFromTheMainWin
     QTimer windows;
     QObject::connect(&windows, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
+        if (auto *editor = qobject_cast<TFrm_PR_PrintCfgEdit1 *>(w)) {
+            if (editor->Edit3->text().isEmpty())
+                return; // still loading
+            editor->Edit1->setText(QStringLiteral("冷柜价签"));
+            EXPECT_TRUE(editor->grab().save(out + QStringLiteral("/print_style_editor.png")));
+            shots << QStringLiteral("print_style_editor.png");
+            editor->reject();
+            return;
+        }
         const bool designer = qobject_cast<report::DesignerWindow *>(w) != nullptr;
         if (!designer && !qobject_cast<report::PreviewWindow *>(w))
             return;
@@ -87,6 +98,7 @@ TEST_F(PrintScreenshotsTest, TheListTheDesignerAndThePreviewOpenedFromTheMainWin
         EXPECT_TRUE(list->grab().save(out + QStringLiteral("/print_style_list.png")));
         shots << QStringLiteral("print_style_list.png");
         windows.start(10);
+        list->BitBtn2->click();
         list->BitBtn1->click();
         PrintPreviewFlag = true;
         bool printed = false;
@@ -98,7 +110,8 @@ TEST_F(PrintScreenshotsTest, TheListTheDesignerAndThePreviewOpenedFromTheMainWin
     main->RunCommand(QStringLiteral("B_T_Dypz"));
 
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(shots, QStringList({"print_style_list.png", "print_style_designer.png", "print_preview.png"}));
+    EXPECT_EQ(shots, QStringList({"print_style_list.png", "print_style_editor.png",
+                                  "print_style_designer.png", "print_preview.png"}));
 }
 
 } // namespace
