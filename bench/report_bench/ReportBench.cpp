@@ -10,6 +10,7 @@
 //                                         labels, 100 000 labels through the engine for memory
 //   report_bench engine|floor|sample|glabels N   one measurement (used by the parent)
 
+#include "SampleLabel.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/MemoView.h"
 #include "platform/report/RectangleView.h"
@@ -33,6 +34,10 @@
 namespace
 {
 
+using namespace benchsample;
+bool glabelsFinished = true;
+long dataKilobytes = 0; // resident size once the rows are loaded, before anything is printed
+
 constexpr double LabelWidthMm = 60, LabelHeightMm = 40, MarginLeftMm = 15, MarginTopMm = 8.5;
 constexpr int Across = 3, Down = 7;
 
@@ -44,20 +49,6 @@ QString Code(int i)
 {
     return QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0'));
 }
-
-// A line of /proc/self/status in kilobytes: "VmHWM:" (peak) or "VmRSS:" (now).
-long StatusKilobytes(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-long dataKilobytes = 0; // resident size once the rows are loaded, before anything is printed
 
 struct Label {
     QRectF frame, name, code; // report units inside the label
@@ -152,20 +143,6 @@ bool RunFloor(int labels, const QString &pdf)
     return painter.end();
 }
 
-// The sample template's products: code, name and price.
-QString SampleCode(int i)
-{
-    return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0'));
-}
-QString SampleName(int i)
-{
-    return QStringLiteral("产品%1").arg(i + 1);
-}
-double SamplePrice(int i)
-{
-    return 1.5 + (i % 1000) * 0.25;
-}
-
 bool RunSample(int labels, const QString &pdf)
 {
     barcode::RegisterBarcodeObjects();
@@ -181,80 +158,6 @@ bool RunSample(int labels, const QString &pdf)
     return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
 }
 
-// The sample label as a glabels document: the same objects in the same places, merged from a CSV file.
-QByteArray GlabelsDocument(const QString &csv)
-{
-    const QString affine = QStringLiteral(R"( a0="1" a1="0" a2="0" a3="1" a4="0" a5="0")");
-    const auto text = [&](double y, double h, int size, bool bold, const char *color,
-                          const QString &content) {
-        return QStringLiteral(
-                   R"(<Object-text x="4.5pt" y="%1pt" w="103pt" h="%2pt" justify="Left" valign="Center" auto_shrink="False"%3>)"
-                   R"(<Span font_family="Noto Sans CJK SC" font_size="%4" font_weight="%5" font_italic="False" color="%6" line_spacing="1">%7</Span></Object-text>)")
-            .arg(y)
-            .arg(h)
-            .arg(affine)
-            .arg(size)
-            .arg(bold ? QStringLiteral("Bold") : QStringLiteral("Regular"), QLatin1String(color), content);
-    };
-    QString document = QStringLiteral(R"(<?xml version="1.0"?>
-<Glabels-document xmlns="http://glabels.org/xmlns/3.0/">
-<Template brand="Vorla" part="60x40" size="Other" width="170.079pt" height="113.386pt" description="60 x 40 mm">
-<Meta category="label"/>
-<Label-rectangle id="0" width="170.079pt" height="113.386pt" round="0pt" x_waste="0pt" y_waste="0pt">
-<Markup-margin size="0pt"/><Layout nx="1" ny="1" x0="0pt" y0="0pt" dx="170.079pt" dy="113.386pt"/>
-</Label-rectangle>
-</Template>
-<Objects id="0" rotate="False">
-<Object-text x="4.5pt" y="2.25pt" w="161pt" h="15pt" justify="Center" valign="Center" auto_shrink="False"%1><Span font_family="Noto Sans CJK SC" font_size="10" font_weight="Bold" font_italic="False" color="0x1f1f1fff" line_spacing="1">公司名称</Span></Object-text>
-<Object-line x="4.5pt" y="18pt" dx="161pt" dy="0pt" line_width="0.75pt" line_color="0x606060ff"%1/>
-)")
-                           .arg(affine);
-    document += text(21, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(品名：<Field name="name"/>)"));
-    document += text(34.5, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(编号：<Field name="code"/>)"));
-    document += text(46.5, 15, 11, true, "0xc00000ff", QStringLiteral(R"(售价：￥<Field name="price"/>)"));
-    document += QStringLiteral(R"(
-<Object-barcode x="4.5pt" y="66pt" w="83pt" h="42pt" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"%1/>
-<Object-barcode x="109pt" y="22.5pt" w="56pt" h="56pt" backend="libqrencode" style="IEC18004" text="False" checksum="False" color="0x000000ff" field="code"%1/>
-</Objects>
-<Merge type="Text/Comma/Line1Keys" src="%2"/>
-</Glabels-document>
-)")
-                    .arg(affine, csv.toHtmlEscaped());
-    return document.toUtf8();
-}
-
-// glabels slows down as the labels grow (and takes gigabytes): a run that outlasts this is stopped.
-constexpr int GlabelsTimeLimitSeconds = 180;
-bool glabelsFinished = true;
-
-bool RunGlabels(int labels, const QString &pdf)
-{
-    const QString folder = QFileInfo(pdf).absolutePath();
-    QFile csv(folder + QStringLiteral("/labels.csv"));
-    QFile document(folder + QStringLiteral("/labels.glabels"));
-    if (!csv.open(QIODevice::WriteOnly) || !document.open(QIODevice::WriteOnly))
-        return false;
-    csv.write("code,name,price\n");
-    for (int i = 0; i < labels; ++i)
-        csv.write(QStringLiteral("%1,%2,%3\n")
-                      .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2))
-                      .toUtf8());
-    csv.close();
-    document.write(GlabelsDocument(csv.fileName()));
-    document.close();
-    QProcess glabels;
-    glabels.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    glabels.start(QStringLiteral("glabels-3-batch"), {QStringLiteral("-o"), pdf, document.fileName()});
-    if (!glabels.waitForFinished(GlabelsTimeLimitSeconds * 1000)) {
-        glabels.kill();
-        glabels.waitForFinished(-1);
-        glabelsFinished = false;
-        return true;
-    }
-    return glabels.exitStatus() == QProcess::NormalExit && glabels.exitCode() == 0 &&
-           QFileInfo(pdf).size() > 0;
-}
-
 int Child(const QString &mode, int labels)
 {
     report::KeepFreedMemoryForPrinting(); // the program's policy, for the engine and the floor alike
@@ -268,7 +171,7 @@ int Child(const QString &mode, int labels)
     else if (mode == QLatin1String("sample"))
         ok = RunSample(labels, pdf);
     else if (mode == QLatin1String("glabels"))
-        ok = RunGlabels(labels, pdf);
+        ok = RunGlabels(labels, 1, pdf, glabelsFinished);
     else
         ok = RunEngine(labels, pdf);
     const double seconds = timer.nsecsElapsed() / 1e9;
@@ -281,42 +184,6 @@ int Child(const QString &mode, int labels)
     std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
                 static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes, glabelsFinished ? 1 : 0);
     return ok ? 0 : 1;
-}
-
-struct Result {
-    double seconds = 0;
-    long peakKb = 0;
-    long long pdfBytes = 0;
-    long dataKb = 0;
-    bool finished = true;
-};
-
-Result Measure(const QString &mode, int labels)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(labels)});
-    child.waitForFinished(-1);
-    const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || fields.size() < 7) {
-        std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
-        std::exit(1);
-    }
-    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].toLong(),
-                  fields[6].trimmed() == QLatin1String("1")};
-}
-
-void Print(const char *what, int labels, const Result &r)
-{
-    if (!r.finished) {
-        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels,
-                    GlabelsTimeLimitSeconds, r.peakKb / 1024.0);
-        return;
-    }
-    std::printf(
-        "%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
-        "  pdf %6.1f MB\n",
-        what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
-        (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
+#include "printing/forms/PrintStyleListForm.h"
 #include "settings/SettingsCommands.h"
 
 using mainwin::RegisterCommandForm;
@@ -43,4 +44,6 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Customers); });
 
     RegisterSettingsCommandForms();
+    RegisterCommandForm(QStringLiteral("B_T_Dypz"),
+                        [](QWidget *owner) { return new TFrm_PR_PrintCfgList(owner); });
 }

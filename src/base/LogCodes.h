@@ -15,6 +15,7 @@ inline const QString GoodsSync = QStringLiteral("B_10010");      // a product's 
 inline const QString ImportRow = QStringLiteral("C_10000");      // a sheet row the data import failed
 inline const QString BillSave = QStringLiteral("B_10013");       // a bill save request refused or failed
 inline const QString GridExport = QStringLiteral("gridtofile_10000"); // a grid written to a file
+inline const QString LabelPrint = QStringLiteral("P_10000");          // a label print run
 inline const QString Worker = QStringLiteral("T_10000");              // an exception that ended a worker
 inline const QString UpgradeFirstPass = QStringLiteral("U_10000");    // upgrade scripts with a flag
 inline const QString UpgradeSecondPass = QStringLiteral("U_10001");   // upgrade scripts without one

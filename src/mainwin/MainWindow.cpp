@@ -7,7 +7,7 @@
 #include "mainwin/ClockRefresh.h"
 #include "mainwin/Compaction.h"
 #include "mainwin/DataMaintenance.h"
-#include "mainwin/LabelFieldList.h"
+#include "printing/LabelFieldList.h"
 #include "mainwin/NavigatorForm.h"
 #include "mainwin/StatusTexts.h"
 #include "mainwin/ToolSettings.h"

@@ -22,17 +22,18 @@ std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &look
 }
 
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
-                     db::Query &statement)
+                     db::Query &statement, int logFlag)
 {
     const int logId = NewTableKey(QStringLiteral("xt_log"), lookup, statement);
     statement.Close();
     statement.SetSql(QStringLiteral(
-        "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,1,?)"));
+        "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,?,?)"));
     statement.BindText(1, OperatorName);
     statement.BindText(2, os::FormatDateTime(os::CurrentDateTime()));
     statement.BindText(3, content);
     statement.BindText(4, product.tableCode);
     statement.BindInt(5, product.goodsId);
-    statement.BindInt(6, logId);
+    statement.BindInt(6, logFlag);
+    statement.BindInt(7, logId);
     statement.Exec();
 }

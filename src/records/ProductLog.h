@@ -19,7 +19,7 @@ struct ProductRef {
 std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup);
 
 // One xt_log row for the product: op_name the operator, opdate now, opcontent the text ("【新增】产品资料",
-// "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1, logid the next key
-// of xt_log. Runs in the caller's transaction.
+// "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1 (0 for a label
+// print), logid the next key of xt_log. Runs in the caller's transaction.
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
-                     db::Query &statement);
+                     db::Query &statement, int logFlag = 1);

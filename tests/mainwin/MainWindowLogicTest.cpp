@@ -1,6 +1,6 @@
 #include "base/Globals.h"
 #include "mainwin/Commands.h"
-#include "mainwin/LabelFieldList.h"
+#include "printing/LabelFieldList.h"
 #include "mainwin/NavigatorLinks.h"
 #include "mainwin/StatusTexts.h"
 #include "mainwin/WaitDots.h"

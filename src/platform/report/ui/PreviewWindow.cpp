@@ -1,4 +1,5 @@
 #include "platform/report/ui/PreviewWindow.h"
+#include "platform/report/ui/ReportWindows.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/print/ReportPrinter.h"
@@ -293,6 +294,7 @@ QString PreviewWindow::ExportTo(ExportFormat format, const QString &path)
         QMessageBox::information(this, Caption, QStringLiteral("导出失败！详细信息：") + error);
         return error;
     }
+    emit PagesDelivered();
     QString where = written.value(0, path);
     if (written.size() > 1)
         where += QStringLiteral(" 等 %1 个文件").arg(written.size());
@@ -342,9 +344,16 @@ void PreviewWindow::PrintReportNow()
     }
     if (!error.isEmpty())
         QMessageBox::information(this, Caption, QStringLiteral("打印失败！详细信息：") + error);
+    else
+        emit PagesDelivered();
 }
 
 bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
+{
+    return ShowReport(report, parent, clearLastReport, {});
+}
+
+bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const std::function<void()> &delivered)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool prepared = report.PrepareReport(clearLastReport);
@@ -355,6 +364,8 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
         return false;
     }
     PreviewWindow window(report, parent);
+    if (delivered)
+        QObject::connect(&window, &PreviewWindow::PagesDelivered, &window, delivered);
     window.exec();
     return true;
 }

@@ -41,6 +41,10 @@ class PreviewWindow : public QDialog
     void ExportWithDialog(ExportFormat format);
     void PrintReportNow();
 
+  signals:
+    // The pages went whole to a printer or into an export file.
+    void PagesDelivered();
+
   protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

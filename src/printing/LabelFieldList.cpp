@@ -1,4 +1,6 @@
-#include "mainwin/LabelFieldList.h"
+#include "printing/LabelFieldList.h"
+
+#include "base/Globals.h"
 
 #include <array>
 
@@ -33,3 +35,15 @@ QString BuildLabelFieldList()
         text += QString::fromUtf8(piece);
     return text;
 }
+
+namespace printing
+{
+
+const QString &CurrentLabelFieldList()
+{
+    if (LabelFieldList.isEmpty())
+        LabelFieldList = BuildLabelFieldList();
+    return LabelFieldList;
+}
+
+} // namespace printing

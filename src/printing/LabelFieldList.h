@@ -6,3 +6,11 @@
 #include <QString>
 
 QString BuildLabelFieldList();
+
+namespace printing
+{
+
+// The program-wide LabelFieldList that the main window builds, built here on first use without it.
+const QString &CurrentLabelFieldList();
+
+} // namespace printing

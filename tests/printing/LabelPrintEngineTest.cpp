@@ -1,0 +1,220 @@
+#include "printing/LabelPrintEngine.h"
+#include "platform/db/MemTable.h"
+#include "platform/report/Expression.h"
+#include "platform/report/MemoView.h"
+#include "platform/report/Report.h"
+#include "printing/GoodsFilter.h"
+#include "printing/LabelPrintRecord.h"
+#include "printing/PrintDatasets.h"
+
+#include "ErrorLogLines.h"
+#include "LabelPrintFixture.h"
+#include "QtPrinters.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace printingtest
+{
+namespace
+{
+
+using testsupport::CountRows;
+using testsupport::RowTexts;
+using testsupport::ScalarText;
+
+class LabelPrintEngineTest : public ::testing::Test, public LabelPrintFixture
+{
+  protected:
+    LabelPrintEngineTest() { printing::AttachPrintDatasets(report, printData, printData2); }
+
+    printing::LabelRunResult Run(const QString &filter, int styleId, printing::LabelRunMode mode,
+                                 const QHash<int, int> &copies = {})
+    {
+        return printing::PrintGoodsLabels(filter, styleId, mode, {report, printFile, printData}, copies);
+    }
+
+    // "<产品编号>#<打印序号>" of every label row, in table order.
+    QStringList Labels()
+    {
+        QStringList labels;
+        for (printData.First(); !printData.Eof(); printData.Next())
+            labels << printData.FieldByName(u"产品编号").AsString() + QLatin1Char('#') +
+                          printData.FieldByName(u"打印序号").AsString();
+        return labels;
+    }
+
+    report::Report report;
+    db::MemTable printFile;
+    db::MemTable printData;
+    db::MemTable printData2;
+};
+
+TEST(GoodsIdFilterTest, ListsTheIdsInOrderInChunks)
+{
+    EXPECT_EQ(printing::GoodsIdFilter({}), QString());
+    EXPECT_EQ(printing::GoodsIdFilter({12}), QStringLiteral(" a.goodsid in (12)"));
+    EXPECT_EQ(printing::GoodsIdFilter({7, 9, 5}, 2),
+              QStringLiteral(" a.goodsid in (7,9) or a.goodsid in (5)"));
+}
+
+TEST_F(LabelPrintEngineTest, ExpandsEachProductIntoItsCopiesInCopyOrderAndWritesNoPrintRecord)
+{
+    AddProduct(1, QStringLiteral("P001"), 3);
+    AddProduct(2, QStringLiteral("P002"), 0);
+    AddProduct(3, QStringLiteral("P003"), QVariant());
+    AddProduct(4, QStringLiteral("P004"), -2);
+    AddProduct(5, QStringLiteral("P005"), 1);
+    AddProduct(6, QStringLiteral("P006"), 2); // not selected
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+
+    const auto result = Run(printing::GoodsIdFilter({5, 4, 3, 2, 1}), 1, printing::LabelRunMode::Print);
+
+    ASSERT_TRUE(result.outcome.ok) << result.outcome.error.toStdString();
+    EXPECT_EQ(result.labelRows, 4);
+    EXPECT_EQ(Labels(), QStringList({"P005#1", "P001#1", "P001#2", "P001#3"}));
+    EXPECT_EQ(printData.FieldCount(), 62);
+    printData.First();
+    EXPECT_EQ(printData.FieldByName(u"类别").AsString(), QStringLiteral("饮料"));
+    EXPECT_EQ(result.style.styleName, QStringLiteral("货架"));
+    EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag1")), 5);
+    EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag2")), 4);
+    // Print counts and log rows wait for the labels to be printed.
+    EXPECT_EQ(CountRows(QStringLiteral("xt_log")), 0);
+    EXPECT_EQ(ScalarText(QStringLiteral("select sum(printqty) from aa_goods")), QStringLiteral("0"));
+}
+
+TEST_F(LabelPrintEngineTest, CopiesGivenWithTheRequestReplaceTheStoredCount)
+{
+    AddProduct(1, QStringLiteral("P001"), 3);
+    AddProduct(2, QStringLiteral("P002"), 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+
+    Run(printing::GoodsIdFilter({2, 1}), 1, printing::LabelRunMode::Print, {{1, 0}, {2, 2}});
+
+    EXPECT_EQ(Labels(), QStringList({"P002#1", "P002#2"}));
+}
+
+TEST_F(LabelPrintEngineTest, SelectionsBeyondOneInListPrintWhole)
+{
+    AddProducts(1200, 1);
+    std::vector<int> ids;
+    for (int id = 1; id <= 1200; ++id)
+        ids.push_back(id);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+
+    const auto result = Run(printing::GoodsIdFilter(ids), 1, printing::LabelRunMode::Print);
+
+    EXPECT_TRUE(result.outcome.ok);
+    EXPECT_EQ(result.labelRows, 1200);
+}
+
+TEST_F(LabelPrintEngineTest, DesignAndPreviewRunsListEveryColumnWithoutRowsAndTitleOnlyThePreview)
+{
+    AddProduct(1, QStringLiteral("P001"), 2);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"), QStringLiteral("【促销】"));
+    Run(printing::GoodsIdFilter({1}), 1, printing::LabelRunMode::Print);
+
+    const auto design = Run(printing::NoProductFilter, 1, printing::LabelRunMode::Design);
+    ASSERT_TRUE(design.outcome.ok);
+    EXPECT_EQ(printData.RecordCount(), 0);
+    EXPECT_EQ(printData.FieldCount(), 62);
+    EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag2")), 0); // an earlier print's rows are gone
+    EXPECT_EQ(report.FileName(), PrintPath(QStringLiteral("aa_barcode1.lbt")));
+    EXPECT_EQ(report.FindObjectAs<report::MemoView>(QStringLiteral("Title"))->text,
+              QStringLiteral("公司名称"));
+
+    ASSERT_TRUE(Run(printing::NoProductFilter, 1, printing::LabelRunMode::Preview).outcome.ok);
+    const auto *title = report.FindObjectAs<report::MemoView>(QStringLiteral("Title"));
+    EXPECT_EQ(title->text, report::LiteralText(QStringLiteral("示例商店【促销】")));
+    EXPECT_TRUE(title->visible);
+}
+
+TEST_F(LabelPrintEngineTest, AMissingTemplateOpensAnEmptyDesignButFailsAPrint)
+{
+    AddProduct(1, QStringLiteral("P001"), 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"), QStringLiteral("产品标签"), false);
+
+    const auto design = Run(printing::NoProductFilter, 1, printing::LabelRunMode::Design);
+    EXPECT_TRUE(design.outcome.ok);
+    EXPECT_TRUE(report.IsEmpty());
+    EXPECT_EQ(report.FileName(), PrintPath(QStringLiteral("aa_barcode1.lbt"))); // the designer saves there
+
+    const auto print = Run(printing::GoodsIdFilter({1}), 1, printing::LabelRunMode::Print);
+    EXPECT_EQ(print.outcome.error, QStringLiteral("打印失败！\r\n样式文件不存在或丢失！"));
+}
+
+// Every failure clears the report, so nothing of an earlier run can be previewed or printed, leaves the
+// work tables as the last good run left them, and is written to the error log.
+TEST_F(LabelPrintEngineTest, AFailedRunClearsTheReportLeavesTheDatabaseAndIsLogged)
+{
+    AddProduct(1, QStringLiteral("P001"), 2);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    AddStyle(2, QStringLiteral("逃逸"), QStringLiteral("../Print_bak/Sample_barcode.lbt"), QStringLiteral(""),
+             false);
+    struct Case {
+        const char *what;
+        QString filter;
+        int styleId;
+        const char *cause;
+    };
+    const Case cases[] = {
+        {"condition that is no SQL", QStringLiteral(" a.goodsid in (1) or or"), 1, ""},
+        {"file name outside Print", printing::GoodsIdFilter({1}), 2, "打印样式的文件名称无效"},
+        {"style without a row", printing::GoodsIdFilter({1}), 99, "样式文件不存在或丢失！"},
+    };
+    int logged = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Run(printing::GoodsIdFilter({1}), 1, printing::LabelRunMode::Print).outcome.ok);
+        ASSERT_FALSE(report.IsEmpty());
+
+        const auto result = Run(c.filter, c.styleId, printing::LabelRunMode::Print);
+
+        EXPECT_FALSE(result.outcome.ok);
+        EXPECT_TRUE(result.outcome.error.startsWith(QStringLiteral("打印失败！")));
+        EXPECT_TRUE(result.outcome.error.contains(QString::fromUtf8(c.cause)));
+        EXPECT_TRUE(report.IsEmpty());
+        EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag2")), 2);
+        const QStringList log = testsupport::ErrorLogLines(folder.path());
+        EXPECT_EQ(log.size(), ++logged);
+        EXPECT_THAT(log.value(logged - 1).toStdString(), ::testing::HasSubstr("[P_10000]"));
+    }
+}
+
+TEST_F(LabelPrintEngineTest, RecordingAPrintCountsEachProductOnceAndLogsItLastSelectedFirst)
+{
+    AddProduct(1, QStringLiteral("P001"), 3);
+    AddProduct(2, QStringLiteral("P'2"), 0);
+    AddProduct(3, QStringLiteral("P003"), 1);
+
+    ASSERT_TRUE(printing::RecordLabelPrint({3, 2, 1}, QStringLiteral("O'Neil")).ok);
+
+    EXPECT_EQ(RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+              QStringList({"1|1", "2|1", "3|1"}));
+    EXPECT_EQ(
+        RowTexts(
+            QStringLiteral("select billid,billcode,opcontent,op_name,logflag from xt_log order by logid")),
+        QStringList({"3|P003|【打印】产品标签【O'Neil】|张三|0", "2|P'2|【打印】产品标签【O'Neil】|张三|0",
+                     "1|P001|【打印】产品标签【O'Neil】|张三|0"}));
+    EXPECT_EQ(CountRows(QStringLiteral("xt_log"), QStringLiteral("opdate<>''")), 3);
+}
+
+TEST_F(LabelPrintEngineTest, AFailedRecordWritesNothing)
+{
+    AddProduct(1, QStringLiteral("P001"), 1);
+    AddProduct(2, QStringLiteral("P002"), 1);
+    // The second product's count cannot be written.
+    Exec(QStringLiteral("create trigger refuse before update of printqty on aa_goods when new.goodsid=2 "
+                        "begin select raise(abort,'refused'); end"));
+
+    const Outcome recorded = printing::RecordLabelPrint({1, 2}, QStringLiteral("货架"));
+
+    EXPECT_FALSE(recorded.ok);
+    EXPECT_EQ(CountRows(QStringLiteral("xt_log")), 0);
+    EXPECT_EQ(ScalarText(QStringLiteral("select sum(printqty) from aa_goods")), QStringLiteral("0"));
+    EXPECT_EQ(testsupport::ErrorLogLines(folder.path()).size(), 1);
+}
+
+} // namespace
+} // namespace printingtest

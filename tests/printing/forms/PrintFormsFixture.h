@@ -1,0 +1,72 @@
+#pragma once
+// The label print fixture with the program's data module and an administrator logged in, for tests
+// that drive the printing windows.
+
+#include "base/Globals.h"
+#include "platform/db/ConnectionManager.h"
+#include "startup/DataModule.h"
+
+#include "../LabelPrintFixture.h"
+#include "BarcodeDecoder.h"
+#include "LabelReports.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace printingtest
+{
+
+struct PrintFormsFixture : LabelPrintFixture {
+    PrintFormsFixture()
+    {
+        qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
+        folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+        module = std::make_unique<TClt_DM1>();
+        LoggedIn = true;
+        RightsLabel = QStringLiteral("管理员权限");
+        RightsList.clear();
+        PrintPreviewFlag = false;
+    }
+    ~PrintFormsFixture()
+    {
+        module.reset();
+        LoggedIn = false;
+        RightsLabel.clear();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool WaitFor(const std::function<bool()> &condition, int milliseconds = 30000)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    // The Code 128 symbols of each page of a PDF, page by page.
+    static QStringList PageBarcodes(const QString &pdf)
+    {
+        QStringList codes;
+        for (const QImage &page : testsupport::PdfPageImages(pdf, 300)) {
+            QStringList onPage;
+            for (const auto &symbol : testsupport::DecodeAll(page))
+                if (symbol.format == "Code128")
+                    onPage << QString::fromStdString(symbol.text);
+            codes << onPage.join(QLatin1Char(' '));
+        }
+        return codes;
+    }
+
+    QTemporaryDir keys;
+    std::unique_ptr<TClt_DM1> module;
+};
+
+} // namespace printingtest
