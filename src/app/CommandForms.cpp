@@ -9,6 +9,9 @@
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
 #include "settings/SettingsCommands.h"
+#include "staff/DepartmentList.h"
+#include "staff/StaffList.h"
+#include "staff/StaffLookupEditors.h"
 
 using mainwin::RegisterCommandForm;
 
@@ -43,4 +46,10 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Customers); });
 
     RegisterSettingsCommandForms();
+
+    RegisterCommandForm(QStringLiteral("B_B_DepartmentList"),
+                        [](QWidget *owner) { return new TFrm_Clt_DepartmentList(owner); });
+    RegisterCommandForm(QStringLiteral("B_B_StaffList"),
+                        [](QWidget *owner) { return new TFrm_Clt_StaffList(owner); });
+    RegisterStaffLookupEditors();
 }
