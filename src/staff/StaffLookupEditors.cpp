@@ -1,6 +1,7 @@
 #include "staff/StaffLookupEditors.h"
 
 #include "dictionaries/LookupEditors.h"
+#include "platform/ui/GridView.h"
 #include "staff/DepartmentEdit.h"
 #include "staff/StaffEdit.h"
 
