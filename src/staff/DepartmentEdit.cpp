@@ -104,8 +104,8 @@ void TFrm_Clt_DepartmentEdit1::showEvent(QShowEvent *event)
     load.dialog = this;
     load.mode = EditMode;
     load.readRecord = [loaded, id = DepartmentId] {
-        QueryToMemTable(*loaded, QStringLiteral("aa_department"), QStringLiteral("*"), Key + QStringLiteral(" asc"),
-                        Key, Key + u'=' + QString::number(id));
+        QueryToMemTable(*loaded, QStringLiteral("aa_department"), QStringLiteral("*"),
+                        Key + QStringLiteral(" asc"), Key, Key + u'=' + QString::number(id));
     };
     load.showRecord = [loaded](QWidget *dialog, int mode) {
         Editor(dialog)->FDM_Edit1.Swap(*loaded);
@@ -138,8 +138,8 @@ void TFrm_Clt_DepartmentEdit1::StartDepartmentSave()
     }
     Edit1->setText(name);
     FillInitials();
-    const DepartmentFields fields{name,         Edit5->text(), Edit2->text(), Edit4->text(), Edit3->text(),
-                                  CheckBox1->isChecked()};
+    const DepartmentFields fields{name,          Edit5->text(), Edit2->text(),
+                                  Edit4->text(), Edit3->text(), CheckBox1->isChecked()};
     const DepartmentFields before = DepartmentFieldsOf(FDM_Edit1);
     const bool change = SaveMode > 1;
     const int key = DepartmentId;

@@ -30,8 +30,8 @@ namespace
 
 // Runs the body between the busy state's start and end on the form.
 template <class Body>
-void WhileBusy(const QPointer<TFrm_Clt_DepartmentList> &form, const QString &text, bool keepPosition, Body body,
-               const QString &logCode)
+void WhileBusy(const QPointer<TFrm_Clt_DepartmentList> &form, const QString &text, bool keepPosition,
+               Body body, const QString &logCode)
 {
     QueueSync(form, [&](TFrm_Clt_DepartmentList *list) { list->SetGridBusy(true, text, keepPosition); });
     try {
@@ -39,7 +39,8 @@ void WhileBusy(const QPointer<TFrm_Clt_DepartmentList> &form, const QString &tex
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logCode);
     }
-    QueueSync(form, [&](TFrm_Clt_DepartmentList *list) { list->SetGridBusy(false, QString(), keepPosition); });
+    QueueSync(form,
+              [&](TFrm_Clt_DepartmentList *list) { list->SetGridBusy(false, QString(), keepPosition); });
 }
 
 } // namespace
@@ -124,8 +125,8 @@ void TFrm_Clt_DepartmentList::Refresh()
             form, WaitLoadingText, false,
             [&form] {
                 db::MemTable rows;
-                QueryToMemTable(rows, QStringLiteral("aa_department"), QStringLiteral("*"), QStringLiteral("name asc"),
-                                QStringLiteral("departmentid"), QString());
+                QueryToMemTable(rows, QStringLiteral("aa_department"), QStringLiteral("*"),
+                                QStringLiteral("name asc"), QStringLiteral("departmentid"), QString());
                 QueueSync(form, [&rows](TFrm_Clt_DepartmentList *list) {
                     list->cxGDBTV_M->SwapTable(rows);
                     list->cxGDBTV_M->ResetSorting();
@@ -180,8 +181,9 @@ void TFrm_Clt_DepartmentList::SpBtDeleteClick()
         WhileBusy(
             form, WaitDeletingText, true,
             [&] {
-                failures = DeleteSelectedGridRows(QPointer<QWidget>(form.data()), QStringLiteral("cxGDBTV_M"),
-                                                  QStringLiteral("aa_department"), QStringLiteral("departmentid"));
+                failures =
+                    DeleteSelectedGridRows(QPointer<QWidget>(form.data()), QStringLiteral("cxGDBTV_M"),
+                                           QStringLiteral("aa_department"), QStringLiteral("departmentid"));
             },
             logcode::Delete);
         QueueSync(form, [&failures](TFrm_Clt_DepartmentList *list) {

@@ -30,8 +30,8 @@ DepartmentFields DepartmentFieldsOf(db::MemTable &row)
     if (!row.Active() || row.IsEmpty())
         return {};
     const auto text = [&row](const char16_t *name) { return row.FieldByName(name).AsString(); };
-    return {text(u"name"), text(u"namecode"), text(u"controller"), text(u"billmark"), text(u"remark"),
-            row.FieldByName(u"useflag").AsBoolean()};
+    return {text(u"name"),     text(u"namecode"), text(u"controller"),
+            text(u"billmark"), text(u"remark"),   row.FieldByName(u"useflag").AsBoolean()};
 }
 
 QString InsertDepartment(const DepartmentFields &fields, db::MemTable &savedRow)
@@ -78,10 +78,11 @@ QString UpdateDepartment(int key, const DepartmentFields &before, const Departme
     if (before.stopped != after.stopped)
         sets << QStringLiteral("useflag=") + Flag(after.stopped);
     const QString self = Key + u'=' + QString::number(key);
-    const QString duplicate = after.name != before.name ? QStringLiteral("name=") + Quoted(after.name) +
-                                                              QStringLiteral(" and ") + Key + QStringLiteral("<>") +
-                                                              QString::number(key)
-                                                        : Key + QStringLiteral("<0");
-    return UpdateRecord(savedRow, Table, sets.join(u','), self, duplicate, self, Table, Key, QStringLiteral("*"))
+    const QString duplicate = after.name != before.name
+                                  ? QStringLiteral("name=") + Quoted(after.name) + QStringLiteral(" and ") +
+                                        Key + QStringLiteral("<>") + QString::number(key)
+                                  : Key + QStringLiteral("<0");
+    return UpdateRecord(savedRow, Table, sets.join(u','), self, duplicate, self, Table, Key,
+                        QStringLiteral("*"))
         .error;
 }

@@ -23,7 +23,9 @@ QString RightOperationName(int operation)
 
 QString RightCodeOf(int module, int operation)
 {
-    return QStringLiteral("01%1%2").arg(module, 3, 10, QLatin1Char('0')).arg(operation, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("01%1%2")
+        .arg(module, 3, 10, QLatin1Char('0'))
+        .arg(operation, 2, 10, QLatin1Char('0'));
 }
 
 bool RightsMatrix::InGrid(int module, int operation)

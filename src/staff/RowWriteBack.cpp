@@ -2,7 +2,8 @@
 
 #include "platform/db/MemTable.h"
 
-void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField, bool changeInPlace)
+void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField,
+                  bool changeInPlace)
 {
     db::MemTable row(saved);
     if (!target.Active() || !row.Active() || row.IsEmpty())

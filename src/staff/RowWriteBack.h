@@ -9,4 +9,5 @@ namespace db
 class MemTable;
 }
 
-void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField, bool changeInPlace);
+void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField,
+                  bool changeInPlace);

@@ -20,11 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -190,7 +190,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     for (int column : {1, 3, 5})
         grid2->setColumnStretch(column, 1);
 
-    StringGrid1 = new QTableWidget(RightModuleCount, 2 + LastRightOperation - FirstRightOperation + 1, TabSheet2);
+    StringGrid1 =
+        new QTableWidget(RightModuleCount, 2 + LastRightOperation - FirstRightOperation + 1, TabSheet2);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setToolTip(QStringLiteral("单击右键批量处理"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -265,7 +266,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     PL_OneQuery->hide();
     Frm_AA_OneQuery1 = new TFrm_AA_OneQuery(PL_OneQuery);
     Frm_AA_OneQuery1->setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
-    Frm_AA_OneQuery1->BindBox(Box_Department, QStringLiteral("aa_department"), QStringLiteral("departmentid"));
+    Frm_AA_OneQuery1->BindBox(Box_Department, QStringLiteral("aa_department"),
+                              QStringLiteral("departmentid"));
     BitBtn1 = MakeDialogButton(panel1, "BitBtn1", "保存新增(&S)");
     BitBtn2 = MakeDialogButton(panel1, "BitBtn2", "保存退出(&A)");
     BitBtn3 = MakeDialogButton(panel1, "BitBtn3", "取消退出(&C)");
@@ -279,9 +281,9 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     layout->addWidget(panel1);
 
     // Enter moves on through the fields, in the order they are laid out.
-    const QList<QWidget *> enterOrder{Edit1,  Edit2,  Edit3,   Edit4,  Edit_D1, Box_Sex, Edit5,
-                                      Box_EDU, Edit6, Edit7,   Edit8,  Edit_D2, Edit_D3, Edit9,
-                                      Edit10, Edit11, Edit12,  Edit13, Edit14};
+    const QList<QWidget *> enterOrder{Edit1,   Edit2,  Edit3,  Edit4,  Edit_D1, Box_Sex, Edit5,
+                                      Box_EDU, Edit6,  Edit7,  Edit8,  Edit_D2, Edit_D3, Edit9,
+                                      Edit10,  Edit11, Edit12, Edit13, Edit14};
     for (qsizetype i = 0; i + 1 < enterOrder.size(); ++i)
         setTabOrder(enterOrder[i], enterOrder[i + 1]);
     for (QWidget *field : enterOrder)
@@ -311,9 +313,10 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
     // Setting or taking away the administrator flag is for administrators.
     CB_GLY->setEnabled(IsAdministrator());
     Box_EDU->clear();
-    Box_EDU->addItems({QStringLiteral("小学"), QStringLiteral("中学"), QStringLiteral("高中"), QStringLiteral("技校"),
-                       QStringLiteral("中专"), QStringLiteral("大专"), QStringLiteral("本科"), QStringLiteral("硕士"),
-                       QStringLiteral("博士"), QStringLiteral("其它")});
+    Box_EDU->addItems({QStringLiteral("小学"), QStringLiteral("中学"), QStringLiteral("高中"),
+                       QStringLiteral("技校"), QStringLiteral("中专"), QStringLiteral("大专"),
+                       QStringLiteral("本科"), QStringLiteral("硕士"), QStringLiteral("博士"),
+                       QStringLiteral("其它")});
     EditStaffId = 0;
     if (FormMode != 0 && SourceGridView != nullptr && SourceGridView->RowCount() > 0) {
         const int row = std::max(SourceGridView->currentIndex().row(), 0);
@@ -341,7 +344,8 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
         QStringList codes;
         if (editor->FDM_Right.Active())
             for (int i = 0; i < editor->FDM_Right.RecordCount(); ++i)
-                codes << db::ValueAsString(editor->FDM_Right.Value(i, editor->FDM_Right.FindField(u"tablecode")));
+                codes << db::ValueAsString(
+                    editor->FDM_Right.Value(i, editor->FDM_Right.FindField(u"tablecode")));
         editor->Rights.Reset();
         editor->Rights.LoadSaved(codes);
         editor->FillRightsGrid();
@@ -357,8 +361,8 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
 {
     if (mode == 0 || !FDM_Edit1.Active() || FDM_Edit1.IsEmpty()) {
         EditStaffId = 0;
-        for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12,
-                                Edit13, Edit14})
+        for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
+                                Edit12, Edit13, Edit14})
             edit->clear();
         Edit1->setText(PresetName);
         PresetName.clear();
@@ -463,7 +467,8 @@ void TFrm_AA_StaffEdit1::StartStaffSave()
     }
     FillInitials();
     const StaffEntries entries = Entries();
-    const StaffEntries before = FormMode != 0 && AfterSaveAction == 2 ? StaffEntriesOf(FDM_Edit1) : StaffEntries();
+    const StaffEntries before =
+        FormMode != 0 && AfterSaveAction == 2 ? StaffEntriesOf(FDM_Edit1) : StaffEntries();
     const int staffId = AfterSaveAction == 2 ? EditStaffId : 0;
     auto rights = std::make_shared<db::MemTable>(FDM_Right);
     auto matrix = std::make_shared<RightsMatrix>(Rights);
@@ -478,8 +483,9 @@ void TFrm_AA_StaffEdit1::StartStaffSave()
         if (!result.message.isEmpty())
             return result.message;
         *savedId = result.staffId;
-        QueryToMemTable(*saved, QStringLiteral("aa_staff"), QStringLiteral("*"), QStringLiteral("staffid asc"),
-                        QStringLiteral("staffid"), QStringLiteral("staffid=") + QString::number(result.staffId));
+        QueryToMemTable(*saved, QStringLiteral("aa_staff"), QStringLiteral("*"),
+                        QStringLiteral("staffid asc"), QStringLiteral("staffid"),
+                        QStringLiteral("staffid=") + QString::number(result.staffId));
         return QString();
     };
     save.writeListRow = [saved, savedId](QWidget *dialog) {

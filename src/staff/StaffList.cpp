@@ -72,7 +72,8 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     MenuItem13 = AddMenuCommand(PopupMenu1, "MenuItem13", "刷新");
     PopupMenu1->addSeparator();
-    connect(AddMenuCommand(PopupMenu1, "MenuItem16", "展开"), &QAction::triggered, TreeView1, &QTreeView::expandAll);
+    connect(AddMenuCommand(PopupMenu1, "MenuItem16", "展开"), &QAction::triggered, TreeView1,
+            &QTreeView::expandAll);
     connect(AddMenuCommand(PopupMenu1, "MenuItem17", "收拢"), &QAction::triggered, TreeView1,
             &QTreeView::collapseAll);
     connect(MenuItem13, &QAction::triggered, this, &TFrm_Clt_StaffList::LoadDepartmentTree);
@@ -90,7 +91,8 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     Edit1 = new QLineEdit(TopPanel());
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(160);
-    SpeedButton3 = MakeCommandButton(TopPanel(), "SpeedButton3", "查询", 80, QStyle::SP_FileDialogContentsView);
+    SpeedButton3 =
+        MakeCommandButton(TopPanel(), "SpeedButton3", "查询", 80, QStyle::SP_FileDialogContentsView);
     SpBtAdd = MakeCommandButton(TopPanel(), "SpBtAdd", "新增", 90, QStyle::SP_FileDialogNewFolder);
     SpBtEdit = MakeCommandButton(TopPanel(), "SpBtEdit", "修改", 90, QStyle::SP_FileDialogDetailedView);
     SpBtDelete = MakeCommandButton(TopPanel(), "SpBtDelete", "删除", 90, QStyle::SP_TrashIcon);

@@ -14,7 +14,7 @@
 
 const QStringList &StaffSearchModes()
 {
-    static const QStringList modes{QStringLiteral("模糊查询"),     QStringLiteral("按员工编号查询"),
+    static const QStringList modes{QStringLiteral("模糊查询"),       QStringLiteral("按员工编号查询"),
                                    QStringLiteral("按员工姓名查询"), QStringLiteral("按联系电话查询"),
                                    QStringLiteral("按地址查询"),     QStringLiteral("按备注查询"),
                                    QStringLiteral("显示全部")};
@@ -47,7 +47,8 @@ QString StaffSearchCondition(const QString &mode, const QString &text)
         columns = {QStringLiteral("a.tablecode"), QStringLiteral("a.name"), QStringLiteral("a.namecode"),
                    QStringLiteral("a.phone"),     QStringLiteral("a.adr"),  QStringLiteral("a.remark")};
     }
-    const QString pattern = QStringLiteral(" like '%") + QuoteSqlLike(typed) + QStringLiteral("%'") + SqlLikeEscape;
+    const QString pattern =
+        QStringLiteral(" like '%") + QuoteSqlLike(typed) + QStringLiteral("%'") + SqlLikeEscape;
     QStringList clauses;
     for (const QString &column : columns)
         clauses << column + pattern;

@@ -94,7 +94,8 @@ bool OtherAdministratorExists(int staffId)
 {
     db::Connection connection(DbPoolName);
     db::Query query(connection);
-    query.SetSql(QStringLiteral("select count(staffid) as iCnt from aa_staff where gly_flag=1 and staffid<>?"));
+    query.SetSql(
+        QStringLiteral("select count(staffid) as iCnt from aa_staff where gly_flag=1 and staffid<>?"));
     query.BindInt(1, staffId);
     query.Open();
     return query.AsInteger(u"iCnt") > 0;
@@ -119,8 +120,9 @@ QString MissingRight(int staffId, const StaffEntries &before, const StaffEntries
 
 QString RightsChangeRefusalText()
 {
-    return QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->员工目录中添加"
-                          "【权限设置】权限！");
+    return QStringLiteral(
+        "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->员工目录中添加"
+        "【权限设置】权限！");
 }
 
 StaffEntries StaffEntriesOf(db::MemTable &row)
@@ -148,7 +150,8 @@ StaffEntries StaffEntriesOf(db::MemTable &row)
     return entries;
 }
 
-StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTime &now, const QString &operatorName)
+StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTime &now,
+                                     const QString &operatorName)
 {
     QStringList fields;
     QStringList values;
@@ -178,8 +181,8 @@ StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTim
     return {fields.join(u','), values.join(u','), CodeCondition(entries.tablecode)};
 }
 
-StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntries &entries, const QDateTime &now,
-                                     const QString &operatorName)
+StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntries &entries,
+                                     const QDateTime &now, const QString &operatorName)
 {
     QString changes;
     QString check = QStringLiteral("staffid<0");
@@ -215,7 +218,8 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
     try {
         if (const QString refusal = MissingRight(staffId, before, entries, matrix); !refusal.isEmpty())
             return {refusal, staffId};
-        if (staffId != 0 && before.administrator && !entries.administrator && !OtherAdministratorExists(staffId))
+        if (staffId != 0 && before.administrator && !entries.administrator &&
+            !OtherAdministratorExists(staffId))
             return {QStringLiteral("保存失败！至少要保留一个管理员！"), staffId};
 
         const QDateTime now = QDateTime::currentDateTime();
@@ -235,7 +239,8 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
         billsave::BillSaveRequest request;
         request.AddJsonPair(QStringLiteral("modalflag"), QStringLiteral("0"))
             .AddJsonPair(QStringLiteral("billflag"), QStringLiteral("201"))
-            .AddJsonPair(QStringLiteral("updateflag"), staffId == 0 ? QStringLiteral("1") : QStringLiteral("2"))
+            .AddJsonPair(QStringLiteral("updateflag"),
+                         staffId == 0 ? QStringLiteral("1") : QStringLiteral("2"))
             .AddJsonPair(QStringLiteral("m_tbname"), QStringLiteral("aa_staff"))
             .AddJsonPair(QStringLiteral("m_fldname"), texts.fields)
             .AddJsonPair(QStringLiteral("m_content"), texts.content)

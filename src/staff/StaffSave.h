@@ -39,11 +39,12 @@ struct StaffStatementTexts {
 };
 // Empty texts and dates are left out; the code is the engine's (typed, or numbered when empty). An empty
 // code is never checked for duplicates: the engine numbers it.
-StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTime &now, const QString &operatorName);
+StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTime &now,
+                                     const QString &operatorName);
 // Only the columns that differ from `before`; an emptied text becomes '', an emptied date null; the
 // change stamps always. An unchanged code is not checked.
-StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntries &entries, const QDateTime &now,
-                                     const QString &operatorName);
+StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntries &entries,
+                                     const QDateTime &now, const QString &operatorName);
 
 struct StaffSaveResult {
     QString message; // empty when saved
