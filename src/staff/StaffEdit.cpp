@@ -7,13 +7,13 @@
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/LabelCaptions.h"
-#include "common/LayoutRows.h"
 #include "common/RightCodes.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
+#include "settings/GridLayoutStore.h"
 #include "uikit/Messages.h"
 
 #include <QAction>
@@ -39,7 +39,6 @@
 namespace
 {
 
-const QString GridName = QStringLiteral("员工目录主项");
 // A date edit at its minimum holds no date.
 const QDate NoDate(1900, 1, 1);
 
@@ -335,7 +334,7 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
                         QStringLiteral("staffid"), condition);
         QueryToMemTable(*rights, QStringLiteral("xt_authoritydetail"), QStringLiteral("*"),
                         QStringLiteral("tablecode asc"), QString(), condition);
-        LoadEditFormConfig(GridName, *layout);
+        LoadEditFormConfig(StaffGridName, *layout);
     };
     load.showRecord = [row, rights, layout](QWidget *dialog, int mode) {
         TFrm_AA_StaffEdit1 *editor = Editor(dialog);

@@ -2,13 +2,14 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
-#include "common/LayoutRows.h"
 #include "common/RightCodes.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/FormParts.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
+#include "settings/GridLayoutDialog.h"
+#include "settings/GridLayoutStore.h"
 #include "staff/StaffEdit.h"
 #include "staff/StaffRecords.h"
 #include "startup/DataModule.h"
@@ -133,6 +134,9 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     N3 = AddMenuCommand(AutoResfreshPop1, "N3", "重置密码");
     AutoResfreshPop1->addSeparator();
     N8 = AddMenuCommand(AutoResfreshPop1, "N8", "导出数据");
+    AutoResfreshPop1->addSeparator();
+    N1 = AddMenuCommand(AutoResfreshPop1, "N1", "表格列配置");
+    connect(N1, &QAction::triggered, this, &TFrm_Clt_StaffList::N1Click);
     connect(N6, &QAction::triggered, this, &TListForm::Refresh);
     connect(N3, &QAction::triggered, this, &TFrm_Clt_StaffList::N3Click);
     connect(N8, &QAction::triggered, this, [this] { ExportRows(QStringLiteral("0100306")); });
@@ -154,7 +158,7 @@ void TFrm_Clt_StaffList::SetupGrid()
 {
     StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this)] {
         db::MemTable layout;
-        LoadListColumns(QStringLiteral("员工目录主项"), layout);
+        LoadListColumns(StaffGridName, layout);
         QueueSync(form, [&layout](TFrm_Clt_StaffList *list) {
             if (layout.Active())
                 list->cxGDBTV_M->SetColumns(GridColumnsFromLayout(layout));
@@ -260,4 +264,15 @@ void TFrm_Clt_StaffList::N3Click()
             emit list->PasswordReset();
         });
     });
+}
+
+void TFrm_Clt_StaffList::N1Click()
+{
+    if (!CheckRight(this, QStringLiteral("0101403")))
+        return;
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = StaffGridName;
+    dialog.exec();
+    if (dialog.LayoutChanged != 0)
+        SetupGrid();
 }

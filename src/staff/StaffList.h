@@ -4,7 +4,7 @@
 // status 全部/在职/离职 (starting on 在职) and by the search box; columns from the layout "员工目录主项".
 // 新增 (0100303) and 修改 (0100304) open the staff editor, 删除 (0100305) deletes the ticked rows (never
 // the operator himself, never every administrator), 导出数据 (0100306) exports, and 重置密码
-// (administrators only) empties the focused member's password.
+// (administrators only) empties the focused member's password; 表格列配置 (0101403) edits the columns.
 
 #include "common/ListForm.h"
 
@@ -37,6 +37,7 @@ class TFrm_Clt_StaffList : public TListForm
     QAction *N6; // 刷新
     QAction *N3; // 重置密码
     QAction *N8; // 导出数据
+    QAction *N1; // 表格列配置
     QMenu *PopupMenu1;
     QAction *MenuItem13; // 刷新 (tree)
 
@@ -47,6 +48,8 @@ class TFrm_Clt_StaffList : public TListForm
     void SpBtEditClick();
     void SpBtDeleteClick();
     void N3Click();
+    // The column layout dialog (0101403); a changed layout rebuilds the columns and reloads.
+    void N1Click();
     void LoadDepartmentTree();
     // The selected department, empty for none or the root.
     QString SelectedDepartment() const;
