@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
@@ -80,6 +81,8 @@ TFrm_Clt_DepartmentList::TFrm_Clt_DepartmentList(QWidget *owner) : QDialog(owner
                            ui::GridColumnSpec(QStringLiteral("useflag"), QStringLiteral("停用标志"), 80,
                                               ui::GridEditorKind::CheckBox)});
     ApplyDataModuleGridLook(*cxGrid1);
+    // The columns share the grid's width.
+    cxGDBTV_M->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
     N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");

@@ -201,7 +201,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
         headers << RightOperationName(operation);
     StringGrid1->setHorizontalHeaderLabels(headers);
     StringGrid1->setColumnWidth(0, 25);
-    StringGrid1->setColumnWidth(1, 160);
+    StringGrid1->setColumnWidth(1, 150);
     QFont markFont = StringGrid1->font();
     markFont.setBold(true);
     for (int module = 1; module <= RightModuleCount; ++module) {
@@ -219,7 +219,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
             cell->setFont(markFont);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             StringGrid1->setItem(module - 1, operation, cell);
-            StringGrid1->setColumnWidth(operation, 100);
+            StringGrid1->setColumnWidth(operation, 85);
         }
     }
     auto *rightsLayout = new QVBoxLayout(TabSheet2);
@@ -403,8 +403,10 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     CB_DL->setChecked(entries.mayLogIn);
     CB_ZJY->setChecked(entries.inspector);
     CB_GLY->setChecked(entries.administrator);
-    LB_UpdateLog->setText(FDM_Edit1.FieldByName(u"updateop").AsString() + QStringLiteral("最后更新于") +
-                          FDM_Edit1.FieldByName(u"updatetime").AsString());
+    const QString updated = FDM_Edit1.FieldByName(u"updatetime").AsString();
+    LB_UpdateLog->setText(updated.isEmpty() ? QString()
+                                            : FDM_Edit1.FieldByName(u"updateop").AsString() +
+                                                  QStringLiteral("最后更新于") + updated);
 }
 
 StaffEntries TFrm_AA_StaffEdit1::Entries() const
