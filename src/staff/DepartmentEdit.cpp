@@ -8,7 +8,7 @@
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
 #include "staff/DepartmentSave.h"
-#include "staff/RowWriteBack.h"
+#include "common/RowWriteBack.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "staff/StaffEdit.h"
 
-#include "staff/RowWriteBack.h"
+#include "common/RowWriteBack.h"
 
 #include "base/Globals.h"
 #include "base/Pinyin.h"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalScript.h"
+#include "Screenshots.h"
 #include "StaffFixture.h"
 
 #include <QAbstractButton>
@@ -21,36 +22,17 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace
 {
 
-using testsupport::ModalScript;
+using testsupport::SaveScreenshot;
 
-// What the operator sees, in the build folder's screenshots: on a real X server (the run under Xvfb) the
-// screen itself, offscreen the main window with the dialog drawn over it.
-void SaveScreenshot(QWidget &main, QWidget *dialog, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    QTest::qWait(300); // let the windows paint
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
-                                                             QStringLiteral("_xvfb.png"));
-        return;
-    }
-    QPixmap screen = main.grab();
-    if (dialog != nullptr) {
-        QPainter painter(&screen);
-        painter.drawPixmap(dialog->frameGeometry().topLeft() - main.frameGeometry().topLeft(),
-                           dialog->grab());
-    }
-    screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using testsupport::ModalScript;
 
 void Click(TFrm_Main &main, const char *id)
 {

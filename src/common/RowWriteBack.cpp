@@ -1,4 +1,4 @@
-#include "staff/RowWriteBack.h"
+#include "common/RowWriteBack.h"
 
 #include "platform/db/MemTable.h"
 
