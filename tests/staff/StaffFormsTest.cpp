@@ -173,6 +173,29 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
 }
 
+TEST(StaffForms, PagesThroughTheStaffAndExportsOnlyWithTheRight)
+{
+    StaffFixture fixture;
+    for (int i = 2; i <= 5; ++i)
+        StaffFixture::Exec(
+            QStringLiteral("insert into aa_staff(staffid,name,useflag) values(%1,'员工%1',0)").arg(i));
+    PageSize = 2;
+    StaffListForm form;
+    EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("管理员"), QStringLiteral("员工2")}));
+    form.Reload([&] { form.list.SpBtNext->click(); });
+    EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("员工3"), QStringLiteral("员工4")}));
+    form.Reload([&] { form.list.SpBtAll->click(); });
+    EXPECT_EQ(form.Names().size(), 5);
+
+    StaffFixture::LoginWithRights(QStringLiteral("0100302"));
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    form.list.N8->trigger();
+    ASSERT_EQ(script.Messages().size(), 1);
+    EXPECT_TRUE(script.Messages().first().contains(QStringLiteral("【导出】")))
+        << script.Messages().first().toStdString();
+}
+
 TEST(StaffForms, SaveAndNewGivesTheNextMemberTheSameRights)
 {
     StaffFixture fixture;
