@@ -403,7 +403,9 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     CB_DL->setChecked(entries.mayLogIn);
     CB_ZJY->setChecked(entries.inspector);
     CB_GLY->setChecked(entries.administrator);
-    const QString updated = FDM_Edit1.FieldByName(u"updatetime").AsString();
+    const QDateTime stamp = FDM_Edit1.FieldByName(u"updatetime").AsDateTime();
+    const QString updated =
+        stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
     LB_UpdateLog->setText(updated.isEmpty() ? QString()
                                             : FDM_Edit1.FieldByName(u"updateop").AsString() +
                                                   QStringLiteral("最后更新于") + updated);
