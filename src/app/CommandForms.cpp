@@ -10,6 +10,9 @@
 #include "mainwin/Commands.h"
 #include "printing/forms/PrintStyleListForm.h"
 #include "settings/SettingsCommands.h"
+#include "staff/DepartmentList.h"
+#include "staff/StaffList.h"
+#include "staff/StaffLookupEditors.h"
 
 using mainwin::RegisterCommandForm;
 
@@ -46,4 +49,10 @@ void RegisterCommandForms()
     RegisterSettingsCommandForms();
     RegisterCommandForm(QStringLiteral("B_T_Dypz"),
                         [](QWidget *owner) { return new TFrm_PR_PrintCfgList(owner); });
+
+    RegisterCommandForm(QStringLiteral("B_B_DepartmentList"),
+                        [](QWidget *owner) { return new TFrm_Clt_DepartmentList(owner); });
+    RegisterCommandForm(QStringLiteral("B_B_StaffList"),
+                        [](QWidget *owner) { return new TFrm_Clt_StaffList(owner); });
+    RegisterStaffLookupEditors();
 }

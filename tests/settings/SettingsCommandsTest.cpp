@@ -11,6 +11,7 @@
 #include "settings/SystemSettingsDialog.h"
 
 #include "ModalScript.h"
+#include "Screenshots.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,24 +24,7 @@
 namespace
 {
 
-// The main window with the dialog over it, as the operator sees it, in the build folder's screenshots: on a
-// real X server (the test's run under Xvfb) the screen itself, offscreen the two windows drawn together.
-void SaveScreenshot(QWidget &main, QWidget &dialog, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        QTest::qWait(300); // let the dialog paint
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
-                                                             QStringLiteral("_xvfb.png"));
-        return;
-    }
-    QPixmap screen = main.grab();
-    QPainter painter(&screen);
-    painter.drawPixmap(dialog.frameGeometry().topLeft() - main.frameGeometry().topLeft(), dialog.grab());
-    painter.end();
-    screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+using testsupport::SaveScreenshot;
 
 void Click(TFrm_Main &main, const char *id)
 {
@@ -82,7 +66,7 @@ TEST(SettingsCommands, EachDialogOpensFromItsMainWindowCommand)
             QTest::qWaitFor([dialog] { return static_cast<TSettingsDialog *>(dialog)->Workers.Idle(); },
                             10000);
             shownCaption = dialog->windowTitle();
-            SaveScreenshot(main, *dialog, QString::fromLatin1(opened.screenshot));
+            SaveScreenshot(main, dialog, QString::fromLatin1(opened.screenshot));
             static_cast<QDialog *>(dialog)->reject();
         });
         Click(main, opened.command);

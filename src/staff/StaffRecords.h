@@ -1,0 +1,26 @@
+#pragma once
+// The staff list's record work besides loading: the list condition, the password reset and the check
+// that keeps a delete from removing the operator himself or the last administrator. Widget-free.
+
+#include <QList>
+#include <QString>
+
+// Search modes of the list's "字段名" box, in its order.
+const QStringList &StaffSearchModes();
+// The search condition of a mode for the typed text: " 1=1" for an empty text or "显示全部", otherwise
+// a like-clause (typed text quoted) over the mode's columns; "模糊查询" covers code, name, mnemonic,
+// phone, address and remark.
+QString StaffSearchCondition(const QString &mode, const QString &text);
+
+enum class StaffStatus { All, Serving, Left };
+// The page condition: the search, the status and, unless empty, the department (by name).
+QString StaffListCondition(const QString &search, StaffStatus status, const QString &department);
+
+// Empties the login password of the staff row (the operator then logs in with an empty password) and
+// blanks a remembered login of that operator, in one transaction. Refused without administrator rights.
+// "" saved; "操作员不存在！" when the row is gone; "保存失败！" on a database failure (logged, "A_10002").
+QString ResetStaffPassword(int staffId);
+
+// Why deleting these staff rows is refused: the logged-in operator among them, or every administrator
+// among them. Empty when the delete may go ahead; "删除失败！" when the check could not be made.
+QString StaffDeleteRefusal(const QList<int> &staffIds);

@@ -1,0 +1,265 @@
+#include "staff/StaffSave.h"
+
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/SqlText.h"
+#include "billsave/BillSaveEngine.h"
+#include "billsave/BillSaveRequest.h"
+#include "common/RightCodes.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "staff/RightsMatrix.h"
+
+namespace
+{
+
+enum class Kind { Text, Date, Flag };
+
+struct Column {
+    const char *name;
+    Kind kind;
+    QString StaffEntries::*text = nullptr;
+    QDate StaffEntries::*date = nullptr;
+    bool StaffEntries::*flag = nullptr;
+};
+
+Column TextColumn(const char *name, QString StaffEntries::*member)
+{
+    return Column{name, Kind::Text, member};
+}
+Column DateColumn(const char *name, QDate StaffEntries::*member)
+{
+    return Column{name, Kind::Date, nullptr, member};
+}
+Column FlagColumn(const char *name, bool StaffEntries::*member)
+{
+    return Column{name, Kind::Flag, nullptr, nullptr, member};
+}
+
+// The columns the editor writes, in the order of the update.
+const std::vector<Column> &StaffColumns()
+{
+    static const std::vector<Column> columns{
+        TextColumn("name", &StaffEntries::name),
+        TextColumn("namecode", &StaffEntries::namecode),
+        TextColumn("tablecode", &StaffEntries::tablecode),
+        TextColumn("phone", &StaffEntries::phone),
+        DateColumn("birthday", &StaffEntries::birthday),
+        TextColumn("sex", &StaffEntries::sex),
+        TextColumn("place", &StaffEntries::place),
+        TextColumn("education", &StaffEntries::education),
+        TextColumn("professional", &StaffEntries::professional),
+        TextColumn("school", &StaffEntries::school),
+        TextColumn("job", &StaffEntries::job),
+        TextColumn("department_name", &StaffEntries::departmentName),
+        DateColumn("entrydate", &StaffEntries::entrydate),
+        DateColumn("leavedate", &StaffEntries::leavedate),
+        TextColumn("idcard", &StaffEntries::idcard),
+        TextColumn("zip", &StaffEntries::zip),
+        TextColumn("adr", &StaffEntries::adr),
+        TextColumn("wxcode", &StaffEntries::wxcode),
+        TextColumn("e_mail", &StaffEntries::email),
+        TextColumn("qq", &StaffEntries::qq),
+        TextColumn("remark", &StaffEntries::remark),
+        FlagColumn("useflag", &StaffEntries::left),
+        FlagColumn("loginflag", &StaffEntries::mayLogIn),
+        FlagColumn("zjy_flag", &StaffEntries::inspector),
+        FlagColumn("gly_flag", &StaffEntries::administrator),
+    };
+    return columns;
+}
+
+QString Quoted(const QString &text)
+{
+    return u'\'' + QuoteSqlText(text) + u'\'';
+}
+
+QString DateLiteral(const QDate &date)
+{
+    return date.isValid() ? Quoted(date.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
+}
+
+QString Stamps(const QDateTime &now, const QString &operatorName)
+{
+    return QStringLiteral("updatetime=") + Quoted(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) +
+           QStringLiteral(",updateop=") + Quoted(operatorName);
+}
+
+QString CodeCondition(const QString &code)
+{
+    return code.isEmpty() ? QStringLiteral("staffid<0") : QStringLiteral("tablecode=") + Quoted(code);
+}
+
+bool OtherAdministratorExists(int staffId)
+{
+    db::Connection connection(DbPoolName);
+    db::Query query(connection);
+    query.SetSql(
+        QStringLiteral("select count(staffid) as iCnt from aa_staff where gly_flag=1 and staffid<>?"));
+    query.BindInt(1, staffId);
+    query.Open();
+    return query.AsInteger(u"iCnt") > 0;
+}
+
+// The first right the change needs and the session lacks; empty when it may go ahead.
+QString MissingRight(int staffId, const StaffEntries &before, const StaffEntries &entries,
+                     const RightsMatrix &matrix)
+{
+    const QString writeRight = staffId == 0 ? QStringLiteral("0100303") : QStringLiteral("0100304");
+    if (!HasRight(writeRight))
+        return RightRefusalText(writeRight);
+    if (matrix.HasChanges() && !HasRight(QStringLiteral("0101503")))
+        return RightsChangeRefusalText();
+    const bool wasAdministrator = staffId != 0 && before.administrator;
+    if (entries.administrator != wasAdministrator && !IsAdministrator())
+        return AdministratorRefusalText();
+    return QString();
+}
+
+} // namespace
+
+QString RightsChangeRefusalText()
+{
+    return QStringLiteral(
+        "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->员工目录中添加"
+        "【权限设置】权限！");
+}
+
+StaffEntries StaffEntriesOf(db::MemTable &row)
+{
+    StaffEntries entries;
+    if (!row.Active() || row.IsEmpty())
+        return entries;
+    for (const Column &column : StaffColumns()) {
+        const int index = row.FindField(QString::fromLatin1(column.name));
+        if (index < 0)
+            continue;
+        const db::Field field = row.Fields(index);
+        switch (column.kind) {
+        case Kind::Text:
+            entries.*column.text = field.AsString();
+            break;
+        case Kind::Date:
+            entries.*column.date = field.IsNull() ? QDate() : field.AsDate();
+            break;
+        case Kind::Flag:
+            entries.*column.flag = !field.IsNull() && field.AsBoolean();
+            break;
+        }
+    }
+    return entries;
+}
+
+StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTime &now,
+                                     const QString &operatorName)
+{
+    QStringList fields;
+    QStringList values;
+    for (const Column &column : StaffColumns()) {
+        QString value;
+        switch (column.kind) {
+        case Kind::Text:
+            if (column.text == &StaffEntries::tablecode || (entries.*column.text).isEmpty())
+                continue;
+            value = Quoted(entries.*column.text);
+            break;
+        case Kind::Date:
+            if (!(entries.*column.date).isValid())
+                continue;
+            value = DateLiteral(entries.*column.date);
+            break;
+        case Kind::Flag:
+            value = entries.*column.flag ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        }
+        fields << QLatin1String(column.name);
+        values << value;
+    }
+    fields << QStringLiteral("startdate") << QStringLiteral("updatetime") << QStringLiteral("updateop");
+    values << Quoted(now.date().toString(QStringLiteral("yyyy-MM-dd")))
+           << Quoted(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) << Quoted(operatorName);
+    return {fields.join(u','), values.join(u','), CodeCondition(entries.tablecode)};
+}
+
+StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntries &entries,
+                                     const QDateTime &now, const QString &operatorName)
+{
+    QString changes;
+    QString check = QStringLiteral("staffid<0");
+    for (const Column &column : StaffColumns()) {
+        const QString name = QLatin1String(column.name);
+        switch (column.kind) {
+        case Kind::Text:
+            if (before.*column.text == entries.*column.text)
+                continue;
+            changes += name + u'=' + Quoted(entries.*column.text) + u',';
+            if (column.text == &StaffEntries::tablecode)
+                check = CodeCondition(entries.tablecode);
+            break;
+        case Kind::Date:
+            if (before.*column.date == entries.*column.date)
+                continue;
+            changes += name + u'=' + DateLiteral(entries.*column.date) + u',';
+            break;
+        case Kind::Flag:
+            if (before.*column.flag == entries.*column.flag)
+                continue;
+            changes += name + (entries.*column.flag ? QStringLiteral("=1,") : QStringLiteral("=0,"));
+            break;
+        }
+    }
+    return {QString(), changes + Stamps(now, operatorName), check};
+}
+
+StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEntries &entries,
+                          const db::MemTable &rights, const RightsMatrix &matrix)
+{
+    StaffSaveResult result{QStringLiteral("保存失败！"), staffId};
+    try {
+        if (const QString refusal = MissingRight(staffId, before, entries, matrix); !refusal.isEmpty())
+            return {refusal, staffId};
+        if (staffId != 0 && before.administrator && !entries.administrator &&
+            !OtherAdministratorExists(staffId))
+            return {QStringLiteral("保存失败！至少要保留一个管理员！"), staffId};
+
+        const QDateTime now = QDateTime::currentDateTime();
+        const StaffStatementTexts texts = staffId == 0 ? StaffInsertTexts(entries, now, OperatorName)
+                                                       : StaffUpdateTexts(before, entries, now, OperatorName);
+        db::MemTable changes(rights);
+        if (!changes.Active())
+            changes.SetData({{QStringLiteral("authoritydetailid"), db::FieldType::Integer},
+                             {QStringLiteral("staffid"), db::FieldType::Integer},
+                             {QStringLiteral("tablecode"), db::FieldType::String}},
+                            {});
+        // A new member receives every right the grid grants; a stored one the differences.
+        if (staffId == 0)
+            changes.EmptyDataSet();
+        matrix.ApplyTo(changes);
+
+        billsave::BillSaveRequest request;
+        request.AddJsonPair(QStringLiteral("modalflag"), QStringLiteral("0"))
+            .AddJsonPair(QStringLiteral("billflag"), QStringLiteral("201"))
+            .AddJsonPair(QStringLiteral("updateflag"),
+                         staffId == 0 ? QStringLiteral("1") : QStringLiteral("2"))
+            .AddJsonPair(QStringLiteral("m_tbname"), QStringLiteral("aa_staff"))
+            .AddJsonPair(QStringLiteral("m_fldname"), texts.fields)
+            .AddJsonPair(QStringLiteral("m_content"), texts.content)
+            .AddJsonPair(QStringLiteral("m_pkname"), QStringLiteral("staffid"))
+            .AddJsonNumber(QStringLiteral("m_pkid"), staffId)
+            .AddJsonPair(QStringLiteral("m_billcodde"), entries.tablecode)
+            .AddJsonPair(QStringLiteral("m_billid"), QStringLiteral("3"))
+            .AddJsonPair(QStringLiteral("d_tbcnt"), QStringLiteral("1"))
+            .AddJsonPair(QStringLiteral("m_checkfld"), texts.checkCondition);
+        request.BuildBillJson(&changes, 0, QStringLiteral("xt_authoritydetail"),
+                              QStringLiteral("authoritydetailid"));
+        const json::Value reply = billsave::SaveBillJson(request.Json());
+        if (const json::Value *message = reply.Find(u"msg"))
+            result.message = message->Text();
+        if (const json::Value *key = reply.Find(u"m_pkid"); key != nullptr && result.message.isEmpty())
+            result.staffId = key->Text().toInt();
+    } catch (const std::exception &failure) {
+        WriteErrorLog(QString::fromUtf8(failure.what()), QStringLiteral("B_10013"));
+        result.message = QStringLiteral("保存失败！");
+    }
+    return result;
+}

@@ -1,0 +1,373 @@
+#include "common/RightCodes.h"
+#include "dictionaries/PopupEdit.h"
+#include "mainwin/Commands.h"
+#include "platform/ui/GridView.h"
+#include "staff/DepartmentEdit.h"
+#include "staff/DepartmentList.h"
+#include "staff/StaffEdit.h"
+#include "staff/StaffList.h"
+#include "uikit/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include "ModalScript.h"
+#include "StaffFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace
+{
+
+using testsupport::CountRows;
+using testsupport::ModalScript;
+using testsupport::RowTexts;
+using testsupport::ScalarText;
+
+void Press(QAbstractButton *button)
+{
+    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+// A step that waits for the staff editor's load, lets `fill` enter what it wants and presses the button.
+ModalScript::Step InStaffEditor(std::function<void(TFrm_AA_StaffEdit1 *)> fill, const char *button)
+{
+    return [=](QWidget *widget) {
+        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+        ASSERT_NE(editor, nullptr) << widget->metaObject()->className();
+        ASSERT_TRUE(WaitForIdleWorkers());
+        fill(editor);
+        Press(editor->findChild<QPushButton *>(QString::fromLatin1(button)));
+    };
+}
+
+struct StaffListForm {
+    StaffListForm()
+    {
+        QSignalSpy loaded(&list, &TListForm::PageLoaded);
+        list.show();
+        EXPECT_TRUE(loaded.wait(10000));
+        EXPECT_TRUE(WaitForIdleWorkers());
+    }
+    int RowOf(const QString &name) const
+    {
+        for (int row = 0; row < list.cxGDBTV_M->RowCount(); ++row)
+            if (list.cxGDBTV_M->Value(row, QStringLiteral("name")).toString() == name)
+                return row;
+        return -1;
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < list.cxGDBTV_M->RowCount(); ++row)
+            names << list.cxGDBTV_M->Value(row, QStringLiteral("name")).toString();
+        return names;
+    }
+    void Reload(const std::function<void()> &command)
+    {
+        QSignalSpy loaded(&list, &TListForm::PageLoaded);
+        command();
+        ASSERT_TRUE(loaded.wait(10000));
+    }
+    TFrm_Clt_StaffList list;
+};
+
+TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(
+        QStringLiteral("insert into aa_department(departmentid,name,useflag) values(1,'销售部',0),"
+                       "(2,'停用部',1)"));
+    StaffListForm form;
+    TFrm_Clt_StaffList &list = form.list;
+    ASSERT_TRUE(WaitForIdleWorkers());
+    // The tree: the root and the departments in use.
+    ASSERT_EQ(list.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = list.TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("销售部"));
+    EXPECT_EQ(form.Names(), QStringList{QStringLiteral("管理员")});
+
+    // 新增 with the department selected: it is preset, the rights ticked are granted.
+    list.TreeView1->setCurrentItem(root->child(0));
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_EQ(editor->Box_Department->Text(), QStringLiteral("销售部"));
+            EXPECT_TRUE(editor->PageControl1->isTabVisible(1));
+            editor->Edit1->setText(QStringLiteral("张三"));
+            editor->CB_DL->setChecked(true);
+            editor->ToggleRight(3, 2);
+            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√"));
+        },
+        "BitBtn2"));
+    list.SpBtAddClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(
+        RowTexts(QStringLiteral("select namecode||'|'||department_name||'|'||loginflag from aa_staff where "
+                                "name='张三'")),
+        QStringList{QStringLiteral("ZS|销售部|1")});
+    const QString id = ScalarText(QStringLiteral("select staffid from aa_staff where name='张三'"));
+    EXPECT_EQ(RowTexts(QStringLiteral("select tablecode from xt_authoritydetail where staffid=") + id),
+              QStringList{QStringLiteral("0100302")});
+    ASSERT_GE(form.RowOf(QStringLiteral("张三")), 0) << "written back without a reload";
+    EXPECT_FALSE(list.cxGDBTV_M->Value(form.RowOf(QStringLiteral("张三")), QStringLiteral("tablecode"))
+                     .toString()
+                     .isEmpty());
+
+    // 修改: the grid shows the stored right; withdrawing it and changing the phone.
+    list.cxGDBTV_M->selectRow(form.RowOf(QStringLiteral("张三")));
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_FALSE(editor->BitBtn1->isVisible());
+            EXPECT_EQ(editor->Edit1->text(), QStringLiteral("张三"));
+            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√"));
+            editor->ToggleRight(3, 2);
+            editor->Edit4->setText(QStringLiteral("555"));
+        },
+        "BitBtn2"));
+    list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(CountRows(QStringLiteral("xt_authoritydetail"), QStringLiteral("staffid=") + id), 0);
+    EXPECT_EQ(list.cxGDBTV_M->Value(form.RowOf(QStringLiteral("张三")), QStringLiteral("phone")).toString(),
+              QStringLiteral("555"));
+    EXPECT_EQ(list.cxGDBTV_M->RowCount(), 2) << "changed in place";
+
+    // Search and the department filter.
+    list.ComboBox1->setCurrentIndex(2); // 按员工姓名查询
+    list.Edit1->setText(QStringLiteral("张"));
+    form.Reload([&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(form.Names(), QStringList{QStringLiteral("张三")});
+    list.Edit1->clear();
+    list.TreeView1->setCurrentItem(root);
+    form.Reload([&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(form.Names().size(), 2);
+    StaffFixture::Exec(QStringLiteral("update aa_staff set useflag=1 where staffid=") + id);
+    form.Reload([&] { list.RadioButton3->click(); });
+    EXPECT_EQ(form.Names(), QStringList{QStringLiteral("张三")});
+    form.Reload([&] { list.RadioButton1->click(); });
+    EXPECT_EQ(form.Names().size(), 2);
+
+    // The operator himself is never deleted; the other ticked row is.
+    list.cxGDBTV_M->clearSelection();
+    list.cxGDBTV_M->SetRowSelected(form.RowOf(QStringLiteral("管理员")), true);
+    script.ThenMessage(QMessageBox::Ok);
+    list.SpBtDeleteClick();
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("删除失败！不能删除当前登录的操作员！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 2);
+    list.cxGDBTV_M->clearSelection();
+    list.cxGDBTV_M->SetRowSelected(form.RowOf(QStringLiteral("张三")), true);
+    QSignalSpy deleted(&list, &TListForm::RowsDeleted);
+    script.ThenMessage(QMessageBox::Yes);
+    list.SpBtDeleteClick();
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(form.Names(), QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
+}
+
+TEST(StaffForms, PagesThroughTheStaffAndExportsOnlyWithTheRight)
+{
+    StaffFixture fixture;
+    for (int i = 2; i <= 5; ++i)
+        StaffFixture::Exec(
+            QStringLiteral("insert into aa_staff(staffid,name,useflag) values(%1,'员工%1',0)").arg(i));
+    PageSize = 2;
+    StaffListForm form;
+    EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("管理员"), QStringLiteral("员工2")}));
+    form.Reload([&] { form.list.SpBtNext->click(); });
+    EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("员工3"), QStringLiteral("员工4")}));
+    form.Reload([&] { form.list.SpBtAll->click(); });
+    EXPECT_EQ(form.Names().size(), 5);
+
+    StaffFixture::LoginWithRights(QStringLiteral("0100302"));
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    form.list.N8->trigger();
+    ASSERT_EQ(script.Messages().size(), 1);
+    EXPECT_TRUE(script.Messages().first().contains(QStringLiteral("【导出】")))
+        << script.Messages().first().toStdString();
+}
+
+TEST(StaffForms, SaveAndNewGivesTheNextMemberTheSameRights)
+{
+    StaffFixture fixture;
+    StaffListForm form;
+    ModalScript script;
+    script.Then([](QWidget *widget) {
+        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(WaitForIdleWorkers());
+        editor->ToggleRight(3, 2);
+        editor->ToggleRight(3, 3);
+        for (const QString name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            editor->Edit1->setText(name);
+            editor->BitBtn1->click();
+            ASSERT_TRUE(WaitForIdleWorkers());
+            EXPECT_TRUE(editor->Edit1->text().isEmpty());
+        }
+        Press(editor->BitBtn3);
+    });
+    form.list.SpBtAddClick();
+    EXPECT_EQ(RowTexts(QStringLiteral(
+                  "select s.name||':'||group_concat(r.tablecode) from aa_staff s join "
+                  "xt_authoritydetail r on r.staffid=s.staffid where s.staffid>1 group by s.name "
+                  "order by s.name")),
+              (QStringList{QStringLiteral("乙:0100302,0100303"), QStringLiteral("甲:0100302,0100303")}));
+    EXPECT_EQ(form.Names().size(), 3);
+}
+
+TEST(StaffForms, WithoutTheRightsRightTheTabIsHiddenAndTheRightsAreKept)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral("insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) "
+                                      "values(900,1,'0100302')"));
+    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100303-0100304"));
+    StaffListForm form;
+    form.list.cxGDBTV_M->selectRow(0);
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_FALSE(editor->PageControl1->isTabVisible(1));
+            EXPECT_FALSE(editor->CB_GLY->isEnabled());
+            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√")) << "loaded all the same";
+            editor->Edit4->setText(QStringLiteral("1"));
+        },
+        "BitBtn2"));
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(CountRows(QStringLiteral("xt_authoritydetail"), QStringLiteral("staffid=1")), 1);
+    EXPECT_EQ(ScalarText(QStringLiteral("select phone from aa_staff where staffid=1")), QStringLiteral("1"));
+}
+
+TEST(StaffForms, PasswordResetIsForAdministrators)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral("update aa_staff set loginpwd='abc' where staffid=1"));
+    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100303-0100304-0100305-0100306"));
+    StaffListForm form;
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    form.list.N3Click();
+    EXPECT_EQ(script.Messages().last(), MessageDisplayText(PasswordResetRefusalText()));
+    EXPECT_EQ(ScalarText(QStringLiteral("select loginpwd from aa_staff where staffid=1")),
+              QStringLiteral("abc"));
+
+    RightsLabel = QStringLiteral("管理员权限");
+    QSignalSpy reset(&form.list, &TFrm_Clt_StaffList::PasswordReset);
+    script.ThenMessage(QMessageBox::Yes).ThenMessage(QMessageBox::Ok);
+    form.list.N3Click();
+    ASSERT_TRUE(reset.wait(10000) || reset.size() == 1);
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("重置密码成功！"));
+    EXPECT_EQ(ScalarText(QStringLiteral("select loginpwd from aa_staff where staffid=1")), QString());
+}
+
+TEST(StaffForms, NoCommandOfTheMainWindowReachesAChangeWithoutItsRight)
+{
+    StaffFixture fixture;
+    const RightsSession nobody{true, QStringLiteral("其他权限"), QStringLiteral("0100102")};
+    for (const char *id : {"B_B_StaffList", "B_B_DepartmentList"}) {
+        const mainwin::CommandEntry *command = mainwin::FindCommand(QLatin1String(id));
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_FALSE(mainwin::CommandAllowed(nobody, *command)) << id;
+    }
+    // Browsing only: every change the lists offer is refused before anything is written.
+    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100202"));
+    StaffListForm form;
+    form.list.cxGDBTV_M->selectRow(0);
+    ModalScript script;
+    for (int i = 0; i < 3; ++i)
+        script.ThenMessage(QMessageBox::Ok);
+    form.list.SpBtAddClick();
+    form.list.SpBtEditClick();
+    form.list.SpBtDeleteClick();
+    EXPECT_EQ(script.Messages().size(), 3);
+    for (const QString &message : script.Messages())
+        EXPECT_TRUE(message.startsWith(QStringLiteral("操作被阻止！"))) << message.toStdString();
+
+    TFrm_Clt_DepartmentList departments(nullptr);
+    QSignalSpy loaded(&departments, &TFrm_Clt_DepartmentList::DepartmentsLoaded);
+    departments.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    script.ThenMessage(QMessageBox::Ok);
+    departments.SpBtAddClick();
+    EXPECT_TRUE(script.Messages().last().startsWith(QStringLiteral("操作被阻止！")));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("aa_department")), 0);
+}
+
+ModalScript::Step InDepartmentEditor(std::function<void(TFrm_Clt_DepartmentEdit1 *)> fill, const char *button)
+{
+    return [=](QWidget *widget) {
+        auto *editor = qobject_cast<TFrm_Clt_DepartmentEdit1 *>(widget);
+        ASSERT_NE(editor, nullptr) << widget->metaObject()->className();
+        ASSERT_TRUE(WaitForIdleWorkers());
+        fill(editor);
+        Press(editor->findChild<QPushButton *>(QString::fromLatin1(button)));
+    };
+}
+
+TEST(DepartmentForms, AddEditDeleteFromTheList)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(
+        QStringLiteral("insert into aa_department(departmentid,name,useflag) values(1,'生产部',0)"));
+    TFrm_Clt_DepartmentList list(nullptr);
+    QSignalSpy loaded(&list, &TFrm_Clt_DepartmentList::DepartmentsLoaded);
+    list.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    ASSERT_EQ(list.cxGDBTV_M->RowCount(), 1);
+
+    ModalScript script;
+    script.Then(InDepartmentEditor(
+        [](TFrm_Clt_DepartmentEdit1 *editor) {
+            editor->Edit1->setText(QStringLiteral(" 销售部 "));
+            editor->Edit4->setText(QStringLiteral("XS"));
+        },
+        "BitBtn2"));
+    list.SpBtAddClick();
+    EXPECT_EQ(RowTexts(QStringLiteral("select name||'|'||namecode||'|'||billmark from aa_department where "
+                                      "departmentid<>1")),
+              QStringList{QStringLiteral("销售部|XSB|XS")});
+    ASSERT_EQ(list.cxGDBTV_M->RowCount(), 2);
+
+    // A taken name is refused and the dialog stays open with its entries.
+    script
+        .Then(InDepartmentEditor(
+            [](TFrm_Clt_DepartmentEdit1 *editor) { editor->Edit1->setText(QStringLiteral("生产部")); },
+            "BitBtn2"))
+        .ThenMessage(QMessageBox::Ok)
+        .Then([](QWidget *widget) { Press(static_cast<TFrm_Clt_DepartmentEdit1 *>(widget)->BitBtn3); });
+    list.SpBtAddClick();
+    EXPECT_TRUE(script.Messages().last().contains(QStringLiteral("名称重复！")));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_department")), 2);
+
+    list.cxGDBTV_M->selectRow(0);
+    const int key = list.cxGDBTV_M->Value(0, QStringLiteral("departmentid")).toInt();
+    script.Then(InDepartmentEditor(
+        [](TFrm_Clt_DepartmentEdit1 *editor) { editor->CheckBox1->setChecked(true); }, "BitBtn2"));
+    list.SpBtEditClick();
+    EXPECT_EQ(ScalarText(QStringLiteral("select useflag from aa_department where departmentid=%1").arg(key)),
+              QStringLiteral("True"));
+    EXPECT_EQ(list.cxGDBTV_M->RowCount(), 2);
+
+    list.cxGDBTV_M->clearSelection();
+    list.cxGDBTV_M->SetRowSelected(0, true);
+    QSignalSpy deleted(&list, &TFrm_Clt_DepartmentList::DepartmentsDeleted);
+    script.ThenMessage(QMessageBox::Yes);
+    list.SpBtDeleteClick();
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_department")), 1);
+    EXPECT_EQ(list.cxGDBTV_M->RowCount(), 1);
+    EXPECT_TRUE(script.Done());
+}
+
+} // namespace
