@@ -4,14 +4,12 @@
 #include "customers/CompanyEdit.h"
 #include "customers/CompanyList.h"
 #include "dictionaries/BaseList.h"
-#include "dictionaries/LookupEditors.h"
 #include "dictionaries/TreeList.h"
 #include "import/ImportWizard.h"
 #include "login/CompanyInfoDialog.h"
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
-#include "platform/ui/GridView.h"
 #include "settings/SettingsCommands.h"
 
 using mainwin::RegisterCommandForm;
@@ -37,13 +35,7 @@ void RegisterCommandForms()
     });
     RegisterCommandForm(QStringLiteral("B_B_CustomerList"),
                         [](QWidget *owner) { return new TFrm_AA_CompanyList(owner); });
-    RegisterLookupEditor(QStringLiteral("aa_company"), QStringLiteral("0100503"),
-                         [](QWidget *owner, ui::GridView *view, const QString &initialName) {
-                             auto *editor = new TFrm_AA_CompanyEdit1(owner);
-                             editor->pListView = view;
-                             editor->sPresetName = initialName;
-                             return editor;
-                         });
+    RegisterCustomerLookupEditor();
     RegisterCommandForm(QStringLiteral("B_B_GoodsType"), [](QWidget *owner) {
         auto *tree = new TFrm_Clt_TreeList(owner);
         tree->Configure(0, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),

@@ -10,6 +10,7 @@
 #include "common/RightCodes.h"
 #include "customers/CustomerSave.h"
 #include "dictionaries/FormParts.h"
+#include "dictionaries/LookupEditors.h"
 #include "dictionaries/PopupEdit.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
@@ -162,7 +163,6 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget *owner) : QDialog(owner)
     Memo1->setTabChangesFocus(true);
     CheckBox1 = new QCheckBox(QStringLiteral("停用标志："), GridPanel2);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setLayoutDirection(Qt::RightToLeft);
     auto *fields = new QGridLayout(GridPanel2);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
@@ -181,7 +181,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget *owner) : QDialog(owner)
     place(3, 2, "Label12", "QQ：", Edit11);
     fields->addWidget(FieldLabel(GridPanel2, "Label21", "备注："), 4, 0, Qt::AlignTop | Qt::AlignRight);
     fields->addWidget(Memo1, 4, 1, 1, 3);
-    fields->addWidget(CheckBox1, 5, 0, 1, 2, Qt::AlignLeft);
+    fields->addWidget(CheckBox1, 5, 1, Qt::AlignLeft);
     fields->setRowStretch(4, 1);
 
     LB_UpdateLog = new QLabel(this);
@@ -501,4 +501,15 @@ void TFrm_AA_CompanyEdit1::CopyEditedRowToGrid()
         throw;
     }
     target->EnableControls();
+}
+
+void RegisterCustomerLookupEditor()
+{
+    RegisterLookupEditor(QStringLiteral("aa_company"), QStringLiteral("0100503"),
+                         [](QWidget *owner, ui::GridView *view, const QString &initialName) {
+                             auto *editor = new TFrm_AA_CompanyEdit1(owner);
+                             editor->pListView = view;
+                             editor->sPresetName = initialName;
+                             return editor;
+                         });
 }

@@ -102,3 +102,7 @@ class TFrm_AA_CompanyEdit1 : public QDialog
 
     bool shown_ = false;
 };
+
+// Makes the customer lookups (TFrm_AA_TwoQuery over aa_company) offer "新增" with this editor (right
+// 0100503): a new customer named as the lookup's typed text, each saved one appended to the lookup's rows.
+void RegisterCustomerLookupEditor();
