@@ -6,7 +6,6 @@
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
 #include "common/LabelCaptions.h"
-#include "common/LayoutRows.h"
 #include "common/RightCodes.h"
 #include "customers/CustomerSave.h"
 #include "dictionaries/FormParts.h"
@@ -14,6 +13,7 @@
 #include "dictionaries/PopupEdit.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
+#include "settings/GridLayoutStore.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
@@ -37,8 +37,6 @@
 
 namespace
 {
-
-const QString CustomerGridName = QStringLiteral("客户目录主项");
 
 TFrm_AA_CompanyEdit1 *Editor(QWidget *dialog)
 {
@@ -300,7 +298,7 @@ void TFrm_AA_CompanyEdit1::StartLabelLoad()
         QueueSync(dialog, [](TFrm_AA_CompanyEdit1 *d) { d->AID_Label->show(); });
         try {
             db::MemTable layout;
-            LoadEditFormConfig(CustomerGridName, layout);
+            LoadEditFormConfig(CompanyGridName, layout);
             QueueSync(dialog, [&layout](TFrm_AA_CompanyEdit1 *d) {
                 ApplyLabelCaptions(d->GridPanel1, layout);
                 ApplyLabelCaptions(d->GridPanel2, layout);

@@ -5,7 +5,6 @@
 #include "base/LogCodes.h"
 #include "base/Workers.h"
 #include "common/FailedRowsDialog.h"
-#include "common/LayoutRows.h"
 #include "common/RecordSaves.h"
 #include "common/RightCodes.h"
 #include "customers/CompanyEdit.h"
@@ -14,15 +13,17 @@
 #include "dictionaries/PatchEdit.h"
 #include "dictionaries/PatchKinds.h"
 #include "dictionaries/TreeList.h"
-#include "login/NoDataHint.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "records/FailureText.h"
+#include "settings/GridLayoutDialog.h"
+#include "settings/GridLayoutStore.h"
 #include "startup/DataModule.h"
 #include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
+#include "uikit/NoDataHint.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -39,12 +40,8 @@
 
 #include <vector>
 
-std::function<bool(QWidget *, const QString &)> TFrm_AA_CompanyList::LayoutDialog;
-
 namespace
 {
-
-const QString CustomerGridName = QStringLiteral("客户目录主项");
 
 struct SelectedRow {
     int number; // display position + 1 when the command started
@@ -283,7 +280,7 @@ void TFrm_AA_CompanyList::StartColumnLoad()
             ListBusyScope busy(QPointer<TListForm>(form.data()), WaitGridCfgText, 0);
             try {
                 db::MemTable layout;
-                LoadListColumns(CustomerGridName, layout);
+                LoadListColumns(CompanyGridName, layout);
                 QueueSync(form, [&layout](TFrm_AA_CompanyList *list) {
                     list->FDM_Master1.Close();
                     list->cxGDBTV_M->SetColumns(GridColumnsFromLayout(layout));
@@ -448,10 +445,9 @@ void TFrm_AA_CompanyList::N1Click()
         ShowInfoMessage(this, RightRefusalText(QStringLiteral("0101403")));
         return;
     }
-    if (!LayoutDialog) {
-        ShowInfoMessage(this, QStringLiteral("表格列配置功能暂未开放！"));
-        return;
-    }
-    if (LayoutDialog(this, CustomerGridName))
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = CompanyGridName;
+    dialog.exec();
+    if (dialog.LayoutChanged != 0)
         StartColumnLoad();
 }

@@ -13,8 +13,6 @@
 #include "common/ListForm.h"
 #include "customers/CustomerConditions.h"
 
-#include <functional>
-
 class QAction;
 class QComboBox;
 class QLabel;
@@ -29,11 +27,6 @@ class TFrm_AA_CompanyList : public TListForm
     Q_OBJECT
   public:
     explicit TFrm_AA_CompanyList(QWidget *parent = nullptr);
-
-    // The column layout dialog of 表格列配置: runs it for the grid name and tells whether the layout
-    // changed. Set once at program start by the subsystem that owns the dialog; without one the command
-    // says that it is not available.
-    static std::function<bool(QWidget *owner, const QString &gridName)> LayoutDialog;
 
     QString SearchCondition = QStringLiteral("1=1");
     // The pending batch change: its kind (-11 stop flag, -20 category), value, column, shown text and

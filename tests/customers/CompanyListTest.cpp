@@ -8,6 +8,7 @@
 #include "dictionaries/TreeList.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "settings/GridLayoutDialog.h"
 #include "uikit/Messages.h"
 
 #include <gtest/gtest.h>
@@ -366,4 +367,55 @@ TEST(CustomerList, AddsAndEditsThroughTheEditorWithoutReloading)
     EXPECT_EQ(CustomerFixture::Row(QStringLiteral("phone"), QStringLiteral("深圳万家")),
               QStringLiteral("0755-5550199"));
     EXPECT_EQ(shown.Column(QStringLiteral("phone")), QStringList{QStringLiteral("0755-5550199")});
+}
+
+TEST(CustomerList, ColumnLayoutChangeRebuildsTheColumnsOnTheSamePage)
+{
+    CustomerFixture fixture;
+    PageSize = 2;
+    // The operator's own layout shows two columns.
+    CustomerFixture::Exec(QStringLiteral(
+        "insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,m_colwidth,d_colcaption,"
+        "d_colproperties,s_truecolname,d_readonly) "
+        "values(1,'客户目录主项',1,1,'编号',90,'客户编号',0,'tablecode',1),"
+        "(1,'客户目录主项',2,1,'名称',160,'客户名称',0,'name',1)"));
+    ShownList shown;
+    TFrm_AA_CompanyList &list = shown.list;
+    EXPECT_EQ(list.cxGDBTV_M->Columns().size(), 2u);
+    shown.Load([&] { list.SpBtNext->click(); });
+
+    // Leaving the dialog without a change reloads nothing.
+    ModalScript unchanged;
+    unchanged.Then([](QWidget *widget) {
+        auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
+        Press(dialog->BitBtn3);
+    });
+    QSignalSpy columns(&list, &TFrm_AA_CompanyList::ColumnsLoaded);
+    list.N1Click();
+    EXPECT_FALSE(columns.wait(300));
+
+    // Restoring the defaults brings the shipped columns back on the page shown.
+    ModalScript restore;
+    restore
+        .Then([](QWidget *widget) {
+            auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
+            Press(dialog->SpeedButton7);
+        })
+        .ThenMessage(QMessageBox::Yes)
+        .Then([](QWidget *widget) {
+            auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
+            Press(dialog->BitBtn3);
+        });
+    QSignalSpy loaded(&list, &TListForm::PageLoaded);
+    list.N1Click();
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(list.cxGDBTV_M->Columns().size(), 17u);
+    EXPECT_EQ(shown.Names(), QStringList{walkIn});
+    EXPECT_EQ(shown.Status()[2], QStringLiteral("当前页：2"));
 }
