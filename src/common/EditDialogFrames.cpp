@@ -6,6 +6,7 @@
 #include "base/Workers.h"
 #include "common/DataStep.h"
 #include "common/FormSteps.h"
+#include "platform/db/MemTable.h"
 #include "uikit/BusyState.h"
 
 #include <QWidget>
@@ -63,4 +64,31 @@ void RunEditDialogSave(const EditDialogSave &save)
         if (save.dropCurrentRow)
             save.dropCurrentRow();
     });
+}
+
+void CopyEditedRowToGrid(db::MemTable *target, db::MemTable &saved, const QString &keyField,
+                         const QVariant &key, bool changeInPlace)
+{
+    if (target == nullptr || !target->Active() || !saved.Active() || saved.IsEmpty())
+        return;
+    const bool inPlace = changeInPlace && target->Locate(keyField, {key});
+    target->DisableControls();
+    try {
+        if (inPlace)
+            target->Edit();
+        else
+            target->Append();
+        for (int column = 0; column < target->FieldCount(); ++column) {
+            const db::Field field = target->Fields(column);
+            const int source = saved.FindField(field.FieldName());
+            if (source >= 0)
+                field.SetValue(saved.Fields(source).Value());
+        }
+        target->Post();
+    } catch (...) {
+        target->Cancel();
+        target->EnableControls();
+        throw;
+    }
+    target->EnableControls();
 }

@@ -19,7 +19,12 @@
 
 #include <functional>
 
+class QVariant;
 class QWidget;
+namespace db
+{
+class MemTable;
+}
 
 struct EditDialogLoad {
     QPointer<QWidget> dialog;
@@ -41,3 +46,10 @@ struct EditDialogSave {
 // Both run on the calling (worker) thread.
 void RunEditDialogLoad(const EditDialogLoad &load);
 void RunEditDialogSave(const EditDialogSave &save);
+
+// The write-back of a save into the table of the list (or lookup) that opened the dialog, UI thread:
+// with changeInPlace the row whose keyField holds `key` is changed (when it is there), otherwise a row is
+// appended; every field of `target` takes the value of the field of the same name in the current row of
+// `saved`. Nothing happens without an open target or a saved row.
+void CopyEditedRowToGrid(db::MemTable *target, db::MemTable &saved, const QString &keyField,
+                         const QVariant &key, bool changeInPlace);

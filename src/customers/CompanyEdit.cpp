@@ -474,31 +474,11 @@ void TFrm_AA_CompanyEdit1::StartCustomerSave()
 
 void TFrm_AA_CompanyEdit1::CopyEditedRowToGrid()
 {
-    db::MemTable *target = pListView != nullptr ? pListView->Table() : nullptr;
-    if (target == nullptr || !target->Active() || !FDM_Edit1.Active() || FDM_Edit1.IsEmpty())
-        return;
     const QString key = QStringLiteral("companyid");
-    const QVariant savedKey = FDM_Edit1.Value(FDM_Edit1.RecNo(), FDM_Edit1.FindField(key));
-    const bool changeInPlace = iSaveFlag > 1 && target->Locate(key, {savedKey});
-    target->DisableControls();
-    try {
-        if (changeInPlace)
-            target->Edit();
-        else
-            target->Append();
-        for (int column = 0; column < target->FieldCount(); ++column) {
-            const db::Field field = target->Fields(column);
-            const int source = FDM_Edit1.FindField(field.FieldName());
-            if (source >= 0)
-                field.SetValue(FDM_Edit1.Value(FDM_Edit1.RecNo(), source));
-        }
-        target->Post();
-    } catch (...) {
-        target->Cancel();
-        target->EnableControls();
-        throw;
-    }
-    target->EnableControls();
+    const QVariant savedKey =
+        FDM_Edit1.Active() && !FDM_Edit1.IsEmpty() ? FDM_Edit1.FieldByName(key).Value() : QVariant();
+    ::CopyEditedRowToGrid(pListView != nullptr ? pListView->Table() : nullptr, FDM_Edit1, key, savedKey,
+                          iSaveFlag > 1);
 }
 
 void RegisterCustomerLookupEditor()

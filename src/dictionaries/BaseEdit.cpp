@@ -182,29 +182,8 @@ void TFrm_AA_BaseEdit1::StartItemSave()
 
 void TFrm_AA_BaseEdit1::WriteItemToCaller()
 {
-    db::MemTable *target = CallerView != nullptr ? CallerView->Table() : nullptr;
-    if (target == nullptr || !target->Active() || !FDM_Edit1.Active() || FDM_Edit1.IsEmpty())
-        return;
-    const bool changeInPlace = SaveAction == 2 && target->Locate(KeyField, {ItemKey});
-    target->DisableControls();
-    try {
-        if (changeInPlace)
-            target->Edit();
-        else
-            target->Append();
-        for (int column = 0; column < target->FieldCount(); ++column) {
-            const db::Field field = target->Fields(column);
-            const int source = FDM_Edit1.FindField(field.FieldName());
-            if (source >= 0)
-                field.SetValue(FDM_Edit1.Fields(source).Value());
-        }
-        target->Post();
-    } catch (...) {
-        target->Cancel();
-        target->EnableControls();
-        throw;
-    }
-    target->EnableControls();
+    CopyEditedRowToGrid(CallerView != nullptr ? CallerView->Table() : nullptr, FDM_Edit1, KeyField, ItemKey,
+                        SaveAction == 2);
 }
 
 void TFrm_AA_BaseEdit1::DropSavedRow()

@@ -15,7 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "login"))
-from startup_login_xvfb import MAIN_WINDOW, close_main_window, key, run, screenshot, wait_for_window  # noqa: E402
+from startup_login_xvfb import (MAIN_WINDOW, close_main_window, key, make_program_folder, run,  # noqa: E402
+                                screenshot, start_desktop, wait_for_window)
 
 CATEGORIES = [(1, "批发客户", -1, "01", "01"), (2, "华东区", 1, "0101", "0101"), (3, "华南区", 1, "0102", "0102"),
               (4, "零售客户", -1, "02", "02"), (5, "电商平台", -1, "03", "03")]
@@ -60,32 +61,10 @@ def main():
     work = tempfile.mkdtemp(prefix="vorla-customers-")
     processes = []
     try:
-        folder = os.path.join(work, "program")
-        os.makedirs(folder)
-        for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
-                     "config.ini", "clt_logo.ico"]:
-            shutil.copy2(os.path.join(args.app_dir, name), folder)
-        shutil.copytree(os.path.join(args.app_dir, "Navigator"), os.path.join(folder, "Navigator"))
+        folder = make_program_folder(args.app_dir, work)
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         fill_customers(data)
-
-        env = dict(os.environ)
-        for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
-            path = os.path.join(work, var.lower())
-            os.makedirs(path, mode=0o700)
-            env[var] = path
-        env.pop("QT_QPA_PLATFORM", None)
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            env["DISPLAY"] = ":" + pipe.readline().strip()
-        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        processes.append(wm)
-        time.sleep(0.5)
+        env = start_desktop(work, processes)
 
         program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
