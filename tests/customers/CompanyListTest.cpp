@@ -369,6 +369,22 @@ TEST(CustomerList, AddsAndEditsThroughTheEditorWithoutReloading)
     EXPECT_EQ(shown.Column(QStringLiteral("phone")), QStringList{QStringLiteral("0755-5550199")});
 }
 
+namespace
+{
+
+// A step that presses a button of the column layout dialog once its load has ended.
+template <class Button> ModalScript::Step PressInLayoutDialog(Button *TFrm_Clt_GridCfg::*button)
+{
+    return [button](QWidget *widget) {
+        auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
+        Press(dialog->*button);
+    };
+}
+
+} // namespace
+
 TEST(CustomerList, ColumnLayoutChangeRebuildsTheColumnsOnTheSamePage)
 {
     CustomerFixture fixture;
@@ -386,32 +402,16 @@ TEST(CustomerList, ColumnLayoutChangeRebuildsTheColumnsOnTheSamePage)
 
     // Leaving the dialog without a change reloads nothing.
     ModalScript unchanged;
-    unchanged.Then([](QWidget *widget) {
-        auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
-        Press(dialog->BitBtn3);
-    });
+    unchanged.Then(PressInLayoutDialog(&TFrm_Clt_GridCfg::BitBtn3));
     QSignalSpy columns(&list, &TFrm_AA_CompanyList::ColumnsLoaded);
     list.N1Click();
     EXPECT_FALSE(columns.wait(300));
 
     // Restoring the defaults brings the shipped columns back on the page shown.
     ModalScript restore;
-    restore
-        .Then([](QWidget *widget) {
-            auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
-            Press(dialog->SpeedButton7);
-        })
+    restore.Then(PressInLayoutDialog(&TFrm_Clt_GridCfg::SpeedButton7))
         .ThenMessage(QMessageBox::Yes)
-        .Then([](QWidget *widget) {
-            auto *dialog = qobject_cast<TFrm_Clt_GridCfg *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->Workers.Idle(); }, 10000));
-            Press(dialog->BitBtn3);
-        });
+        .Then(PressInLayoutDialog(&TFrm_Clt_GridCfg::BitBtn3));
     QSignalSpy loaded(&list, &TListForm::PageLoaded);
     list.N1Click();
     ASSERT_TRUE(loaded.wait(10000));

@@ -15,8 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "login"))
-from startup_login_xvfb import (MAIN_WINDOW, close_main_window, key, make_program_folder, run,  # noqa: E402
-                                screenshot, start_desktop, wait_for_window)
+from startup_login_xvfb import (MAIN_WINDOW, close_main_window, end_processes, key,  # noqa: E402
+                                make_program_folder, run, screenshot, start_desktop, wait_for_window)
 
 CATEGORIES = [(1, "批发客户", -1, "01", "01"), (2, "华东区", 1, "0101", "0101"), (3, "华南区", 1, "0102", "0102"),
               (4, "零售客户", -1, "02", "02"), (5, "电商平台", -1, "03", "03")]
@@ -113,13 +113,7 @@ def main():
         print("the customer list and editor opened from the main window; the new customer is KH00043")
         return 0
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        end_processes(processes)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -89,6 +89,17 @@ def start_desktop(work, processes):
     return env
 
 
+def end_processes(processes):
+    """Ends the processes that are still running, the last started first."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
 def key(env, window, *keys):
     run(["xdotool", "windowactivate", "--sync", window], env, check=False)
     for k in keys:
@@ -177,13 +188,7 @@ def main():
               f"the main window came {elapsed:.2f} s after the login")
         return 0
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        end_processes(processes)
         shutil.rmtree(work, ignore_errors=True)
 
 
