@@ -1,6 +1,8 @@
 #include "app/CommandForms.h"
 
 #include "base/Globals.h"
+#include "customers/CompanyEdit.h"
+#include "customers/CompanyList.h"
 #include "dictionaries/BaseList.h"
 #include "dictionaries/TreeList.h"
 #include "import/ImportWizard.h"
@@ -35,6 +37,9 @@ void RegisterCommandForms()
                         QStringLiteral("客户分类"));
         return tree;
     });
+    RegisterCommandForm(QStringLiteral("B_B_CustomerList"),
+                        [](QWidget *owner) { return new TFrm_AA_CompanyList(owner); });
+    RegisterCustomerLookupEditor();
     RegisterCommandForm(QStringLiteral("B_B_GoodsType"), [](QWidget *owner) {
         auto *tree = new TFrm_Clt_TreeList(owner);
         tree->Configure(0, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),

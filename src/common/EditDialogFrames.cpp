@@ -6,6 +6,7 @@
 #include "base/Workers.h"
 #include "common/DataStep.h"
 #include "common/FormSteps.h"
+#include "platform/db/MemTable.h"
 #include "uikit/BusyState.h"
 
 #include <QWidget>

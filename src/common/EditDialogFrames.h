@@ -19,7 +19,12 @@
 
 #include <functional>
 
+class QVariant;
 class QWidget;
+namespace db
+{
+class MemTable;
+}
 
 struct EditDialogLoad {
     QPointer<QWidget> dialog;

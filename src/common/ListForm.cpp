@@ -37,32 +37,6 @@ QToolButton *PagingButton(QWidget *parent, const char *name, const char *caption
     return button;
 }
 
-// A list's busy step for the length of a worker's database work: entered when made, left when
-// destroyed, so an error can never leave the form covered. Each step is a synchronous hand-back.
-class ListBusyScope
-{
-  public:
-    ListBusyScope(QPointer<TListForm> form, const QString &waitText, int mode)
-        : form_(std::move(form)), mode_(mode)
-    {
-        QueueSync(form_, [&waitText, mode](TListForm *list) { list->SetListBusy(true, waitText, mode); });
-    }
-    ~ListBusyScope()
-    {
-        try {
-            QueueSync(form_, [mode = mode_](TListForm *list) { list->SetListBusy(false, QString(), mode); });
-        } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), logcode::Query);
-        }
-    }
-    ListBusyScope(const ListBusyScope &) = delete;
-    ListBusyScope &operator=(const ListBusyScope &) = delete;
-
-  private:
-    QPointer<TListForm> form_;
-    int mode_;
-};
-
 // What a list load hands from the UI thread to its worker.
 struct LoadRequest {
     ListPaging paging;
@@ -73,6 +47,21 @@ struct LoadRequest {
 };
 
 } // namespace
+
+ListBusyScope::ListBusyScope(QPointer<TListForm> form, const QString &waitText, int mode)
+    : form_(std::move(form)), mode_(mode)
+{
+    QueueSync(form_, [&waitText, mode](TListForm *list) { list->SetListBusy(true, waitText, mode); });
+}
+
+ListBusyScope::~ListBusyScope()
+{
+    try {
+        QueueSync(form_, [mode = mode_](TListForm *list) { list->SetListBusy(false, QString(), mode); });
+    } catch (const std::exception &failure) {
+        WriteErrorLog(FailureText(failure), logcode::Query);
+    }
+}
 
 TListForm::TListForm(QWidget *parent) : QWidget(parent)
 {

@@ -12,6 +12,7 @@
 #include "common/PageStatus.h"
 #include "platform/db/MemTable.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -91,6 +92,21 @@ class TListForm : public QWidget
 
     QWidget *topPanel_;
     QWidget *sidePanel_;
+};
+
+// A list's busy step for the length of a worker's database work (SetListBusy): entered when made, left
+// when destroyed, so an error can never leave the form covered. Each step is a synchronous hand-back.
+class ListBusyScope
+{
+  public:
+    ListBusyScope(QPointer<TListForm> form, const QString &waitText, int mode);
+    ~ListBusyScope();
+    ListBusyScope(const ListBusyScope &) = delete;
+    ListBusyScope &operator=(const ListBusyScope &) = delete;
+
+  private:
+    QPointer<TListForm> form_;
+    int mode_;
 };
 
 // Puts the outcome of a delete of `deletedRows` rows of the shown page on a list form's controls: counts,

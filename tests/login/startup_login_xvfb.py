@@ -53,6 +53,53 @@ def close_main_window(env, program, out, name):
         raise AssertionError(f"the program ended with {program.returncode}: {output}")
 
 
+def make_program_folder(app_dir, work):
+    """A program folder of its own in `work`, with the program and fresh database files from the build."""
+    folder = os.path.join(work, "program")
+    os.makedirs(folder)
+    for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
+                 "config.ini", "clt_logo.ico"]:
+        shutil.copy2(os.path.join(app_dir, name), folder)
+    shutil.copytree(os.path.join(app_dir, "Navigator"), os.path.join(folder, "Navigator"))
+    return folder
+
+
+def start_desktop(work, processes):
+    """Xvfb on a free display with openbox, and the environment of a user of its own in `work`; the
+    processes are added to `processes` for the caller to end."""
+    env = dict(os.environ)
+    for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
+        path = os.path.join(work, var.lower())
+        os.makedirs(path, mode=0o700)
+        env[var] = path
+    env.pop("QT_QPA_PLATFORM", None)
+
+    # Xvfb picks a free display and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    processes.append(xvfb)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        env["DISPLAY"] = ":" + pipe.readline().strip()
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes.append(wm)
+    time.sleep(0.5)
+    return env
+
+
+def end_processes(processes):
+    """Ends the processes that are still running, the last started first."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
 def key(env, window, *keys):
     run(["xdotool", "windowactivate", "--sync", window], env, check=False)
     for k in keys:
@@ -70,37 +117,13 @@ def main():
     work = tempfile.mkdtemp(prefix="vorla-xvfb-")
     processes = []
     try:
-        folder = os.path.join(work, "program")
-        os.makedirs(folder)
-        for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
-                     "config.ini", "clt_logo.ico"]:
-            shutil.copy2(os.path.join(args.app_dir, name), folder)
-        shutil.copytree(os.path.join(args.app_dir, "Navigator"), os.path.join(folder, "Navigator"))
+        folder = make_program_folder(args.app_dir, work)
         os.makedirs(os.path.join(folder, "Tmp"))
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         with sqlite3.connect(data) as db:
             db.execute("update xt_accountset set cfgvalues='4' where typeflag=1 and cfgkey='dbver'")
 
-        env = dict(os.environ)
-        for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
-            path = os.path.join(work, var.lower())
-            os.makedirs(path, mode=0o700)
-            env[var] = path
-        env.pop("QT_QPA_PLATFORM", None)
-
-        # Xvfb picks a free display and writes its number to the pipe.
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            display = ":" + pipe.readline().strip()
-        env["DISPLAY"] = display
-        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        processes.append(wm)
-        time.sleep(0.5)
+        env = start_desktop(work, processes)
 
         program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
@@ -165,13 +188,7 @@ def main():
               f"the main window came {elapsed:.2f} s after the login")
         return 0
     finally:
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+        end_processes(processes)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -1,0 +1,453 @@
+#include "customers/CompanyList.h"
+
+#include "base/ErrorLog.h"
+#include "base/Globals.h"
+#include "base/LogCodes.h"
+#include "base/Workers.h"
+#include "common/FailedRowsDialog.h"
+#include "common/RecordSaves.h"
+#include "common/RightCodes.h"
+#include "customers/CompanyEdit.h"
+#include "customers/CustomerSave.h"
+#include "dictionaries/FormParts.h"
+#include "dictionaries/PatchEdit.h"
+#include "dictionaries/PatchKinds.h"
+#include "dictionaries/TreeList.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridView.h"
+#include "records/FailureText.h"
+#include "settings/GridLayoutDialog.h"
+#include "settings/GridLayoutStore.h"
+#include "startup/DataModule.h"
+#include "uikit/EnterKey.h"
+#include "uikit/ListGridLook.h"
+#include "uikit/Messages.h"
+#include "uikit/NoDataHint.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace
+{
+
+struct SelectedRow {
+    int number; // display position + 1 when the command started
+    qint64 key;
+};
+
+// Applies the pending batch change to the selected rows, the lowest row on screen first, each row in a
+// transaction of its own; a changed row takes the new value (and text) in place and stays selected.
+// Returns the failed-rows text: "序号：<n>：<refusal>\r\n" per row, "更新失败：<message>！\r\n" when an
+// exception breaks the walk off.
+QString BatchUpdateCustomers(const QPointer<TFrm_AA_CompanyList> &form, const QString &keyField, int value,
+                             const QString &text, const QString &textField)
+{
+    std::vector<SelectedRow> rows;
+    QueueSync(form, [&rows](TFrm_AA_CompanyList *list) {
+        const std::vector<int> selected = list->cxGDBTV_M->SelectedDisplayRows();
+        for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+            rows.push_back(
+                {*row + 1, list->cxGDBTV_M->Value(*row, QStringLiteral("companyid")).toLongLong()});
+    });
+    // One stamp for every row of the command.
+    const QString setList = CustomerBatchSetList(keyField, value, os::CurrentDateTime(), OperatorName);
+    QString failures;
+    try {
+        for (const SelectedRow &row : rows) {
+            const QString condition = QStringLiteral("companyid=") + QString::number(row.key);
+            const Outcome changed = UpdateRecordList(QStringLiteral("aa_company"), setList, condition,
+                                                     QStringLiteral("companyid=0"), condition,
+                                                     QStringLiteral("companyid"), QString());
+            if (!changed) {
+                failures += QStringLiteral("序号：") + QString::number(row.number) + QStringLiteral("：") +
+                            changed.error + QStringLiteral("\r\n");
+                continue;
+            }
+            QueueSync(form, [&](TFrm_AA_CompanyList *list) {
+                db::MemTable &shown = list->FDM_Master1;
+                if (!shown.Active() || !shown.Locate(QStringLiteral("companyid"), {row.key}))
+                    return;
+                shown.Edit();
+                if (!textField.isEmpty() && shown.FindField(textField) >= 0)
+                    shown.FieldByName(textField).SetAsString(text);
+                if (shown.FindField(keyField) >= 0) {
+                    const db::Field field = shown.FieldByName(keyField);
+                    if (field.DataType() == db::FieldType::Boolean)
+                        field.SetValue(value != 0);
+                    else
+                        field.SetValue(value);
+                }
+                shown.Post();
+            });
+        }
+    } catch (const HandBackClosed &) {
+        throw;
+    } catch (const std::exception &failure) {
+        failures += QStringLiteral("更新失败：") + FailureText(failure) + QStringLiteral("！\r\n");
+    }
+    return failures;
+}
+
+QToolButton *SideButton(QWidget *parent, const char *name, const char *caption, QStyle::StandardPixmap icon)
+{
+    return MakeCommandButton(parent, name, caption, 72, icon);
+}
+
+} // namespace
+
+TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
+{
+    setObjectName(QStringLiteral("TFrm_AA_CompanyList"));
+    setWindowTitle(QStringLiteral("客户目录"));
+    resize(MainClientWidth > 0 ? MainClientWidth : 915, MainClientHeight > 0 ? MainClientHeight : 508);
+
+    // The category tree with its status options.
+    SidePanel()->setFixedWidth(195);
+    PageControl1 = new QTabWidget(SidePanel());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setToolTip(QStringLiteral("单击右键更多操作......"));
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PageControl1->addTab(TreeView1, QStringLiteral("类别"));
+    auto *indicator = new QProgressBar(SidePanel());
+    indicator->setObjectName(QStringLiteral("AID_Tree"));
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setFixedHeight(6);
+    indicator->hide();
+    AID_Tree = indicator;
+    RadioButton1 = new QRadioButton(QStringLiteral("全部"), SidePanel());
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("正常"), SidePanel());
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3 = new QRadioButton(QStringLiteral("停用"), SidePanel());
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton2->setChecked(true);
+    auto *status = new QHBoxLayout;
+    for (QRadioButton *option : {RadioButton1, RadioButton2, RadioButton3}) {
+        status->addWidget(option);
+        connect(option, &QRadioButton::clicked, this, &TFrm_AA_CompanyList::StatusClick);
+    }
+    auto *side = new QVBoxLayout(SidePanel());
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(PageControl1, 1);
+    side->addWidget(AID_Tree);
+    side->addLayout(status);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_AA_CompanyList::TreeView1Click);
+
+    TreePop1 = new QMenu(this);
+    TreePop1->setObjectName(QStringLiteral("TreePop1"));
+    AddMenuCommand(TreePop1, "MenuItem13", "刷新");
+    TreePop1->addSeparator();
+    AddMenuCommand(TreePop1, "MenuItem16", "展开");
+    AddMenuCommand(TreePop1, "MenuItem17", "收拢");
+    const QList<QAction *> treeCommands = TreePop1->actions();
+    connect(treeCommands[0], &QAction::triggered, this, &TFrm_AA_CompanyList::StartTreeLoad);
+    connect(treeCommands[2], &QAction::triggered, TreeView1, &QTreeWidget::expandAll);
+    connect(treeCommands[3], &QAction::triggered, TreeView1, &QTreeWidget::collapseAll);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { TreePop1->popup(TreeView1->viewport()->mapToGlobal(at)); });
+
+    // The search and the commands.
+    auto *Label6 = new QLabel(QStringLiteral("字段名："), TopPanel());
+    Label6->setObjectName(QStringLiteral("Label6"));
+    ComboBox1 = new QComboBox(TopPanel());
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("模糊查询"), QStringLiteral("按客户编号查询"),
+                         QStringLiteral("按客户名称查询"), QStringLiteral("按客户联系人查询"),
+                         QStringLiteral("按联系电话查询"), QStringLiteral("按地址查询"),
+                         QStringLiteral("按备注查询"), QStringLiteral("显示全部")});
+    ComboBox1->setMaxVisibleItems(ComboBox1->count());
+    auto *Label7 = new QLabel(QStringLiteral("条件："), TopPanel());
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Edit1 = new QLineEdit(TopPanel());
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(180);
+    SpeedButton3 = SideButton(TopPanel(), "SpeedButton3", "查询", QStyle::SP_FileDialogContentsView);
+    SpBtAdd = SideButton(TopPanel(), "SpBtAdd", "新增", QStyle::SP_FileDialogNewFolder);
+    SpBtEdit = SideButton(TopPanel(), "SpBtEdit", "修改", QStyle::SP_FileDialogDetailedView);
+    SpBtDelete = SideButton(TopPanel(), "SpBtDelete", "删除", QStyle::SP_TrashIcon);
+    SpBtClose = SideButton(TopPanel(), "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    auto *top = new QHBoxLayout(TopPanel());
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(Label6);
+    top->addWidget(ComboBox1);
+    top->addWidget(Label7);
+    top->addWidget(Edit1);
+    top->addWidget(SpeedButton3);
+    top->addStretch();
+    for (QToolButton *button : {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose})
+        top->addWidget(button);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpeedButton3Click);
+    OnEnterKey(Edit1, [this] { SpeedButton3Click(); });
+    connect(ComboBox1, &QComboBox::activated, this, &TFrm_AA_CompanyList::ComboBox1Change);
+    OnEnterKey(ComboBox1, [this] { Edit1->setFocus(); });
+    connect(SpBtAdd, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpBtAddClick);
+    connect(SpBtEdit, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpBtEditClick);
+    connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpBtDeleteClick);
+    connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // The grid and its menu.
+    cxGDBTV_M->SetKeyFieldNames(QStringLiteral("companyid"));
+    cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
+    if (Clt_DM1 != nullptr)
+        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ShowNoDataHint(cxGDBTV_M);
+    connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_AA_CompanyList::SpBtEditClick);
+    AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
+    N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");
+    N6->setShortcut(QKeySequence(Qt::Key_F5));
+    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N6);
+    AutoResfreshPop1->addSeparator();
+    N20 = AddMenuCommand(AutoResfreshPop1, "N20", "更新客户类别");
+    N2 = AddMenuCommand(AutoResfreshPop1, "N2", "更新客户标志");
+    AutoResfreshPop1->addSeparator();
+    N8 = AddMenuCommand(AutoResfreshPop1, "N8", "导出数据");
+    AutoResfreshPop1->addSeparator();
+    N1 = AddMenuCommand(AutoResfreshPop1, "N1", "表格列配置");
+    connect(N6, &QAction::triggered, this, &TListForm::Refresh);
+    connect(N20, &QAction::triggered, this, &TFrm_AA_CompanyList::N20Click);
+    connect(N2, &QAction::triggered, this, &TFrm_AA_CompanyList::N2Click);
+    connect(N8, &QAction::triggered, this, [this] { ExportRows(QStringLiteral("0100506")); });
+    connect(N1, &QAction::triggered, this, &TFrm_AA_CompanyList::N1Click);
+}
+
+QString TFrm_AA_CompanyList::ListFrom() const
+{
+    return CompanyJoinFrom;
+}
+
+QString TFrm_AA_CompanyList::ListFields() const
+{
+    return CompanyJoinFields;
+}
+
+QString TFrm_AA_CompanyList::ListCondition()
+{
+    const CustomerStatus status = RadioButton1->isChecked()   ? CustomerStatus::All
+                                  : RadioButton2->isChecked() ? CustomerStatus::Active
+                                                              : CustomerStatus::Stopped;
+    QString levelCode;
+    // The first node is the root 全部: no category condition.
+    if (QTreeWidgetItem *node = TreeView1->currentItem();
+        node != nullptr && node->isSelected() && node != TreeView1->topLevelItem(0))
+        levelCode = CategoryNodeOf(node).levelCode;
+    return CustomerListCondition(SearchCondition, status, levelCode);
+}
+
+void TFrm_AA_CompanyList::showEvent(QShowEvent *event)
+{
+    TListForm::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    ComboBox1->setCurrentIndex(0);
+    SearchCondition = QStringLiteral("1=1");
+    StartTreeLoad();
+    StartColumnLoad();
+}
+
+void TFrm_AA_CompanyList::StartTreeLoad()
+{
+    StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+                          AID_Tree);
+}
+
+void TFrm_AA_CompanyList::StartColumnLoad()
+{
+    StartLoaderThread([form = QPointer<TFrm_AA_CompanyList>(this)] {
+        {
+            ListBusyScope busy(QPointer<TListForm>(form.data()), WaitGridCfgText, 0);
+            try {
+                db::MemTable layout;
+                LoadListColumns(CompanyGridName, layout);
+                QueueSync(form, [&layout](TFrm_AA_CompanyList *list) {
+                    list->FDM_Master1.Close();
+                    list->cxGDBTV_M->SetColumns(GridColumnsFromLayout(layout));
+                });
+            } catch (const HandBackClosed &) {
+                throw;
+            } catch (const std::exception &failure) {
+                WriteErrorLog(FailureText(failure), logcode::Query);
+            }
+        }
+        // The rows follow the columns, whatever became of them.
+        QueueSync(form, [](TFrm_AA_CompanyList *list) {
+            emit list->ColumnsLoaded();
+            list->Refresh();
+        });
+    });
+}
+
+void TFrm_AA_CompanyList::ResetAndReload()
+{
+    SearchCondition = QStringLiteral("1=1");
+    LoadFirstPage();
+}
+
+void TFrm_AA_CompanyList::TreeView1Click()
+{
+    if (TreeView1->currentItem() == nullptr)
+        return;
+    ResetAndReload();
+}
+
+void TFrm_AA_CompanyList::StatusClick()
+{
+    ResetAndReload();
+}
+
+void TFrm_AA_CompanyList::ComboBox1Change()
+{
+    if (ComboBox1->currentIndex() == CustomerSearchShowAll) {
+        ResetAndReload();
+        return;
+    }
+    Edit1->setFocus();
+}
+
+void TFrm_AA_CompanyList::SpeedButton3Click()
+{
+    const std::optional<QString> condition =
+        CustomerSearchCondition(ComboBox1->currentIndex(), Edit1->text(), SearchCondition);
+    if (!condition)
+        return;
+    SearchCondition = *condition;
+    LoadFirstPage();
+}
+
+void TFrm_AA_CompanyList::SpBtAddClick()
+{
+    if (!HasRight(QStringLiteral("0100503"))) {
+        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0100503")));
+        return;
+    }
+    TFrm_AA_CompanyEdit1 editor(this);
+    editor.iEditFlag = 0;
+    editor.pListView = cxGDBTV_M;
+    if (QTreeWidgetItem *node = TreeView1->currentItem();
+        node != nullptr && node->isSelected() && node != TreeView1->topLevelItem(0)) {
+        const CategoryNode category = CategoryNodeOf(node);
+        editor.iTypeId = category.key;
+        editor.sTypeName = category.name;
+    }
+    editor.exec();
+}
+
+void TFrm_AA_CompanyList::SpBtEditClick()
+{
+    if (!HasRight(QStringLiteral("0100504"))) {
+        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0100504")));
+        return;
+    }
+    if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
+        return;
+    TFrm_AA_CompanyEdit1 editor(this);
+    editor.iEditFlag = 1;
+    editor.pListView = cxGDBTV_M;
+    editor.exec();
+}
+
+void TFrm_AA_CompanyList::SpBtDeleteClick()
+{
+    DeleteSelected(QStringLiteral("aa_company"), QStringLiteral("companyid"), QStringLiteral("0100505"));
+}
+
+bool TFrm_AA_CompanyList::CanChangeRows(const QString &rightCode)
+{
+    if (!HasRight(rightCode)) {
+        ShowInfoMessage(this, RightRefusalText(rightCode));
+        return false;
+    }
+    return FDM_Master1.Active() && !FDM_Master1.IsEmpty();
+}
+
+void TFrm_AA_CompanyList::N2Click()
+{
+    if (!CanChangeRows(QStringLiteral("0100504")))
+        return;
+    TFrm_AA_PatchEdit1 dialog(this);
+    dialog.PatchKind = PatchCustomerFlag;
+    dialog.exec();
+    if (!dialog.Confirmed)
+        return;
+    BatchKind = PatchCustomerFlag;
+    BatchValue = dialog.ChosenId;
+    BatchKeyField = QStringLiteral("useflag");
+    BatchText = dialog.ChosenText;
+    BatchTextField.clear();
+    StartBatchChange();
+}
+
+void TFrm_AA_CompanyList::N20Click()
+{
+    if (!CanChangeRows(QStringLiteral("0100504")))
+        return;
+    CategoryNode picked;
+    if (!TFrm_Clt_TreeList::PickCategory(this, QStringLiteral("aa_companytype"),
+                                         QStringLiteral("companytypeid"), QStringLiteral("客户分类"), picked))
+        return;
+    BatchKind = -20;
+    BatchTextField = QStringLiteral("by_companytype");
+    // The root 全部 takes the customers out of every category.
+    BatchValue = picked.key == -1 ? 0 : picked.key;
+    BatchText = picked.key == -1 ? QString() : picked.name;
+    BatchKeyField = QStringLiteral("companytypeid");
+    StartBatchChange();
+}
+
+void TFrm_AA_CompanyList::StartBatchChange()
+{
+    StartLoaderThread([form = QPointer<TFrm_AA_CompanyList>(this), key = BatchKeyField, value = BatchValue,
+                       text = BatchText, textField = BatchTextField] {
+        QString failures;
+        {
+            ListBusyScope busy(QPointer<TListForm>(form.data()), WaitSavingText, 1);
+            try {
+                failures = BatchUpdateCustomers(form, key, value, text, textField);
+            } catch (const HandBackClosed &) {
+                throw;
+            } catch (const std::exception &failure) {
+                WriteErrorLog(FailureText(failure), logcode::Update);
+            }
+        }
+        QueueSync(form, [&failures](TFrm_AA_CompanyList *list) {
+            if (!failures.isEmpty())
+                ShowFailedRows(list, failures);
+            emit list->RowsChanged();
+        });
+    });
+}
+
+void TFrm_AA_CompanyList::N1Click()
+{
+    if (!HasRight(QStringLiteral("0101403"))) {
+        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0101403")));
+        return;
+    }
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = CompanyGridName;
+    dialog.exec();
+    if (dialog.LayoutChanged != 0)
+        StartColumnLoad();
+}
