@@ -1,5 +1,7 @@
 #include "app/CommandForms.h"
 
+#include "backup/ManualBackupCommand.h"
+#include "backup/RestoreDialog.h"
 #include "base/Globals.h"
 #include "dictionaries/BaseList.h"
 #include "dictionaries/TreeList.h"
@@ -10,6 +12,7 @@
 #include "mainwin/Commands.h"
 #include "settings/SettingsCommands.h"
 
+using mainwin::RegisterCommandAction;
 using mainwin::RegisterCommandForm;
 
 void RegisterCommandForms()
@@ -43,4 +46,7 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return MakeImportWizard(owner, ImportKind::Customers); });
 
     RegisterSettingsCommandForms();
+    RegisterCommandAction(QStringLiteral("B_T_Sdbf"), [](QWidget *mainWindow) { ManualBackup(mainWindow); });
+    RegisterCommandForm(QStringLiteral("B_T_Hfsj"),
+                        [](QWidget *owner) { return new TFrm_Clt_RestoreFile(owner); });
 }
