@@ -1,4 +1,5 @@
 #include "app/CommandForms.h"
+#include "backup/BackupHandOff.h"
 #include "backup/BackupRun.h"
 #include "base/Globals.h"
 #include "base/Version.h"
@@ -30,7 +31,8 @@ MainWindowServices ProgramServices()
     services.runLogin = [](int mode) { return RunLoginDialog(mode, MainWindow()); };
     services.runExitBackup = [] {
         if (Clt_DM1 != nullptr)
-            RunExitBackup(os::CurrentDateTime(), *Clt_DM1);
+            RunExitBackup(os::CurrentDateTime(), *Clt_DM1, Clt_DM1->BackupFileList,
+                          DataModuleHandOff(*Clt_DM1));
     };
     services.loadBackupConfig = [] {
         if (Clt_DM1 != nullptr)

@@ -64,14 +64,19 @@ bool MakeArchive(const QString &archivePath, const QString &kind, const QDateTim
 } // namespace
 
 QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBackupConfig &settings,
-                  const BackupProgress &progress)
+                  QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress)
 {
+    fileList.clear();
     if (!MakeArchive(archivePath, ManualBackupKind, stamp, settings, progress))
         return BackupFailedText;
     if (!AddBackupLogRow(ManualBackupKind, stamp, archivePath).isEmpty())
         return BackupFailedText;
+    QString report;
+    if (handOff && QFileInfo(archivePath).isFile())
+        report = handOff(archivePath);
     PurgeOldBackups(settings.B_retentiondays);
-    return BackupSucceededText;
+    return report.isEmpty() ? BackupSucceededText
+                            : BackupSucceededText + QStringLiteral("\r\n但以下传输未完成：\r\n") + report;
 }
 
 QString ExitBackupFolder(const TBackupConfig &settings)
@@ -88,8 +93,10 @@ QString ExitBackupFolder(const TBackupConfig &settings)
     return fallback;
 }
 
-QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings)
+QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStringList &fileList,
+                      const BackupHandOffStep &handOff)
 {
+    fileList.clear();
     const QString archivePath = ExitBackupFolder(settings) +
                                 BackupBaseName(OperatorName, ExitBackupKind, time) + QStringLiteral(".zip");
     if (!MakeArchive(archivePath, ExitBackupKind, time, settings, {}))
@@ -97,6 +104,8 @@ QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings)
     const QString result = AddBackupLogRow(ExitBackupKind, time, archivePath);
     if (!result.isEmpty())
         return result;
+    if (handOff && QFileInfo(archivePath).isFile())
+        handOff(archivePath); // the senders log their own failures
     PurgeOldBackups(settings.B_retentiondays);
     os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),

@@ -1,5 +1,6 @@
 #include "backup/ManualBackupCommand.h"
 
+#include "backup/BackupHandOff.h"
 #include "backup/BackupRun.h"
 
 #include "base/Globals.h"
@@ -42,7 +43,8 @@ void ManualBackup(QWidget *mainWindow)
         {
             BusyScope busy(window, QStringLiteral("正在备份数据，请稍候......"));
             try {
-                result = RunBackup(target, moment, *Clt_DM1);
+                result =
+                    RunBackup(target, moment, *Clt_DM1, Clt_DM1->BackupFileList, DataModuleHandOff(*Clt_DM1));
             } catch (const HandBackClosed &) {
                 throw;
             } catch (...) {

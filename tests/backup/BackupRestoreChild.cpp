@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     db::ConnectionManager pool;
     InitConnectionPool(pool);
     TBackupConfig settings;
+    QStringList fileList;
     const QString zipPath = AppPath + QStringLiteral("/kill.zip");
     for (int id = firstId;; ++id) {
         {
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
         }
         std::printf("%d\n", id);
         std::fflush(stdout);
-        if (RunBackup(zipPath, QDateTime::currentDateTime(), settings) != BackupSucceededText)
+        if (RunBackup(zipPath, QDateTime::currentDateTime(), settings, fileList) != BackupSucceededText)
             return 1;
         QList<RestoreEntry> entries;
         if (!CheckBackupFile(zipPath, &entries).isEmpty() || !RestoreBackupFiles(entries, pool).isEmpty())

@@ -65,6 +65,7 @@ class BackupRunTest : public testing::Test
     testsupport::TestProgramFolder folder;
     QTemporaryDir unpacked;
     TBackupConfig settings;
+    QStringList fileList;
 };
 
 TEST_F(BackupRunTest, ManualArchiveHoldsTheDataCopyAndTemplatesAndIsLogged)
@@ -76,7 +77,7 @@ TEST_F(BackupRunTest, ManualArchiveHoldsTheDataCopyAndTemplatesAndIsLogged)
     const QString zipPath = folder.filePath(QStringLiteral("out/my backup.zip"));
     QDir().mkpath(folder.filePath(QStringLiteral("out")));
 
-    EXPECT_EQ(RunBackup(zipPath, Stamp, settings), BackupSucceededText);
+    EXPECT_EQ(RunBackup(zipPath, Stamp, settings, fileList), BackupSucceededText);
 
     const QString dataEntry = QStringLiteral("10.1_op_1_王_手动备份_20261030093005_data.bak");
     EXPECT_EQ(Unpack(zipPath),
@@ -98,7 +99,7 @@ TEST_F(BackupRunTest, WithoutPrintTheArchiveHoldsOnlyTheDataCopy)
     for (int print : {0, 2}) {
         settings.B_print0 = print;
         const QString zipPath = folder.filePath(QStringLiteral("b%1.zip").arg(print));
-        ASSERT_EQ(RunBackup(zipPath, Stamp, settings), BackupSucceededText);
+        ASSERT_EQ(RunBackup(zipPath, Stamp, settings, fileList), BackupSucceededText);
         EXPECT_EQ(Unpack(zipPath).size(), 1) << print;
     }
 }
@@ -108,7 +109,7 @@ TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
     for (const QString &target : {folder.filePath(QStringLiteral("no/such/folder/x.zip")),
                                   folder.filePath(QStringLiteral("T_Zip/inside.zip"))}) {
         QDir().mkpath(BackupWorkFolder());
-        EXPECT_EQ(RunBackup(target, Stamp, settings), BackupFailedText) << target.toStdString();
+        EXPECT_EQ(RunBackup(target, Stamp, settings, fileList), BackupFailedText) << target.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
@@ -134,7 +135,7 @@ TEST_F(BackupRunTest, ABackupWhileAnotherThreadWritesHoldsEveryCommittedRow)
         std::this_thread::yield();
     const int before = committed;
     const QString zipPath = folder.filePath(QStringLiteral("busy.zip"));
-    const QString result = RunBackup(zipPath, Stamp, settings);
+    const QString result = RunBackup(zipPath, Stamp, settings, fileList);
     stop = true;
     writer.join();
     ASSERT_EQ(result, BackupSucceededText);
@@ -154,14 +155,14 @@ TEST_F(BackupRunTest, ABackupWhileAnotherThreadWritesHoldsEveryCommittedRow)
 TEST_F(BackupRunTest, ExitBackupGoesToTheConfiguredOrTheDefaultFolderAndStampsTheLastDate)
 {
     settings.B_path = folder.filePath(QStringLiteral("gone/"));
-    EXPECT_EQ(RunExitBackup(Stamp, settings), QString());
+    EXPECT_EQ(RunExitBackup(Stamp, settings, fileList), QString());
     const QString defaultArchive =
         folder.filePath(QStringLiteral("自动备份数据/10.1_op_1_王_退出备份_20261030093005.zip"));
     EXPECT_TRUE(QFileInfo(defaultArchive).isFile());
 
     QDir().mkpath(folder.filePath(QStringLiteral("chosen")));
     settings.B_path = folder.filePath(QStringLiteral("chosen")); // without its separator, as typed by hand
-    EXPECT_EQ(RunExitBackup(Stamp.addSecs(1), settings), QString());
+    EXPECT_EQ(RunExitBackup(Stamp.addSecs(1), settings, fileList), QString());
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("chosen/10.1_op_1_王_退出备份_20261030093006.zip")))
                     .isFile());
 

@@ -70,9 +70,11 @@ TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
 {
     testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
     TBackupConfig settings;
+    QStringList fileList;
     settings.B_print0 = 1;
     const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings), BackupSucceededText)
+    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+              BackupSucceededText)
         << testsupport::ErrorLogLines(folder.path()).join('|').toStdString();
     {
         db::Connection connection(DbPoolName);

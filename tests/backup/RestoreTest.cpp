@@ -66,9 +66,10 @@ class RestoreTest : public testing::Test
     QString Backup()
     {
         TBackupConfig settings;
+        QStringList fileList;
         settings.B_print0 = 1;
         const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings),
+        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
                   BackupSucceededText);
         return zipPath;
     }
