@@ -2,7 +2,6 @@
 
 #include "backup/BackupArchive.h"
 
-#include "base/ConnectionPool.h"
 #include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -134,8 +133,7 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
     }
     try {
         Step(beforeStep, RestoreStep::RebuildPool);
-        InitConnectionPool(pool);
-        db::Connection test(DbPoolName); // the rebuilt pool must open the data file again
+        ReopenDataPool(pool);
     } catch (const std::exception &error) {
         if (result.isEmpty())
             result = failurePrefix + QString::fromUtf8(error.what());

@@ -1,7 +1,9 @@
 #include "base/DataFileSwap.h"
 
+#include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 
 #include <QFile>
@@ -51,4 +53,10 @@ void SwapInDataFile(const QString &replacementPath)
                     QFile::encodeName(dataPath).constData()) != 0)
         throw std::runtime_error("the new file cannot take the data file's name");
     SyncPath(AppPath);
+}
+
+void ReopenDataPool(db::ConnectionManager &pool)
+{
+    InitConnectionPool(pool);
+    db::Connection test(DbPoolName);
 }

@@ -25,3 +25,7 @@ void ClosePoolForDataFileSwap(db::ConnectionManager &pool);
 // Renames replacementPath (flushed, in the program folder) over the data file, after removing the -wal and
 // -shm of both, and flushes the folder. Throws std::runtime_error when the rename fails.
 void SwapInDataFile(const QString &replacementPath);
+
+// Rebuilds the pool's definitions after a swap (or a failed one) and opens one connection on the data
+// file, so that a pool that cannot reach it shows here. Throws std::exception.
+void ReopenDataPool(db::ConnectionManager &pool);

@@ -1,6 +1,5 @@
 #include "mainwin/Compaction.h"
 
-#include "base/ConnectionPool.h"
 #include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/ErrorLog.h"
@@ -114,8 +113,7 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
 
     try {
         Step(beforeStep, CompactionStep::RebuildPool);
-        InitConnectionPool(pool);
-        db::Connection test(DbPoolName); // the rebuilt pool must open the data file again
+        ReopenDataPool(pool);
     } catch (const std::exception &error) {
         result = failureText;
         WriteErrorLog(QStringLiteral("连接池重建失败：") + QString::fromUtf8(error.what()), logcode::Tool);

@@ -9,6 +9,7 @@
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
 
+#include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -39,12 +40,6 @@ qint64 Scalar(const QString &sql, const QString &definitionOrPath = DbPoolName, 
     query.SetSql(sql);
     query.Open();
     return query.Data().RecordCount() > 0 ? query.Data().Value(0, 0).toLongLong() : -1;
-}
-
-void Exec(const QString &sql)
-{
-    db::Connection connection(DbPoolName);
-    connection.ExecSql(sql);
 }
 
 const QDateTime Stamp(QDate(2026, 10, 30), QTime(9, 30, 5));
@@ -120,7 +115,7 @@ TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
 
 TEST_F(BackupRunTest, ABackupWhileAnotherThreadWritesHoldsEveryCommittedRow)
 {
-    Exec(QStringLiteral("create table zz_load (id integer primary key, payload text)"));
+    testsupport::ExecSql(QStringLiteral("create table zz_load (id integer primary key, payload text)"));
     std::atomic<bool> stop{false};
     std::atomic<int> committed{0};
     std::thread writer([&] {
@@ -191,12 +186,14 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsAndOnlyArchiveFiles)
     for (const Case &c : cases) {
         const QString path = folder.filePath(QString::fromUtf8(c.file));
         testsupport::TouchFile(path);
-        Exec(QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
-                            "values(%1,'手动备份','%2','%3','a')")
-                 .arg(id++)
-                 .arg(QString::fromUtf8(c.date), path));
+        testsupport::ExecSql(
+            QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
+                           "values(%1,'手动备份','%2','%3','a')")
+                .arg(id++)
+                .arg(QString::fromUtf8(c.date), path));
     }
-    Exec(QStringLiteral("insert into xt_baklog(baklogid,bakdate,bakfile) values(99,NULL,'')"));
+    testsupport::ExecSql(
+        QStringLiteral("insert into xt_baklog(baklogid,bakdate,bakfile) values(99,NULL,'')"));
 
     PurgeOldBackups(0);
     PurgeOldBackups(-5);

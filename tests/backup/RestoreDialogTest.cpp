@@ -7,6 +7,7 @@
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
 
+#include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "ModalScript.h"
 #include "TestFiles.h"
@@ -24,13 +25,9 @@
 namespace
 {
 
-qint64 Scalar(const QString &sql)
+qint64 Count(const QString &sql)
 {
-    db::Connection connection(DbPoolName);
-    db::Query query(connection);
-    query.SetSql(sql);
-    query.Open();
-    return query.Data().RecordCount() > 0 ? query.Data().Value(0, 0).toLongLong() : -1;
+    return testsupport::ScalarText(sql).toLongLong();
 }
 
 class RestoreDialogTest : public testing::Test
@@ -108,7 +105,7 @@ TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return restarts > 0; }, 20000))
         << script.Messages().join('|').toStdString();
     EXPECT_EQ(script.Messages().value(1), QStringLiteral("恢复成功！系统将重启！"));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_log where logid=5")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=5")), 0);
     EXPECT_EQ(os::IniFile(folder.filePath(QStringLiteral("config.ini")))
                   .ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0),
               1);

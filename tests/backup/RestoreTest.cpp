@@ -11,6 +11,7 @@
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
 
+#include "DatabaseRows.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -28,19 +29,9 @@
 namespace
 {
 
-qint64 Scalar(const QString &sql)
+qint64 Count(const QString &sql)
 {
-    db::Connection connection(DbPoolName);
-    db::Query query(connection);
-    query.SetSql(sql);
-    query.Open();
-    return query.Data().RecordCount() > 0 ? query.Data().Value(0, 0).toLongLong() : -1;
-}
-
-void Exec(const QString &sql)
-{
-    db::Connection connection(DbPoolName);
-    connection.ExecSql(sql);
+    return testsupport::ScalarText(sql).toLongLong();
 }
 
 void WriteText(const QString &path, const QByteArray &content)
@@ -79,10 +70,10 @@ class RestoreTest : public testing::Test
 
 TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplacedFile)
 {
-    Exec(QStringLiteral("insert into xt_log(logid,opcontent) values(1,'kept')"));
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(1,'kept')"));
     WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "backed up");
     const QString zipPath = Backup();
-    Exec(QStringLiteral("insert into xt_log(logid,opcontent) values(2,'after the backup')"));
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(2,'after the backup')"));
     WriteText(folder.filePath(QStringLiteral("Print/a.lbt")), "newer");
     WriteText(folder.filePath(QStringLiteral("Print/other.lbt")), "untouched");
 
@@ -95,8 +86,8 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
 
     EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString());
 
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_log where logid=1")), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_log where logid=2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=2")), 0);
     EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/a.lbt"))), "backed up");
     EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/other.lbt"))), "untouched");
     const QStringList safety =
@@ -126,7 +117,7 @@ TEST_F(RestoreTest, TheChosenFileDecidesHowItIsRead)
 // Data files that are not this program's, or damaged, are refused before anything is replaced.
 TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
 {
-    Exec(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
     const QString foreignDb = folder.filePath(QStringLiteral("foreign.bak"));
     {
         db::Connection other;
@@ -154,15 +145,15 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
         EXPECT_TRUE(result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：")))
             << result.toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Print/s.lbt"))));
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_log where logid=7")), 1);
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=7")), 1);
     }
 }
 
 TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
 {
-    Exec(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
     const QString zipPath = Backup();
-    Exec(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
     QList<RestoreEntry> entries;
     ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
     for (RestoreStep stop : {RestoreStep::SafetyCopy, RestoreStep::ClosePool, RestoreStep::Replace}) {
@@ -171,7 +162,7 @@ TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
                 throw std::runtime_error("stopped");
         });
         EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("restore.tmp"))));
     }
     // A connection still held by a worker keeps the file from being replaced.
