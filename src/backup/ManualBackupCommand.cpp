@@ -9,6 +9,7 @@
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
+#include "uikit/WaitOverlay.h"
 
 #include <QFileDialog>
 #include <QPointer>

@@ -1,11 +1,13 @@
 #include "backup/RestoreDialog.h"
 #include "backup/BackupRun.h"
+#include "backup/ManualBackupCommand.h"
 
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
+#include "startup/DataModule.h"
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
@@ -15,8 +17,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -124,6 +129,46 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     WaitForWorker();
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("备份文件不是有效的zip压缩文件！")});
     EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The manual backup command over the data module: the save dialog proposes the stamped name, the run
+// goes on a worker and its result comes in a message box.
+TEST(ManualBackupCommandTest, SavesTheArchiveWhereTheOperatorChoseAndShowsTheResult)
+{
+    testsupport::TestProgramFolder folder(QDateTime(QDate(2026, 10, 30), QTime(9, 30, 5)));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    TClt_DM1 module;
+    OperatorName = QStringLiteral("op1");
+    QWidget window;
+    window.show();
+    const QString target = folder.filePath(QStringLiteral("typed-without-extension"));
+    QString proposed;
+    testsupport::ModalScript script;
+    script
+        .Then([&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->findChild<QLineEdit *>()->text();
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+        })
+        .ThenMessage(QMessageBox::Ok);
+    ManualBackup(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+    EXPECT_EQ(proposed, QStringLiteral("10.1_op1_手动备份_20261030093005.zip"));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("备份成功！")});
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_baklog"),
+                                     QStringLiteral("bakfile='") + target + QStringLiteral("'")),
+              1);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
