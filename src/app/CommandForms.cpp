@@ -1,5 +1,7 @@
 #include "app/CommandForms.h"
 
+#include "backup/ManualBackupCommand.h"
+#include "backup/RestoreDialog.h"
 #include "base/Globals.h"
 #include "customers/CompanyEdit.h"
 #include "customers/CompanyList.h"
@@ -16,6 +18,7 @@
 #include "staff/StaffList.h"
 #include "staff/StaffLookupEditors.h"
 
+using mainwin::RegisterCommandAction;
 using mainwin::RegisterCommandForm;
 
 void RegisterCommandForms()
@@ -60,4 +63,7 @@ void RegisterCommandForms()
     RegisterCommandForm(QStringLiteral("B_B_StaffList"),
                         [](QWidget *owner) { return new TFrm_Clt_StaffList(owner); });
     RegisterStaffLookupEditors();
+    RegisterCommandAction(QStringLiteral("B_T_Sdbf"), [](QWidget *mainWindow) { ManualBackup(mainWindow); });
+    RegisterCommandForm(QStringLiteral("B_T_Hfsj"),
+                        [](QWidget *owner) { return new TFrm_Clt_RestoreFile(owner); });
 }

@@ -1,4 +1,6 @@
 #include "app/CommandForms.h"
+#include "backup/BackupHandOff.h"
+#include "backup/BackupRun.h"
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "base/Workers.h"
@@ -6,6 +8,7 @@
 #include "login/StartupLogin.h"
 #include "mainwin/MainWindow.h"
 #include "mainwin/WaitLoadingForm.h"
+#include "platform/os/Clock.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ui/QtTranslations.h"
 #include "startup/DataModule.h"
@@ -26,6 +29,11 @@ MainWindowServices ProgramServices()
 {
     MainWindowServices services;
     services.runLogin = [](int mode) { return RunLoginDialog(mode, MainWindow()); };
+    services.runExitBackup = [] {
+        if (Clt_DM1 != nullptr)
+            RunExitBackup(os::CurrentDateTime(), *Clt_DM1, Clt_DM1->BackupFileList,
+                          DataModuleHandOff(*Clt_DM1));
+    };
     services.loadBackupConfig = [] {
         if (Clt_DM1 != nullptr)
             Clt_DM1->LoadBackupConfig();

@@ -1,6 +1,6 @@
 #include "mainwin/Compaction.h"
 
-#include "base/ConnectionPool.h"
+#include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/ErrorLog.h"
 #include "base/Globals.h"
@@ -12,10 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -23,25 +19,6 @@ namespace
 
 const QString successText = QStringLiteral("压缩成功！");
 const QString failureText = QStringLiteral("压缩失败！");
-
-void RemoveFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir())
-        QFile::remove(path);
-}
-
-// Flushes a file (or a folder's entries) to the disk, so that a rename is not seen before its data.
-void SyncPath(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path.toStdString() + " to sync it");
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
-        throw std::runtime_error("cannot sync " + path.toStdString());
-}
 
 QStringList TableNames(db::Connection &connection)
 {
@@ -97,18 +74,15 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
 {
     const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
     const QString copyPath = AppPath + QStringLiteral("/temp.mdb");
-    RemoveFile(copyPath);
-    RemoveFile(copyPath + QStringLiteral("-wal"));
-    RemoveFile(copyPath + QStringLiteral("-shm"));
-    RemoveFile(AppPath + QStringLiteral("/bak"));
+    RemoveFileIfPresent(copyPath);
+    RemoveFileIfPresent(copyPath + QStringLiteral("-wal"));
+    RemoveFileIfPresent(copyPath + QStringLiteral("-shm"));
+    RemoveFileIfPresent(AppPath + QStringLiteral("/bak"));
 
     QString result = successText;
     try {
         Step(beforeStep, CompactionStep::ClosePool);
-        // A connection a worker still holds would go on writing into the replaced file.
-        if (pool.InUseCount(DbPoolName) > 0)
-            throw std::runtime_error("the data file is still in use");
-        pool.Close();
+        ClosePoolForDataFileSwap(pool);
 
         {
             db::Connection source;
@@ -130,25 +104,16 @@ QString CompactDatabase(db::ConnectionManager &pool, const CompactionStepHook &b
         } // the last connection to the data file closes here, which removes its -wal and -shm
 
         Step(beforeStep, CompactionStep::Replace);
-        // A journal left beside the data file belongs to the old file and must not meet the new one.
-        RemoveFile(dataPath + QStringLiteral("-wal"));
-        RemoveFile(dataPath + QStringLiteral("-shm"));
-        RemoveFile(copyPath + QStringLiteral("-wal"));
-        RemoveFile(copyPath + QStringLiteral("-shm"));
-        if (std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(dataPath).constData()) !=
-            0)
-            throw std::runtime_error("the compacted copy cannot take the data file's name");
-        SyncPath(AppPath);
+        SwapInDataFile(copyPath);
     } catch (const std::exception &error) {
         result = failureText;
         WriteErrorLog(QString::fromUtf8(error.what()), logcode::Tool);
-        RemoveFile(copyPath);
+        RemoveFileIfPresent(copyPath);
     }
 
     try {
         Step(beforeStep, CompactionStep::RebuildPool);
-        InitConnectionPool(pool);
-        db::Connection test(DbPoolName); // the rebuilt pool must open the data file again
+        ReopenDataPool(pool);
     } catch (const std::exception &error) {
         result = failureText;
         WriteErrorLog(QStringLiteral("连接池重建失败：") + QString::fromUtf8(error.what()), logcode::Tool);

@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 #include <clocale>
 
 namespace
@@ -30,23 +33,32 @@ void SetProcessFormats()
     std::setlocale(LC_NUMERIC, "C");
 }
 
-// [Other] DariZazo non-zero skips the instance check once and is reset. Otherwise the lock named
-// after the application title must be free. Returns false when another instance holds it.
+// [Other] DariZazo non-zero marks the start made by the restart after a restore: it is reset, and the
+// lock named after the application title is waited for while the ending instance lets it go. Otherwise
+// the lock must be free. Returns false when another instance holds it.
 bool PassInstanceGuard(const StartupOptions &options, StartupState &state)
 {
     os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
-    if (ini.ReadInteger(OtherSection, QStringLiteral("DariZazo"), 0) != 0) {
+    const bool restarting = ini.ReadInteger(OtherSection, QStringLiteral("DariZazo"), 0) != 0;
+    if (restarting) {
         try {
             ini.WriteInteger(OtherSection, QStringLiteral("DariZazo"), 0);
         } catch (const os::IniWriteError &error) {
-            // A read-only settings file never stops start-up; the next start skips the check again.
+            // A read-only settings file never stops start-up.
             WriteErrorLog(QString::fromStdString(error.what()), logcode::Query);
         }
-        return true;
     }
     state.instanceLock =
         std::make_unique<os::SingleInstanceLock>(ProductTitle + VersionText(), options.instanceLockFolder);
-    return state.instanceLock->TryAcquire();
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        (restarting ? options.restartLockWait : std::chrono::milliseconds(0));
+    for (;;) {
+        if (state.instanceLock->TryAcquire())
+            return true;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 // The message for the first missing database file, or nothing when all three are there.

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ struct StartupOptions {
     std::function<void(const QString &text)> showMessage;
     // Folder of the single-instance lock file; empty for the user's runtime folder.
     QString instanceLockFolder;
+    // How long a start made by the restart after a restore waits for the ending instance's lock.
+    std::chrono::milliseconds restartLockWait{30000};
     // Data folder of the context-menu entry files; empty for $XDG_DATA_HOME.
     QString contextMenuDataHome;
 };

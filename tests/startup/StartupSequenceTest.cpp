@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <memory>
+
+#include <thread>
+
 #include <ostream>
 
 namespace
@@ -92,20 +98,36 @@ TEST_F(StartupSequenceTest, SecondInstanceIsRefusedBeforeAnyFileIsChecked)
     EXPECT_FALSE(MenuEntryExists());
 }
 
-TEST_F(StartupSequenceTest, DariZazoSkipsTheInstanceCheckOnceAndIsReset)
+TEST_F(StartupSequenceTest, DariZazoWaitsForTheEndingInstanceOnceAndIsReset)
+{
+    auto first = std::make_unique<os::SingleInstanceLock>(Title, options.instanceLockFolder);
+    ASSERT_TRUE(first->TryAcquire());
+    os::IniFile config = Config();
+    config.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 2);
+    options.restartLockWait = std::chrono::seconds(20);
+    std::thread ending([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first.reset(); // the old instance ends
+    });
+
+    std::optional<StartupState> state = Start();
+    ending.join();
+    ASSERT_TRUE(state.has_value()) << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(state->instanceLock, nullptr);
+    EXPECT_TRUE(state->instanceLock->IsHeld());
+    EXPECT_EQ(config.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), -1), 0);
+
+    EXPECT_FALSE(Start().has_value()); // a further start is refused at once
+    EXPECT_EQ(messages, QStringList{QStringLiteral("软件已启动，不能重复启动！")});
+}
+
+TEST_F(StartupSequenceTest, DariZazoGivesUpWhenTheOtherInstanceDoesNotEnd)
 {
     os::SingleInstanceLock first(Title, options.instanceLockFolder);
     ASSERT_TRUE(first.TryAcquire());
-    os::IniFile config = Config();
-    config.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 2);
-
-    std::optional<StartupState> state = Start();
-    ASSERT_TRUE(state.has_value()) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(state->instanceLock, nullptr);
-    EXPECT_EQ(config.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), -1), 0);
-    state.reset();
-
-    EXPECT_FALSE(Start().has_value()); // the next start checks again
+    Config().WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 1);
+    options.restartLockWait = std::chrono::milliseconds(200);
+    EXPECT_FALSE(Start().has_value());
     EXPECT_EQ(messages, QStringList{QStringLiteral("软件已启动，不能重复启动！")});
 }
 

@@ -38,4 +38,10 @@ qint64 CountRows(const QString &table, const QString &condition)
         .toLongLong();
 }
 
+void ExecSql(const QString &sql)
+{
+    db::Connection connection(DbPoolName);
+    connection.ExecSql(sql);
+}
+
 } // namespace testsupport

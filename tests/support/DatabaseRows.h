@@ -16,4 +16,7 @@ QStringList RowTexts(const QString &sql);
 // The rows of the table that meet the condition (every row when it is empty).
 qint64 CountRows(const QString &table, const QString &condition = QString());
 
+// Runs the statements on the main database (the test's own set-up rows).
+void ExecSql(const QString &sql);
+
 } // namespace testsupport

@@ -1,0 +1,92 @@
+#include "backup/ArchiveExtract.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace
+{
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+bool IsSymbolicLinkEntry(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+}
+
+bool NameStaysInside(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
+        return false;
+    const QStringList steps = name.split(QLatin1Char('/'));
+    for (const QString &step : steps) {
+        if (step == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive)
+        return QStringLiteral("备份文件不是有效的zip压缩文件！");
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    QStringList names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
+            return QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
+        names << name;
+    }
+    const QString root = QDir(folder).absolutePath();
+    entries->clear();
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString &name = names[int(i)];
+        if (name.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(root + QLatin1Char('/') + name);
+            continue;
+        }
+        const QString target = root + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target); // never write through a link that stands there
+        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+        QFile out(target);
+        if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return QStringLiteral("验证备份文件失败！详细信息：无法解压 ") + name;
+        char buffer[1 << 16];
+        for (;;) {
+            const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
+            if (got < 0)
+                return QStringLiteral("验证备份文件失败！详细信息：") +
+                       QString::fromUtf8(zip_strerror(archive.get()));
+            if (got == 0)
+                break;
+            if (out.write(buffer, got) != got)
+                return QStringLiteral("验证备份文件失败！详细信息：") + out.errorString();
+        }
+        *entries << name;
+    }
+    return QString();
+}

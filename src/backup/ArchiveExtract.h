@@ -1,0 +1,11 @@
+#pragma once
+// Unpacking a backup archive for the restore. An archive is unpacked only when every entry is a plain
+// file or folder whose name stays inside the target folder: an absolute name, a ".." step, a backslash
+// or a symbolic-link entry refuses the whole archive before anything is written.
+
+#include <QString>
+#include <QStringList>
+
+// Unpacks zipPath into folder (which must exist). Returns an empty text and the entry names of the files
+// in archive order in *entries, or the reason of the refusal.
+QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries);

@@ -1,0 +1,146 @@
+#include "backup/BackupArchive.h"
+
+#include "backup/CopyFolder.h"
+
+#include "base/DatabaseFiles.h"
+#include "base/Globals.h"
+#include "base/Version.h"
+#include "platform/db/OnlineBackup.h"
+#include "startup/ClearFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <stdexcept>
+
+namespace
+{
+
+std::runtime_error ZipError(const QString &what, zip_t *archive)
+{
+    return std::runtime_error((what + QStringLiteral(": ")).toStdString() +
+                              (archive ? zip_strerror(archive) : "unknown error"));
+}
+
+void ProgressCallback(zip_t *, double done, void *state)
+{
+    (*static_cast<const BackupProgress *>(state))(done);
+}
+
+// Every regular file under folder (links are not followed), with its name relative to folder.
+QStringList FilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                      QDirIterator::Subdirectories);
+    const QDir base(folder);
+    while (walk.hasNext()) {
+        walk.next();
+        if (walk.fileInfo().isFile() && !walk.fileInfo().isSymLink())
+            files << base.relativeFilePath(walk.filePath());
+    }
+    files.sort();
+    return files;
+}
+
+void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgress &progress)
+{
+    const QStringList files = FilesUnder(folder);
+    int error = 0;
+    // libzip writes into a temporary file beside zipPath and renames it on close: a failed zip leaves
+    // what stood at zipPath before.
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_error_t detail;
+        zip_error_init_with_code(&detail, error);
+        const std::string text = zip_error_strerror(&detail);
+        zip_error_fini(&detail);
+        throw std::runtime_error("cannot create the archive " + zipPath.toStdString() + ": " + text);
+    }
+    try {
+        for (const QString &name : files) {
+            const QString path = folder + QLatin1Char('/') + name;
+            zip_source_t *source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+            if (!source)
+                throw ZipError(QStringLiteral("cannot read ") + path, archive);
+            const zip_int64_t index =
+                zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(source);
+                throw ZipError(QStringLiteral("cannot add ") + name, archive);
+            }
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+            zip_file_set_mtime(archive, zip_uint64_t(index),
+                               QFileInfo(path).lastModified().toSecsSinceEpoch(), 0);
+        }
+        if (progress)
+            zip_register_progress_callback_with_state(archive, 0.01, ProgressCallback, nullptr,
+                                                      const_cast<BackupProgress *>(&progress));
+        if (zip_close(archive) != 0)
+            throw ZipError(QStringLiteral("cannot write the archive ") + zipPath, archive);
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+}
+
+} // namespace
+
+QString SafeFileNamePart(const QString &text)
+{
+    QString safe = text;
+    for (QChar &c : safe) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
+        safe.fill(QLatin1Char('_'));
+    return safe;
+}
+
+QString BackupBaseName(const QString &operatorName, const QString &kind, const QDateTime &stamp)
+{
+    return VersionText() + QLatin1Char('_') + SafeFileNamePart(operatorName) + QLatin1Char('_') + kind +
+           QLatin1Char('_') + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString BackupWorkFolder()
+{
+    return AppPath + QStringLiteral("/T_Zip");
+}
+
+void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
+                        const QDateTime &stamp, int includePrint, const BackupProgress &progress)
+{
+    if (!QDir().mkpath(BackupWorkFolder()))
+        throw std::runtime_error("cannot create the work folder " + BackupWorkFolder().toStdString());
+    QTemporaryDir runFolder(BackupWorkFolder() + QStringLiteral("/run-XXXXXX"));
+    if (!runFolder.isValid())
+        throw std::runtime_error("cannot create a folder in " + BackupWorkFolder().toStdString());
+    runFolder.setAutoRemove(false); // cleared without following links, below
+    struct RunFolderRemover {
+        QString path;
+        ~RunFolderRemover()
+        {
+            ClearFolder(path);
+            QDir().rmdir(path);
+        }
+    } remover{runFolder.path()};
+
+    const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
+    const QString copyPath = runFolder.path() + QLatin1Char('/') + BackupBaseName(operatorName, kind, stamp) +
+                             QStringLiteral("_data.bak");
+    db::BackupDatabaseFile(dataPath, copyPath);
+    {
+        QFile copy(copyPath); // the entry carries the data file's own last-write time
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
+    }
+    if (includePrint == 1)
+        CopyFolder(AppPath + QStringLiteral("/Print"), runFolder.path() + QStringLiteral("/Print"));
+    ZipFolder(runFolder.path(), zipPath, progress);
+}

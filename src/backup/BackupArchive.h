@@ -1,0 +1,35 @@
+#pragma once
+// The backup archive: a standard zip (Deflate, UTF-8 names, "/" between folder levels, no folder entries)
+// holding the copy of the main data file, named <version>_<operator>_<kind>_<yyyymmddhhmmss>_data.bak,
+// and, when asked, the label templates under "Print/".
+//
+// The data copy is made with SQLite's online backup API, so it is consistent while workers write. Each
+// run builds its archive in a fresh folder of its own under the work folder T_Zip and removes it
+// afterwards, so nothing of an earlier use can slip into an archive.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+inline const QString ManualBackupKind = QStringLiteral("手动备份");
+inline const QString ExitBackupKind = QStringLiteral("退出备份");
+
+// Fraction done (0..1) of the zip step; called on the working thread.
+using BackupProgress = std::function<void(double)>;
+
+// The operator's name as one file-name component: separators, the characters Windows file names forbid
+// and control characters each become "_". The log keeps the name unchanged.
+QString SafeFileNamePart(const QString &text);
+
+// <version>_<operator>_<kind>_<yyyymmddhhmmss>, the operator made safe.
+QString BackupBaseName(const QString &operatorName, const QString &kind, const QDateTime &stamp);
+
+// AppPath + "/T_Zip".
+QString BackupWorkFolder();
+
+// Writes the archive at zipPath (an existing file is replaced only once the new archive is complete).
+// includePrint: the Print folder goes along when it equals 1. Throws std::exception when the data copy
+// or the zip fails; a failed zip leaves no file at zipPath beyond what stood there before.
+void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
+                        const QDateTime &stamp, int includePrint, const BackupProgress &progress = {});

@@ -1,0 +1,148 @@
+#include "backup/RestoreFiles.h"
+
+#include "backup/BackupArchive.h"
+
+#include "base/DataFileSwap.h"
+#include "base/DatabaseFiles.h"
+#include "base/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/OnlineBackup.h"
+#include "platform/db/Query.h"
+#include "platform/os/Clock.h"
+#include "platform/os/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <stdexcept>
+
+namespace
+{
+
+const QString failurePrefix = QStringLiteral("恢复备份文件失败！详细信息：");
+
+QString FirstValue(db::Connection &connection, const QString &sql)
+{
+    db::Query query(connection);
+    query.SetSql(sql);
+    query.Open();
+    return query.Data().RecordCount() > 0 ? query.Data().Value(0, 0).toString() : QString();
+}
+
+void Step(const RestoreStepHook &beforeStep, RestoreStep step)
+{
+    if (beforeStep)
+        beforeStep(step);
+}
+
+// Copies a file with its data flushed, to a temporary name in the program folder; returns that name.
+QString StageBesideDataFile(const QString &source)
+{
+    const QString staged = AppPath + QStringLiteral("/restore.tmp");
+    RemoveFileIfPresent(staged);
+    db::BackupDatabaseFile(source, staged); // a consistent, self-contained copy (mode 0600)
+    SyncPath(staged);
+    return staged;
+}
+
+} // namespace
+
+QString CheckRestorableDataFile(const QString &path)
+{
+    try {
+        db::Connection copy;
+        copy.OpenFile(path, db::Connection::OpenMode::ReadOnly);
+        if (FirstValue(copy, QStringLiteral("pragma integrity_check")) != QLatin1String("ok"))
+            return QStringLiteral("数据文件已损坏");
+        for (const char *table : {"xt_accountset", "xt_tablekey", "xt_baklog", "aa_staff"}) {
+            if (FirstValue(copy, QStringLiteral(
+                                     "select count(*) from sqlite_master where type='table' and name='%1'")
+                                     .arg(QLatin1String(table))) != QLatin1String("1"))
+                return QStringLiteral("不是本软件的数据文件");
+        }
+        bool whole = false;
+        const int version =
+            FirstValue(copy, QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 "
+                                            "and cfgkey='dbver' order by accountsetid"))
+                .trimmed()
+                .toInt(&whole);
+        if (!whole || version > ProgramDbVersion)
+            return QStringLiteral("数据文件的版本与本软件不符");
+        return QString();
+    } catch (const std::exception &) {
+        return QStringLiteral("不是有效的数据文件");
+    }
+}
+
+QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
+                           const RestoreStepHook &beforeStep)
+{
+    const QString printFolder = AppPath + QStringLiteral("/Print");
+    QString dataSource;
+    try {
+        QDir().mkpath(printFolder);
+        Step(beforeStep, RestoreStep::CheckData);
+        for (const RestoreEntry &entry : ticked) {
+            if (entry.typeCode != 0)
+                continue;
+            const QString refusal = CheckRestorableDataFile(entry.path);
+            if (!refusal.isEmpty())
+                return failurePrefix + refusal + QStringLiteral("：") + entry.name;
+            dataSource = entry.path; // of several, the last one is what would remain
+        }
+        Step(beforeStep, RestoreStep::CopyStyles);
+        for (const RestoreEntry &entry : ticked) {
+            if (entry.typeCode == 0)
+                continue;
+            const QString name = SafeFileNamePart(QFileInfo(entry.name).fileName());
+            const QString target = printFolder + QLatin1Char('/') + name;
+            const QString staged = target + QStringLiteral(".tmp");
+            RemoveFileIfPresent(staged);
+            if (!QFile::copy(entry.path, staged) || std::rename(QFile::encodeName(staged).constData(),
+                                                                QFile::encodeName(target).constData()) != 0) {
+                RemoveFileIfPresent(staged);
+                throw std::runtime_error("cannot restore the print style " + name.toStdString());
+            }
+        }
+    } catch (const std::exception &error) {
+        return failurePrefix + QString::fromUtf8(error.what());
+    }
+    if (dataSource.isEmpty())
+        return QString();
+
+    QString result;
+    QString staged;
+    try {
+        staged = StageBesideDataFile(dataSource);
+        Step(beforeStep, RestoreStep::SafetyCopy);
+        const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
+        db::BackupDatabaseFile(dataPath,
+                               dataPath + QStringLiteral(".恢复前_") +
+                                   os::CurrentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+        Step(beforeStep, RestoreStep::ClosePool);
+        ClosePoolForDataFileSwap(pool);
+        Step(beforeStep, RestoreStep::Replace);
+        SwapInDataFile(staged);
+    } catch (const std::exception &error) {
+        result = failurePrefix + QString::fromUtf8(error.what());
+        if (!staged.isEmpty())
+            RemoveFileIfPresent(staged);
+    }
+    try {
+        Step(beforeStep, RestoreStep::RebuildPool);
+        ReopenDataPool(pool);
+    } catch (const std::exception &error) {
+        if (result.isEmpty())
+            result = failurePrefix + QString::fromUtf8(error.what());
+    }
+    return result;
+}
+
+void WriteRestartFlag()
+{
+    os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 1);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The restore's second half: the ticked entries go to their places. Every data file is checked before
+// anything is replaced: SQLite's integrity check, the program's own tables and a database version this
+// program can open (an older one is upgraded at the next start). Then the print styles are copied into
+// Print under their file names, and the data file (the last ticked one) replaces the main data file:
+// the current file is kept as a safety copy beside it ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool
+// is closed, and the checked copy takes the data file's name in one atomic rename, -wal/-shm removed. A
+// refused or failed data file never reports success; the pool is rebuilt in every case.
+
+#include "backup/RestoreCheck.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace db
+{
+class ConnectionManager;
+}
+
+// The reason a file is no data file of this program, or "" when it is one.
+QString CheckRestorableDataFile(const QString &path);
+
+enum class RestoreStep { CheckData, CopyStyles, SafetyCopy, ClosePool, Replace, RebuildPool };
+// Called before each step; a test raises from it to stop the run there.
+using RestoreStepHook = std::function<void(RestoreStep)>;
+
+// Returns "" or "恢复备份文件失败！详细信息：" + the reason. Runs on a worker; pool is the data module's.
+QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
+                           const RestoreStepHook &beforeStep = {});
+
+// Before the restart after a successful restore: [Other] DariZazo = 1 in config.ini, so that the new
+// instance waits for this one's instance lock instead of refusing to start. Throws os::IniWriteError.
+void WriteRestartFlag();

@@ -1,0 +1,79 @@
+#include "backup/CopyFolder.h"
+
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CopyFolderTest : public testing::Test
+{
+  protected:
+    QString Path(const char *relative) const { return dir.filePath(QString::fromUtf8(relative)); }
+    QByteArray Content(const char *relative) const
+    {
+        QFile file(Path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void Write(const char *relative, const QByteArray &content) const
+    {
+        QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+        QFile file(Path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CopyFolderTest, CopiesTheTreeWithHiddenEntriesEmptyFoldersAndOverwrites)
+{
+    Write("Print/a.lbt", "a");
+    Write("Print/.hidden", "h");
+    Write("Print/..dots/b.lbt", "b");
+    QDir().mkpath(Path("Print/empty"));
+    Write("T/Print/a.lbt", "old");
+
+    CopyFolder(Path("Print/"), Path("T/Print"));
+
+    EXPECT_EQ(Content("T/Print/a.lbt"), "a");
+    EXPECT_EQ(Content("T/Print/.hidden"), "h");
+    EXPECT_EQ(Content("T/Print/..dots/b.lbt"), "b");
+    EXPECT_TRUE(QFileInfo(Path("T/Print/empty")).isDir());
+}
+
+TEST_F(CopyFolderTest, AMissingSourceCreatesNothing)
+{
+    CopyFolder(Path("nothing"), Path("T/Print"));
+    EXPECT_FALSE(QFileInfo::exists(Path("T")));
+}
+
+TEST_F(CopyFolderTest, LinksAreNeverFollowed)
+{
+    Write("outside/secret.txt", "secret");
+    Write("Print/a.lbt", "a");
+    ASSERT_TRUE(QFile::link(Path("outside"), Path("Print/dirlink")));
+    ASSERT_TRUE(QFile::link(Path("outside/secret.txt"), Path("Print/filelink.lbt")));
+    ASSERT_TRUE(QFile::link(Path("Print"), Path("printlink")));
+    // A link planted in the target is replaced, not written through.
+    Write("T/Print/placeholder", "");
+    ASSERT_TRUE(QFile::link(Path("outside/secret.txt"), Path("T/Print/a.lbt")));
+
+    CopyFolder(Path("Print"), Path("T/Print"));
+    CopyFolder(Path("printlink"), Path("T2"));
+
+    EXPECT_EQ(Content("T/Print/a.lbt"), "a");
+    EXPECT_FALSE(QFileInfo(Path("T/Print/a.lbt")).isSymLink());
+    EXPECT_EQ(Content("outside/secret.txt"), "secret");
+    EXPECT_FALSE(QFileInfo::exists(Path("T/Print/dirlink")));
+    EXPECT_FALSE(QFileInfo::exists(Path("T/Print/filelink.lbt")));
+    EXPECT_FALSE(QFileInfo::exists(Path("T2")));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "backup/RestoreDialog.h"
+#include "backup/BackupRun.h"
+#include "backup/ManualBackupCommand.h"
+
+#include "base/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/os/IniFile.h"
+#include "startup/BackupConfig.h"
+#include "startup/DataModule.h"
+
+#include "DatabaseRows.h"
+#include "ErrorLogLines.h"
+#include "ModalScript.h"
+#include "TestFiles.h"
+#include "TestProgramFolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+qint64 Count(const QString &sql)
+{
+    return testsupport::ScalarText(sql).toLongLong();
+}
+
+class RestoreDialogTest : public testing::Test
+{
+  protected:
+    RestoreDialogTest()
+    {
+        OperatorName = QStringLiteral("op1");
+        dialog.Pool = &folder.pool();
+        dialog.RestartProgram = [this] { ++restarts; };
+    }
+
+    void WaitForWorker()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.IsWorking(); }, 20000));
+    }
+
+    QList<Qt::CheckState> Ticks() const
+    {
+        QList<Qt::CheckState> ticks;
+        for (int row = 0; row < dialog.ListView1->topLevelItemCount(); ++row)
+            ticks << dialog.ListView1->topLevelItem(row)->checkState(0);
+        return ticks;
+    }
+
+    void Menu(const char *name)
+    {
+        dialog.AutoResfreshPop1->findChild<QAction *>(QString::fromLatin1(name))->trigger();
+    }
+
+    testsupport::TestProgramFolder folder;
+    TFrm_Clt_RestoreFile dialog;
+    int restarts = 0;
+};
+
+TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
+{
+    testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
+    TBackupConfig settings;
+    QStringList fileList;
+    settings.B_print0 = 1;
+    const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
+    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+              BackupSucceededText)
+        << testsupport::ErrorLogLines(folder.path()).join('|').toStdString();
+    {
+        db::Connection connection(DbPoolName);
+        connection.ExecSql(
+            QStringLiteral("insert into xt_log(logid,opcontent) values(5,'after the backup')"));
+    }
+
+    dialog.show();
+    dialog.CheckFile(zipPath);
+    WaitForWorker();
+    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(0)->text(1), QStringLiteral("数据文件"));
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->text(0), QStringLiteral("Print/a.lbt"));
+    EXPECT_EQ(Ticks(), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked}));
+    dialog.grab().save(QDir(QString::fromLocal8Bit(qgetenv("VORLA_BINARY_DIR")))
+                           .filePath(QStringLiteral("restore_dialog.png")));
+
+    Menu("N4");
+    EXPECT_EQ(Ticks(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
+    {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        dialog.BitBtn4->click();
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("请勾选您需要恢复的备份文件！")});
+    }
+
+    Menu("N16");
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    dialog.BitBtn4->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts > 0; }, 20000))
+        << script.Messages().join('|').toStdString();
+    EXPECT_EQ(script.Messages().value(1), QStringLiteral("恢复成功！系统将重启！"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=5")), 0);
+    EXPECT_EQ(os::IniFile(folder.filePath(QStringLiteral("config.ini")))
+                  .ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0),
+              1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("T_Zip"))).isEmpty());
+}
+
+TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
+{
+    const QString bad = folder.filePath(QStringLiteral("bad.zip"));
+    testsupport::TouchFile(bad);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    dialog.show();
+    dialog.CheckFile(bad);
+    WaitForWorker();
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("备份文件不是有效的zip压缩文件！")});
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// The manual backup command over the data module: the save dialog proposes the stamped name, the run
+// goes on a worker and its result comes in a message box.
+TEST(ManualBackupCommandTest, SavesTheArchiveWhereTheOperatorChoseAndShowsTheResult)
+{
+    testsupport::TestProgramFolder folder(QDateTime(QDate(2026, 10, 30), QTime(9, 30, 5)));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    TClt_DM1 module;
+    OperatorName = QStringLiteral("op1");
+    QWidget window;
+    window.show();
+    const QString target = folder.filePath(QStringLiteral("typed-without-extension"));
+    QString proposed;
+    testsupport::ModalScript script;
+    script
+        .Then([&](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            proposed = dialog->findChild<QLineEdit *>()->text();
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+        })
+        .ThenMessage(QMessageBox::Ok);
+    ManualBackup(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+    EXPECT_EQ(proposed, QStringLiteral("10.1_op1_手动备份_20261030093005.zip"));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("备份成功！")});
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_baklog"),
+                                     QStringLiteral("bakfile='") + target + QStringLiteral("'")),
+              1);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "backup/BackupRun.h"
+#include "backup/RestoreCheck.h"
+#include "backup/RestoreFiles.h"
+
+#include "base/ConnectionPool.h"
+#include "base/DatabaseFiles.h"
+#include "base/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/Query.h"
+#include "platform/os/IniFile.h"
+#include "startup/BackupConfig.h"
+
+#include "DatabaseRows.h"
+#include "TestFiles.h"
+#include "TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+
+qint64 Count(const QString &sql)
+{
+    return testsupport::ScalarText(sql).toLongLong();
+}
+
+void WriteText(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class RestoreTest : public testing::Test
+{
+  protected:
+    RestoreTest() { OperatorName = QStringLiteral("op1"); }
+
+    // A backup of the data file as it stands now, with the Print folder.
+    QString Backup()
+    {
+        TBackupConfig settings;
+        QStringList fileList;
+        settings.B_print0 = 1;
+        const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
+        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+                  BackupSucceededText);
+        return zipPath;
+    }
+
+    testsupport::TestProgramFolder folder;
+};
+
+TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplacedFile)
+{
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(1,'kept')"));
+    WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "backed up");
+    const QString zipPath = Backup();
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(2,'after the backup')"));
+    WriteText(folder.filePath(QStringLiteral("Print/a.lbt")), "newer");
+    WriteText(folder.filePath(QStringLiteral("Print/other.lbt")), "untouched");
+
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].typeCode, 0);
+    EXPECT_EQ(entries[1].name, QStringLiteral("Print/sub/a.lbt"));
+    EXPECT_EQ(entries[1].TypeText(), QStringLiteral("打印样式"));
+
+    EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString());
+
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=2")), 0);
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/a.lbt"))), "backed up");
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/other.lbt"))), "untouched");
+    const QStringList safety =
+        QDir(folder.path()).entryList({DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")});
+    ASSERT_EQ(safety.size(), 1);
+    db::Connection old;
+    old.OpenFile(folder.filePath(safety[0]));
+    db::Query row(old);
+    row.SetSql(QStringLiteral("select count(*) as n from xt_log where logid=2"));
+    row.Open();
+    EXPECT_EQ(row.AsInteger(u"n"), 1);
+}
+
+TEST_F(RestoreTest, TheChosenFileDecidesHowItIsRead)
+{
+    QList<RestoreEntry> entries;
+    WriteText(folder.filePath(QStringLiteral("x.txt")), "x");
+    EXPECT_EQ(CheckBackupFile(folder.filePath(QStringLiteral("x.txt")), &entries),
+              QStringLiteral("无效的备份文件！"));
+    QFile::copy(folder.databasePath(DatabaseFile::Data), folder.filePath(QStringLiteral("bare.BAK")));
+    EXPECT_EQ(CheckBackupFile(folder.filePath(QStringLiteral("bare.BAK")), &entries), QString());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].name, QStringLiteral("bare.BAK"));
+    EXPECT_EQ(entries[0].typeCode, 0);
+}
+
+// Data files that are not this program's, or damaged, are refused before anything is replaced.
+TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
+{
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
+    const QString foreignDb = folder.filePath(QStringLiteral("foreign.bak"));
+    {
+        db::Connection other;
+        other.OpenFile(foreignDb, db::Connection::OpenMode::ReadWriteCreate);
+        other.ExecSql(QStringLiteral("create table t(x)"));
+    }
+    const QString newerDb = folder.filePath(QStringLiteral("newer.bak"));
+    QFile::copy(folder.databasePath(DatabaseFile::Data), newerDb);
+    {
+        db::Connection newer;
+        newer.OpenFile(newerDb);
+        newer.ExecSql(
+            QStringLiteral("update xt_accountset set cfgvalues='%1' where typeflag=1 and cfgkey='dbver'")
+                .arg(ProgramDbVersion + 1));
+    }
+    const QString garbage = folder.filePath(QStringLiteral("garbage.bak"));
+    WriteText(garbage, QByteArray(8192, 'z'));
+    WriteText(folder.filePath(QStringLiteral("s.lbt")), "style");
+
+    for (const QString &path : {foreignDb, newerDb, garbage}) {
+        const QList<RestoreEntry> entries{
+            {QStringLiteral("s.lbt"), 1, folder.filePath(QStringLiteral("s.lbt"))},
+            {QFileInfo(path).fileName(), 0, path}};
+        const QString result = RestoreBackupFiles(entries, folder.pool());
+        EXPECT_TRUE(result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：")))
+            << result.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Print/s.lbt"))));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=7")), 1);
+    }
+}
+
+TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
+{
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
+    const QString zipPath = Backup();
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    for (RestoreStep stop : {RestoreStep::SafetyCopy, RestoreStep::ClosePool, RestoreStep::Replace}) {
+        const QString result = RestoreBackupFiles(entries, folder.pool(), [stop](RestoreStep step) {
+            if (step == stop)
+                throw std::runtime_error("stopped");
+        });
+        EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("restore.tmp"))));
+    }
+    // A connection still held by a worker keeps the file from being replaced.
+    db::Connection held(DbPoolName);
+    EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
+}
+
+TEST_F(RestoreTest, TheRestartFlagIsWritten)
+{
+    WriteRestartFlag();
+    EXPECT_EQ(os::IniFile(folder.filePath(QStringLiteral("config.ini")))
+                  .ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0),
+              1);
+}
+
+// A process that writes, backs up and restores in a loop is killed at random moments, 20 times: the data
+// file always passes the integrity check and holds every row it reported as committed.
+TEST_F(RestoreTest, BackupAndRestoreSurviveAKillAtRandomMoments)
+{
+    const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
+    folder.pool().Close();
+    int nextId = 1000;
+    QList<int> committed;
+    for (int round = 0; round < 20; ++round) {
+        QProcess process;
+        process.start(child, {folder.path(), QString::number(nextId)});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        const int linesBeforeKill = 1 + int(QRandomGenerator::global()->bounded(4));
+        int seen = 0;
+        while (seen < linesBeforeKill && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            while (process.canReadLine()) {
+                committed << process.readLine().trimmed().toInt();
+                ++seen;
+            }
+        }
+        QThread::usleep(QRandomGenerator::global()->bounded(60000));
+        process.kill(); // SIGKILL
+        process.waitForFinished(5000);
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                committed << line.trimmed().toInt();
+        ASSERT_FALSE(committed.isEmpty()) << process.readAllStandardError().toStdString();
+
+        db::Connection check;
+        check.OpenFile(folder.databasePath(DatabaseFile::Data));
+        db::Query integrity(check);
+        integrity.SetSql(QStringLiteral("pragma integrity_check"));
+        integrity.Open();
+        ASSERT_EQ(integrity.Data().Value(0, 0).toString(), QStringLiteral("ok")) << "round " << round;
+        db::Query rows(check);
+        rows.SetSql(QStringLiteral("select count(*) as n from xt_log where logid>=1000"));
+        rows.Open();
+        EXPECT_EQ(rows.AsInteger(u"n"), committed.size()) << "round " << round;
+        nextId = committed.last() + 1;
+    }
+    InitConnectionPool(folder.pool());
+}
+
+} // namespace
