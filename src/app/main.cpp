@@ -30,9 +30,12 @@ MainWindowServices ProgramServices()
     MainWindowServices services;
     services.runLogin = [](int mode) { return RunLoginDialog(mode, MainWindow()); };
     services.runExitBackup = [] {
-        if (Clt_DM1 != nullptr)
-            RunExitBackup(os::CurrentDateTime(), *Clt_DM1, Clt_DM1->BackupFileList,
+        if (Clt_DM1 != nullptr) {
+            Clt_DM1->Transfer.Update([](TTransferProgress &values) { values.BackupFileList.clear(); });
+            QStringList fileList;
+            RunExitBackup(os::CurrentDateTime(), Clt_DM1->Backup.Snapshot(), fileList,
                           DataModuleHandOff(*Clt_DM1));
+        }
     };
     services.loadBackupConfig = [] {
         if (Clt_DM1 != nullptr)

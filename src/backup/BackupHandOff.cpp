@@ -75,6 +75,19 @@ std::function<QString(const QString &zipPath)> DataModuleHandOff(TClt_DM1 &dataM
 {
     TClt_DM1 *module = &dataModule;
     return [module](const QString &zipPath) {
-        return HandOffBackup(zipPath, *module, module->BackupFileList, DataModuleBackupSenders(*module));
+        const TBackupConfig settings = module->Backup.Snapshot();
+        QStringList fileList = module->Transfer.Snapshot().BackupFileList;
+        // The senders read the list from the transfer state: each is handed the list as the hand-off
+        // has grown it.
+        const auto published = [module, &fileList](const BackupSender &sender) -> BackupSender {
+            return [module, &fileList, sender](QString &result) {
+                module->Transfer.Update(
+                    [&fileList](TTransferProgress &values) { values.BackupFileList = fileList; });
+                return sender(result);
+            };
+        };
+        const BackupSenders senders = DataModuleBackupSenders(*module);
+        return HandOffBackup(zipPath, settings, fileList,
+                             {published(senders.mail), published(senders.netdisk), published(senders.ftp)});
     };
 }

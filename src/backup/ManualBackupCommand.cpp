@@ -24,28 +24,32 @@ void ManualBackup(QWidget *mainWindow)
 {
     if (Clt_DM1 == nullptr)
         return;
-    Clt_DM1->ManualBackupTime = os::CurrentDateTime();
+    const QDateTime moment = os::CurrentDateTime();
+    Clt_DM1->Transfer.Update([&moment](TTransferProgress &values) {
+        values.ManualBackupTime = moment;
+        values.BackupFileList.clear();
+    });
     QFileDialog dialog(mainWindow, QStringLiteral("备份文件"), QString(),
                        QStringLiteral("备份文件 (*.zip *.ZIP)"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.selectFile(ManualBackupDefaultName(Clt_DM1->ManualBackupTime));
+    dialog.selectFile(ManualBackupDefaultName(moment));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    Clt_DM1->ManualBackupTarget = dialog.selectedFiles().constFirst();
+    const QString target = dialog.selectedFiles().constFirst();
+    Clt_DM1->Transfer.Update([&target](TTransferProgress &values) { values.ManualBackupTarget = target; });
 
     const QPointer<QWidget> window(mainWindow);
-    const QString target = Clt_DM1->ManualBackupTarget;
-    const QDateTime moment = Clt_DM1->ManualBackupTime;
     StartLoaderThread([window, target, moment] {
         QString result;
         {
             BusyScope busy(window, QStringLiteral("正在备份数据，请稍候......"));
             try {
-                result =
-                    RunBackup(target, moment, *Clt_DM1, Clt_DM1->BackupFileList, DataModuleHandOff(*Clt_DM1));
+                QStringList fileList;
+                result = RunBackup(target, moment, Clt_DM1->Backup.Snapshot(), fileList,
+                                   DataModuleHandOff(*Clt_DM1));
             } catch (const HandBackClosed &) {
                 throw;
             } catch (...) {

@@ -120,8 +120,9 @@ TEST(HandOffTest, AManualBackupReachesTheFtpPeerAndReportsTheUndeliveredMail)
     OperatorName = QStringLiteral("op1");
 
     const QString zipPath = folder.filePath(QStringLiteral("m.zip"));
-    const QString result = RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(9, 0)), module,
-                                     module.BackupFileList, DataModuleHandOff(module));
+    QStringList fileList;
+    const QString result = RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(9, 0)),
+                                     module.Backup.Snapshot(), fileList, DataModuleHandOff(module));
     EXPECT_TRUE(result.startsWith(BackupSucceededText)) << result.toStdString();
     EXPECT_TRUE(result.contains(QStringLiteral("邮件："))) << result.toStdString();
     EXPECT_FALSE(result.contains(QStringLiteral("FTP："))) << result.toStdString();
