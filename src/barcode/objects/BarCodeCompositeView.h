@@ -110,6 +110,8 @@ class TrptBarCodeCompositeView : public report::ReportComponent
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
+    // Where the parts' drawings reach beyond the composite (the first or last part's text).
+    QMarginsF PaintedMargins() const override;
 
     TrptBarCodeInternalView *AddLinearBarcode(TrptBarcodeType type);
     TrptBarCodeInternal2DView *Add2DBarcode(TrptBarcode2DType type);

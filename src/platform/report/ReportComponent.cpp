@@ -75,19 +75,20 @@ PropertyList ReportComponent::Properties()
     return list;
 }
 
-QRectF ReportComponent::BoundsIn(const QRectF &parentRect, double actualWidth) const
+QRectF ReportComponent::BoundsIn(const QRectF &parentRect, double actualWidth, const QMarginsF &painted) const
 {
     double x = parentRect.left() + left;
     double w = actualWidth;
     switch (align) {
     case ObjectAlign::Left:
-        x = parentRect.left();
+        x = parentRect.left() + painted.left();
         break;
     case ObjectAlign::Right:
-        x = parentRect.right() - w;
+        x = parentRect.right() - w - painted.right();
         break;
     case ObjectAlign::Center:
-        x = parentRect.left() + (parentRect.width() - w) / 2;
+        x = parentRect.left() + (parentRect.width() - w - painted.left() - painted.right()) / 2 +
+            painted.left();
         break;
     case ObjectAlign::Width:
         x = parentRect.left();
