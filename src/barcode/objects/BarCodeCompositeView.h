@@ -136,6 +136,9 @@ class TrptBarCodeCompositeView : public report::ReportComponent
     // Places the parts: first their tops and heights, then left to right; the composite takes their width.
     void Layout();
 
+  protected:
+    void ChildrenChanged() override { Layout(); }
+
   private:
     template <typename Part> Part *AddPart(std::unique_ptr<Part> part);
     static QStringList Split(const QString &value, const QString &delimiter);

@@ -104,6 +104,7 @@ ReportComponent *ReportComponent::AddChild(std::unique_ptr<ReportComponent> chil
 {
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ChildrenChanged();
     return children_.back().get();
 }
 
@@ -111,6 +112,7 @@ ReportComponent *ReportComponent::AddChildFirst(std::unique_ptr<ReportComponent>
 {
     child->parent_ = this;
     children_.insert(children_.begin(), std::move(child));
+    ChildrenChanged();
     return children_.front().get();
 }
 
@@ -123,6 +125,7 @@ std::unique_ptr<ReportComponent> ReportComponent::TakeChild(ReportComponent *chi
     std::unique_ptr<ReportComponent> taken = std::move(*it);
     children_.erase(it);
     taken->parent_ = nullptr;
+    ChildrenChanged();
     return taken;
 }
 

@@ -106,6 +106,9 @@ class ReportComponent
 
   protected:
     ReportComponent() = default;
+    // After a child was added or taken away: a kind that places its children (a composite barcode its
+    // parts) lays them out again.
+    virtual void ChildrenChanged() {}
 
   private:
     ReportComponent *parent_ = nullptr;

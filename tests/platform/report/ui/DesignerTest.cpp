@@ -650,6 +650,9 @@ TEST_F(DesignerTest, CompositePartsAreChosenAndTheHandleMovesTheWhole)
                       Qt::NoModifier);
     QApplication::sendEvent(viewport, &hover);
     ASSERT_TRUE(item->MoveHandleShown());
+    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    window->View()->grab().save(folder + QStringLiteral("/designer_composite.png"));
     const QPointF handle = item->mapToScene(item->MoveHandleRect().center());
     EXPECT_LT(handle.y(), rect.top());
     const double left = composite->left;
@@ -664,9 +667,14 @@ TEST_F(DesignerTest, CompositePartsAreChosenAndTheHandleMovesTheWhole)
     composite = report.FindObjectAs<TrptBarCodeCompositeView>(created->name);
     EXPECT_NEAR(composite->left, left + 5 * grid, 1e-6);
     EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{composite});
-    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    window->View()->grab().save(folder + QStringLiteral("/designer_composite.png"));
+
+    // A chosen part is deleted alone; the composite closes up around the rest.
+    window->Scene()->SelectObjects({supplement});
+    window->DeleteSelection();
+    composite = report.FindObjectAs<TrptBarCodeCompositeView>(created->name);
+    ASSERT_EQ(composite->BarCount(), 1);
+    EXPECT_DOUBLE_EQ(composite->width, composite->Parts()[0]->Component().width);
+    EXPECT_EQ(window->UndoStack().count(), steps + 3);
 }
 
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
