@@ -7,6 +7,7 @@
 #include "platform/report/RowScope.h"
 #include "platform/report/XmlNode.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace barcode
@@ -219,12 +220,12 @@ QMarginsF TrptBarCodeView::TextOverhang(TrptBarcode &engine, double extent, doub
 
 void TrptBarCodeView::UpdateSize()
 {
+    paintedMargins_.reset();
     TrptBarcode engine = PrepareEngine(FText);
     int modules = 0;
     try {
         modules = engine.Width() + LeftMargin() + RightMargin();
     } catch (const BarcodeError &) {
-        paintedMargins_ = {};
         return; // the object keeps its size and shows the message
     }
     if (FZoom < 0.0001)
@@ -242,7 +243,22 @@ void TrptBarCodeView::UpdateSize()
     } else if (modules > 0) {
         FZoom = extent / modules;
     }
-    paintedMargins_ = TextOverhang(engine, extent, FZoom);
+}
+
+QMarginsF TrptBarCodeView::PaintedMargins() const
+{
+    // Text is measured in the fonts of a GUI application; a program without one paints nothing.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    if (!paintedMargins_) {
+        TrptBarcode engine = PrepareEngine(FText);
+        try {
+            paintedMargins_ = TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
+        } catch (const BarcodeError &) {
+            paintedMargins_ = QMarginsF(); // the message is drawn inside the object
+        }
+    }
+    return *paintedMargins_;
 }
 
 QString TrptBarCodeView::DataText(report::RowScope &current) const

@@ -5,6 +5,8 @@
 #include "platform/report/ReportComponent.h"
 #include "platform/report/Style.h"
 
+#include <optional>
+
 namespace report
 {
 class RowScope;
@@ -32,7 +34,7 @@ class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
     // The human-readable text of the design text where it is wider than the symbol.
-    QMarginsF PaintedMargins() const override { return paintedMargins_; }
+    QMarginsF PaintedMargins() const override;
     // The designer's creation: the palette entry's flag is the bar type.
     void DesignCreate(int flags) { SetBarType(flags); }
 
@@ -121,7 +123,7 @@ class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
     double FZoom = 1.0;
     bool FAutoSize = true;
     QColor fillColor_;
-    QMarginsF paintedMargins_;
+    mutable std::optional<QMarginsF> paintedMargins_; // measured when first asked for after a change
 };
 
 // The display names under which the designer offers the linear types, in enumeration order.

@@ -77,7 +77,9 @@ class ReportComponent
     QRectF BoundsIn(const QRectF &parentRect) const { return BoundsIn(parentRect, width); }
     QRectF BoundsIn(const QRectF &parentRect, double actualWidth) const
     {
-        return BoundsIn(parentRect, actualWidth, PaintedMargins());
+        const bool placed =
+            align == ObjectAlign::Left || align == ObjectAlign::Right || align == ObjectAlign::Center;
+        return BoundsIn(parentRect, actualWidth, placed ? PaintedMargins() : QMarginsF());
     }
     // For a drawing that reaches out by the margins given (those of the row being printed).
     QRectF BoundsIn(const QRectF &parentRect, double actualWidth, const QMarginsF &painted) const;
