@@ -1,7 +1,6 @@
 #include "barcode/LinearBarcodeDrawing.h"
 
 #include "barcode/BarcodeMath.h"
-#include "barcode/LinearTextLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -121,7 +120,42 @@ TextWidthFunction SelectLineFont(TrptBarcodeCanvas &canvas, const TrptFont &font
         [&canvas, along](const std::string &text) { return RoundHalfEven(canvas.TextWidth(text) / along); };
 }
 
+// The supplement line stands on the side away from the main line, centred over the whole width.
+bool HasSupplementLine(const TrptBarcode &engine)
+{
+    const TrptBarcodeText &text = engine.BarcodeText();
+    return !engine.TextSup().empty() && text.SupSettings.BarTextPos() != text.TextSettings.BarTextPos();
+}
+
+int SupplementX(int width, int textWidth)
+{
+    return (width - textWidth) / 2;
+}
+
 } // namespace
+
+TextSpan HumanTextSpan(TrptBarcode &engine, const TextWidthFunction &mainWidth,
+                       const TextWidthFunction &supWidth)
+{
+    const int width = PatternWidth(engine.BuildPattern().pattern, engine.Modules());
+    bool any = false;
+    TextSpan span;
+    const auto cover = [&](int from, int to) {
+        span.from = any ? std::min(span.from, from) : from;
+        span.to = any ? std::max(span.to, to) : to;
+        any = true;
+    };
+    for (const TextGroup &group :
+         HumanTextGroups(engine.Typ(), engine.Symbol().humanText, width, engine.Modul(), mainWidth))
+        if (!group.text.empty())
+            cover(group.x, group.x + mainWidth(group.text));
+    if (HasSupplementLine(engine)) {
+        const int supTextWidth = supWidth(engine.TextSup());
+        const int x = SupplementX(width, supTextWidth);
+        cover(x, x + supTextWidth);
+    }
+    return span;
+}
 
 void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect &rect, bool showText)
 {
@@ -181,7 +215,7 @@ void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect 
     }
 
     // The supplement line stands on the other side over the whole width, covering the bars' far end.
-    if (engine.TextSup().empty() || supLine.BarTextPos() == mainLine.BarTextPos())
+    if (!HasSupplementLine(engine))
         return;
     const TextWidthFunction supWidth = SelectLineFont(canvas, supLine.Font, frame, engine.Angle());
     const bool supOnTop = supLine.BarTextPos() == TrptBarTextPos::btpTop;
@@ -189,7 +223,8 @@ void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect 
         frame.Fill(canvas, background, 0, 0, width, supBand);
     else
         frame.Fill(canvas, background, 0, height - supBand - 2, width, height);
-    const TrptPoint at = frame.Map((width - supWidth(engine.TextSup())) / 2, supOnTop ? 0 : height - supBand);
+    const TrptPoint at =
+        frame.Map(SupplementX(width, supWidth(engine.TextSup())), supOnTop ? 0 : height - supBand);
     canvas.TextOut(at.X, at.Y, engine.TextSup());
 }
 

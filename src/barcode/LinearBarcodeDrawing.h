@@ -2,6 +2,7 @@
 
 #include "barcode/Barcode2DCanvas.h"
 #include "barcode/LinearBarcode.h"
+#include "barcode/LinearTextLayout.h"
 
 // Drawing a linear symbol onto a barcode canvas (draw/QPainterBarcodeCanvas.h puts one on a QPainter).
 namespace barcode
@@ -14,5 +15,16 @@ namespace barcode
 // bar height in drawing units. Throws BarcodeError before drawing anything when the text cannot be
 // encoded; a rectangle without width or height draws nothing.
 void DrawBarcode(TrptBarcode &engine, TrptBarcodeCanvas &canvas, const TrptRect &rect, bool showText);
+
+// The stretch along the unturned symbol that its human-readable lines cover, in drawing units from where
+// the symbol starts (its bars run from 0 to its width): from is below 0 and to beyond the width where the
+// text is wider than the symbol. The measures give a text's width in drawing units in the line's font.
+// Both 0 when nothing is printed as text. Throws BarcodeError when the text cannot be encoded.
+struct TextSpan {
+    int from = 0;
+    int to = 0;
+};
+TextSpan HumanTextSpan(TrptBarcode &engine, const TextWidthFunction &mainWidth,
+                       const TextWidthFunction &supWidth);
 
 } // namespace barcode

@@ -332,6 +332,16 @@ void TrptBarCodeCompositeView::Draw(report::DrawContext &context) const
     }
 }
 
+QMarginsF TrptBarCodeCompositeView::PaintedMargins() const
+{
+    const QRectF own(0, 0, width, height);
+    QRectF painted = own;
+    for (IrptBarCodeInternal *part : Parts())
+        painted |= part->Component().PaintedBounds(own);
+    return QMarginsF(own.left() - painted.left(), own.top() - painted.top(), painted.right() - own.right(),
+                     painted.bottom() - own.bottom());
+}
+
 report::SheetContent TrptBarCodeCompositeView::Sheet(report::DrawContext &context) const
 {
     QStringList texts;

@@ -110,6 +110,8 @@ class TrptBarCodeCompositeView : public report::ReportComponent
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
+    // Where the parts' drawings reach beyond the composite (the first or last part's text).
+    QMarginsF PaintedMargins() const override;
 
     TrptBarCodeInternalView *AddLinearBarcode(TrptBarcodeType type);
     TrptBarCodeInternal2DView *Add2DBarcode(TrptBarcode2DType type);
@@ -133,6 +135,9 @@ class TrptBarCodeCompositeView : public report::ReportComponent
 
     // Places the parts: first their tops and heights, then left to right; the composite takes their width.
     void Layout();
+
+  protected:
+    void ChildrenChanged() override { Layout(); }
 
   private:
     template <typename Part> Part *AddPart(std::unique_ptr<Part> part);

@@ -7,6 +7,7 @@
 #include "platform/report/RowScope.h"
 #include "platform/report/XmlNode.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace barcode
@@ -190,8 +191,36 @@ QString TrptBarCodeView::ErrorText() const
     return {};
 }
 
+QMarginsF TrptBarCodeView::TextOverhang(TrptBarcode &engine, double extent, double zoom) const
+{
+    if (!FShowText)
+        return {};
+    const TrptBarcodeText &text = engine.BarcodeText();
+    const TextSpan span =
+        HumanTextSpan(engine, FontTextWidth(text.TextSettings.Font), FontTextWidth(text.SupSettings.Font));
+    // Along the unturned symbol in report units from the object's start; the slack covers the rounding of
+    // text to the device's pixels.
+    constexpr double Slack = 2;
+    const double startMargin = FRotation == 180 || FRotation == 270 ? RightMargin() : LeftMargin();
+    const double from = (startMargin + span.from) * zoom;
+    const double to = (startMargin + span.to) * zoom;
+    const double beforeStart = from < 0 ? Slack - from : 0;
+    const double afterEnd = to > extent ? to - extent + Slack : 0;
+    switch (FRotation) {
+    case 90: // the symbol runs upwards
+        return QMarginsF(0, afterEnd, 0, beforeStart);
+    case 180:
+        return QMarginsF(afterEnd, 0, beforeStart, 0);
+    case 270:
+        return QMarginsF(0, beforeStart, 0, afterEnd);
+    default:
+        return QMarginsF(beforeStart, 0, afterEnd, 0);
+    }
+}
+
 void TrptBarCodeView::UpdateSize()
 {
+    paintedMargins_.reset();
     TrptBarcode engine = PrepareEngine(FText);
     int modules = 0;
     try {
@@ -214,6 +243,22 @@ void TrptBarCodeView::UpdateSize()
     } else if (modules > 0) {
         FZoom = extent / modules;
     }
+}
+
+QMarginsF TrptBarCodeView::PaintedMargins() const
+{
+    // Text is measured in the fonts of a GUI application; a program without one paints nothing.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    if (!paintedMargins_) {
+        TrptBarcode engine = PrepareEngine(FText);
+        try {
+            paintedMargins_ = TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
+        } catch (const BarcodeError &) {
+            paintedMargins_ = QMarginsF(); // the message is drawn inside the object
+        }
+    }
+    return *paintedMargins_;
 }
 
 QString TrptBarCodeView::DataText(report::RowScope &current) const
@@ -255,8 +300,8 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
             const double shift = FHAlign == TrptHAlign::haRight    ? extent - drawn
                                  : FHAlign == TrptHAlign::haCenter ? (extent - drawn) / 2
                                                                    : 0;
-            if (horizontal && align != report::ObjectAlign::None)
-                rect = BoundsIn(context.parentRect, drawn); // placed in the band by its alignment there
+            if (horizontal && align != report::ObjectAlign::None) // placed in the band by its alignment there
+                rect = BoundsIn(context.parentRect, drawn, TextOverhang(engine, drawn, zoom));
             else if (horizontal)
                 rect = QRectF(rect.left() + shift, rect.top(), drawn, rect.height());
             else

@@ -5,6 +5,8 @@
 #include "platform/report/ReportComponent.h"
 #include "platform/report/Style.h"
 
+#include <optional>
+
 namespace report
 {
 class RowScope;
@@ -31,6 +33,8 @@ class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
+    // The human-readable text of the design text where it is wider than the symbol.
+    QMarginsF PaintedMargins() const override;
     // The designer's creation: the palette entry's flag is the bar type.
     void DesignCreate(int flags) { SetBarType(flags); }
 
@@ -100,6 +104,9 @@ class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
     void DrawBearers(QPainter &painter, const DeviceDrawing &device, const QRect &bars, double zoom) const;
     // An engine with this object's settings and the text; the symbol is not built yet.
     TrptBarcode PrepareEngine(const QString &text) const;
+    // How far the engine's text reaches beyond an object of the extent along the bars at the zoom, on
+    // each side of the object as it is turned. Throws BarcodeError.
+    QMarginsF TextOverhang(TrptBarcode &engine, double extent, double zoom) const;
 
     TrptBarcode FBarCode; // holds the text settings and the bar colour between draws
     TrptBarcodeType FBarType = bcCode39;
@@ -116,6 +123,7 @@ class TrptBarCodeView : public TrptPropertyView, public IrptBarCodeView
     double FZoom = 1.0;
     bool FAutoSize = true;
     QColor fillColor_;
+    mutable std::optional<QMarginsF> paintedMargins_; // measured when first asked for after a change
 };
 
 // The display names under which the designer offers the linear types, in enumeration order.

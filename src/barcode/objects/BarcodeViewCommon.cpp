@@ -6,9 +6,11 @@
 #include "platform/report/ProcessingMoment.h"
 #include "platform/report/XmlNode.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace barcode
 {
@@ -120,6 +122,19 @@ int TextBandHeight(IrptBarCodeView &view, TrptBarTextPos side)
     if (text.SupSettings.BarTextPos() == side && !view.GetTextSup().isEmpty())
         return RoundHalfEven((4 - text.SupSettings.Font.Height()) * view.GetZoom());
     return 0;
+}
+
+std::function<int(const std::string &)> FontTextWidth(const TrptFont &font)
+{
+    // Measured eight times larger than a unit, as a fine device draws it, and rounded up.
+    constexpr int Fine = 8;
+    QFont qfont(QString::fromStdString(font.Name));
+    qfont.setPixelSize(std::max(1, std::abs(font.Height()) * Fine));
+    qfont.setBold(font.Bold);
+    qfont.setItalic(font.Italic);
+    return [metrics = QFontMetricsF(qfont)](const std::string &text) {
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text)) / Fine));
+    };
 }
 
 DeviceDrawing::DeviceDrawing(QPainter &painter, const QRectF &unitsRect) : painter_(painter)

@@ -94,6 +94,10 @@ class IrptBarCodeView
     virtual int GetFontHeightBottom() = 0;
 };
 
+// The width of a text in the font, in drawing units of the unturned symbol (a unit across is the font's
+// pixel at its own height).
+std::function<int(const std::string &)> FontTextWidth(const TrptFont &font);
+
 // Height of the human-readable line on one side of a barcode object: the main line's band when it stands
 // there, the supplement's band when that has a text and stands there, otherwise 0.
 int TextBandHeight(IrptBarCodeView &view, TrptBarTextPos side);

@@ -134,7 +134,7 @@ std::vector<ReportComponent *> ObjectsOutside(const Page &page)
     const auto check = [&](ReportComponent *object, const QSizeF &room) {
         if (object->IsContainer() || !object->visible)
             return;
-        const QRectF rect = object->BoundsIn(QRectF(QPointF(0, 0), room));
+        const QRectF rect = object->PaintedBounds(QRectF(QPointF(0, 0), room));
         if (rect.left() < -Tolerance || rect.top() < -Tolerance || rect.right() > room.width() + Tolerance ||
             rect.bottom() > room.height() + Tolerance)
             outside.push_back(object);

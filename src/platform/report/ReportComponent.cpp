@@ -75,19 +75,20 @@ PropertyList ReportComponent::Properties()
     return list;
 }
 
-QRectF ReportComponent::BoundsIn(const QRectF &parentRect, double actualWidth) const
+QRectF ReportComponent::BoundsIn(const QRectF &parentRect, double actualWidth, const QMarginsF &painted) const
 {
     double x = parentRect.left() + left;
     double w = actualWidth;
     switch (align) {
     case ObjectAlign::Left:
-        x = parentRect.left();
+        x = parentRect.left() + painted.left();
         break;
     case ObjectAlign::Right:
-        x = parentRect.right() - w;
+        x = parentRect.right() - w - painted.right();
         break;
     case ObjectAlign::Center:
-        x = parentRect.left() + (parentRect.width() - w) / 2;
+        x = parentRect.left() + (parentRect.width() - w - painted.left() - painted.right()) / 2 +
+            painted.left();
         break;
     case ObjectAlign::Width:
         x = parentRect.left();
@@ -103,6 +104,7 @@ ReportComponent *ReportComponent::AddChild(std::unique_ptr<ReportComponent> chil
 {
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ChildrenChanged();
     return children_.back().get();
 }
 
@@ -110,6 +112,7 @@ ReportComponent *ReportComponent::AddChildFirst(std::unique_ptr<ReportComponent>
 {
     child->parent_ = this;
     children_.insert(children_.begin(), std::move(child));
+    ChildrenChanged();
     return children_.front().get();
 }
 
@@ -122,6 +125,7 @@ std::unique_ptr<ReportComponent> ReportComponent::TakeChild(ReportComponent *chi
     std::unique_ptr<ReportComponent> taken = std::move(*it);
     children_.erase(it);
     taken->parent_ = nullptr;
+    ChildrenChanged();
     return taken;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/report/Property.h"
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <QXmlStreamWriter>
@@ -67,9 +68,26 @@ class ReportComponent
     // alignment), then the kind's own.
     virtual PropertyList Properties();
 
+    // How far the object's drawing reaches beyond its rectangle on each side, in report units (a
+    // barcode's human-readable text wider than its symbol). Align places the rectangle grown by these;
+    // the designer selects and handles the object by it.
+    virtual QMarginsF PaintedMargins() const { return {}; }
+
     // The rectangle in page coordinates for a parent rectangle, honouring Align.
     QRectF BoundsIn(const QRectF &parentRect) const { return BoundsIn(parentRect, width); }
-    QRectF BoundsIn(const QRectF &parentRect, double actualWidth) const;
+    QRectF BoundsIn(const QRectF &parentRect, double actualWidth) const
+    {
+        const bool placed =
+            align == ObjectAlign::Left || align == ObjectAlign::Right || align == ObjectAlign::Center;
+        return BoundsIn(parentRect, actualWidth, placed ? PaintedMargins() : QMarginsF());
+    }
+    // For a drawing that reaches out by the margins given (those of the row being printed).
+    QRectF BoundsIn(const QRectF &parentRect, double actualWidth, const QMarginsF &painted) const;
+    // The box the object paints: its rectangle grown by its painted margins.
+    QRectF PaintedBounds(const QRectF &parentRect) const
+    {
+        return BoundsIn(parentRect).marginsAdded(PaintedMargins());
+    }
 
     ReportComponent *Parent() const { return parent_; }
     const std::vector<std::unique_ptr<ReportComponent>> &Children() const { return children_; }
@@ -90,6 +108,9 @@ class ReportComponent
 
   protected:
     ReportComponent() = default;
+    // After a child was added or taken away: a kind that places its children (a composite barcode its
+    // parts) lays them out again.
+    virtual void ChildrenChanged() {}
 
   private:
     ReportComponent *parent_ = nullptr;

@@ -89,7 +89,7 @@ class Collector
         for (const auto &child : parent.Children()) {
             if (!child->visible || child->IsContainer())
                 continue;
-            const QRectF rect = child->BoundsIn(parentRect);
+            const QRectF rect = child->PaintedBounds(parentRect); // a picture holds all the object paints
             if (rect.width() <= 0 || rect.height() <= 0)
                 continue;
             DrawContext context{scratchPainter_, scope_, parentRect, UnitsPerInch};

@@ -559,3 +559,60 @@ TEST_F(BarCodeViewTest, ProcessingAtTheEndOfTheReportTakesTheLastLabelsData)
         }
     }
 }
+
+// Columns of the image between x0 and x1 that hold ink.
+int InkColumns(const QImage &image, int x0, int x1)
+{
+    int columns = 0;
+    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+// An EAN-8 under a long supplement line: the text reaches beyond the symbol on both sides, the object
+// reports that box, and aligned to the label's left edge it is printed whole with the symbol still read.
+TEST_F(BarCodeViewTest, TextWiderThanTheSymbolWidensThePaintedBox)
+{
+    PrintedLabels labels(bcCodeEAN8, {QStringLiteral("9638507")});
+    TrptBarCodeView &view = *labels.view;
+    view.SetCalcCheckSum(true);
+    view.SetTextSup(QStringLiteral("ISBN 000-0-01234-567-8"));
+    const QMarginsF painted = view.PaintedMargins();
+    EXPECT_GT(painted.left(), 5);
+    EXPECT_NEAR(painted.left(), painted.right(), 2); // centred over the symbol
+    EXPECT_EQ(painted.top(), 0);
+
+    // Without text, turned, or with a short line: the box follows.
+    view.SetShowText(false);
+    EXPECT_TRUE(view.PaintedMargins().isNull());
+    view.SetShowText(true);
+    view.SetRotation(90);
+    EXPECT_NEAR(view.PaintedMargins().top(), painted.right(), 1e-9);
+    EXPECT_NEAR(view.PaintedMargins().bottom(), painted.left(), 1e-9);
+    view.SetRotation(0);
+    view.SetTextSup(QStringLiteral("ISBN"));
+    EXPECT_TRUE(view.PaintedMargins().isNull());
+    view.SetTextSup(QStringLiteral("ISBN 000-0-01234-567-8"));
+
+    view.align = report::ObjectAlign::Left;
+    const QRectF label(0, 0, report::MmToUnits(160), report::MmToUnits(30));
+    EXPECT_NEAR(view.BoundsIn(label).left(), painted.left(), 1e-9);
+    EXPECT_NEAR(view.PaintedBounds(label).left(), 0, 1e-9);
+    ASSERT_TRUE(labels.report.PrepareReport());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());
+    const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, Dpi);
+    ASSERT_EQ(pdfPages.size(), 1u);
+    const double pixels = Dpi / 96.0;
+    const int symbolLeft = static_cast<int>(painted.left() * pixels);
+    for (const QImage &printed : {report::RenderPageImage(labels.report, 0, Dpi), pdfPages[0]}) {
+        EXPECT_EQ(testsupport::DecodeOne(printed).text, "96385074");
+        EXPECT_EQ(InkColumns(printed, 0, 2), 0);                   // nothing runs off the label
+        EXPECT_GT(InkColumns(printed, 2, symbolLeft - 2), pixels); // the text's start beside the symbol
+    }
+}

@@ -29,6 +29,10 @@ const QColor MarginColor(0xb0, 0xb8, 0xc4);
 const QColor CellColor(0xc8, 0xd4, 0xe6);
 const QColor BandColor(0x4a, 0x7f, 0xc1);
 const QColor SelectionColor(0x1e, 0x6f, 0xd9);
+const QColor PartHighlight(0xa6, 0xca, 0xf0, 0x90); // sky blue, the part under it showing through
+constexpr double MoveHandleWidth = 16;              // pixels, above the object's top left corner
+constexpr double MoveHandleHeight = 20;
+constexpr double MoveHandleOverlap = 2; // pixels of the handle over the object, so the mouse passes on
 
 QString BandCaption(const Band &band)
 {
@@ -108,7 +112,10 @@ void ObjectItem::SyncFromModel()
     prepareGeometryChange();
     const QRectF rect = object_->BoundsIn(parentRect_);
     size_ = rect.size();
+    painted_ = object_->PaintedMargins();
     moved_ = false;
+    if (selectedPart_ && selectedPart_->Parent() != object_)
+        selectedPart_ = nullptr;
     setFlag(ItemSendsGeometryChanges, false); // a place from the model is not snapped again
     setPos(rect.topLeft());
     setFlag(ItemSendsGeometryChanges, true);
@@ -120,19 +127,69 @@ QRectF ObjectItem::SceneRect() const
     return QRectF(pos(), size_);
 }
 
-double ObjectItem::HandleSize() const
+double ObjectItem::UnitsPerPixel() const
 {
     double scale = 1;
     if (scene() && !scene()->views().isEmpty())
         scale = scene()->views().constFirst()->transform().m11();
-    return HandlePixels / std::max(0.05, scale);
+    return 1 / std::max(0.05, scale);
+}
+
+double ObjectItem::HandleSize() const
+{
+    return HandlePixels * UnitsPerPixel();
+}
+
+QRectF ObjectItem::PaintedRect() const
+{
+    return QRectF(QPointF(0, 0), size_).marginsAdded(painted_);
+}
+
+bool ObjectItem::HoldsParts() const
+{
+    return !object_->IsContainer() && !object_->Children().empty();
+}
+
+QRectF ObjectItem::MoveHandleRect() const
+{
+    const double unit = UnitsPerPixel();
+    return QRectF(0, (MoveHandleOverlap - MoveHandleHeight) * unit, MoveHandleWidth * unit,
+                  MoveHandleHeight * unit);
+}
+
+QRectF ObjectItem::PartRect(const ReportComponent &part) const
+{
+    return part.BoundsIn(QRectF(QPointF(0, 0), size_));
+}
+
+ReportComponent *ObjectItem::PartAt(const QPointF &itemPoint) const
+{
+    if (!HoldsParts())
+        return nullptr;
+    for (const auto &part : object_->Children())
+        if (part->visible && PartRect(*part).contains(itemPoint))
+            return part.get();
+    return nullptr;
+}
+
+void ObjectItem::SelectPart(ReportComponent *part)
+{
+    if (part == selectedPart_)
+        return;
+    selectedPart_ = part;
+    update();
+    if (isSelected() && scene())
+        Scene()->NotifyPartSelected();
 }
 
 QRectF ObjectItem::boundingRect() const
 {
     const double margin = HandleSize();
     // Lines and other objects without width or height still get a place to grab.
-    return QRectF(QPointF(0, 0), size_).adjusted(-margin, -margin, margin, margin);
+    QRectF rect = PaintedRect().adjusted(-margin, -margin, margin, margin);
+    if (MoveHandleShown())
+        rect |= MoveHandleRect();
+    return rect;
 }
 
 QPainterPath ObjectItem::shape() const
@@ -140,25 +197,28 @@ QPainterPath ObjectItem::shape() const
     // Only a selected item has handles to grab around it; any other is grabbed on the object itself, with
     // a thin line made wide enough to hit.
     QPainterPath path;
-    if (isSelected()) {
+    if (isSelected() && !selectedPart_) {
         path.addRect(boundingRect());
     } else {
         const double grip = HandleSize() / 2;
-        path.addRect(QRectF(QPointF(0, 0), size_)
-                         .adjusted(size_.width() < grip ? -grip : 0, size_.height() < grip ? -grip : 0,
-                                   size_.width() < grip ? grip : 0, size_.height() < grip ? grip : 0));
+        const QRectF painted = PaintedRect();
+        path.addRect(painted.adjusted(painted.width() < grip ? -grip : 0, painted.height() < grip ? -grip : 0,
+                                      painted.width() < grip ? grip : 0, painted.height() < grip ? grip : 0));
     }
-    return path;
+    if (MoveHandleShown())
+        path.addRect(MoveHandleRect());
+    return path.simplified();
 }
 
 ObjectItem::Handle ObjectItem::HandleAt(const QPointF &itemPoint) const
 {
-    if (!isSelected())
+    if (!isSelected() || selectedPart_)
         return None;
     const double h = HandleSize();
-    const double w = size_.width(), ht = size_.height();
-    const QPointF points[] = {{0, 0},  {w / 2, 0},  {w, 0},  {w, ht / 2},
-                              {w, ht}, {w / 2, ht}, {0, ht}, {0, ht / 2}};
+    const QRectF r = PaintedRect();
+    const QPointF points[] = {
+        r.topLeft(),     {r.center().x(), r.top()},    r.topRight(),   {r.right(), r.center().y()},
+        r.bottomRight(), {r.center().x(), r.bottom()}, r.bottomLeft(), {r.left(), r.center().y()}};
     for (int i = 0; i < 8; ++i)
         if (QRectF(points[i] - QPointF(h / 2, h / 2), QSizeF(h, h)).contains(itemPoint))
             return static_cast<Handle>(i);
@@ -186,9 +246,16 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     object_->Draw(context);
     painter->restore();
 
-    const QRectF frame(QPointF(0, 0), size_);
+    const QRectF frame = PaintedRect();
     painter->save();
-    if (isSelected()) {
+    if (isSelected() && selectedPart_) {
+        // The chosen part in sky blue, a pixel inside its edges; the holder in a dashed line.
+        const double pixel = UnitsPerPixel();
+        painter->fillRect(PartRect(*selectedPart_).adjusted(pixel, pixel, -pixel, -pixel), PartHighlight);
+        painter->setPen(QPen(SelectionColor, 0, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame);
+    } else if (isSelected()) {
         QPen pen(SelectionColor, 0, Qt::DashLine);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
@@ -196,15 +263,34 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         const double h = HandleSize();
         painter->setPen(QPen(SelectionColor, 0));
         painter->setBrush(Qt::white);
-        const double w = size_.width(), ht = size_.height();
-        for (const QPointF &p : {QPointF(0, 0), QPointF(w / 2, 0), QPointF(w, 0), QPointF(w, ht / 2),
-                                 QPointF(w, ht), QPointF(w / 2, ht), QPointF(0, ht), QPointF(0, ht / 2)})
+        const QRectF r = frame;
+        for (const QPointF &p :
+             {r.topLeft(), QPointF(r.center().x(), r.top()), r.topRight(), QPointF(r.right(), r.center().y()),
+              r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(),
+              QPointF(r.left(), r.center().y())})
             painter->drawRect(QRectF(p - QPointF(h / 2, h / 2), QSizeF(h, h)));
     } else {
         // A faint outline so that empty and white objects can be found.
         painter->setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 0, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(frame);
+    }
+    if (MoveHandleShown()) {
+        // A four-way arrow on a small plate: pressing it takes the whole object.
+        const QRectF plate = MoveHandleRect().adjusted(0, 0, 0, -MoveHandleOverlap * UnitsPerPixel());
+        painter->setPen(QPen(SelectionColor, 0));
+        painter->setBrush(QColor(0xf4, 0xf7, 0xfc));
+        painter->drawRect(plate);
+        const QPointF c = plate.center();
+        const double arm = plate.width() * 0.35, tip = arm * 0.4;
+        painter->drawLine(c - QPointF(arm, 0), c + QPointF(arm, 0));
+        painter->drawLine(c - QPointF(0, arm), c + QPointF(0, arm));
+        for (const QPointF &d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)}) {
+            const QPointF end = c + d * arm;
+            const QPointF side(d.y(), d.x());
+            painter->drawLine(end, end - d * tip + side * tip);
+            painter->drawLine(end, end - d * tip - side * tip);
+        }
     }
     painter->restore();
 }
@@ -220,10 +306,32 @@ QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant &value
     if (change == ItemPositionHasChanged)
         moved_ = true;
     if (change == ItemSelectedHasChanged) {
+        if (!value.toBool())
+            selectedPart_ = nullptr;
         prepareGeometryChange();           // the shape grows or loses the handles
         setZValue(value.toBool() ? 1 : 0); // handles above the neighbours
     }
     return QGraphicsItem::itemChange(change, value);
+}
+
+void ObjectItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (HoldsParts()) {
+        prepareGeometryChange(); // the move handle joins the shape
+        hovered_ = true;
+        update();
+    }
+    QGraphicsItem::hoverEnterEvent(event);
+}
+
+void ObjectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (hovered_) {
+        prepareGeometryChange();
+        hovered_ = false;
+        update();
+    }
+    QGraphicsItem::hoverLeaveEvent(event);
 }
 
 void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
@@ -232,7 +340,11 @@ void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
                                              Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                              Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     const Handle handle = HandleAt(event->pos());
-    setCursor(handle == None ? QCursor(Qt::SizeAllCursor) : QCursor(shapes[handle]));
+    const bool onPart =
+        !(MoveHandleShown() && MoveHandleRect().contains(event->pos())) && PartAt(event->pos());
+    setCursor(handle != None ? QCursor(shapes[handle])
+              : onPart       ? QCursor(Qt::ArrowCursor)
+                             : QCursor(Qt::SizeAllCursor));
     QGraphicsItem::hoverMoveEvent(event);
 }
 
@@ -240,9 +352,27 @@ void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     resizing_ = event->button() == Qt::LeftButton ? HandleAt(event->pos()) : None;
     moved_ = false;
+    holdingPart_ = false;
     if (resizing_ != None) {
         event->accept();
         return;
+    }
+    if (HoldsParts()) {
+        const bool onMoveHandle = MoveHandleShown() && MoveHandleRect().contains(event->pos());
+        ReportComponent *part = onMoveHandle ? nullptr : PartAt(event->pos());
+        if (part) {
+            // The part is chosen; it keeps the place its holder gives it, so the drag moves nothing.
+            holdingPart_ = true;
+            if (!(event->modifiers() & Qt::ControlModifier) && scene())
+                for (QGraphicsItem *other : scene()->selectedItems())
+                    if (other != this)
+                        other->setSelected(false);
+            setSelected(true);
+            SelectPart(part);
+            event->accept();
+            return;
+        }
+        SelectPart(nullptr);
     }
     QGraphicsItem::mousePressEvent(event);
 }
@@ -253,14 +383,15 @@ void ObjectItem::ResizeTo(Handle handle, const QPointF &scenePoint)
     const DesignScene *designScene = Scene();
     const double x = parentRect_.left() + designScene->Snap(scenePoint.x() - parentRect_.left());
     const double y = parentRect_.top() + designScene->Snap(scenePoint.y() - parentRect_.top());
+    // The handles stand on the painted box: the object's own edge is inside it by the painted margin.
     if (handle == TopLeft || handle == Left || handle == BottomLeft)
-        rect.setLeft(std::min(x, rect.right()));
+        rect.setLeft(std::min(x + painted_.left(), rect.right()));
     if (handle == TopRight || handle == Right || handle == BottomRight)
-        rect.setRight(std::max(x, rect.left()));
+        rect.setRight(std::max(x - painted_.right(), rect.left()));
     if (handle == TopLeft || handle == Top || handle == TopRight)
-        rect.setTop(std::min(y, rect.bottom()));
+        rect.setTop(std::min(y + painted_.top(), rect.bottom()));
     if (handle == BottomLeft || handle == Bottom || handle == BottomRight)
-        rect.setBottom(std::max(y, rect.top()));
+        rect.setBottom(std::max(y - painted_.bottom(), rect.top()));
     prepareGeometryChange();
     size_ = rect.size();
     setFlag(ItemSendsGeometryChanges, false);
@@ -276,6 +407,8 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         ResizeTo(resizing_, event->scenePos());
         return;
     }
+    if (holdingPart_)
+        return;
     QGraphicsItem::mouseMoveEvent(event);
 }
 
@@ -283,6 +416,10 @@ void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     const bool changed = moved_;
     resizing_ = None;
+    if (holdingPart_) {
+        holdingPart_ = false;
+        return;
+    }
     QGraphicsItem::mouseReleaseEvent(event);
     if (changed && scene())
         Scene()->NotifyGeometryEdited();
@@ -323,6 +460,11 @@ void DesignScene::Rebuild(Page *page, const QStringList &selectedNames)
         items_.push_back(item);
         if (selectedNames.contains(object->name))
             item->setSelected(true);
+        for (const auto &part : object->Children())
+            if (selectedNames.contains(part->name)) {
+                item->setSelected(true);
+                item->SelectPart(part.get());
+            }
     };
     for (const auto &child : page->Children())
         add(child.get(), page->PrintableRect());
@@ -360,16 +502,21 @@ std::vector<ReportComponent *> DesignScene::SelectedObjects() const
 {
     std::vector<ReportComponent *> objects;
     for (ObjectItem *item : SelectedItems())
-        objects.push_back(item->Object());
+        objects.push_back(item->SelectedPart() ? item->SelectedPart() : item->Object());
     return objects;
 }
 
 void DesignScene::SelectObjects(const std::vector<ReportComponent *> &objects)
 {
     clearSelection();
-    for (ReportComponent *object : objects)
-        if (ObjectItem *item = ItemOf(object))
+    for (ReportComponent *object : objects) {
+        if (ObjectItem *item = ItemOf(object)) {
             item->setSelected(true);
+        } else if (ObjectItem *holder = object->Parent() ? ItemOf(object->Parent()) : nullptr) {
+            holder->setSelected(true);
+            holder->SelectPart(object);
+        }
+    }
 }
 
 ReportComponent *DesignScene::ContainerAt(const QPointF &scenePoint) const

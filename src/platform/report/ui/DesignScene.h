@@ -44,6 +44,18 @@ class ObjectItem : public QGraphicsItem
     // A resize as the handles make it: the handle dragged to the scene point, snapped.
     void ResizeTo(Handle handle, const QPointF &scenePoint);
     Handle HandleAt(const QPointF &itemPoint) const;
+    // The box the object paints (its rectangle grown where its drawing reaches out), in item coordinates.
+    QRectF PaintedRect() const;
+
+    // An object that holds parts (a composite barcode): a click selects the part under it, which keeps the
+    // place its holder gives it; the whole object moves by the handle shown above its corner while the
+    // mouse is over it.
+    bool HoldsParts() const;
+    ReportComponent *SelectedPart() const { return selectedPart_; }
+    void SelectPart(ReportComponent *part);
+    ReportComponent *PartAt(const QPointF &itemPoint) const;
+    bool MoveHandleShown() const { return hovered_ && HoldsParts(); }
+    QRectF MoveHandleRect() const;
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -51,7 +63,9 @@ class ObjectItem : public QGraphicsItem
 
   protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -59,12 +73,18 @@ class ObjectItem : public QGraphicsItem
   private:
     DesignScene *Scene() const;
     double HandleSize() const; // report units that make a handle a few screen pixels wide
+    double UnitsPerPixel() const;
+    QRectF PartRect(const ReportComponent &part) const;
 
     ReportComponent *object_;
     QRectF parentRect_;
     QSizeF size_;
+    QMarginsF painted_;
     Handle resizing_ = None;
     bool moved_ = false;
+    ReportComponent *selectedPart_ = nullptr;
+    bool holdingPart_ = false; // pressed on a part: the drag moves nothing
+    bool hovered_ = false;
 };
 
 class DesignScene : public QGraphicsScene
@@ -97,6 +117,8 @@ class DesignScene : public QGraphicsScene
 
     // The items tell the scene when the operator has moved or resized objects.
     void NotifyGeometryEdited() { emit GeometryEdited(); }
+    // A part of a selected object was chosen: the selection is another object now.
+    void NotifyPartSelected() { emit selectionChanged(); }
 
   signals:
     void GeometryEdited();

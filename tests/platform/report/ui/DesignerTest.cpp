@@ -2,6 +2,7 @@
 #include "LabelReports.h"
 #include "ModalScript.h"
 
+#include "barcode/objects/BarCodeCompositeView.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
@@ -552,6 +553,128 @@ TEST_F(DesignerTest, CopyPasteDuplicateArrangeAndTheOutsideWarning)
     window->MoveSelection(report::MmToUnits(50), 0);
     EXPECT_TRUE(window->StatusText().contains(QStringLiteral("超出标签范围：Memo3")))
         << window->StatusText().toStdString();
+}
+
+// A barcode whose text is wider than its symbol is selected and handled by the box it paints, and the
+// designer shows the text whole.
+TEST_F(DesignerTest, ABarcodeIsHandledByTheBoxItPaints)
+{
+    ReportComponent *object = window->InsertObject(QStringLiteral("TrptBarCodeView"), barcode::bcCodeEAN8,
+                                                   BandRect().topLeft() + QPointF(60, 40));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("TextSup"), QStringLiteral("ISBN 000-0-01234-567-8")));
+    object = report.FindObject(object->name);
+    const QMarginsF painted = object->PaintedMargins();
+    ASSERT_GT(painted.left(), 5);
+    report::ObjectItem *item = window->Scene()->ItemOf(object);
+    ASSERT_NE(item, nullptr);
+    const QRectF rect = item->SceneRect();
+    EXPECT_EQ(item->PaintedRect(), QRectF(QPointF(0, 0), rect.size()).marginsAdded(painted));
+    EXPECT_EQ(item->HandleAt(item->PaintedRect().topLeft()), report::ObjectItem::TopLeft);
+
+    // The text beside the symbol is drawn, not cut at the symbol's edge.
+    window->Scene()->clearSelection();
+    const QRectF beside(rect.left() - painted.left(), rect.top(), painted.left() - 1, rect.height());
+    QImage image(beside.size().toSize() * 4, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        window->Scene()->render(&painter, QRectF(), beside);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 4);
+
+    // A click on the text selects the object.
+    QTest::mouseClick(window->View()->viewport(), Qt::LeftButton, {},
+                      ViewPoint(QPointF(rect.left() - painted.left() / 2, rect.bottom() - 2)));
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{object});
+}
+
+// A composite's parts are chosen with a click and shown in sky blue; a part keeps its place when dragged;
+// the handle over the composite's corner moves the whole composite.
+TEST_F(DesignerTest, CompositePartsAreChosenAndTheHandleMovesTheWhole)
+{
+    using barcode::TrptBarCodeCompositeView;
+    ReportComponent *created =
+        window->InsertObject(TrptBarCodeCompositeView::kClassName, 0, BandRect().topLeft() + QPointF(30, 40));
+    ASSERT_NE(created, nullptr);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarPreset"), 4)); // EAN13 + UPC_Supp5
+    auto *composite = report.FindObjectAs<TrptBarCodeCompositeView>(created->name);
+    ASSERT_NE(composite, nullptr);
+    ASSERT_EQ(composite->BarCount(), 2);
+    ReportComponent *supplement = &composite->Parts()[1]->Component();
+    report::ObjectItem *item = window->Scene()->ItemOf(composite);
+    ASSERT_NE(item, nullptr);
+    const QRectF rect = item->SceneRect();
+    const QRectF supplementRect = supplement->BoundsIn(rect);
+    QWidget *viewport = window->View()->viewport();
+    const double grid = report::MmToUnits(1);
+    const int steps = window->UndoStack().count();
+
+    // A click on the supplement chooses it: the inspector edits it, and it is shown in sky blue.
+    const QPointF onSupplement = supplementRect.center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(onSupplement));
+    QMouseEvent drag(QEvent::MouseMove, ViewPoint(onSupplement + QPointF(6 * grid, 3 * grid)),
+                     viewport->mapToGlobal(ViewPoint(onSupplement)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(onSupplement + QPointF(6 * grid, 3 * grid)));
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{supplement});
+    EXPECT_EQ(window->UndoStack().count(), steps); // the drag moved nothing
+    EXPECT_EQ(item->SceneRect(), rect);
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("Text"), QStringLiteral("90000")));
+    EXPECT_EQ(composite->Parts()[1]->View().GetText(), QStringLiteral("90000"));
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{supplement});
+    const auto skyBlue = [&](const QRectF &area) {
+        const QImage shot =
+            window->View()->grab(QRect(ViewPoint(area.topLeft()), ViewPoint(area.bottomRight()))).toImage();
+        int pixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                pixels += c.blue() > c.red() + 30 && c.green() > c.red() + 10;
+            }
+        return pixels * 1.0 / std::max(1, shot.width() * shot.height());
+    };
+    const QRectF mainRect = composite->Parts()[0]->Component().BoundsIn(rect);
+    EXPECT_GT(skyBlue(supplementRect.adjusted(2, 2, -2, -2)), 0.3);
+    EXPECT_LT(skyBlue(mainRect.adjusted(2, 2, -2, -2)), 0.01);
+
+    // With the mouse over the composite its move handle shows above the corner; dragging it moves the
+    // whole composite and chooses it.
+    QMouseEvent hover(QEvent::MouseMove, ViewPoint(rect.center()),
+                      viewport->mapToGlobal(ViewPoint(rect.center())), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &hover);
+    ASSERT_TRUE(item->MoveHandleShown());
+    const QString folder = qEnvironmentVariable("VORLA_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    window->View()->grab().save(folder + QStringLiteral("/designer_composite.png"));
+    const QPointF handle = item->mapToScene(item->MoveHandleRect().center());
+    EXPECT_LT(handle.y(), rect.top());
+    const double left = composite->left;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(handle));
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, ViewPoint(handle + QPointF(5 * grid * step / 4, 0)),
+                         viewport->mapToGlobal(ViewPoint(handle)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(handle + QPointF(5 * grid, 0)));
+    composite = report.FindObjectAs<TrptBarCodeCompositeView>(created->name);
+    EXPECT_NEAR(composite->left, left + 5 * grid, 1e-6);
+    EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{composite});
+
+    // A chosen part is deleted alone; the composite closes up around the rest.
+    window->Scene()->SelectObjects({supplement});
+    window->DeleteSelection();
+    composite = report.FindObjectAs<TrptBarCodeCompositeView>(created->name);
+    ASSERT_EQ(composite->BarCount(), 1);
+    EXPECT_DOUBLE_EQ(composite->width, composite->Parts()[0]->Component().width);
+    EXPECT_EQ(window->UndoStack().count(), steps + 3);
 }
 
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
