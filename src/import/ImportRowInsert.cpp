@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "records/FailureText.h"
-#include "records/RecordWrites.h"
 
 namespace
 {
@@ -22,9 +21,7 @@ ImportRowWriter::ImportRowWriter() = default;
 
 ImportRowWriter::~ImportRowWriter() = default; // the connection's disconnect rolls an open batch back
 
-QString ImportRowWriter::Insert(const QString &targetTable, const QString &columns, const QString &values,
-                                const QString &duplicateCondition, const QString &codeCaption,
-                                const QString &keyColumn, int autoCode, int numberingRule)
+template <class Write> QString ImportRowWriter::WriteRow(const Write &write)
 {
     try {
         if (!connection_)
@@ -37,11 +34,7 @@ QString ImportRowWriter::Insert(const QString &targetTable, const QString &colum
         db::Savepoint row(*connection_);
         db::Query lookup(*connection_);
         db::Query statement(*connection_);
-        // A condition that is always true stands for "no condition": the whole table is counted.
-        const QString refusal =
-            InsertRecord(*connection_, lookup, statement, targetTable, columns, values,
-                         duplicateCondition.isEmpty() ? QStringLiteral("1=1") : duplicateCondition,
-                         codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
+        const QString refusal = write(lookup, statement);
         if (!refusal.isEmpty())
             return refusal; // the savepoint undoes nothing: nothing was written
         row.Release();
@@ -51,6 +44,28 @@ QString ImportRowWriter::Insert(const QString &targetTable, const QString &colum
         WriteErrorLog(FailureText(failure), logcode::Insert);
         return saveFailed;
     }
+}
+
+QString ImportRowWriter::Insert(const QString &targetTable, const QString &columns, const QString &values,
+                                const QString &duplicateCondition, const QString &codeCaption,
+                                const QString &keyColumn, int autoCode, int numberingRule)
+{
+    return WriteRow([&](db::Query &lookup, db::Query &statement) {
+        // A condition that is always true stands for "no condition": the whole table is counted.
+        return InsertRecord(*connection_, lookup, statement, targetTable, columns, values,
+                            duplicateCondition.isEmpty() ? QStringLiteral("1=1") : duplicateCondition,
+                            codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
+    });
+}
+
+QString ImportRowWriter::Insert(const QString &targetTable, const std::vector<BoundColumn> &columns,
+                                const BoundColumn &duplicate, const QString &codeCaption,
+                                const QString &keyColumn, int autoCode, int numberingRule)
+{
+    return WriteRow([&](db::Query &lookup, db::Query &statement) {
+        return InsertBoundRecord(*connection_, lookup, statement, targetTable, columns, duplicate,
+                                 codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
+    });
 }
 
 bool ImportRowWriter::BatchDue() const

@@ -7,10 +7,13 @@
 // short batches (a quarter of a second, at most 1000 rows): one disk flush per row would make a large
 // import take many minutes. A row counts as stored only once its batch is committed.
 
+#include "records/RecordWrites.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db
 {
@@ -34,6 +37,14 @@ class ImportRowWriter
                    const QString &duplicateCondition, const QString &codeCaption, const QString &keyColumn,
                    int autoCode, int numberingRule);
 
+    // The same for a row of bound values (records/RecordWrites.h, InsertBoundRecord): the duplicate check
+    // compares the code column with `code`; with autoCode above 0 the record number of numberingRule
+    // takes the place of the last column's value. Every row of an import has the same columns, so its
+    // statements are compiled once for the whole run.
+    QString Insert(const QString &targetTable, const std::vector<BoundColumn> &columns,
+                   const BoundColumn &duplicate, const QString &codeCaption, const QString &keyColumn,
+                   int autoCode, int numberingRule);
+
     // The batch has run long enough to be committed.
     bool BatchDue() const;
 
@@ -42,6 +53,10 @@ class ImportRowWriter
     bool Commit();
 
   private:
+    // Runs `write` (InsertRecord or InsertBoundRecord on the batch's connection and two queries) under a
+    // savepoint of its own, with the results and failures of Insert.
+    template <class Write> QString WriteRow(const Write &write);
+
     std::unique_ptr<db::Connection> connection_;
     QElapsedTimer batchAge_;
     int batchRows_ = 0;

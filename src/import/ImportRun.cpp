@@ -19,9 +19,20 @@
 namespace
 {
 
-QString Quoted(const QString &text)
+// A text as the database stores it (no NUL characters: they would end the text in other readers).
+QVariant StoredText(QString text)
 {
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
+    return text.remove(QChar(0));
+}
+
+// A number as its literal would store it: a whole number of up to 15 digits as an integer, else a real
+// of 15 significant digits.
+QVariant StoredNumber(double number)
+{
+    const QString literal = NumberLiteral(number);
+    bool whole = false;
+    const qint64 integer = literal.toLongLong(&whole);
+    return whole ? QVariant(integer) : QVariant(literal.toDouble());
 }
 
 // A record that cannot be stored as it stands; the text is the reason shown after the row number.
@@ -81,18 +92,40 @@ class CategoryKeys
     QHash<QString, std::optional<int>> keys_;
 };
 
+// The start date, time of change and operator a record is stamped with when it is stored, formatted
+// once per second.
+class RecordStamps
+{
+  public:
+    const std::vector<BoundColumn> &Now()
+    {
+        const QDateTime now = os::CurrentSecond();
+        if (stamps_.empty() || now != second_) {
+            second_ = now;
+            stamps_ = {{QStringLiteral("startdate"), os::FormatDate(now.date())},
+                       {QStringLiteral("updatetime"), os::FormatDateTime(now)},
+                       {QStringLiteral("updateop"), StoredText(OperatorName)}};
+        }
+        return stamps_;
+    }
+
+  private:
+    QDateTime second_;
+    std::vector<BoundColumn> stamps_;
+};
+
 struct PreparedRow {
-    QStringList columns;
-    QStringList values;
+    std::vector<BoundColumn> columns;
     QString code;
     bool autoCode = false;
 };
 
 PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping, const ImportRecord &record,
-                       CategoryKeys &categories)
+                       CategoryKeys &categories, RecordStamps &stamps)
 {
     static const sheet::Cell emptyCell;
     PreparedRow row;
+    row.columns.reserve(mapping.size() + 5);
     for (const FieldMapping &field : mapping) {
         if (field.sheetColumn < 0)
             continue;
@@ -108,18 +141,15 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
             const std::optional<double> number = ImportNumber(cell);
             if (!number)
                 refuse(QStringLiteral("不是数字"));
-            row.columns << field.column;
-            row.values << NumberLiteral(*number);
+            row.columns.push_back({field.column, StoredNumber(*number)});
             continue;
         }
         case FieldRule::Date: {
             const std::optional<QString> date = ImportDateText(cell);
             if (!date)
                 refuse(QStringLiteral("不是日期"));
-            if (!date->isEmpty()) {
-                row.columns << field.column;
-                row.values << Quoted(*date);
-            }
+            if (!date->isEmpty())
+                row.columns.push_back({field.column, StoredText(*date)});
             continue;
         }
         default:
@@ -132,39 +162,34 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
         switch (RuleOfColumn(field.column)) {
         case FieldRule::Code:
             row.code = text;
-            if (text.isEmpty()) {
+            if (text.isEmpty())
                 row.autoCode = true;
-            } else {
-                row.columns << field.column;
-                row.values << Quoted(text);
-            }
+            else
+                row.columns.push_back({field.column, StoredText(text)});
             break;
         case FieldRule::Name:
             if (kind == ImportKind::Customers)
                 text = UpperAsciiLetters(text);
-            row.columns << field.column << QStringLiteral("namecode");
-            row.values << Quoted(text) << Quoted(GetPinyinInitials(text));
+            row.columns.push_back({field.column, StoredText(text)});
+            row.columns.push_back({QStringLiteral("namecode"), StoredText(GetPinyinInitials(text))});
             break;
         case FieldRule::Category: {
             const std::optional<int> key = categories.KeyOf(text);
             if (!key)
                 throw RowRefused(FieldLabel(field) + QStringLiteral("不存在：") + text +
                                  QStringLiteral("！"));
-            row.columns << field.column;
-            row.values << QString::number(*key);
+            row.columns.push_back({field.column, *key});
             break;
         }
         default:
-            row.columns << field.column;
-            row.values << Quoted(text);
+            row.columns.push_back({field.column, StoredText(text)});
             break;
         }
     }
-    row.columns << QStringLiteral("startdate") << QStringLiteral("updatetime") << QStringLiteral("updateop");
-    row.values << Quoted(os::FormatDate(os::CurrentDate()))
-               << Quoted(os::FormatDateTime(os::CurrentDateTime())) << Quoted(OperatorName);
+    const std::vector<BoundColumn> &now = stamps.Now();
+    row.columns.insert(row.columns.end(), now.begin(), now.end());
     if (row.autoCode)
-        row.columns << QStringLiteral("tablecode");
+        row.columns.push_back({QStringLiteral("tablecode"), QVariant()}); // the record number goes here
     return row;
 }
 
@@ -227,6 +252,7 @@ ImportSummary RunImport(ImportKind kind, const std::vector<FieldMapping> &mappin
 {
     const ImportKindTable &table = KindTable(kind);
     CategoryKeys categories(table);
+    RecordStamps stamps;
     ImportWriterBatch batch(observer);
     if (observer.started)
         observer.started(int(sheet.records.size()));
@@ -240,11 +266,10 @@ ImportSummary RunImport(ImportKind kind, const std::vector<FieldMapping> &mappin
         }
         QString result;
         try {
-            const PreparedRow row = PrepareRow(kind, mapping, record, categories);
+            const PreparedRow row = PrepareRow(kind, mapping, record, categories, stamps);
             result = batch.writer.Insert(
-                table.targetTable, row.columns.join(QLatin1Char(',')), row.values.join(QLatin1Char(',')),
-                QStringLiteral("tablecode='") + QuoteSqlText(row.code) + QLatin1Char('\''), table.codeCaption,
-                table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
+                table.targetTable, row.columns, {QStringLiteral("tablecode"), StoredText(row.code)},
+                table.codeCaption, table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
         } catch (const RowRefused &refusal) {
             result = refusal.Reason();
         } catch (const std::exception &) {

@@ -81,8 +81,8 @@ void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
         read.SetSql(
             QStringLiteral("select goodsid,texture_name,parea_name,unit_name,brand_name,color_name,"
                            "grade_name,size_name,ingredient_name,standard_name,store_name,company_name "
-                           "from aa_goods where goodsid=") +
-            QString::number(goodsId));
+                           "from aa_goods where goodsid=?"));
+        read.BindInt(1, goodsId);
         read.Open();
         if (read.IsEmpty())
             return;

@@ -6,12 +6,11 @@
 #include "platform/os/DateTimeText.h"
 #include "records/TableKey.h"
 
-std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
+namespace
 {
-    lookup.Close();
-    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods") +
-                  (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
-                  QStringLiteral(" order by goodsid"));
+
+std::vector<ProductRef> ReadProducts(db::Query &lookup)
+{
     lookup.Open();
     std::vector<ProductRef> products;
     db::MemTable &rows = lookup.Data();
@@ -19,6 +18,26 @@ std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &look
         products.push_back(
             {rows.FieldByName(u"goodsid").AsInteger(), rows.FieldByName(u"tablecode").AsString()});
     return products;
+}
+
+} // namespace
+
+std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
+{
+    lookup.Close();
+    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods") +
+                  (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
+                  QStringLiteral(" order by goodsid"));
+    return ReadProducts(lookup);
+}
+
+std::vector<ProductRef> SelectProductsByKey(const QString &keyColumn, qint64 key, db::Query &lookup)
+{
+    lookup.Close();
+    lookup.SetSql(QStringLiteral("select tablecode,goodsid from aa_goods where ") + keyColumn +
+                  QStringLiteral("=? order by goodsid"));
+    lookup.BindInt(1, key);
+    return ReadProducts(lookup);
 }
 
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
@@ -29,7 +48,7 @@ void WriteProductLog(const ProductRef &product, const QString &content, db::Quer
     statement.SetSql(QStringLiteral(
         "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,?,?)"));
     statement.BindText(1, OperatorName);
-    statement.BindText(2, os::FormatDateTime(os::CurrentDateTime()));
+    statement.BindText(2, os::FormatDateTime(os::CurrentSecond()));
     statement.BindText(3, content);
     statement.BindText(4, product.tableCode);
     statement.BindInt(5, product.goodsId);

@@ -17,6 +17,8 @@ struct ProductRef {
 
 // The products a condition selects (goodsid and tablecode), in key order.
 std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup);
+// The products whose keyColumn holds key, the key bound (one compiled statement for every key).
+std::vector<ProductRef> SelectProductsByKey(const QString &keyColumn, qint64 key, db::Query &lookup);
 
 // One xt_log row for the product: op_name the operator, opdate now, opcontent the text ("【新增】产品资料",
 // "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1 (0 for a label

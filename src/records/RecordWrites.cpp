@@ -88,6 +88,23 @@ Outcome DeleteWhere(const QString &table, const QString &condition)
 
 } // namespace
 
+namespace
+{
+
+// What follows every insert: for a product its operation-log row and the dictionaries and customer it
+// names.
+void AfterInsert(db::Connection &connection, db::Query &lookup, db::Query &statement, const QString &table,
+                 const QString &keyColumn, int key)
+{
+    if (table != productTable)
+        return;
+    for (const ProductRef &product : SelectProductsByKey(keyColumn, key, lookup))
+        WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
+    SyncGoodsDictionaries(connection, key);
+}
+
+} // namespace
+
 QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
                      const QString &table, const QString &fields, const QString &values,
                      const QString &duplicateCondition, const QString &label, const QString &keyColumn,
@@ -106,12 +123,46 @@ QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &s
                      keyColumn + QStringLiteral(")values(") + allValues + QLatin1Char(',') +
                      QString::number(key) + QLatin1Char(')'));
     statement.Exec();
-    if (table == productTable) {
-        for (const ProductRef &product :
-             SelectProducts(keyColumn + QLatin1Char('=') + QString::number(key), lookup))
-            WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement);
-        SyncGoodsDictionaries(connection, key);
+    AfterInsert(connection, lookup, statement, table, keyColumn, key);
+    if (newKey != nullptr)
+        *newKey = key;
+    return {};
+}
+
+QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
+                          const QString &table, const std::vector<BoundColumn> &columns,
+                          const BoundColumn &duplicate, const QString &label, const QString &keyColumn,
+                          int numberingRule, int *newKey)
+{
+    if (!duplicate.column.isEmpty()) {
+        lookup.Close();
+        lookup.SetSql(QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") +
+                      table + QStringLiteral(" where ") + duplicate.column + QStringLiteral("=?"));
+        lookup.BindValue(1, duplicate.value);
+        lookup.Open();
+        if (lookup.AsInteger(u"iCnt") > 0)
+            return label + QStringLiteral("重复！");
     }
+
+    const int key = NewTableKey(table, lookup, statement);
+    QString billCode;
+    if (numberingRule > 0)
+        billCode = MakeBillCode(numberingRule, lookup);
+    QStringList names;
+    for (const BoundColumn &column : columns)
+        names << column.column;
+    statement.Close();
+    statement.SetSql(QStringLiteral("insert into ") + table + QLatin1Char('(') +
+                     names.join(QLatin1Char(',')) + QLatin1Char(',') + keyColumn +
+                     QStringLiteral(")values(") + QStringLiteral("?,").repeated(columns.size()) +
+                     QStringLiteral("?)"));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool numbered = numberingRule > 0 && i + 1 == columns.size();
+        statement.BindValue(int(i) + 1, numbered ? QVariant(billCode) : columns[i].value);
+    }
+    statement.BindInt(int(columns.size()) + 1, key);
+    statement.Exec();
+    AfterInsert(connection, lookup, statement, table, keyColumn, key);
     if (newKey != nullptr)
         *newKey = key;
     return {};

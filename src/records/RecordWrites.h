@@ -13,6 +13,9 @@
 #include "base/Outcome.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 namespace db
 {
@@ -39,6 +42,21 @@ QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &s
                      const QString &table, const QString &fields, const QString &values,
                      const QString &duplicateCondition, const QString &label, const QString &keyColumn,
                      int numberingRule, int *newKey = nullptr);
+
+// A column of a bound insert and its value (bound as db::Query::BindValue binds it).
+struct BoundColumn {
+    QString column;
+    QVariant value;
+};
+
+// InsertRecord with the values bound to the statement instead of spliced into its text, so one compiled
+// statement serves every row of the same columns (a large import). The duplicate check counts the rows
+// whose duplicate.column holds duplicate.value (an empty column checks nothing). With a numberingRule
+// above 0 the record number takes the place of the last column's value.
+QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
+                          const QString &table, const std::vector<BoundColumn> &columns,
+                          const BoundColumn &duplicate, const QString &label, const QString &keyColumn,
+                          int numberingRule, int *newKey = nullptr);
 
 // Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
 // Refusals (nothing written):

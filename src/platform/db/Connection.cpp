@@ -13,6 +13,11 @@
 
 namespace db
 {
+namespace
+{
+// Enough for the statements one unit of work cycles through; the one kept longest unused goes first.
+constexpr std::size_t keptStatementLimit = 48;
+} // namespace
 
 Connection::Connection() = default;
 
@@ -74,10 +79,11 @@ void Connection::Disconnect()
         return;
     for (Query *query : queries_)
         query->ReleaseStatement();
+    FinalizeKeptStatements();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
     sqlite3 *db = std::exchange(db_, nullptr);
-    savepointCounter_ = 0;
+    savepointDepth_ = 0;
     if (pool_)
         std::exchange(pool_, nullptr)->Release(db);
     else
@@ -140,6 +146,52 @@ void Connection::Attach(Query *query)
 void Connection::Detach(Query *query)
 {
     std::erase(queries_, query);
+}
+
+sqlite3_stmt *Connection::TakeStatement(const QString &sql)
+{
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(), [&](const KeptStatement &kept) { return kept.sql == sql; });
+    if (found == kept_.end())
+        return nullptr;
+    sqlite3_stmt *statement = found->statement;
+    kept_.erase(found);
+    return statement;
+}
+
+void Connection::KeepStatement(const QString &sql, sqlite3_stmt *statement)
+{
+    if (!statement)
+        return;
+    const bool duplicate =
+        std::any_of(kept_.begin(), kept_.end(), [&](const KeptStatement &kept) { return kept.sql == sql; });
+    if (!db_ || duplicate) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement); // the bound texts belong to the query that lets go
+    if (kept_.size() >= keptStatementLimit) {
+        const auto oldest = std::min_element(
+            kept_.begin(), kept_.end(), [](const auto &a, const auto &b) { return a.lastUse < b.lastUse; });
+        sqlite3_finalize(oldest->statement);
+        kept_.erase(oldest);
+    }
+    kept_.push_back({sql, statement, ++keepClock_});
+}
+
+void Connection::ExecKept(const QString &sql)
+{
+    Query statement(*this);
+    statement.SetSql(sql);
+    statement.Exec();
+}
+
+void Connection::FinalizeKeptStatements()
+{
+    for (const KeptStatement &kept : kept_)
+        sqlite3_finalize(kept.statement);
+    kept_.clear();
 }
 
 } // namespace db

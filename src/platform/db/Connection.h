@@ -2,12 +2,18 @@
 // A worker's own database connection. It takes a physical connection from the pool of a named
 // definition on Connect and gives it back on Disconnect (and on destruction). Never shared
 // between threads; only the pools behind the definitions are.
+//
+// The connection keeps the prepared statements its queries let go of, by statement text, so a text
+// that comes back (a loop of lookups and inserts) is not compiled again. Statements are reset and
+// unbound when kept and finalized when the connection gives its handle back. SQLite compiles a kept
+// statement again by itself when the schema has changed since.
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db
 {
@@ -61,12 +67,27 @@ class Connection
     friend class Savepoint;
     void Attach(Query *query);
     void Detach(Query *query);
+    // A kept statement of that text, now owned by the caller; null when none is kept.
+    sqlite3_stmt *TakeStatement(const QString &sql);
+    // Keeps a statement the caller is done with (or finalizes it when not connected).
+    void KeepStatement(const QString &sql, sqlite3_stmt *statement);
+    void FinalizeKeptStatements();
+    // Runs a statement without results through the kept statements (savepoints, their release).
+    void ExecKept(const QString &sql);
+
+    struct KeptStatement {
+        QString sql;
+        sqlite3_stmt *statement;
+        quint64 lastUse;
+    };
 
     QString definitionName_;
     sqlite3 *db_ = nullptr;
     std::shared_ptr<detail::DefinitionPool> pool_; // null for a file opened directly
     std::vector<Query *> queries_;
-    int savepointCounter_ = 0;
+    int savepointDepth_ = 0; // savepoints open, which names the next one
+    std::vector<KeptStatement> kept_;
+    quint64 keepClock_ = 0;
 };
 
 } // namespace db

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 namespace db
 {
@@ -101,7 +102,10 @@ const QString &Query::Sql() const
 
 void Query::ReleaseStatement()
 {
-    sqlite3_finalize(statement_);
+    if (connection_)
+        connection_->KeepStatement(sql_, statement_);
+    else
+        sqlite3_finalize(statement_);
     statement_ = nullptr;
 }
 
@@ -112,6 +116,9 @@ sqlite3_stmt *Query::Prepared()
     if (!connection_)
         throw Error(QStringLiteral("The query has no connection"));
     sqlite3 *db = connection_->Handle();
+    statement_ = connection_->TakeStatement(sql_);
+    if (statement_)
+        return statement_;
     const QByteArray text = ToSqliteDialect(sql_).toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, &tail);
@@ -123,7 +130,7 @@ sqlite3_stmt *Query::Prepared()
         throw Error(QStringLiteral("The statement is empty"));
     for (; tail && *tail; ++tail) {
         if (*tail != ';' && !QChar::isSpace(uchar(*tail))) {
-            ReleaseStatement();
+            sqlite3_finalize(std::exchange(statement_, nullptr)); // never kept for reuse
             throw Error(QStringLiteral("A query runs one statement; use Connection::ExecSql for several"));
         }
     }
@@ -252,6 +259,9 @@ void Query::OpenInto(MemTable &target)
 {
     target.Close();
     sqlite3_stmt *statement = Prepared();
+    // The columns are read after the first step: a statement compiled before a schema change is
+    // compiled again by that step and may then have other columns.
+    int rc = sqlite3_step(statement);
     const int columns = sqlite3_column_count(statement);
     const auto columnCount = static_cast<size_t>(columns);
     std::vector<FieldDef> fields(columnCount);
@@ -262,8 +272,7 @@ void Query::OpenInto(MemTable &target)
         declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
     }
     target.BeginLoad(std::move(fields));
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         target.LoadRow();
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(statement, c)) {

@@ -1,6 +1,8 @@
 #include "platform/db/Transaction.h"
 
-#include "platform/db/SqliteHandle.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
 
 namespace db
 {
@@ -33,10 +35,12 @@ void Transaction::Rollback()
     connection_.Rollback();
 }
 
+// Named by depth, so the names repeat and their statements are compiled once per connection.
 Savepoint::Savepoint(Connection &connection)
-    : connection_(connection), name_(QStringLiteral("vorla_sp%1").arg(++connection.savepointCounter_))
+    : connection_(connection), name_(QStringLiteral("vorla_sp%1").arg(connection.savepointDepth_ + 1))
 {
-    detail::ExecuteScript(connection_.Handle(), QStringLiteral("savepoint ") + name_);
+    connection_.ExecKept(QStringLiteral("savepoint ") + name_);
+    ++connection_.savepointDepth_;
 }
 
 Savepoint::~Savepoint()
@@ -50,17 +54,23 @@ Savepoint::~Savepoint()
     }
 }
 
-void Savepoint::Release()
+void Savepoint::End()
 {
     open_ = false;
-    detail::ExecuteScript(connection_.Handle(), QStringLiteral("release ") + name_);
+    connection_.savepointDepth_ = std::max(0, connection_.savepointDepth_ - 1);
+}
+
+void Savepoint::Release()
+{
+    End();
+    connection_.ExecKept(QStringLiteral("release ") + name_);
 }
 
 void Savepoint::Rollback()
 {
-    open_ = false;
-    detail::ExecuteScript(connection_.Handle(),
-                          QStringLiteral("rollback to ") + name_ + QStringLiteral("; release ") + name_);
+    End();
+    connection_.ExecKept(QStringLiteral("rollback to ") + name_);
+    connection_.ExecKept(QStringLiteral("release ") + name_);
 }
 
 } // namespace db

@@ -39,6 +39,8 @@ class Savepoint
     void Rollback(); // undoes the step's work and ends the savepoint
 
   private:
+    void End();
+
     Connection &connection_;
     QString name_;
     bool open_ = true;

@@ -21,6 +21,20 @@ QDateTime CurrentDateTime()
     return fixed == kSystemClock ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
 }
 
+QDateTime CurrentSecond()
+{
+    if (ClockIsFixed())
+        return CurrentDateTime();
+    thread_local qint64 cachedSecond = kSystemClock;
+    thread_local QDateTime cached;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000; // no time-zone lookup
+    if (second != cachedSecond) {
+        cached = QDateTime::fromSecsSinceEpoch(second);
+        cachedSecond = second;
+    }
+    return cached;
+}
+
 QDate CurrentDate()
 {
     return CurrentDateTime().date();

@@ -10,6 +10,9 @@ namespace os
 
 QDateTime CurrentDateTime();
 QDate CurrentDate();
+// "Now" to the whole second, for stamps written many times a second (imported records, their log rows):
+// the local time is worked out once per second, as each reading of it checks the time-zone file.
+QDateTime CurrentSecond();
 
 // Pins the clock to `moment` (local time); an invalid moment returns it to the system clock.
 void SetFixedDateTime(const QDateTime &moment);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 using db::FieldType;
 using db::MemTable;
 using db::RowStatus;
@@ -164,6 +166,81 @@ TEST_F(QueryTest, ExecReportsChangedRowsAndReusesThePreparedStatement)
     EXPECT_EQ(update.Exec(), 1);
     update.BindInt(2, 42);
     EXPECT_EQ(update.Exec(), 0);
+}
+
+int LiveStatements(db::Connection &connection)
+{
+    int count = 0;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(connection.Handle(), nullptr); s;
+         s = sqlite3_next_stmt(connection.Handle(), s))
+        ++count;
+    return count;
+}
+
+// Queries of a text the connection has compiled before take its kept statement, without the values an
+// earlier query bound; two queries of one text at once each have a statement of their own.
+TEST_F(QueryTest, KeptStatementsServeLaterQueriesOfTheSameText)
+{
+    const QString byKey = QStringLiteral("select name from aa_unit where unitid=?");
+    for (int key : {1, 2, 3, 1}) {
+        db::Query query(connection_);
+        query.SetSql(byKey);
+        query.BindInt(1, key);
+        query.Open();
+        EXPECT_EQ(query.AsString(u"name"), QStringList({"个", "箱", "it's"})[key - 1]);
+    }
+    EXPECT_EQ(LiveStatements(connection_), 1);
+
+    db::Query unbound(connection_);
+    unbound.SetSql(byKey);
+    unbound.Open();
+    EXPECT_TRUE(unbound.IsEmpty()); // "unitid=null": nothing bound is left over
+
+    db::Query second(connection_);
+    second.SetSql(byKey);
+    second.BindInt(1, 2);
+    unbound.BindInt(1, 1);
+    second.Open();
+    unbound.Open();
+    EXPECT_EQ(second.AsString(u"name"), QStringLiteral("箱"));
+    EXPECT_EQ(unbound.AsString(u"name"), QStringLiteral("个"));
+
+    // Many different texts keep only a bounded number of statements.
+    for (int i = 0; i < 200; ++i) {
+        db::Query query(connection_);
+        query.SetSql(QStringLiteral("select %1 as n").arg(i));
+        query.Open();
+        EXPECT_EQ(query.AsInteger(u"n"), i);
+    }
+    EXPECT_LT(LiveStatements(connection_), 100);
+}
+
+// A kept statement whose table changed shape reads the table as it is now.
+TEST_F(QueryTest, KeptStatementsFollowSchemaChanges)
+{
+    const QString all = QStringLiteral("select * from aa_unit where unitid=1");
+    {
+        db::Query query(connection_);
+        query.SetSql(all);
+        query.Open();
+        EXPECT_EQ(query.Data().FieldCount(), 8);
+    }
+    connection_.ExecSql(QStringLiteral("alter table aa_unit add column remark varchar(20) default 'r'"));
+    {
+        db::Query query(connection_);
+        query.SetSql(all);
+        query.Open();
+        ASSERT_EQ(query.Data().FieldCount(), 9);
+        EXPECT_EQ(query.AsString(u"remark"), QStringLiteral("r"));
+    }
+    connection_.ExecSql(QStringLiteral("drop table aa_unit; create table aa_unit(unitid integer, code text);"
+                                       "insert into aa_unit values(1,'c1')"));
+    db::Query query(connection_);
+    query.SetSql(all);
+    query.Open();
+    ASSERT_EQ(query.Data().FieldCount(), 2);
+    EXPECT_EQ(query.AsString(u"code"), QStringLiteral("c1"));
+    EXPECT_THROW(query.FieldByName(u"name"), db::Error);
 }
 
 TEST_F(QueryTest, SelectTopRunsAsLimit)

@@ -88,13 +88,18 @@ TEST_F(TransactionTest, FailedSavepointKeepsTheEnclosingWork)
             connection_.ExecSql(QStringLiteral("insert into t values(5)"));
             inner.Rollback();
         }
+        {
+            db::Savepoint again(connection_); // takes the name the rolled-back one had
+            connection_.ExecSql(QStringLiteral("insert into t values(6)"));
+            again.Release();
+        }
         step.Release();
     }
     transaction.Commit();
     db::Query query(connection_);
     query.SetSql(QStringLiteral("select group_concat(x) as xs from (select x from t order by x)"));
     query.Open();
-    EXPECT_EQ(query.AsString(u"xs"), QStringLiteral("1,4"));
+    EXPECT_EQ(query.AsString(u"xs"), QStringLiteral("1,4,6"));
 }
 
 TEST_F(TransactionTest, CommitWithoutTransactionIsAnError)

@@ -20,6 +20,21 @@ TEST(Clock, FixedMomentIsReportedAndScopeRestoresTheSystemClock)
     EXPECT_LE(qAbs(os::CurrentDateTime().secsTo(QDateTime::currentDateTime())), 5);
 }
 
+TEST(Clock, CurrentSecondIsTheLocalTimeToTheSecondAndFollowsAFixedClock)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime second = os::CurrentSecond();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_EQ(second.time().msec(), 0);
+    EXPECT_EQ(second.timeSpec(), Qt::LocalTime);
+    EXPECT_GE(second, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(second, after);
+
+    const QDateTime moment(QDate(2024, 12, 31), QTime(23, 59, 59));
+    os::ScopedFixedClock fixed(moment);
+    EXPECT_EQ(os::CurrentSecond(), moment);
+}
+
 TEST(PasswordHash, HashRoundTripsAndIsSaltedArgon2id)
 {
     const QString password = QStringLiteral("密码 O'Brien 123");
