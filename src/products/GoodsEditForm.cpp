@@ -7,7 +7,7 @@
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
 #include "common/LabelCaptions.h"
-#include "common/LayoutRows.h"
+#include "settings/GridLayoutStore.h"
 #include "common/RightCodes.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
@@ -38,7 +38,6 @@
 namespace
 {
 
-const QString GoodsGridName = QStringLiteral("产品目录主项");
 const QDate EmptyDate(1900, 1, 1);
 
 QString TrimmedText(const QString &text)

@@ -1,6 +1,6 @@
 #include "products/GoodsListColumns.h"
 
-#include "common/LayoutRows.h"
+#include "settings/GridLayoutStore.h"
 #include "platform/db/MemTable.h"
 #include "products/GoodsNumberFormats.h"
 

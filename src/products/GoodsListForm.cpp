@@ -5,7 +5,7 @@
 #include "common/CategoryTree.h"
 #include "common/FailedRowsDialog.h"
 #include "common/LabelCaptions.h"
-#include "common/LayoutRows.h"
+#include "settings/GridLayoutStore.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PatchEdit.h"
@@ -44,7 +44,6 @@
 namespace
 {
 
-const QString GoodsGridName = QStringLiteral("产品目录主项");
 
 QToolButton *CommandButton(QWidget *parent, const char *name, const char *text)
 {
