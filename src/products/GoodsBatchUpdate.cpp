@@ -19,7 +19,8 @@ const std::vector<GoodsBatchItem> &GoodsBatchItems()
 
 QString BuildBatchSetText(const GoodsBatchChoice &choice, const QDateTime &now, const QString &operatorName)
 {
-    const QString stamps = QStringLiteral(",updatetime='") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+    const QString stamps = QStringLiteral(",updatetime='") +
+                           now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                            QStringLiteral("',updateop='") + QuoteSqlText(operatorName) + QLatin1Char('\'');
     if (choice.kind >= 0 && choice.kind <= 10)
         return choice.nameField + QStringLiteral("='") + QuoteSqlText(choice.nameValue) + QLatin1Char('\'') +
@@ -37,11 +38,12 @@ QString BatchUpdateGoods(const std::vector<GoodsBatchRow> &rows, const QString &
     try {
         for (const GoodsBatchRow &row : rows) {
             const QString key = QStringLiteral("goodsid=") + QString::number(row.goodsId);
-            const Outcome result = UpdateRecordList(QStringLiteral("aa_goods"), setText, key,
-                                                    QStringLiteral("goodsid=0"), key,
-                                                    QStringLiteral("goodsid"), QString());
+            const Outcome result =
+                UpdateRecordList(QStringLiteral("aa_goods"), setText, key, QStringLiteral("goodsid=0"), key,
+                                 QStringLiteral("goodsid"), QString());
             if (!result) {
-                failures += QStringLiteral("序号：%1：").arg(row.number) + result.error + QStringLiteral("\r\n");
+                failures +=
+                    QStringLiteral("序号：%1：").arg(row.number) + result.error + QStringLiteral("\r\n");
                 continue;
             }
             if (updated)

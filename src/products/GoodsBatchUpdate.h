@@ -31,7 +31,7 @@ struct GoodsBatchChoice {
 QString BuildBatchSetText(const GoodsBatchChoice &choice, const QDateTime &now, const QString &operatorName);
 
 struct GoodsBatchRow {
-    int number;  // the grid row's position from 1
+    int number; // the grid row's position from 1
     int goodsId;
 };
 

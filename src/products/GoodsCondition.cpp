@@ -18,16 +18,29 @@ QString NameOrInitials(const QString &pattern)
            Contains("a.namecode", pattern) + QLatin1Char(')');
 }
 
-constexpr const char *SimpleColumns[GoodsTextConditionCount] = {
-    "a.tablecode",    "",             "a.goodsmodal", "a.providerno", "a.texture_name",
-    "a.parea_name",   "a.unit_name",  "a.brand_name", "a.color_name", "a.company_name",
-    "a.pdays",        "a.store_name", "a.barcode",    "a.remark",     ""};
+constexpr const char *SimpleColumns[GoodsTextConditionCount] = {"a.tablecode",
+                                                                "",
+                                                                "a.goodsmodal",
+                                                                "a.providerno",
+                                                                "a.texture_name",
+                                                                "a.parea_name",
+                                                                "a.unit_name",
+                                                                "a.brand_name",
+                                                                "a.color_name",
+                                                                "a.company_name",
+                                                                "a.pdays",
+                                                                "a.store_name",
+                                                                "a.barcode",
+                                                                "a.remark",
+                                                                ""};
 
 QString FuzzyGroup(const QString &p)
 {
-    QString group = QStringLiteral("(") + Contains("a.tablecode", p) + QStringLiteral(" or ") + NameOrInitials(p);
-    for (const char *column : {"a.goodsmodal", "a.providerno", "a.texture_name", "a.parea_name", "a.unit_name",
-                               "a.brand_name", "a.color_name", "a.company_name", "a.barcode", "a.remark"})
+    QString group =
+        QStringLiteral("(") + Contains("a.tablecode", p) + QStringLiteral(" or ") + NameOrInitials(p);
+    for (const char *column :
+         {"a.goodsmodal", "a.providerno", "a.texture_name", "a.parea_name", "a.unit_name", "a.brand_name",
+          "a.color_name", "a.company_name", "a.barcode", "a.remark"})
         group += QStringLiteral(" or ") + Contains(column, p);
     return group + QLatin1Char(')');
 }
@@ -55,8 +68,12 @@ QString BuildGoodsCondition(const GoodsConditionInput &input)
     }
     if (input.useFlag == 0 || input.useFlag == 1)
         where += QStringLiteral(" and a.useflag=%1").arg(input.useFlag);
+    // The category's subtree as the set of its categories' keys: the product index then finds the
+    // products, instead of a walk over every product to its category.
     if (!input.levelCode.isEmpty())
-        where += QStringLiteral(" and b.levelcode like '") + QuoteSqlLike(input.levelCode) +
-                 QStringLiteral("%'") + QLatin1String(SqlLikeEscape);
+        where += QStringLiteral(
+                     " and a.goodstypeid in (select goodstypeid from aa_goodstype where levelcode like '") +
+                 QuoteSqlLike(input.levelCode) + QStringLiteral("%'") + QLatin1String(SqlLikeEscape) +
+                 QLatin1Char(')');
     return where;
 }

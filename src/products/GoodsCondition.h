@@ -33,13 +33,14 @@ struct GoodsConditionInput {
     QDate dateFrom, dateTo;
     std::array<bool, GoodsTextConditionCount> ticked{};
     std::array<QString, GoodsTextConditionCount> texts;
-    int useFlag = 0;     // -1 every product, 0 in use, 1 stopped
-    QString levelCode;   // the selected category's level code; empty for the root or no selection
+    int useFlag = 0;   // -1 every product, 0 in use, 1 stopped
+    QString levelCode; // the selected category's level code; empty for the root or no selection
 };
 
 // "1=1" followed by one " and ..." part per condition that holds: a ticked text condition with a text
 // (contains, the text matched literally: quotes, "%" and "_" included), the update-day range (both
-// days included), the use flag, and the category subtree (level code prefix).
+// days included), the use flag, and the category subtree (the categories whose level code starts with
+// the selected one's).
 QString BuildGoodsCondition(const GoodsConditionInput &input);
 
 // The calendar day of a product's update time as 'yyyy-mm-dd' text; the schema indexes this expression.

@@ -7,7 +7,6 @@
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
 #include "common/LabelCaptions.h"
-#include "settings/GridLayoutStore.h"
 #include "common/RightCodes.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
@@ -17,6 +16,7 @@
 #include "products/GoodsNumberFormats.h"
 #include "products/GoodsSaveSql.h"
 #include "records/RecordQuery.h"
+#include "settings/GridLayoutStore.h"
 #include "startup/DataModule.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
@@ -274,8 +274,8 @@ void TFrm_AA_GoodsEdit1::BuildBasicPage(QWidget *panel)
     Box_Goodstype = MakePopupBox(panel, QStringLiteral("Box_Goodstype"));
     grid.Add(QStringLiteral("类别："), Box_Goodstype);
     const std::pair<TPopupEdit **, const char *> dictionaryBoxes[] = {
-        {&Box_Texture, "材质："}, {&Box_Parea, "产地："},    {&Box_Unit, "单位："},
-        {&Box_Brand, "品牌："},   {&Box_Color, "颜色："},    {&Box_Grade, "等级："},
+        {&Box_Texture, "材质："}, {&Box_Parea, "产地："},      {&Box_Unit, "单位："},
+        {&Box_Brand, "品牌："},   {&Box_Color, "颜色："},      {&Box_Grade, "等级："},
         {&Box_Size, "尺码："},    {&Box_Ingredient, "成分："}, {&Box_Standard, "标准："}};
     static const char *boxNames[] = {"Box_Texture", "Box_Parea", "Box_Unit",       "Box_Brand",   "Box_Color",
                                      "Box_Grade",   "Box_Size",  "Box_Ingredient", "Box_Standard"};
@@ -291,7 +291,8 @@ void TFrm_AA_GoodsEdit1::BuildBasicPage(QWidget *panel)
     grid.Add(QStringLiteral("保质期："), Edit6);
     grid.Add(QStringLiteral("批号："), Edit13);
     grid.Add(QStringLiteral("生产日期："), Date_Pdate);
-    const QString quantity = FormatForDecimals(0), price = FormatForDecimals(1), weight = FormatForDecimals(6);
+    const QString quantity = FormatForDecimals(0), price = FormatForDecimals(1),
+                  weight = FormatForDecimals(6);
     Edit14 = MakeNumberEdit(panel, QStringLiteral("Edit14"), quantity);
     Edit15 = MakeNumberEdit(panel, QStringLiteral("Edit15"), quantity);
     Edit16 = MakeNumberEdit(panel, QStringLiteral("Edit16"), quantity);
@@ -354,7 +355,9 @@ void TFrm_AA_GoodsEdit1::BuildCustomPage(QWidget *panel)
     }
     for (int i = 0; i < 6; ++i) {
         Edit_F[i] = MakeNumberEdit(panel, QStringLiteral("Edit_F%1").arg(i + 1),
-                                   FormatForDecimals(i < 2 ? 0 : i < 4 ? 1 : 6));
+                                   FormatForDecimals(i < 2   ? 0
+                                                     : i < 4 ? 1
+                                                             : 6));
         grid.Add(QStringLiteral("数字型%1：").arg(i + 1), Edit_F[i]);
     }
     for (int i = 0; i < 3; ++i) {
@@ -407,8 +410,8 @@ void TFrm_AA_GoodsEdit1::BuildPopups()
     Frm_AA_OneQuery1 = new TFrm_AA_OneQuery(PL_OneQuery);
     Frm_AA_OneQuery1->setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
     const std::pair<TPopupEdit *, const char *> dictionaries[] = {
-        {Box_Texture, "aa_texture"}, {Box_Parea, "aa_parea"}, {Box_Unit, "aa_unit"},
-        {Box_Brand, "aa_brand"},     {Box_Color, "aa_color"}, {Box_Grade, "aa_grade"},
+        {Box_Texture, "aa_texture"}, {Box_Parea, "aa_parea"},           {Box_Unit, "aa_unit"},
+        {Box_Brand, "aa_brand"},     {Box_Color, "aa_color"},           {Box_Grade, "aa_grade"},
         {Box_Size, "aa_size"},       {Box_Ingredient, "aa_ingredient"}, {Box_Standard, "aa_standard"},
         {Box_Store, "aa_store"}};
     for (const auto &[box, table] : dictionaries) {
@@ -449,10 +452,10 @@ void TFrm_AA_GoodsEdit1::ChainEnterKeys()
         PageControl1->setCurrentIndex(0);
         Edit5->setFocus();
     });
-    chain({Edit5, Box_Goodstype, Box_Texture, Box_Parea, Box_Unit, Box_Brand, Box_Color, Box_Grade, Box_Size,
-           Box_Ingredient, Box_Standard, Box_Company, Edit6, Edit13, Date_Pdate, Edit14, Edit15, Edit16,
-           Box_Store, Edit8, Edit9, Edit10, Edit11, Edit12, Edit17, Edit18, Edit7, Box_QC1, Box_QC2, Edit19,
-           Memo1});
+    chain({Edit5,    Box_Goodstype,  Box_Texture,  Box_Parea,   Box_Unit, Box_Brand, Box_Color,  Box_Grade,
+           Box_Size, Box_Ingredient, Box_Standard, Box_Company, Edit6,    Edit13,    Date_Pdate, Edit14,
+           Edit15,   Edit16,         Box_Store,    Edit8,       Edit9,    Edit10,    Edit11,     Edit12,
+           Edit17,   Edit18,         Edit7,        Box_QC1,     Box_QC2,  Edit19,    Memo1});
     std::vector<QWidget *> custom(Edit_S.begin(), Edit_S.end());
     custom.insert(custom.end(), Edit_F.begin(), Edit_F.end());
     custom.insert(custom.end(), Edit_D.begin(), Edit_D.end());
@@ -545,9 +548,9 @@ void TFrm_AA_GoodsEdit1::LoadGoodsRecord(int loadFlag)
         Edit5->setText(text("providerno"));
         Box_Goodstype->Tag = static_cast<int>(number(QStringLiteral("goodstypeid")));
         Box_Goodstype->SetText(text("by_goodstype"));
-        const char *columns[] = {"texture_name", "parea_name",      "unit_name",     "brand_name", "color_name",
-                                 "grade_name",   "size_name",       "ingredient_name", "standard_name",
-                                 "store_name"};
+        const char *columns[] = {"texture_name",  "parea_name", "unit_name", "brand_name",
+                                 "color_name",    "grade_name", "size_name", "ingredient_name",
+                                 "standard_name", "store_name"};
         for (size_t i = 0; i < std::size(dictionaryBoxes); ++i)
             dictionaryBoxes[i]->SetText(text(columns[i]));
         Box_Company->SetText(text("company_name"));
@@ -555,9 +558,9 @@ void TFrm_AA_GoodsEdit1::LoadGoodsRecord(int loadFlag)
         Edit13->setText(text("batchno"));
         date(Date_Pdate, "pdate");
         const std::pair<TGoodsNumberEdit *, const char *> numbers[] = {
-            {Edit14, "length"},   {Edit15, "width"},    {Edit16, "height"}, {Edit8, "maxstock"},
-            {Edit9, "minstock"},  {Edit10, "inprice"},  {Edit11, "outprice"}, {Edit12, "costprice"},
-            {Edit17, "qty"},      {Edit18, "weight"},   {Edit19, "printcnt"}};
+            {Edit14, "length"},  {Edit15, "width"},   {Edit16, "height"},   {Edit8, "maxstock"},
+            {Edit9, "minstock"}, {Edit10, "inprice"}, {Edit11, "outprice"}, {Edit12, "costprice"},
+            {Edit17, "qty"},     {Edit18, "weight"},  {Edit19, "printcnt"}};
         for (const auto &[edit, column] : numbers)
             edit->SetValue(number(QString::fromLatin1(column)));
         Edit7->setText(text("barcode"));
@@ -591,7 +594,8 @@ void TFrm_AA_GoodsEdit1::LoadGoodsRecord(int loadFlag)
     SetGoodsDate(Date_Pdate, QDate());
     for (QDateEdit *edit : Edit_D)
         SetGoodsDate(edit, QDate());
-    for (TGoodsNumberEdit *edit : {Edit14, Edit15, Edit16, Edit8, Edit9, Edit10, Edit11, Edit12, Edit17, Edit18})
+    for (TGoodsNumberEdit *edit :
+         {Edit14, Edit15, Edit16, Edit8, Edit9, Edit10, Edit11, Edit12, Edit17, Edit18})
         edit->SetValue(0);
     Edit19->SetValue(1);
     CheckBox1->setChecked(false);
@@ -614,7 +618,8 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
         move(parentWidget()->window()->geometry().center() - rect().center());
     BitBtn1->setEnabled(HasRight(QStringLiteral("0100803")));
     BitBtn2->setEnabled(HasRight(QStringLiteral("0100804")));
-    StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"), AID_Tree);
+    StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+                          AID_Tree);
     GoodsId = 0;
     if (EditMode == 1 && TargetGridView != nullptr) {
         const int row = TargetGridView->currentIndex().isValid() ? TargetGridView->currentIndex().row() : 0;
@@ -639,7 +644,8 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
             static_cast<TFrm_AA_GoodsEdit1 *>(dialog)->LoadGoodsRecord(loadFlag);
         };
         RunEditDialogLoad(load);
-        QueueSync(self, [](QWidget *dialog) { emit static_cast<TFrm_AA_GoodsEdit1 *>(dialog)->RecordShown(); });
+        QueueSync(self,
+                  [](QWidget *dialog) { emit static_cast<TFrm_AA_GoodsEdit1 *>(dialog)->RecordShown(); });
     });
     // The field captions follow the names the operator gave the product list's columns.
     StartLoaderThread([self] {
@@ -710,9 +716,10 @@ void TFrm_AA_GoodsEdit1::SaveGoods()
     GoodsFields fields = ReadFields();
     ClampGoodsNumbers(fields);
     const std::pair<TGoodsNumberEdit *, double> limited[] = {
-        {Edit8, fields.maxstock}, {Edit9, fields.minstock}, {Edit10, fields.inprice}, {Edit11, fields.outprice},
-        {Edit12, fields.costprice}, {Edit14, fields.length}, {Edit15, fields.width}, {Edit16, fields.height},
-        {Edit17, fields.qty},       {Edit18, fields.weight}, {Edit19, fields.printcnt}};
+        {Edit8, fields.maxstock},  {Edit9, fields.minstock},   {Edit10, fields.inprice},
+        {Edit11, fields.outprice}, {Edit12, fields.costprice}, {Edit14, fields.length},
+        {Edit15, fields.width},    {Edit16, fields.height},    {Edit17, fields.qty},
+        {Edit18, fields.weight},   {Edit19, fields.printcnt}};
     for (const auto &[edit, value] : limited)
         edit->SetValue(value);
 

@@ -52,7 +52,6 @@ class TGoodsNumberEdit : public QLineEdit
     QString format_;
 };
 
-
 class TFrm_AA_GoodsEdit1 : public QDialog
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "products/GoodsListColumns.h"
 
-#include "settings/GridLayoutStore.h"
 #include "platform/db/MemTable.h"
 #include "products/GoodsNumberFormats.h"
+#include "settings/GridLayoutStore.h"
 
 std::vector<ui::GridColumnSpec> GoodsColumnsFromLayout(const db::MemTable &layout)
 {
@@ -24,7 +24,7 @@ CellEmphasis GoodsCellEmphasis(const QString &fieldName, const QString &valueTex
     static const QStringList emphasised = {QStringLiteral("qty"), QStringLiteral("price"),
                                            QStringLiteral("costprice"), QStringLiteral("amt")};
     static const QStringList zeroGrey = {
-        QStringLiteral("maxstock"), QStringLiteral("minstock"), QStringLiteral("inprice"),
+        QStringLiteral("maxstock"), QStringLiteral("minstock"),  QStringLiteral("inprice"),
         QStringLiteral("outprice"), QStringLiteral("costprice"), QStringLiteral("length"),
         QStringLiteral("width"),    QStringLiteral("height"),    QStringLiteral("qty"),
         QStringLiteral("weight"),   QStringLiteral("printcnt")};

@@ -5,7 +5,6 @@
 #include "common/CategoryTree.h"
 #include "common/FailedRowsDialog.h"
 #include "common/LabelCaptions.h"
-#include "settings/GridLayoutStore.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PatchEdit.h"
@@ -19,6 +18,7 @@
 #include "products/GoodsEditForm.h"
 #include "products/GoodsListColumns.h"
 #include "products/GoodsListLayout.h"
+#include "settings/GridLayoutStore.h"
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
@@ -43,7 +43,6 @@
 
 namespace
 {
-
 
 QToolButton *CommandButton(QWidget *parent, const char *name, const char *text)
 {
@@ -86,12 +85,14 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget *parent) : TListForm(parent)
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (Clt_DM1 != nullptr)
         ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
-    cxGDBTV_M->SetCustomDrawCell([](const QString &field, const QVariant &value, QFont &font, QColor &colour) {
-        const CellEmphasis emphasis = GoodsCellEmphasis(field, value.isNull() ? QString() : db::ValueAsString(value));
-        if (emphasis.bold)
-            font.setBold(true);
-        colour = emphasis.colour;
-    });
+    cxGDBTV_M->SetCustomDrawCell(
+        [](const QString &field, const QVariant &value, QFont &font, QColor &colour) {
+            const CellEmphasis emphasis =
+                GoodsCellEmphasis(field, value.isNull() ? QString() : db::ValueAsString(value));
+            if (emphasis.bold)
+                font.setBold(true);
+            colour = emphasis.colour;
+        });
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_AA_GoodsList::SpBtEditClick);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -172,7 +173,8 @@ void TFrm_AA_GoodsList::BuildSide()
     Box_UseFlag->setObjectName(QStringLiteral("Box_UseFlag"));
 
     // Tick box, caption, value; the date range takes two rows.
-    const auto fill = [](QWidget *panel, const std::vector<std::tuple<QCheckBox *, const char *, QWidget *>> &rows) {
+    const auto fill = [](QWidget *panel,
+                         const std::vector<std::tuple<QCheckBox *, const char *, QWidget *>> &rows) {
         auto *grid = new QGridLayout(panel);
         int row = 0;
         for (const auto &[tick, caption, value] : rows) {
@@ -192,17 +194,26 @@ void TFrm_AA_GoodsList::BuildSide()
     datesLayout->setContentsMargins(0, 0, 0, 0);
     datesLayout->addWidget(DateTimePicker1);
     datesLayout->addWidget(DateTimePicker2);
-    fill(GridPanel1, {{CheckBox[0], "更新时间：", dates},  {CheckBox[1], "产品编号：", Edit5},
-                      {CheckBox[2], "产品名称：", Edit2},  {CheckBox[3], "规格型号：", Edit3},
-                      {CheckBox[4], "原厂编号：", Edit4},  {CheckBox[5], "材质：", Box_Texture},
-                      {CheckBox[6], "产地：", Box_Parea},  {CheckBox[7], "单位：", Box_Unit},
-                      {CheckBox[8], "品牌：", Box_Brand},  {CheckBox[9], "颜色：", Box_Color},
-                      {CheckBox[10], "客户名称：", Box_Company}, {CheckBox[11], "保质期：", Edit6},
+    fill(GridPanel1, {{CheckBox[0], "更新时间：", dates},
+                      {CheckBox[1], "产品编号：", Edit5},
+                      {CheckBox[2], "产品名称：", Edit2},
+                      {CheckBox[3], "规格型号：", Edit3},
+                      {CheckBox[4], "原厂编号：", Edit4},
+                      {CheckBox[5], "材质：", Box_Texture},
+                      {CheckBox[6], "产地：", Box_Parea},
+                      {CheckBox[7], "单位：", Box_Unit},
+                      {CheckBox[8], "品牌：", Box_Brand},
+                      {CheckBox[9], "颜色：", Box_Color},
+                      {CheckBox[10], "客户名称：", Box_Company},
+                      {CheckBox[11], "保质期：", Edit6},
                       {CheckBox[12], "默认仓库：", Box_Store}});
-    fill(GridPanel2, {{CheckBox[13], "条码：", Edit7}, {CheckBox[14], "备注：", Edit8},
-                      {CheckBox[15], "模糊查询：", Edit9}, {CheckBox[16], "停用标志：", Box_UseFlag}});
+    fill(GridPanel2, {{CheckBox[13], "条码：", Edit7},
+                      {CheckBox[14], "备注：", Edit8},
+                      {CheckBox[15], "模糊查询：", Edit9},
+                      {CheckBox[16], "停用标志：", Box_UseFlag}});
     // The fuzzy search keeps its caption whatever the layout says.
-    GridPanel2->findChild<QLabel *>(QStringLiteral("LB_CheckBox16"))->setObjectName(QStringLiteral("LB_FixedFlag_Like"));
+    GridPanel2->findChild<QLabel *>(QStringLiteral("LB_CheckBox16"))
+        ->setObjectName(QStringLiteral("LB_FixedFlag_Like"));
     CheckBox[16]->setChecked(true);
     CheckBox[16]->setEnabled(false);
 
@@ -212,9 +223,9 @@ void TFrm_AA_GoodsList::BuildSide()
     oneHost->hide();
     Frm_AA_OneQuery1 = new TFrm_AA_OneQuery(oneHost);
     Frm_AA_OneQuery1->setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
-    const std::pair<TPopupEdit *, const char *> pickers[] = {{Box_Texture, "aa_texture"}, {Box_Parea, "aa_parea"},
-                                                             {Box_Unit, "aa_unit"},       {Box_Brand, "aa_brand"},
-                                                             {Box_Color, "aa_color"},     {Box_Store, "aa_store"}};
+    const std::pair<TPopupEdit *, const char *> pickers[] = {
+        {Box_Texture, "aa_texture"}, {Box_Parea, "aa_parea"}, {Box_Unit, "aa_unit"},
+        {Box_Brand, "aa_brand"},     {Box_Color, "aa_color"}, {Box_Store, "aa_store"}};
     for (const auto &[box, table] : pickers) {
         const QString name = QString::fromLatin1(table);
         Frm_AA_OneQuery1->BindBox(box, name, name.mid(3) + QStringLiteral("id"));
@@ -371,7 +382,8 @@ bool TFrm_AA_GoodsList::eventFilter(QObject *watched, QEvent *event)
 
 void TFrm_AA_GoodsList::ReloadTree()
 {
-    StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"), AID_Tree);
+    StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+                          AID_Tree);
 }
 
 void TFrm_AA_GoodsList::ReloadColumns()
@@ -410,11 +422,14 @@ GoodsConditionInput TFrm_AA_GoodsList::ConditionInput() const
     input.dateFrom = DateTimePicker1->date();
     input.dateTo = DateTimePicker2->date();
     const std::pair<int, QString> texts[] = {
-        {CondCode, Edit5->text()},          {CondName, Edit2->text()},         {CondModel, Edit3->text()},
-        {CondProviderNo, Edit4->text()},    {CondTexture, Box_Texture->Text()}, {CondParea, Box_Parea->Text()},
-        {CondUnit, Box_Unit->Text()},       {CondBrand, Box_Brand->Text()},     {CondColor, Box_Color->Text()},
-        {CondCompany, Box_Company->Text()}, {CondPdays, Edit6->text()},         {CondStore, Box_Store->Text()},
-        {CondBarcode, Edit7->text()},       {CondRemark, Edit8->text()},        {CondFuzzy, Edit9->text()}};
+        {CondCode, Edit5->text()},          {CondName, Edit2->text()},
+        {CondModel, Edit3->text()},         {CondProviderNo, Edit4->text()},
+        {CondTexture, Box_Texture->Text()}, {CondParea, Box_Parea->Text()},
+        {CondUnit, Box_Unit->Text()},       {CondBrand, Box_Brand->Text()},
+        {CondColor, Box_Color->Text()},     {CondCompany, Box_Company->Text()},
+        {CondPdays, Edit6->text()},         {CondStore, Box_Store->Text()},
+        {CondBarcode, Edit7->text()},       {CondRemark, Edit8->text()},
+        {CondFuzzy, Edit9->text()}};
     for (int i = 0; i < GoodsTextConditionCount; ++i) {
         input.ticked[texts[i].first] = CheckBox[i + 1]->isChecked();
         input.texts[texts[i].first] = texts[i].second;
@@ -535,7 +550,8 @@ void TFrm_AA_GoodsList::RunBatch(const GoodsBatchChoice &choice)
             QueueSync(self, [&rows](TFrm_AA_GoodsList *form) {
                 const std::vector<int> selected = form->cxGDBTV_M->SelectedDisplayRows();
                 for (auto row = selected.rbegin(); row != selected.rend(); ++row)
-                    rows.push_back({*row + 1, form->cxGDBTV_M->Value(*row, QStringLiteral("goodsid")).toInt()});
+                    rows.push_back(
+                        {*row + 1, form->cxGDBTV_M->Value(*row, QStringLiteral("goodsid")).toInt()});
             });
             failures = BatchUpdateGoods(rows, setText, [&](int goodsId) {
                 QueueSync(self, [&](TFrm_AA_GoodsList *form) {

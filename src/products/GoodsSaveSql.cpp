@@ -75,7 +75,8 @@ struct UpdateCollector {
         const QString text = DateText(date);
         if (Stored(column).left(10) == text)
             return;
-        items += column + (text.isEmpty() ? QStringLiteral("=null,") : QStringLiteral("=") + Quoted(text) + ',');
+        items +=
+            column + (text.isEmpty() ? QStringLiteral("=null,") : QStringLiteral("=") + Quoted(text) + ',');
     }
 };
 
@@ -201,7 +202,7 @@ QString BuildGoodsSaveSql(int saveAction, int goodsId, const GoodsFields &fields
     const QString duplicate =
         lists.autoNumber ? QString() : QStringLiteral("tablecode=") + Quoted(fields.tablecode);
     return AddRecordAutoCode(edit, QStringLiteral("aa_goods"), lists.columns, lists.values, duplicate,
-                             QStringLiteral("产品编号"), QStringLiteral("goodsid"), lists.autoNumber ? 1 : 0, 1,
-                             GoodsJoinFrom, GoodsJoinFields)
+                             QStringLiteral("产品编号"), QStringLiteral("goodsid"), lists.autoNumber ? 1 : 0,
+                             1, GoodsJoinFrom, GoodsJoinFields)
         .error;
 }

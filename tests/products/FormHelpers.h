@@ -23,7 +23,8 @@ struct ShownList {
         QSignalSpy loaded(&list, &TListForm::PageLoaded);
         list.resize(1200, 700);
         list.show();
-        ok = loaded.wait(15000) && QTest::qWaitFor([this] { return list.TreeView1->topLevelItemCount() > 0; }, 5000);
+        ok = loaded.wait(15000) &&
+             QTest::qWaitFor([this] { return list.TreeView1->topLevelItemCount() > 0; }, 5000);
     }
     bool Load(void (TFrm_AA_GoodsList::*command)())
     {

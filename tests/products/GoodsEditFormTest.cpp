@@ -19,7 +19,8 @@ class GoodsEditFormTest : public ::testing::Test
     {
         ProductFixture::AddCategories();
         ProductFixture::AddProducts(3);
-        ProductFixture::Exec(QStringLiteral("insert into aa_unit(unitid,name,namecode,defaultflag,useflag) values(901,'箱装','P',1,0)"));
+        ProductFixture::Exec(QStringLiteral(
+            "insert into aa_unit(unitid,name,namecode,defaultflag,useflag) values(901,'箱装','P',1,0)"));
         DefaultItemNames[DefaultUnitIndex] = QStringLiteral("箱装");
     }
     ~GoodsEditFormTest() override { WaitForIdleWorkers(); }
@@ -63,10 +64,13 @@ TEST_F(GoodsEditFormTest, NewProductsFromTheListWithThePresetCategory)
     EXPECT_TRUE(script.Done());
 
     EXPECT_EQ(shown.list.cxGDBTV_M->RowCount(), rowsBefore + 2);
-    EXPECT_EQ(shown.Codes().mid(rowsBefore), QStringList({QStringLiteral("CP00004"), QStringLiteral("XB-1")}));
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select tablecode,goodstypeid,inprice,fuserdef1,printcnt,unit_name,"
-                                                   "color_name from aa_goods where goodsid>3 order by goodsid")),
-              QStringList({QStringLiteral("CP00004|2|0|-5|1|箱装|咖啡色"), QStringLiteral("XB-1|2|0|0|1|箱装|")}));
+    EXPECT_EQ(shown.Codes().mid(rowsBefore),
+              QStringList({QStringLiteral("CP00004"), QStringLiteral("XB-1")}));
+    EXPECT_EQ(
+        testsupport::RowTexts(
+            QStringLiteral("select tablecode,goodstypeid,inprice,fuserdef1,printcnt,unit_name,"
+                           "color_name from aa_goods where goodsid>3 order by goodsid")),
+        QStringList({QStringLiteral("CP00004|2|0|-5|1|箱装|咖啡色"), QStringLiteral("XB-1|2|0|0|1|箱装|")}));
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_color"), QStringLiteral("name='咖啡色'")), 1);
 }
 
@@ -101,7 +105,8 @@ TEST_F(GoodsEditFormTest, RequiredFieldsAndRefusedDuplicatesKeepTheDialog)
     editor.Edit3->clear();
     SaveWith(&editor, editor.BitBtn1); // a copy with a new code
     EXPECT_EQ(editor.Edit1->text(), QString());
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select tablecode,name from aa_goods where goodsid>2 order by goodsid")),
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select tablecode,name from aa_goods where goodsid>2 order by goodsid")),
               QStringList({QStringLiteral("CP00003|产品3"), QStringLiteral("CP00004|产品2")}));
     EXPECT_EQ(shown.Codes().last(), QStringLiteral("CP00004"));
 }
@@ -127,7 +132,8 @@ TEST_F(GoodsEditFormTest, EditWritesTheChangesBackIntoTheListRow)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(shown.list.cxGDBTV_M->Value(0, QStringLiteral("name")).toString(), QStringLiteral("产品一号"));
     EXPECT_EQ(shown.list.cxGDBTV_M->Value(0, QStringLiteral("by_goodstype")).toString(), QString());
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select name,ifnull(goodstypeid,'null'),qty from aa_goods where goodsid=1")),
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select name,ifnull(goodstypeid,'null'),qty from aa_goods where goodsid=1")),
               QStringList({QStringLiteral("产品一号|null|0")}));
 }
 

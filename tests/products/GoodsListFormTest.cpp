@@ -95,22 +95,28 @@ TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
          },
          1},
         {"ticked, but empty", [&] { list.Edit2->clear(); }, 40},
-        {"code contains", [&] {
+        {"code contains",
+         [&] {
              list.CheckBox[2]->setChecked(false);
              list.CheckBox[1]->setChecked(true);
              list.Edit5->setText(QStringLiteral("0001"));
-         }, 11},
-        {"update days, both ends included", [&] {
+         },
+         11},
+        {"update days, both ends included",
+         [&] {
              list.CheckBox[1]->setChecked(false);
              list.CheckBox[0]->setChecked(true);
              list.DateTimePicker1->setDate(QDate(2024, 5, 2));
              list.DateTimePicker2->setDate(QDate(2024, 5, 3));
-         }, 4},
-        {"fuzzy", [&] {
+         },
+         4},
+        {"fuzzy",
+         [&] {
              list.CheckBox[0]->setChecked(false);
              list.CheckBox[15]->setChecked(true);
              list.Edit9->setText(QStringLiteral("cp1"));
-         }, 11},
+         },
+         11},
         {"nothing matches", [&] { list.Edit9->setText(QStringLiteral("没有")); }, 0},
     };
     for (const Case &c : cases) {
@@ -132,7 +138,8 @@ TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
 
 TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
 {
-    ProductFixture::Exec(QStringLiteral("insert into aa_color(colorid,name,namecode,defaultflag,useflag) values(901,'湖蓝','LS',0,0)"));
+    ProductFixture::Exec(QStringLiteral(
+        "insert into aa_color(colorid,name,namecode,defaultflag,useflag) values(901,'湖蓝','LS',0,0)"));
     ShownList shown;
     ASSERT_TRUE(shown.ok);
     TFrm_AA_GoodsList &list = shown.list;
@@ -143,7 +150,8 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
     script.Then([](QWidget *widget) {
         auto *dialog = qobject_cast<TFrm_AA_PatchEdit1 *>(widget);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->BoxGoodsFlag->findText(QStringLiteral("湖蓝")) >= 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [dialog] { return dialog->BoxGoodsFlag->findText(QStringLiteral("湖蓝")) >= 0; }, 5000));
         dialog->BoxGoodsFlag->setCurrentIndex(dialog->BoxGoodsFlag->findText(QStringLiteral("湖蓝")));
         dialog->BitBtn2->click();
     });
@@ -152,9 +160,10 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(list.cxGDBTV_M->Value(0, QStringLiteral("color_name")).toString(), QStringLiteral("湖蓝"));
     EXPECT_EQ(list.cxGDBTV_M->Value(1, QStringLiteral("color_name")).toString(), QStringLiteral("红色"));
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select count(*),count(distinct updatetime) from aa_goods where "
-                                                   "color_name='湖蓝' and updateop='管理员'")),
-              QStringList({QStringLiteral("2|1")}));
+    EXPECT_EQ(
+        testsupport::RowTexts(QStringLiteral("select count(*),count(distinct updatetime) from aa_goods where "
+                                             "color_name='湖蓝' and updateop='管理员'")),
+        QStringList({QStringLiteral("2|1")}));
 
     // The category picker's root takes the category away.
     testsupport::ModalScript pick;
@@ -174,8 +183,9 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
 
 TEST_F(GoodsListFormTest, DeleteListsTheProductThatFailed)
 {
-    ProductFixture::Exec(QStringLiteral("create trigger keep_two before delete on aa_goods when old.goodsid=2 "
-                                        "begin select raise(abort,'kept'); end"));
+    ProductFixture::Exec(
+        QStringLiteral("create trigger keep_two before delete on aa_goods when old.goodsid=2 "
+                       "begin select raise(abort,'kept'); end"));
     ShownList shown;
     ASSERT_TRUE(shown.ok);
     TFrm_AA_GoodsList &list = shown.list;
@@ -195,7 +205,8 @@ TEST_F(GoodsListFormTest, DeleteListsTheProductThatFailed)
     EXPECT_TRUE(failures.startsWith(QStringLiteral("序号2："))) << failures.toStdString();
     EXPECT_EQ(shown.Codes().mid(0, 2), QStringList({QStringLiteral("CP00002"), QStringLiteral("CP00004")}));
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), 38);
-    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("opcontent='【删除】产品资料'")), 2);
+    EXPECT_EQ(
+        testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("opcontent='【删除】产品资料'")), 2);
 }
 
 TEST_F(GoodsListFormTest, ExportHistoryAndRights)
@@ -228,7 +239,13 @@ TEST_F(GoodsListFormTest, ExportHistoryAndRights)
         auto *log = qobject_cast<TFrm_Clt_OpLog *>(widget);
         ASSERT_NE(log, nullptr);
         billId = log->BillId;
-        log->close();
+        // It does not close while its rows load.
+        QTest::qWaitFor(
+            [log] {
+                log->reject();
+                return !log->isVisible();
+            },
+            5000);
     });
     list.N5Click();
     EXPECT_EQ(billId, 2);

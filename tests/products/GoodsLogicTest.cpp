@@ -17,10 +17,18 @@ TEST(GoodsNumberFormats, FollowKindPlacesAndSeparator)
         const char *format;
     };
     const Case cases[] = {
-        {0, 2, 1, "#,##0.00"},          {0, 0, 0, "0"},           {0, 4, 0, "0.0000"},
-        {0, 5, 0, "#.####"},            {0, 5, 1, "#,##.####"},   {0, -1, 0, "#.####"},
-        {6, 3, 1, "#,##0.000"},         {1, 10, 0, "0.0000000000"}, {1, 11, 1, "#,##.##########"},
-        {1, 0, 1, "#,##0"},             {2, 3, 1, "0"},           {5, 2, 0, "0"},
+        {0, 2, 1, "#,##0.00"},
+        {0, 0, 0, "0"},
+        {0, 4, 0, "0.0000"},
+        {0, 5, 0, "#.####"},
+        {0, 5, 1, "#,##.####"},
+        {0, -1, 0, "#.####"},
+        {6, 3, 1, "#,##0.000"},
+        {1, 10, 0, "0.0000000000"},
+        {1, 11, 1, "#,##.##########"},
+        {1, 0, 1, "#,##0"},
+        {2, 3, 1, "0"},
+        {5, 2, 0, "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatForDecimalsOf(c.kind, c.places, c.comma), QString::fromUtf8(c.format))
@@ -59,16 +67,19 @@ TEST(GoodsCondition, TickedTextsCategoryAndDatesCombine)
     input.useFlag = -1;
     input.ticked[CondName] = true;
     input.texts[CondName] = QStringLiteral("O'Neil");
-    input.ticked[CondColor] = true; // ticked, but no text: nothing
+    input.ticked[CondColor] = true;                   // ticked, but no text: nothing
     input.texts[CondBarcode] = QStringLiteral("690"); // text, but not ticked: nothing
     input.dateTicked = true;
     input.dateFrom = QDate(2024, 5, 1);
     input.dateTo = QDate(2024, 5, 31);
     input.levelCode = QStringLiteral("0001");
-    EXPECT_EQ(BuildGoodsCondition(input),
-              QStringLiteral("1=1 and substr(a.updatetime,1,10)>='2024-05-01' and substr(a.updatetime,1,10)<='2024-05-31'"
-                             " and (a.name like '%O''Neil%' escape '\\' or a.namecode like '%O''Neil%' escape '\\')"
-                             " and b.levelcode like '0001%' escape '\\'"));
+    EXPECT_EQ(
+        BuildGoodsCondition(input),
+        QStringLiteral(
+            "1=1 and substr(a.updatetime,1,10)>='2024-05-01' and substr(a.updatetime,1,10)<='2024-05-31'"
+            " and (a.name like '%O''Neil%' escape '\\' or a.namecode like '%O''Neil%' escape '\\')"
+            " and a.goodstypeid in (select goodstypeid from aa_goodstype where levelcode like "
+            "'0001%' escape '\\')"));
 }
 
 TEST(GoodsCondition, WildcardsAreSearchedLiterally)
@@ -123,7 +134,8 @@ TEST(GoodsBatchUpdate, SetTexts)
     const QString op = QStringLiteral("O'Brien");
     EXPECT_EQ(BuildBatchSetText({4, "colorid", "color_name", 7, "It's red"}, now, op),
               QStringLiteral("color_name='It''s red'") + stamps);
-    EXPECT_EQ(BuildBatchSetText({100, "printcnt", "", 3, ""}, now, op), QStringLiteral("printcnt=3") + stamps);
+    EXPECT_EQ(BuildBatchSetText({100, "printcnt", "", 3, ""}, now, op),
+              QStringLiteral("printcnt=3") + stamps);
     EXPECT_EQ(BuildBatchSetText({-10, "useflag", "", 1, ""}, now, op), QStringLiteral("useflag=1") + stamps);
     EXPECT_EQ(BuildBatchSetText({-20, "goodstypeid", "by_goodstype", 5, "饮料"}, now, op),
               QStringLiteral("goodstypeid=5") + stamps);

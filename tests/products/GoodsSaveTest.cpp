@@ -23,8 +23,8 @@ GoodsFields Named(const QString &name)
 db::MemTable Loaded(int goodsId)
 {
     db::MemTable table;
-    QueryToMemTable(table, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid asc"), QStringLiteral("goodsid"),
-                    QStringLiteral("goodsid=%1").arg(goodsId));
+    QueryToMemTable(table, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid asc"),
+                    QStringLiteral("goodsid"), QStringLiteral("goodsid=%1").arg(goodsId));
     return table;
 }
 
@@ -44,10 +44,11 @@ TEST_F(GoodsSaveTest, MinimalInsertTakesAnAutomaticCodeAndLogsIt)
     const QString code = edit.FieldByName(u"tablecode").AsString();
     EXPECT_EQ(code, QStringLiteral("CP00001"));
     const int id = edit.FieldByName(u"goodsid").AsInteger();
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodstypeid is null,pdate is null,printcnt,useflag=0,"
-                                                   "startdate is not null from aa_goods where goodsid=%1")
-                                        .arg(id)),
-              QStringList({QStringLiteral("1|1|1|1|1")}));
+    EXPECT_EQ(
+        testsupport::RowTexts(QStringLiteral("select goodstypeid is null,pdate is null,printcnt,useflag=0,"
+                                             "startdate is not null from aa_goods where goodsid=%1")
+                                  .arg(id)),
+        QStringList({QStringLiteral("1|1|1|1|1")}));
     EXPECT_EQ(edit.FieldByName(u"by_goodstype").AsString(), QString());
     EXPECT_EQ(testsupport::RowTexts(
                   QStringLiteral("select billcode,opcontent,logflag from xt_log where billid=%1").arg(id)),
@@ -70,7 +71,8 @@ TEST_F(GoodsSaveTest, TextsKeepQuotesAndMissingDictionaryItemsAreAdded)
     EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select name,tablecode,pdate from aa_goods")),
               QStringList({QStringLiteral("O'Neil's 茶|A'1|2024-03-09")}));
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_texture"), QStringLiteral("name='新材质'")), 1);
-    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_company"), QStringLiteral("name='新客户' and remark='[系统自动新增]'")),
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_company"),
+                                     QStringLiteral("name='新客户' and remark='[系统自动新增]'")),
               1);
 }
 
@@ -97,8 +99,9 @@ TEST_F(GoodsSaveTest, DuplicateCodesAreRefused)
 TEST_F(GoodsSaveTest, UpdateWritesOnlyChangedColumns)
 {
     ProductFixture::AddCategories();
-    ProductFixture::Exec(QStringLiteral("insert into aa_goods(goodsid,tablecode,name,goodstypeid,pdate,qty,printcnt,"
-                                        "useflag) values(7,'P7','旧名',2,'2024-01-02',3,1,0)"));
+    ProductFixture::Exec(
+        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,goodstypeid,pdate,qty,printcnt,"
+                       "useflag) values(7,'P7','旧名',2,'2024-01-02',3,1,0)"));
     db::MemTable loaded = Loaded(7);
     const QDateTime now(QDate(2024, 6, 1), QTime(10, 0, 0));
     GoodsFields fields;
@@ -115,13 +118,15 @@ TEST_F(GoodsSaveTest, UpdateWritesOnlyChangedColumns)
     fields.goodstypeid = 0;
     fields.useflag = true;
     const GoodsUpdateSet update = BuildGoodsUpdateSet(fields, loaded, 7, now, QStringLiteral("管理员"));
-    EXPECT_TRUE(update.setList.startsWith(QStringLiteral("goodstypeid=NULL,pdate=null,remark='备注''一',useflag=1,")))
+    EXPECT_TRUE(
+        update.setList.startsWith(QStringLiteral("goodstypeid=NULL,pdate=null,remark='备注''一',useflag=1,")))
         << update.setList.toStdString();
     EXPECT_TRUE(update.duplicateCondition.isEmpty());
 
     ASSERT_EQ(BuildGoodsSaveSql(2, 7, fields, loaded), QString());
     EXPECT_EQ(loaded.FieldByName(u"by_goodstype").AsString(), QString()); // read back after the save
-    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("billid=7 and opcontent='【修改】产品资料'")),
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"),
+                                     QStringLiteral("billid=7 and opcontent='【修改】产品资料'")),
               1);
 }
 
@@ -139,17 +144,20 @@ TEST_F(GoodsSaveTest, UpdateOfAVanishedProductWritesNothing)
 TEST_F(GoodsSaveTest, BatchUpdateGoesOnAfterAFailure)
 {
     ProductFixture::AddProducts(3);
-    const QString setText =
-        BuildBatchSetText({4, QStringLiteral("colorid"), QStringLiteral("color_name"), 0, QStringLiteral("蓝色")},
-                          QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)), OperatorName);
+    const QString setText = BuildBatchSetText(
+        {4, QStringLiteral("colorid"), QStringLiteral("color_name"), 0, QStringLiteral("蓝色")},
+        QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)), OperatorName);
     std::vector<int> updated;
     const QString failures = BatchUpdateGoods({{3, 3}, {2, 99}, {1, 1}}, setText,
                                               [&](int goodsId) { updated.push_back(goodsId); });
     EXPECT_EQ(failures, QStringLiteral("序号：2：保存失败！该资料不存在！\r\n"));
     EXPECT_EQ(updated, std::vector<int>({3, 1}));
-    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodsid||color_name||updatetime from aa_goods order by goodsid")),
-              QStringList({QStringLiteral("1蓝色2024-06-02 08:00:00"), QStringLiteral("2红色2024-05-03 08:00:00"),
-                           QStringLiteral("3蓝色2024-06-02 08:00:00")}));
+    EXPECT_EQ(
+        testsupport::RowTexts(
+            QStringLiteral("select goodsid||color_name||updatetime from aa_goods order by goodsid")),
+        QStringList({QStringLiteral("1蓝色2024-06-02 08:00:00"), QStringLiteral("2红色2024-05-03 08:00:00"),
+                     QStringLiteral("3蓝色2024-06-02 08:00:00")}));
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_color"), QStringLiteral("name='蓝色'")), 1);
-    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("opcontent='【修改】产品资料'")), 2);
+    EXPECT_EQ(
+        testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("opcontent='【修改】产品资料'")), 2);
 }
