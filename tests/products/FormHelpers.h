@@ -54,8 +54,8 @@ inline testsupport::ModalScript::Step WithEditor(std::function<void(TFrm_AA_Good
     return [inside](QWidget *widget) {
         auto *editor = qobject_cast<TFrm_AA_GoodsEdit1 *>(widget);
         ASSERT_NE(editor, nullptr) << widget->metaObject()->className();
-        QSignalSpy shown(editor, &TFrm_AA_GoodsEdit1::RecordShown);
-        if (!shown.wait(10000)) {
+        // Its load, tree and captions workers have ended (the record may have shown before this step).
+        if (!WaitForIdleWorkers()) {
             ADD_FAILURE() << "the editor's record did not load";
             editor->reject();
             return;
