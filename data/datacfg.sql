@@ -69,6 +69,10 @@ CREATE TABLE aa_goods (
 );
 CREATE UNIQUE INDEX aa_goods_tablecode ON aa_goods (tablecode);
 CREATE INDEX aa_goods_goodstypeid ON aa_goods (goodstypeid);
+-- The product list's conditions: products in use (in key order), their categories, the update day.
+CREATE INDEX aa_goods_useflag ON aa_goods (useflag);
+CREATE INDEX aa_goods_useflag_type ON aa_goods (useflag, goodstypeid);
+CREATE INDEX aa_goods_updateday ON aa_goods (substr(updatetime, 1, 10));
 
 CREATE TABLE aa_goodstype (
     goodstypeid INTEGER PRIMARY KEY,
@@ -79,6 +83,8 @@ CREATE TABLE aa_goodstype (
     levelcode   VARCHAR(100)
 );
 CREATE UNIQUE INDEX aa_goodstype_levelcode ON aa_goodstype (levelcode);
+-- Subtrees are found by a level code prefix (LIKE compares without letter case).
+CREATE INDEX aa_goodstype_levelcode_nocase ON aa_goodstype (levelcode COLLATE NOCASE);
 
 CREATE TABLE aa_companytype (
     companytypeid INTEGER PRIMARY KEY,

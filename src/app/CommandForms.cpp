@@ -6,6 +6,7 @@
 #include "customers/CompanyEdit.h"
 #include "customers/CompanyList.h"
 #include "dictionaries/BaseList.h"
+#include "dictionaries/LookupEditors.h"
 #include "dictionaries/TreeList.h"
 #include "import/ImportWizard.h"
 #include "login/CompanyInfoDialog.h"
@@ -13,6 +14,8 @@
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
 #include "printing/forms/PrintStyleListForm.h"
+#include "products/GoodsEditForm.h"
+#include "products/GoodsListForm.h"
 #include "settings/SettingsCommands.h"
 #include "staff/DepartmentList.h"
 #include "staff/StaffList.h"
@@ -31,6 +34,18 @@ void RegisterCommandForms()
                         [](QWidget *owner) { return new TFrm_Clt_UserChangePWD(owner); });
     RegisterCommandForm(QStringLiteral("B_S_SysLog"),
                         [](QWidget *owner) { return new TFrm_Clt_SysLog(owner); });
+
+    RegisterCommandForm(QStringLiteral("B_B_GoodsList"),
+                        [](QWidget *owner) { return new TFrm_AA_GoodsList(owner); });
+    // A product lookup adds a missing product through the product editor.
+    RegisterLookupEditor(QStringLiteral("aa_goods"), QStringLiteral("0100803"),
+                         [](QWidget *owner, ui::GridView *view, const QString &initialName) -> QDialog * {
+                             auto *editor = new TFrm_AA_GoodsEdit1(owner);
+                             editor->EditMode = 0;
+                             editor->TargetGridView = view;
+                             editor->PresetName = initialName;
+                             return editor;
+                         });
 
     RegisterCommandForm(QStringLiteral("B_B_BaseList"),
                         [](QWidget *owner) { return new TFrm_AA_BaseList(owner); });

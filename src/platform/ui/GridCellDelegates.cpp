@@ -154,6 +154,12 @@ void GridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
         if (styles.selection.text.isValid())
             option->palette.setColor(QPalette::HighlightedText, styles.selection.text);
     }
+    if (const GridView::CustomDrawCell &hook = view_->CustomDrawCellHook()) {
+        QColor colour;
+        hook(spec_.fieldName, index.data(Qt::EditRole), option->font, colour);
+        if (colour.isValid())
+            option->palette.setColor(QPalette::Text, colour);
+    }
     if (IsNumberKind(spec_.kind))
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     if (spec_.kind == GridEditorKind::ImageCombo) {

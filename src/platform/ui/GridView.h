@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
 #include <vector>
 
 namespace ui
@@ -89,6 +90,12 @@ class GridView : public QTableView
     void SetEditable(bool editable);
 
     // ---- looks
+    // Called for every data cell before it is drawn, with the cell's field and stored value: it may
+    // change the font and set a text colour (left invalid: the styles' colour). It must be cheap.
+    using CustomDrawCell =
+        std::function<void(const QString &fieldName, const QVariant &value, QFont &font, QColor &textColour)>;
+    void SetCustomDrawCell(CustomDrawCell hook) { customDrawCell_ = std::move(hook); }
+    const CustomDrawCell &CustomDrawCellHook() const { return customDrawCell_; }
     void SetStyles(const GridViewStyles &styles);
     const GridViewStyles &Styles() const { return styles_; }
     void SetIndicatorWidth(int pixels); // the row-number part; 35 by default
@@ -122,6 +129,7 @@ class GridView : public QTableView
     QHash<QString, std::vector<ImageComboItem>> imageComboItems_; // by lower-case field name
     QHash<QString, QStringList> comboItems_;
     GridViewStyles styles_;
+    CustomDrawCell customDrawCell_;
 };
 
 } // namespace ui

@@ -1,0 +1,168 @@
+// The product editor opened from the product list: new products with automatic codes, edits, copies,
+// required fields, limits, dictionary additions, rights and the pinyin initials.
+
+#include "FormHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class GoodsEditFormTest : public ::testing::Test
+{
+  protected:
+    GoodsEditFormTest()
+    {
+        ProductFixture::AddCategories();
+        ProductFixture::AddProducts(3);
+        ProductFixture::Exec(QStringLiteral(
+            "insert into aa_unit(unitid,name,namecode,defaultflag,useflag) values(901,'箱装','P',1,0)"));
+        DefaultItemNames[DefaultUnitIndex] = QStringLiteral("箱装");
+    }
+    ~GoodsEditFormTest() override { WaitForIdleWorkers(); }
+    ProductFixture fixture;
+};
+
+} // namespace
+
+TEST_F(GoodsEditFormTest, NewProductsFromTheListWithThePresetCategory)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    shown.list.TreeView1->setCurrentItem(shown.Node(QStringLiteral("饮料")));
+    ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::TreeView1Click));
+    const int rowsBefore = shown.list.cxGDBTV_M->RowCount();
+
+    testsupport::ModalScript script;
+    script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
+        EXPECT_EQ(editor->Box_Goodstype->Text(), QStringLiteral("饮料"));
+        EXPECT_EQ(editor->Box_Unit->Text(), QStringLiteral("箱装")); // the dictionary's default
+        EXPECT_EQ(editor->Box_Texture->Text(), QString());
+        EXPECT_EQ(editor->Edit19->Value(), 1);
+        EXPECT_FALSE(editor->LB_UpdateLog->isVisible());
+        editor->Edit1->setText(QStringLiteral("可口可乐"));
+        editor->Edit10->setText(QStringLiteral("-5"));
+        editor->Edit_F[0]->setText(QStringLiteral("-5"));
+        editor->Edit19->setText(QStringLiteral("0"));
+        editor->Box_Color->SetText(QStringLiteral("咖啡色")); // not in the dictionary yet
+        SaveWith(editor, editor->BitBtn1);
+        // Ready for the next product: empty name, the preset category again, print count 1.
+        EXPECT_EQ(editor->Edit1->text(), QString());
+        EXPECT_EQ(editor->Box_Goodstype->Text(), QStringLiteral("饮料"));
+        EXPECT_EQ(editor->Box_Color->Text(), QString());
+        EXPECT_EQ(editor->Edit19->Value(), 1);
+        EXPECT_EQ(editor->EditMode, 0);
+        editor->Edit1->setText(QStringLiteral("雪碧"));
+        editor->Edit3->setText(QStringLiteral("XB-1"));
+        SaveWith(editor, editor->BitBtn2); // stores and closes
+    }));
+    shown.list.SpBtAddClick();
+    EXPECT_TRUE(script.Done());
+
+    EXPECT_EQ(shown.list.cxGDBTV_M->RowCount(), rowsBefore + 2);
+    EXPECT_EQ(shown.Codes().mid(rowsBefore),
+              QStringList({QStringLiteral("CP00004"), QStringLiteral("XB-1")}));
+    EXPECT_EQ(
+        testsupport::RowTexts(
+            QStringLiteral("select tablecode,goodstypeid,inprice,fuserdef1,printcnt,unit_name,"
+                           "color_name from aa_goods where goodsid>3 order by goodsid")),
+        QStringList({QStringLiteral("CP00004|2|0|-5|1|箱装|咖啡色"), QStringLiteral("XB-1|2|0|0|1|箱装|")}));
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_color"), QStringLiteral("name='咖啡色'")), 1);
+}
+
+TEST_F(GoodsEditFormTest, RequiredFieldsAndRefusedDuplicatesKeepTheDialog)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    shown.list.cxGDBTV_M->setCurrentIndex(shown.list.cxGDBTV_M->model()->index(1, 0));
+    TFrm_AA_GoodsEdit1 editor(&shown.list);
+    editor.EditMode = 1;
+    editor.TargetGridView = shown.list.cxGDBTV_M;
+    QSignalSpy loaded(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+    editor.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(editor.Edit3->text(), QStringLiteral("CP00002"));
+    EXPECT_TRUE(editor.LB_UpdateLog->text().startsWith(QStringLiteral("管理员最后更新于2024-05-03")));
+
+    testsupport::ModalScript answers;
+    answers.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    editor.Edit1->setText(QStringLiteral("  \t"));
+    editor.BitBtn2Click();
+    editor.Edit1->setText(QStringLiteral("产品2"));
+    editor.Edit3->setText(QStringLiteral(" "));
+    editor.BitBtn2Click();
+    // 保存新增 of the shown product as a copy: refused while it keeps its own code.
+    editor.Edit3->setText(QStringLiteral("CP00002"));
+    SaveWith(&editor, editor.BitBtn1);
+    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("产品名称不能为空，请重新输入！"),
+                                               QStringLiteral("产品编号不能为空，请重新输入！"),
+                                               QStringLiteral("产品编号重复！")}));
+    EXPECT_EQ(editor.Edit1->text(), QStringLiteral("产品2")); // fields kept
+    editor.Edit3->clear();
+    SaveWith(&editor, editor.BitBtn1); // a copy with a new code
+    EXPECT_EQ(editor.Edit1->text(), QString());
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select tablecode,name from aa_goods where goodsid>2 order by goodsid")),
+              QStringList({QStringLiteral("CP00003|产品3"), QStringLiteral("CP00004|产品2")}));
+    EXPECT_EQ(shown.Codes().last(), QStringLiteral("CP00004"));
+}
+
+TEST_F(GoodsEditFormTest, EditWritesTheChangesBackIntoTheListRow)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    shown.list.cxGDBTV_M->setCurrentIndex(shown.list.cxGDBTV_M->model()->index(0, 0));
+    testsupport::ModalScript script;
+    script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
+        EXPECT_EQ(editor->Edit1->text(), QStringLiteral("产品1"));
+        EXPECT_EQ(editor->Box_Goodstype->Text(), QStringLiteral("饮料"));
+        EXPECT_EQ(editor->Edit17->Value(), 1);
+        // Picking the root empties the category.
+        editor->TreeView1->setCurrentItem(editor->TreeView1->topLevelItem(0));
+        editor->PickTreeNode();
+        editor->Edit1->setText(QStringLiteral("产品一号"));
+        editor->Edit17->setText(QStringLiteral("-2"));
+        SaveWith(editor, editor->BitBtn2);
+    }));
+    shown.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown.list.cxGDBTV_M->Value(0, QStringLiteral("name")).toString(), QStringLiteral("产品一号"));
+    EXPECT_EQ(shown.list.cxGDBTV_M->Value(0, QStringLiteral("by_goodstype")).toString(), QString());
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select name,ifnull(goodstypeid,'null'),qty from aa_goods where goodsid=1")),
+              QStringList({QStringLiteral("产品一号|null|0")}));
+}
+
+TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
+{
+    ProductFixture::LoginWithRights(QStringLiteral("0100802"));
+    TFrm_AA_GoodsEdit1 editor(nullptr);
+    QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+    editor.show();
+    ASSERT_TRUE(shown.wait(10000));
+    EXPECT_FALSE(editor.BitBtn1->isEnabled());
+    EXPECT_FALSE(editor.BitBtn2->isEnabled());
+    editor.PageControl1->setCurrentIndex(1);
+    editor.Edit_D[2]->setFocus();
+    QTest::keyClick(editor.Edit_D[2], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(editor.BitBtn3));
+
+    editor.PageControl1->setCurrentIndex(0);
+    editor.Edit1->setFocus();
+    editor.Edit1->setText(QStringLiteral("中国茶叶"));
+    QTest::keyClick(editor.Edit1, Qt::Key_Return); // on to 助记码, which fills with the initials
+    EXPECT_EQ(editor.Edit2->text(), QStringLiteral("ZGCY"));
+    editor.Edit2->setText(QStringLiteral("MY"));
+    editor.Edit1->setFocus();
+    editor.Edit1->setText(QStringLiteral("绿茶"));
+    editor.Edit2->setFocus();
+    EXPECT_EQ(editor.Edit2->text(), QStringLiteral("MY"));
+
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), 3);
+}
