@@ -13,6 +13,7 @@
 #include "login/PasswordChangeDialog.h"
 #include "login/SystemLogForm.h"
 #include "mainwin/Commands.h"
+#include "printing/forms/GoodsLabelPrinting.h"
 #include "printing/forms/PrintStyleListForm.h"
 #include "products/GoodsEditForm.h"
 #include "products/GoodsListForm.h"
@@ -21,8 +22,40 @@
 #include "staff/StaffList.h"
 #include "staff/StaffLookupEditors.h"
 
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+
 using mainwin::RegisterCommandAction;
 using mainwin::RegisterCommandForm;
+
+namespace
+{
+
+// The product list's print button: the style menu under the button, then the selected products' labels;
+// a delivered print raises the shown print counts as it raised the stored ones.
+void ConnectGoodsListPrinting(TFrm_AA_GoodsList *list)
+{
+    QObject::connect(list, &TFrm_AA_GoodsList::PrintRequested, list, [list] {
+        const auto chosen = [list](int styleId) {
+            printing::GoodsLabelPrintRequest request;
+            request.goodsIds = list->SelectedGoodsIds();
+            std::reverse(request.goodsIds.begin(), request.goodsIds.end()); // the last selected first
+            request.styleId = styleId;
+            const std::vector<int> ids = request.goodsIds;
+            printing::PrintSelectedGoods(list, std::move(request),
+                                         [list, ids](const printing::GoodsLabelPrintResult &result) {
+                                             if (result.delivered)
+                                                 list->CountPrintedGoods(ids);
+                                         });
+        };
+        if (printing::FillPrintStyleMenu(list, list->PM_Print, chosen))
+            list->PM_Print->popup(list->SpeedButton19->mapToGlobal(QPoint(0, list->SpeedButton19->height())));
+    });
+}
+
+} // namespace
 
 void RegisterCommandForms()
 {
@@ -35,8 +68,11 @@ void RegisterCommandForms()
     RegisterCommandForm(QStringLiteral("B_S_SysLog"),
                         [](QWidget *owner) { return new TFrm_Clt_SysLog(owner); });
 
-    RegisterCommandForm(QStringLiteral("B_B_GoodsList"),
-                        [](QWidget *owner) { return new TFrm_AA_GoodsList(owner); });
+    RegisterCommandForm(QStringLiteral("B_B_GoodsList"), [](QWidget *owner) {
+        auto *list = new TFrm_AA_GoodsList(owner);
+        ConnectGoodsListPrinting(list);
+        return list;
+    });
     // A product lookup adds a missing product through the product editor.
     RegisterLookupEditor(QStringLiteral("aa_goods"), QStringLiteral("0100803"),
                          [](QWidget *owner, ui::GridView *view, const QString &initialName) -> QDialog * {

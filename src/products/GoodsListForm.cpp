@@ -613,6 +613,21 @@ void TFrm_AA_GoodsList::SpeedButton19Click()
     emit PrintRequested();
 }
 
+void TFrm_AA_GoodsList::CountPrintedGoods(const std::vector<int> &goodsIds)
+{
+    db::MemTable *rows = cxGDBTV_M->Table();
+    if (rows == nullptr || !rows->Active() || rows->FindField(QStringLiteral("printqty")) < 0)
+        return;
+    for (int id : goodsIds) {
+        if (!rows->Locate(QStringLiteral("goodsid"), {id}))
+            continue;
+        rows->Edit();
+        const db::Field count = rows->FieldByName(u"printqty");
+        count.SetValue(count.Value().toInt() + 1);
+        rows->Post();
+    }
+}
+
 std::vector<int> TFrm_AA_GoodsList::SelectedGoodsIds() const
 {
     std::vector<int> ids;

@@ -75,6 +75,8 @@ class TFrm_AA_GoodsList : public TListForm
     void ReloadColumns();
     // The products selected in the grid, in display order.
     std::vector<int> SelectedGoodsIds() const;
+    // After their labels were printed: the shown print counts of these products rise by one.
+    void CountPrintedGoods(const std::vector<int> &goodsIds);
 
   signals:
     void PrintRequested();

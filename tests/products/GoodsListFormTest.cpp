@@ -260,3 +260,16 @@ TEST_F(GoodsListFormTest, ExportHistoryAndRights)
     EXPECT_TRUE(refusals.Messages()[1].contains(QStringLiteral("【导出】")));
     EXPECT_TRUE(refusals.Messages()[2].contains(QStringLiteral("【打印】")));
 }
+
+TEST_F(GoodsListFormTest, PrintedLabelsRaiseTheShownCountsOfTheirProductsOnly)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    ui::GridView &grid = *shown.list.cxGDBTV_M;
+    const int printed = grid.Value(1, QStringLiteral("goodsid")).toInt();
+    const int before = grid.Value(1, QStringLiteral("printqty")).toInt();
+    const int neighbour = grid.Value(0, QStringLiteral("printqty")).toInt();
+    shown.list.CountPrintedGoods({printed, 999999});
+    EXPECT_EQ(grid.Value(1, QStringLiteral("printqty")).toInt(), before + 1);
+    EXPECT_EQ(grid.Value(0, QStringLiteral("printqty")).toInt(), neighbour);
+}
