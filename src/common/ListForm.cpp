@@ -14,6 +14,7 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "records/FailureText.h"
 #include "uikit/BusyState.h"
+#include "uikit/GridBusy.h"
 #include "uikit/Messages.h"
 
 #include <QAbstractButton>
@@ -174,15 +175,7 @@ void TListForm::StartLoad(int action)
 
 void TListForm::SetListBusy(bool busy, const QString &waitText, int mode)
 {
-    if (busy) {
-        SetBusy(this, true, waitText);
-        cxGDBTV_M->BeginUpdate();
-        return;
-    }
-    cxGDBTV_M->EndUpdate();
-    SetBusy(this, false, QString());
-    if (mode == 0 && cxGDBTV_M->RowCount() > 0)
-        cxGDBTV_M->FocusFirstRow();
+    SetGridBusy(this, cxGDBTV_M, busy, waitText, mode != 0);
 }
 
 void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode)

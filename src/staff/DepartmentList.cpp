@@ -15,7 +15,7 @@
 #include "records/RecordQuery.h"
 #include "staff/DepartmentEdit.h"
 #include "startup/DataModuleGridLook.h"
-#include "uikit/BusyState.h"
+#include "uikit/GridBusy.h"
 #include "uikit/Messages.h"
 
 #include <QAction>
@@ -142,15 +142,7 @@ void TFrm_Clt_DepartmentList::Refresh()
 
 void TFrm_Clt_DepartmentList::SetGridBusy(bool busy, const QString &text, bool keepPosition)
 {
-    if (busy) {
-        SetBusy(this, true, text);
-        cxGDBTV_M->BeginUpdate();
-        return;
-    }
-    cxGDBTV_M->EndUpdate();
-    SetBusy(this, false, QString());
-    if (!keepPosition && cxGDBTV_M->RowCount() > 0)
-        cxGDBTV_M->FocusFirstRow();
+    ::SetGridBusy(this, cxGDBTV_M, busy, text, keepPosition);
 }
 
 void TFrm_Clt_DepartmentList::SpBtAddClick()
