@@ -214,10 +214,7 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     ShowNoDataHint(cxGDBTV_M);
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_AA_CompanyList::SpBtEditClick);
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
-    N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");
-    N6->setShortcut(QKeySequence(Qt::Key_F5));
-    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N6);
+    N6 = AddRefreshCommand(this, AutoResfreshPop1);
     AutoResfreshPop1->addSeparator();
     N20 = AddMenuCommand(AutoResfreshPop1, "N20", "更新客户类别");
     N2 = AddMenuCommand(AutoResfreshPop1, "N2", "更新客户标志");

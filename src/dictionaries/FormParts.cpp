@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,6 +49,15 @@ QAction *AddMenuCommand(QMenu *menu, const char *name, const char *caption)
     QAction *action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+QAction *AddRefreshCommand(QWidget *form, QMenu *menu)
+{
+    QAction *refresh = AddMenuCommand(menu, "N6", "刷新");
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    form->addAction(refresh);
+    return refresh;
 }
 
 EditDialogFrame LayOutEditDialog(QDialog *dialog, int width, int height,

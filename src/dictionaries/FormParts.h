@@ -26,6 +26,8 @@ QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *cap
 // The right-click menu "AutoResfreshPop1" of the view, owned by `owner`.
 QMenu *MakeViewMenu(QWidget *owner, QAbstractItemView *view);
 QAction *AddMenuCommand(QMenu *menu, const char *name, const char *caption);
+// The menu's refresh command "N6", also on F5 anywhere inside `form`.
+QAction *AddRefreshCommand(QWidget *form, QMenu *menu);
 
 // A fixed-size edit dialog: the panel "Panel1" on the left, whose layout `fields` the dialog fills, and
 // the buttons stacked on the right.

@@ -6,6 +6,7 @@
 #include "common/FailedRowsDialog.h"
 #include "common/LabelCaptions.h"
 #include "common/RightPrompts.h"
+#include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PatchEdit.h"
 #include "dictionaries/PopupEdit.h"
@@ -290,11 +291,7 @@ void TFrm_AA_GoodsList::BuildMenus()
 {
     AutoResfreshPop1 = new QMenu(this);
     AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N6 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N6->setShortcut(QKeySequence(Qt::Key_F5));
-    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N6);
+    N6 = AddRefreshCommand(this, AutoResfreshPop1);
     connect(N6, &QAction::triggered, this, &TListForm::Refresh);
     BatchMenu = AutoResfreshPop1->addMenu(QStringLiteral("批量更新"));
     BatchMenu->setObjectName(QStringLiteral("BatchMenu"));

@@ -126,10 +126,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     if (Clt_DM1 != nullptr)
         ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
-    N6 = AddMenuCommand(AutoResfreshPop1, "N6", "刷新");
-    N6->setShortcut(QKeySequence(Qt::Key_F5));
-    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N6);
+    N6 = AddRefreshCommand(this, AutoResfreshPop1);
     AutoResfreshPop1->addSeparator();
     N3 = AddMenuCommand(AutoResfreshPop1, "N3", "重置密码");
     AutoResfreshPop1->addSeparator();
