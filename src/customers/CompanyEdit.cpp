@@ -10,6 +10,7 @@
 #include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
 #include "customers/CustomerSave.h"
+#include "dictionaries/CategoryBox.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/LookupEditors.h"
 #include "dictionaries/PopupEdit.h"
@@ -359,26 +360,13 @@ void TFrm_AA_CompanyEdit1::FillCustomerForm(int flag)
 
 void TFrm_AA_CompanyEdit1::PickCategory()
 {
-    if (QTreeWidgetItem *node = TreeView1->currentItem()) {
-        const CategoryNode category = CategoryNodeOf(node);
-        if (category.key < 1) {
-            Box_Goodstype->Tag = 0;
-            Box_Goodstype->SetText(QString());
-        } else {
-            Box_Goodstype->Tag = category.key;
-            Box_Goodstype->SetText(category.name);
-        }
-    }
-    Box_Goodstype->ClosePopup();
+    PickCategoryIntoBox(Box_Goodstype, TreeView1);
     Edit5->setFocus();
 }
 
 void TFrm_AA_CompanyEdit1::ClearCategory()
 {
-    Box_Goodstype->Tag = 0;
-    Box_Goodstype->SetText(QString());
-    Box_Goodstype->ClosePopup();
-    Box_Goodstype->FocusAtEnd();
+    ClearCategoryBox(Box_Goodstype);
 }
 
 void TFrm_AA_CompanyEdit1::NameExit()

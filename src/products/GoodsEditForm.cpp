@@ -8,6 +8,7 @@
 #include "common/FormSteps.h"
 #include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
+#include "dictionaries/CategoryBox.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
 #include "dictionaries/TwoQuery.h"
@@ -663,22 +664,13 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
 
 void TFrm_AA_GoodsEdit1::PickTreeNode()
 {
-    QTreeWidgetItem *node = TreeView1->currentItem();
-    if (node != nullptr) {
-        const CategoryNode category = CategoryNodeOf(node);
-        Box_Goodstype->Tag = category.key < 1 ? 0 : category.key;
-        Box_Goodstype->SetText(category.key < 1 ? QString() : category.name);
-    }
-    Box_Goodstype->ClosePopup();
+    PickCategoryIntoBox(Box_Goodstype, TreeView1);
     Box_Texture->FocusAtEnd();
 }
 
 void TFrm_AA_GoodsEdit1::SpBtClearClick()
 {
-    Box_Goodstype->Tag = 0;
-    Box_Goodstype->SetText(QString());
-    Box_Goodstype->ClosePopup();
-    Box_Goodstype->FocusAtEnd();
+    ClearCategoryBox(Box_Goodstype);
 }
 
 void TFrm_AA_GoodsEdit1::BitBtn1Click()
