@@ -1,35 +1,14 @@
 #pragma once
 
-#include "base/Globals.h"
 #include "base/Workers.h"
-#include "platform/db/Connection.h"
 
+#include "AdministratorFixture.h"
 #include "DatabaseRows.h"
-#include "TestProgramFolder.h"
 
 #include <QTest>
 
 // A program folder of the test's own with an administrator logged in.
-struct DictionaryFixture {
-    DictionaryFixture() : folder(QDateTime(QDate(2024, 6, 1), QTime(9, 30, 15)))
-    {
-        LoggedIn = true;
-        OperatorName = QStringLiteral("管理员");
-        StaffId = 1;
-        RightsLabel = QStringLiteral("管理员权限");
-    }
-
-    // An operator who holds exactly these rights.
-    static void LoginWithRights(const QString &rights)
-    {
-        RightsLabel = QStringLiteral("其他权限");
-        RightsList = rights;
-    }
-
-    static void Exec(const QString &sql) { db::Connection(DbPoolName).ExecSql(sql); }
-
-    testsupport::TestProgramFolder folder;
-};
+using DictionaryFixture = testsupport::AdministratorFixture;
 
 // Waits until every worker has ended (the loads and saves of the forms under test).
 inline bool WaitForIdleWorkers()

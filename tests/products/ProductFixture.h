@@ -1,33 +1,15 @@
 #pragma once
 
-#include "base/Globals.h"
 #include "base/Workers.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
+#include "AdministratorFixture.h"
 #include "DatabaseRows.h"
-#include "TestProgramFolder.h"
 
 #include <QTest>
 
 // A program folder of the test's own with an administrator logged in, and products to work on.
-struct ProductFixture {
-    ProductFixture() : folder(QDateTime(QDate(2024, 6, 1), QTime(9, 30, 15)))
-    {
-        LoggedIn = true;
-        OperatorName = QStringLiteral("管理员");
-        StaffId = 1;
-        RightsLabel = QStringLiteral("管理员权限");
-    }
-
-    static void LoginWithRights(const QString &rights)
-    {
-        RightsLabel = QStringLiteral("其他权限");
-        RightsList = rights;
-    }
-
-    static void Exec(const QString &sql) { db::Connection(DbPoolName).ExecSql(sql); }
-
+struct ProductFixture : testsupport::AdministratorFixture {
     // Categories 1 "食品" (level code 0001) with child 2 "饮料" (00010001), and 3 "日用品" (0002).
     static void AddCategories()
     {
@@ -55,8 +37,6 @@ struct ProductFixture {
                     .arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
         transaction.Commit();
     }
-
-    testsupport::TestProgramFolder folder;
 };
 
 inline bool WaitForIdleWorkers()
