@@ -3,7 +3,6 @@
 #include "base/Globals.h"
 #include "base/Workers.h"
 #include "common/GridExport.h"
-#include "uikit/NoDataHint.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
@@ -11,6 +10,7 @@
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
+#include "uikit/NoDataHint.h"
 
 #include <QHBoxLayout>
 

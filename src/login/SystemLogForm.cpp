@@ -1,12 +1,12 @@
 #include "login/SystemLogForm.h"
 
 #include "base/Globals.h"
-#include "uikit/NoDataHint.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "startup/DataModule.h"
 #include "uikit/ListGridLook.h"
+#include "uikit/NoDataHint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,11 +4,11 @@
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/RightCodes.h"
+#include "common/RowWriteBack.h"
 #include "dictionaries/FormParts.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
 #include "staff/DepartmentSave.h"
-#include "common/RowWriteBack.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 

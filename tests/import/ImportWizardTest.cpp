@@ -1,7 +1,6 @@
 // The import wizard driven by its controls' names, offscreen, over a program folder of the test's own.
 // Each step is written as a screenshot into <build>/screenshots/.
 #include "import/ImportWizard.h"
-#include "platform/db/Connection.h"
 #include "DatabaseRows.h"
 #include "ImportWorkbooks.h"
 #include "ModalScript.h"
@@ -9,6 +8,7 @@
 #include "base/Globals.h"
 #include "import/ImportFields.h"
 #include "import/ImportSheet.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ShellOpen.h"
 
 #include <QApplication>
@@ -199,15 +199,17 @@ TEST_F(ImportWizardTest, TheLayoutOptionMatchesByTheOperatorsOwnColumnCaptionsOn
     {
         db::Connection connection(DbPoolName);
         connection.ExecSql(QStringLiteral(
-            "insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,d_colcaption,s_truecolname)"
+            "insert into "
+            "aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,d_colcaption,s_truecolname)"
             " values(7,'产品目录主项',1,1,'货号','产品编号','tablecode'),"
             "(7,'产品目录主项',2,1,'颜色编码','字符型1','suserdef1'),"
             "(8,'产品目录主项',1,1,'品名','产品名称','name')"));
     }
     const QString path = folder_.filePath(QStringLiteral("layout.xlsx"));
-    ASSERT_EQ(importtest::WriteXlsx(path, {{QStringLiteral("表"),
-                                            QJsonArray{QJsonArray{"品名", "颜色编码", "货号", "名称(产品名称)"}}}}),
-              QString());
+    ASSERT_EQ(
+        importtest::WriteXlsx(path, {{QStringLiteral("表"),
+                                      QJsonArray{QJsonArray{"品名", "颜色编码", "货号", "名称(产品名称)"}}}}),
+        QString());
     wizard_.show();
     chosen_ = path;
     Click("SpeedButton1");

@@ -1,9 +1,9 @@
 #include "base/Globals.h"
 #include "mainwin/Commands.h"
-#include "printing/LabelFieldList.h"
 #include "mainwin/NavigatorLinks.h"
 #include "mainwin/StatusTexts.h"
 #include "mainwin/WaitDots.h"
+#include "printing/LabelFieldList.h"
 
 #include <gtest/gtest.h>
 
