@@ -45,18 +45,18 @@ int main(int argc, char **argv)
         return 1;
 
     const QString workbook = dir.filePath(QStringLiteral("products.xlsx"));
-    QFile spec(dir.filePath(QStringLiteral("products.json")));
-    if (!spec.open(QIODevice::WriteOnly))
+    QFile description(dir.filePath(QStringLiteral("products.json")));
+    if (!description.open(QIODevice::WriteOnly))
         return 1;
-    spec.write(
+    description.write(
         QStringLiteral(
             R"({"sheets":[{"name":"产品","rows":[["*产品编号","*产品名称","单位","进货价"]],"generate":%1}]})")
             .arg(rows)
             .toUtf8());
-    spec.close();
+    description.close();
     QByteArray output;
-    if (!RunPython({QStringLiteral(VORLA_SOURCE_DIR "/tests/import/make_import_workbook.py"), spec.fileName(),
-                    workbook},
+    if (!RunPython({QStringLiteral(VORLA_SOURCE_DIR "/tests/import/make_import_workbook.py"),
+                    description.fileName(), workbook},
                    &output))
         return 1;
 

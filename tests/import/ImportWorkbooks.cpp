@@ -10,11 +10,12 @@
 namespace importtest
 {
 
-QString WriteXlsx(const QString &path, const std::vector<SheetSpec> &sheets)
+QString WriteXlsx(const QString &path, const std::vector<SheetContents> &sheets)
 {
     QJsonArray sheetArray;
-    for (const SheetSpec &spec : sheets)
-        sheetArray.append(QJsonObject{{"name", spec.name}, {"rows", spec.rows}, {"generate", spec.generate}});
+    for (const SheetContents &sheet : sheets)
+        sheetArray.append(
+            QJsonObject{{"name", sheet.name}, {"rows", sheet.rows}, {"generate", sheet.generate}});
     QFile json(path + QStringLiteral(".json"));
     if (!json.open(QIODevice::WriteOnly))
         return json.errorString();

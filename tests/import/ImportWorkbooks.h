@@ -11,14 +11,14 @@
 namespace importtest
 {
 
-struct SheetSpec {
+struct SheetContents {
     QString name;
     QJsonArray rows;  // cells as make_import_workbook.py takes them
     int generate = 0; // generated product rows after `rows`
 };
 
 // Writes the workbook with openpyxl; an empty text on success, else why it failed.
-QString WriteXlsx(const QString &path, const std::vector<SheetSpec> &sheets);
+QString WriteXlsx(const QString &path, const std::vector<SheetContents> &sheets);
 
 // Writes one sheet (header row from the captions, then the rows) with our xls writer.
 QString WriteXls(const QString &path, const sheet::SheetData &data);
