@@ -76,13 +76,13 @@ void SaveNewThenCancel(TFrm_AA_BaseEdit1 *editor, const QString &name)
 struct DictionaryList {
     DictionaryList()
     {
-        QSignalSpy loaded(&list, &TFrm_AA_BaseList::ItemsLoaded);
+        QSignalSpy loaded(&list, &TFrm_AA_BaseList::RowsLoaded);
         list.show();
         EXPECT_TRUE(loaded.wait(10000));
     }
     void ChooseKind(int index)
     {
-        QSignalSpy loaded(&list, &TFrm_AA_BaseList::ItemsLoaded);
+        QSignalSpy loaded(&list, &TFrm_AA_BaseList::RowsLoaded);
         list.TreeView1->setCurrentItem(list.TreeView1->topLevelItem(index));
         list.TreeView1Click();
         ASSERT_TRUE(loaded.wait(10000));
@@ -158,7 +158,7 @@ TEST(SystemDictionary, EveryKindAddsChangesFlagsAndDeletes)
         EXPECT_EQ(list.cxGDBTV_M->RowCount(), rows + 1); // changed in place
 
         dictionary.SelectOnly({QStringLiteral("测试项")});
-        QSignalSpy deleted(&list, &TFrm_AA_BaseList::ItemsDeleted);
+        QSignalSpy deleted(&list, &TFrm_AA_BaseList::RowsDeleted);
         script.ThenMessage(QMessageBox::Yes);
         list.SpBtDeleteClick();
         ASSERT_TRUE(deleted.wait(10000));
@@ -267,7 +267,7 @@ TEST(SystemDictionary, DeleteListsTheRowsThatFailed)
         failures = dialog->Memo1->toPlainText();
         Press(dialog->BitBtn3);
     });
-    QSignalSpy deleted(&list, &TFrm_AA_BaseList::ItemsDeleted);
+    QSignalSpy deleted(&list, &TFrm_AA_BaseList::RowsDeleted);
     list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
     EXPECT_EQ(failures.trimmed(), QStringLiteral("序号%1：删除失败！").arg(plasticNumber));

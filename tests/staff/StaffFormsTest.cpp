@@ -293,7 +293,7 @@ TEST(StaffForms, NoCommandOfTheMainWindowReachesAChangeWithoutItsRight)
         EXPECT_TRUE(message.startsWith(QStringLiteral("操作被阻止！"))) << message.toStdString();
 
     TFrm_Clt_DepartmentList departments(nullptr);
-    QSignalSpy loaded(&departments, &TFrm_Clt_DepartmentList::DepartmentsLoaded);
+    QSignalSpy loaded(&departments, &TFrm_Clt_DepartmentList::RowsLoaded);
     departments.show();
     ASSERT_TRUE(loaded.wait(10000));
     script.ThenMessage(QMessageBox::Ok);
@@ -320,7 +320,7 @@ TEST(DepartmentForms, AddEditDeleteFromTheList)
     StaffFixture::Exec(
         QStringLiteral("insert into aa_department(departmentid,name,useflag) values(1,'生产部',0)"));
     TFrm_Clt_DepartmentList list(nullptr);
-    QSignalSpy loaded(&list, &TFrm_Clt_DepartmentList::DepartmentsLoaded);
+    QSignalSpy loaded(&list, &TFrm_Clt_DepartmentList::RowsLoaded);
     list.show();
     ASSERT_TRUE(loaded.wait(10000));
     ASSERT_TRUE(WaitForIdleWorkers());
@@ -361,7 +361,7 @@ TEST(DepartmentForms, AddEditDeleteFromTheList)
 
     list.cxGDBTV_M->clearSelection();
     list.cxGDBTV_M->SetRowSelected(0, true);
-    QSignalSpy deleted(&list, &TFrm_Clt_DepartmentList::DepartmentsDeleted);
+    QSignalSpy deleted(&list, &TFrm_Clt_DepartmentList::RowsDeleted);
     script.ThenMessage(QMessageBox::Yes);
     list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
