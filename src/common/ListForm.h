@@ -66,8 +66,9 @@ class TListForm : public QWidget
     void SetListBusy(bool busy, const QString &waitText, int mode);
 
   signals:
-    void PageLoaded();  // a load has ended (the busy state is left)
-    void RowsDeleted(); // a delete has ended (after the failed-rows dialog, when there was one)
+    void PageLoaded();    // a load has ended (the busy state is left)
+    void RowsDeleted();   // a delete has ended (after the failed-rows dialog, when there was one)
+    void ColumnsLoaded(); // the grid's columns were read from the layout store (StartListColumnLoad)
 
   protected:
     // What the list shows: the from-text (a table or a bracketed join), the select list and the key

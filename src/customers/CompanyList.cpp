@@ -19,6 +19,7 @@
 #include "records/FailureText.h"
 #include "settings/GridLayoutDialog.h"
 #include "settings/GridLayoutStore.h"
+#include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
 #include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
@@ -272,28 +273,7 @@ void TFrm_AA_CompanyList::StartTreeLoad()
 
 void TFrm_AA_CompanyList::StartColumnLoad()
 {
-    StartLoaderThread([form = QPointer<TFrm_AA_CompanyList>(this)] {
-        {
-            ListBusyScope busy(QPointer<TListForm>(form.data()), WaitGridCfgText, 0);
-            try {
-                db::MemTable layout;
-                LoadListColumns(CompanyGridName, layout);
-                QueueSync(form, [&layout](TFrm_AA_CompanyList *list) {
-                    list->FDM_Master1.Close();
-                    list->cxGDBTV_M->SetColumns(GridColumnsFromLayout(layout));
-                });
-            } catch (const HandBackClosed &) {
-                throw;
-            } catch (const std::exception &failure) {
-                WriteErrorLog(FailureText(failure), logcode::Query);
-            }
-        }
-        // The rows follow the columns, whatever became of them.
-        QueueSync(form, [](TFrm_AA_CompanyList *list) {
-            emit list->ColumnsLoaded();
-            list->Refresh();
-        });
-    });
+    StartListColumnLoad(this, CompanyGridName, [](TListForm &list) { list.Refresh(); });
 }
 
 void TFrm_AA_CompanyList::ResetAndReload()

@@ -74,7 +74,6 @@ class TFrm_AA_CompanyList : public TListForm
     void StartColumnLoad();
 
   signals:
-    void ColumnsLoaded();
     void RowsChanged(); // a batch change has ended (after the failed-rows dialog, when there was one)
 
   protected:

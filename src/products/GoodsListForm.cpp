@@ -20,6 +20,7 @@
 #include "products/GoodsListColumns.h"
 #include "products/GoodsListLayout.h"
 #include "settings/GridLayoutStore.h"
+#include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
@@ -385,31 +386,21 @@ void TFrm_AA_GoodsList::ReloadTree()
 
 void TFrm_AA_GoodsList::ReloadColumns()
 {
-    QPointer<TFrm_AA_GoodsList> self(this);
+    // The columns always change with a fresh load of the shown page.
     const bool firstLoad = columnSetupMode_ == 0;
-    StartLoaderThread([self, firstLoad] {
-        db::MemTable layout;
-        {
-            BusyScope busy(QPointer<QWidget>(self.data()), WaitGridCfgText);
-            LoadListColumns(GoodsGridName, layout);
-            QueueSync(self, [&layout](TFrm_AA_GoodsList *form) {
-                ui::GridView *view = form->cxGDBTV_M;
-                view->BeginUpdate();
-                view->SetColumns(GoodsColumnsFromLayout(layout));
-                view->SetImageComboItems(QStringLiteral("printqty"),
-                                         {{0, QStringLiteral("待打印"), NotPrintedIcon()}});
-                view->EndUpdate();
-            });
-        }
-        QueueSync(self, [firstLoad](TFrm_AA_GoodsList *form) {
-            emit form->ColumnsReady();
-            // The columns always change with a fresh load of the shown page.
+    StartListColumnLoad(
+        this, GoodsGridName,
+        [firstLoad](TListForm &list) {
             if (firstLoad)
-                form->LoadFirstPage();
+                list.LoadFirstPage();
             else
-                form->Refresh();
+                list.Refresh();
+        },
+        [](ui::GridView &view, const db::MemTable &layout) {
+            view.SetColumns(GoodsColumnsFromLayout(layout));
+            view.SetImageComboItems(QStringLiteral("printqty"),
+                                    {{0, QStringLiteral("待打印"), NotPrintedIcon()}});
         });
-    });
 }
 
 GoodsConditionInput TFrm_AA_GoodsList::ConditionInput() const

@@ -80,7 +80,6 @@ class TFrm_AA_GoodsList : public TListForm
 
   signals:
     void PrintRequested();
-    void ColumnsReady();
     void BatchEnded();
 
   protected:

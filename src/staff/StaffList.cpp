@@ -10,6 +10,7 @@
 #include "records/RecordQuery.h"
 #include "settings/GridLayoutDialog.h"
 #include "settings/GridLayoutStore.h"
+#include "settings/ListColumnLoad.h"
 #include "staff/StaffEdit.h"
 #include "staff/StaffRecords.h"
 #include "startup/DataModule.h"
@@ -153,15 +154,7 @@ void TFrm_Clt_StaffList::showEvent(QShowEvent *event)
 
 void TFrm_Clt_StaffList::SetupGrid()
 {
-    StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this)] {
-        db::MemTable layout;
-        LoadListColumns(StaffGridName, layout);
-        QueueSync(form, [&layout](TFrm_Clt_StaffList *list) {
-            if (layout.Active())
-                list->cxGDBTV_M->SetColumns(GridColumnsFromLayout(layout));
-            list->LoadFirstPage();
-        });
-    });
+    StartListColumnLoad(this, StaffGridName, [](TListForm &list) { list.LoadFirstPage(); });
 }
 
 void TFrm_Clt_StaffList::LoadDepartmentTree()
