@@ -9,14 +9,13 @@ import argparse
 import os
 import shutil
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "login"))
-from startup_login_xvfb import (MAIN_WINDOW, close_main_window, end_processes, key,  # noqa: E402
-                                make_program_folder, run, screenshot, start_desktop, wait_for_window)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb_session import (click, close_main_window, end_processes, key, log_in_as_first_administrator,  # noqa: E402
+                          make_program_folder, run, screenshot, start_desktop, start_program, wait_for_window)
 
 CATEGORIES = [(1, "批发客户", -1, "01", "01"), (2, "华东区", 1, "0101", "0101"), (3, "华南区", 1, "0102", "0102"),
               (4, "零售客户", -1, "02", "02"), (5, "电商平台", -1, "03", "03")]
@@ -44,13 +43,6 @@ def fill_customers(data):
         db.execute("insert into xt_tablekey(tablename,maxkey) values('aa_company',?)", (n,))
 
 
-def click(env, x, y, repeat=1):
-    """Clicks at a point of the screen (the main window fills it)."""
-    run(["xdotool", "mousemove", str(x), str(y)], env)
-    run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"], env)
-    time.sleep(0.5)
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app-dir", required=True)
@@ -66,16 +58,8 @@ def main():
         fill_customers(data)
         env = start_desktop(work, processes)
 
-        program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, text=True)
-        processes.append(program)
-        login = wait_for_window("系统登录", env)
-        key(env, login, "Down")
-        time.sleep(1.0)
-        key(env, login, "Return")
-        key(env, login, "Return")
-        main_window = wait_for_window(MAIN_WINDOW, env)
-        time.sleep(1.5)
+        program = start_program(folder, env, processes)
+        log_in_as_first_administrator(env)
         click(env, 428, 85)  # 基础数据 -> 客户目录
         time.sleep(1.5)
         screenshot(env, args.out, "customers-1-list.png")

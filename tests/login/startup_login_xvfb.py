@@ -11,100 +11,13 @@ import argparse
 import os
 import shutil
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
 
-
-def run(cmd, env, check=True):
-    return subprocess.run(cmd, env=env, check=check, capture_output=True, text=True)
-
-
-def wait_for_window(title, env, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False)
-        ids = found.stdout.split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.2)
-    raise AssertionError(f"no window '{title}' within {timeout} s")
-
-
-def screenshot(env, out, name):
-    time.sleep(0.6)  # let the window paint
-    run(["import", "-window", "root", os.path.join(out, name)], env)
-
-
-MAIN_WINDOW = "Vorla条码标签打印软件10.1"
-
-
-def close_main_window(env, program, out, name):
-    """Closes the main window through its exit question and waits for the program to end with 0."""
-    main_window = wait_for_window(MAIN_WINDOW, env)
-    key(env, main_window, "alt+F4")
-    question = wait_for_window("询问", env)
-    screenshot(env, out, name)
-    key(env, question, "alt+y")
-    program.wait(timeout=30)
-    output = program.stdout.read()
-    if program.returncode != 0:
-        raise AssertionError(f"the program ended with {program.returncode}: {output}")
-
-
-def make_program_folder(app_dir, work):
-    """A program folder of its own in `work`, with the program and fresh database files from the build."""
-    folder = os.path.join(work, "program")
-    os.makedirs(folder)
-    for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
-                 "config.ini", "clt_logo.ico"]:
-        shutil.copy2(os.path.join(app_dir, name), folder)
-    shutil.copytree(os.path.join(app_dir, "Navigator"), os.path.join(folder, "Navigator"))
-    return folder
-
-
-def start_desktop(work, processes):
-    """Xvfb on a free display with openbox, and the environment of a user of its own in `work`; the
-    processes are added to `processes` for the caller to end."""
-    env = dict(os.environ)
-    for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
-        path = os.path.join(work, var.lower())
-        os.makedirs(path, mode=0o700)
-        env[var] = path
-    env.pop("QT_QPA_PLATFORM", None)
-
-    # Xvfb picks a free display and writes its number to the pipe.
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    processes.append(xvfb)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        env["DISPLAY"] = ":" + pipe.readline().strip()
-    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    processes.append(wm)
-    time.sleep(0.5)
-    return env
-
-
-def end_processes(processes):
-    """Ends the processes that are still running, the last started first."""
-    for process in reversed(processes):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-
-
-def key(env, window, *keys):
-    run(["xdotool", "windowactivate", "--sync", window], env, check=False)
-    for k in keys:
-        run(["xdotool", "key", "--clearmodifiers", k], env)
-        time.sleep(0.25)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb_session import (MAIN_WINDOW, close_main_window, end_processes, key,  # noqa: E402
+                          make_program_folder, run, screenshot, start_desktop, start_program, wait_for_window)
 
 
 def main():
@@ -125,9 +38,7 @@ def main():
 
         env = start_desktop(work, processes)
 
-        program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, text=True)
-        processes.append(program)
+        program = start_program(folder, env, processes)
 
         login = wait_for_window("系统登录", env)
         screenshot(env, args.out, "startup-login-1-dialog.png")
@@ -153,9 +64,7 @@ def main():
         close_main_window(env, program, args.out, "startup-login-7-exit-question.png")
 
         # Second start: the company is named, so the login leads straight to the main window.
-        program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, text=True)
-        processes.append(program)
+        program = start_program(folder, env, processes)
         login = wait_for_window("系统登录", env)
         key(env, login, "Down")
         time.sleep(1.0)

@@ -1,0 +1,125 @@
+"""What the Xvfb tests of the real program share: a desktop of its own (Xvfb with openbox and a user of
+its own), a program folder made from the build, xdotool steps, screenshots, and the login of the first
+administrator up to the main window."""
+
+import os
+import shutil
+import subprocess
+import time
+
+MAIN_WINDOW = "Vorla条码标签打印软件10.1"
+
+
+def run(cmd, env, check=True):
+    return subprocess.run(cmd, env=env, check=check, capture_output=True, text=True)
+
+
+def wait_for_window(title, env, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False)
+        ids = found.stdout.split()
+        if ids:
+            return ids[-1]
+        time.sleep(0.2)
+    raise AssertionError(f"no window '{title}' within {timeout} s")
+
+
+def screenshot(env, out, name):
+    time.sleep(0.6)  # let the window paint
+    run(["import", "-window", "root", os.path.join(out, name)], env)
+
+
+def key(env, window, *keys):
+    run(["xdotool", "windowactivate", "--sync", window], env, check=False)
+    for k in keys:
+        run(["xdotool", "key", "--clearmodifiers", k], env)
+        time.sleep(0.25)
+
+
+def click(env, x, y, repeat=1):
+    """Clicks at a point of the screen (the main window fills it)."""
+    run(["xdotool", "mousemove", "--sync", str(x), str(y)], env)
+    run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"], env)
+    time.sleep(0.5)
+
+
+def make_program_folder(app_dir, work):
+    """A program folder of its own in `work`, with the program and fresh database files from the build."""
+    folder = os.path.join(work, "program")
+    os.makedirs(folder)
+    for name in ["vorla-label", "TP_datacfg10.1.mdb", "TP_gridcfg10.1.mdb", "TP_updatecfg10.1.mdb",
+                 "config.ini", "clt_logo.ico"]:
+        shutil.copy2(os.path.join(app_dir, name), folder)
+    shutil.copytree(os.path.join(app_dir, "Navigator"), os.path.join(folder, "Navigator"))
+    return folder
+
+
+def start_desktop(work, processes):
+    """Xvfb on a free display with openbox, and the environment of a user of its own in `work`; the
+    processes are added to `processes` for the caller to end."""
+    env = dict(os.environ)
+    for var in ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"]:
+        path = os.path.join(work, var.lower())
+        os.makedirs(path, mode=0o700)
+        env[var] = path
+    env.pop("QT_QPA_PLATFORM", None)
+
+    # Xvfb picks a free display and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    processes.append(xvfb)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        env["DISPLAY"] = ":" + pipe.readline().strip()
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes.append(wm)
+    time.sleep(0.5)
+    return env
+
+
+def start_program(folder, env, processes):
+    program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+    processes.append(program)
+    return program
+
+
+def log_in_as_first_administrator(env):
+    """At the login dialog: Down opens the operator list, Enter picks its first row (the first
+    administrator) and moves to the password, Enter there logs in with the empty password. Returns the
+    main window once it shows."""
+    login = wait_for_window("系统登录", env)
+    key(env, login, "Down")
+    time.sleep(1.0)
+    key(env, login, "Return")
+    key(env, login, "Return")
+    main_window = wait_for_window(MAIN_WINDOW, env)
+    time.sleep(1.5)  # the navigator page and the status bar fill in
+    return main_window
+
+
+def close_main_window(env, program, out, name):
+    """Closes the main window through its exit question and waits for the program to end with 0."""
+    main_window = wait_for_window(MAIN_WINDOW, env)
+    key(env, main_window, "alt+F4")
+    question = wait_for_window("询问", env)
+    screenshot(env, out, name)
+    key(env, question, "alt+y")
+    program.wait(timeout=30)
+    output = program.stdout.read()
+    if program.returncode != 0:
+        raise AssertionError(f"the program ended with {program.returncode}: {output}")
+
+
+def end_processes(processes):
+    """Ends the processes that are still running, the last started first."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
