@@ -16,6 +16,7 @@
 #include "uikit/BusyState.h"
 #include "uikit/GridBusy.h"
 #include "uikit/Messages.h"
+#include "uikit/TextButton.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -30,10 +31,7 @@ namespace
 
 QToolButton *PagingButton(QWidget *parent, const char *name, const char *caption)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton *button = MakeTextButton(parent, name, caption);
     button->setEnabled(false);
     return button;
 }

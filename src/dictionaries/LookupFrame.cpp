@@ -13,6 +13,7 @@
 #include "records/FailureText.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/EnterKey.h"
+#include "uikit/TextButton.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -32,10 +33,7 @@ namespace
 
 QToolButton *Button(QWidget *parent, const char *name, const char *caption, const char *hint = nullptr)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton *button = MakeTextButton(parent, name, caption);
     button->setAutoRaise(true);
     if (hint != nullptr)
         button->setToolTip(QString::fromUtf8(hint));

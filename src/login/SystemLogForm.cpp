@@ -7,6 +7,7 @@
 #include "startup/DataModule.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
+#include "uikit/TextButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,10 +24,7 @@ namespace
 
 QToolButton *CommandButton(QWidget *parent, const char *name, const char *text)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(text));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton *button = MakeTextButton(parent, name, text);
     button->setMinimumSize(60, 32);
     return button;
 }

@@ -25,6 +25,7 @@
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
+#include "uikit/TextButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,10 +49,7 @@ namespace
 
 QToolButton *CommandButton(QWidget *parent, const char *name, const char *text)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(text));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton *button = MakeTextButton(parent, name, text);
     button->setMinimumSize(56, 30);
     return button;
 }
