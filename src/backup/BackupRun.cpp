@@ -107,7 +107,7 @@ QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStr
     if (handOff && QFileInfo(archivePath).isFile())
         handOff(archivePath); // the senders log their own failures
     PurgeOldBackups(settings.B_retentiondays);
-    os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    os::IniFile ini(ConfigIniPath());
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
                     os::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return result;

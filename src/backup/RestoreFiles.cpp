@@ -143,6 +143,6 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
 
 void WriteRestartFlag()
 {
-    os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    os::IniFile ini(ConfigIniPath());
     ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 1);
 }

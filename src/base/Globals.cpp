@@ -2,6 +2,11 @@
 
 QString AppPath;
 
+QString ConfigIniPath()
+{
+    return AppPath + QStringLiteral("/config.ini");
+}
+
 const QString ProductTitle = QStringLiteral("Vorla条码标签打印软件");
 
 ProgramSettingsValues ProgramSettings;

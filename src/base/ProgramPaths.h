@@ -10,6 +10,9 @@
 // Tests point it at their own temporary program folder.
 extern QString AppPath;
 
+// The program's settings file: AppPath + "/config.ini".
+QString ConfigIniPath();
+
 // ---- Connection-definition names (run id + "_" + fixed part + version text; see RunIdentity.h) ----
 
 extern QString DbPoolName;        // main file TP_datacfg<version>.mdb

@@ -589,7 +589,7 @@ void ShutdownWorker(QPointer<TFrm_Main> window)
     {
         BusyScope busy(QPointer<QWidget>(window.data()), WaitBackupText);
         try {
-            const os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+            const os::IniFile ini(ConfigIniPath());
             const int exitBackup =
                 Clt_DM1 != nullptr ? Clt_DM1->B_flag0
                                    : ini.ReadInteger(QStringLiteral("Bak_Cfg"), QStringLiteral("B_flag0"), 1);

@@ -6,7 +6,7 @@
 ToolSettingsValues LoadToolSettings()
 {
     ToolSettingsValues values;
-    const os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    const os::IniFile ini(ConfigIniPath());
     const auto text = [&ini](const char *section, const char *key, const QString &fallback) {
         return ini.ReadString(QLatin1String(section), QLatin1String(key), fallback);
     };

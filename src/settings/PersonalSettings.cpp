@@ -10,11 +10,6 @@
 namespace
 {
 
-QString ConfigPath()
-{
-    return AppPath + QStringLiteral("/config.ini");
-}
-
 const QString otherSection = QStringLiteral("Other");
 const QString menuKey = QStringLiteral("createrightmenu");
 
@@ -33,7 +28,7 @@ PersonalSettings CurrentPersonalSettings()
     settings.idleMinutes = IdleMinutes;
     settings.printPreview = PrintPreviewFlag;
     settings.defaultPrint = DefaultPrintFlag;
-    settings.contextMenu = os::IniFile(ConfigPath()).ReadInteger(otherSection, menuKey, 1) != 0;
+    settings.contextMenu = os::IniFile(ConfigIniPath()).ReadInteger(otherSection, menuKey, 1) != 0;
     return settings;
 }
 
@@ -51,7 +46,7 @@ PersonalSettingsSaveResult SavePersonalSettings(const PersonalSettings &settings
         return {false, row.error};
     try {
         const int wanted = settings.contextMenu ? 1 : 0;
-        os::IniFile(ConfigPath()).WriteInteger(otherSection, menuKey, wanted);
+        os::IniFile(ConfigIniPath()).WriteInteger(otherSection, menuKey, wanted);
         RegisterContextMenu(wanted, menuFiles);
     } catch (const std::exception &failure) {
         return {true, QStringLiteral("右键菜单设置失败！详细信息：") + QString::fromUtf8(failure.what())};

@@ -17,14 +17,9 @@ namespace
 // Work folders of the program folder that start-up empties; a missing one is not created.
 const char *const WorkFolders[] = {"T_Zip", "T_Img", "T_Video", "T_Paste", "T_Act", "T_Camera"};
 
-QString ConfigPath()
-{
-    return AppPath + QStringLiteral("/config.ini");
-}
-
 } // namespace
 
-TClt_DM1::TClt_DM1() : Credentials(TNetdiskCredentials::Load(ConfigPath()))
+TClt_DM1::TClt_DM1() : Credentials(TNetdiskCredentials::Load(ConfigIniPath()))
 {
     Clt_DM1 = this; // the pool is defined through the program-wide pointer
     try {
@@ -62,5 +57,5 @@ TClt_DM1::~TClt_DM1()
 
 void TClt_DM1::LoadBackupConfig()
 {
-    Backup.Load(ConfigPath());
+    Backup.Load(ConfigIniPath());
 }

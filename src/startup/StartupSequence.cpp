@@ -38,7 +38,7 @@ void SetProcessFormats()
 // the lock must be free. Returns false when another instance holds it.
 bool PassInstanceGuard(const StartupOptions &options, StartupState &state)
 {
-    os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+    os::IniFile ini(ConfigIniPath());
     const bool restarting = ini.ReadInteger(OtherSection, QStringLiteral("DariZazo"), 0) != 0;
     if (restarting) {
         try {
@@ -75,7 +75,7 @@ std::optional<QString> MissingDatabaseFileMessage()
 
 void ApplyContextMenuSwitch(const StartupOptions &options)
 {
-    const int setting = os::IniFile(AppPath + QStringLiteral("/config.ini"))
+    const int setting = os::IniFile(ConfigIniPath())
                             .ReadInteger(OtherSection, QStringLiteral("createrightmenu"), 1);
     try {
         RegisterContextMenu(setting, options.contextMenuDataHome.isEmpty()

@@ -103,7 +103,7 @@ QString GetNetdiskToken(NetdiskAccount &account, NetdiskClients &clients, int se
             account.expiresIn = expiresIn;
             account.tokenDate = os::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
-            os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
+            os::IniFile ini(ConfigIniPath());
             const QString section = QStringLiteral("Baidu_NetDisk_Cfg");
             os::WriteProtectedString(ini, section, QStringLiteral("B_N_access_token"), account.accessToken);
             os::WriteProtectedString(ini, section, QStringLiteral("B_N_refresh_token"), account.refreshToken);
