@@ -1,5 +1,6 @@
 #include "app/CommandForms.h"
 
+#include "backup/BackupSettingsDialog.h"
 #include "backup/ManualBackupCommand.h"
 #include "backup/RestoreDialog.h"
 #include "base/Globals.h"
@@ -114,6 +115,9 @@ void RegisterCommandForms()
     RegisterCommandForm(QStringLiteral("B_B_StaffList"),
                         [](QWidget *owner) { return new TFrm_Clt_StaffList(owner); });
     RegisterStaffLookupEditors();
+    RegisterCommandForm(
+        QStringLiteral("B_T_Bfpz"), [](QWidget *owner) { return new TFrm_Clt_BakCfg(owner); },
+        [](QWidget *form) { return static_cast<TFrm_Clt_BakCfg *>(form)->ConfigSaved != 0; });
     RegisterCommandAction(QStringLiteral("B_T_Sdbf"), [](QWidget *mainWindow) { ManualBackup(mainWindow); });
     RegisterCommandForm(QStringLiteral("B_T_Hfsj"),
                         [](QWidget *owner) { return new TFrm_Clt_RestoreFile(owner); });

@@ -21,6 +21,8 @@ struct ProgramSettingsValues {
     // Base address of the maker's web site, without a trailing "/". The update addresses are built
     // from it.
     QString UpdateSiteUrl = QStringLiteral("https://www.vorla.example");
+    // The mail server the backup settings propose while the settings file names none.
+    QString DefaultMailServer = QStringLiteral("smtp.qq.com");
     // The one password of the three database files, kept for the connection definitions and the
     // compaction tool. The SQLite files are not encrypted; they are protected by their file mode.
     QString DatabasePassword = QStringLiteral("vorladb");
@@ -29,6 +31,7 @@ extern ProgramSettingsValues ProgramSettings;
 inline QString &NoticeText = ProgramSettings.NoticeText;
 inline QString &NoticeLongText = ProgramSettings.NoticeLongText;
 inline QString &UpdateSiteUrl = ProgramSettings.UpdateSiteUrl;
+inline QString &DefaultMailServer = ProgramSettings.DefaultMailServer;
 inline QString &DatabasePassword = ProgramSettings.DatabasePassword;
 
 // ---- Settings filled by the start-up settings loader (xt_accountset, xt_userinfo, dictionaries) ----
