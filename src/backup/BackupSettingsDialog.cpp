@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 namespace
 {
@@ -338,6 +339,9 @@ void TFrm_Clt_BakCfg::FirstShow()
     ShowFields(form.fields);
     StoredNextDate = form.storedNextDate;
     FocusAtEnd(Edit_OldPath);
+    // Showing the dialog gives the focus field a tab focus, which selects its whole text: the caret goes
+    // back to the end once that has happened.
+    QTimer::singleShot(0, this, [this] { FocusAtEnd(Edit_OldPath); });
 }
 
 void TFrm_Clt_BakCfg::FocusAtEnd(QLineEdit *edit)
