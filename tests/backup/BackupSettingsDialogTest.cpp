@@ -7,6 +7,8 @@
 #include "startup/BackupConfig.h"
 #include "startup/DataModule.h"
 #include "transports/FtpBackup.h"
+#include "uikit/BusyState.h"
+#include "uikit/WaitOverlay.h"
 
 #include "ModalScript.h"
 #include "TestProgramFolder.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,15 +89,29 @@ class BackupSettingsDialogTest : public testing::Test
         QCoreApplication::sendEvent(edit, &out);
     }
 
-    // Presses the button and answers the question and the outcome: the outcome's text.
+    // Presses the button and answers the question and the outcome: the outcome's text. The transport
+    // runs on a worker while the wait layer covers the dialog, and the layer is gone before the outcome.
     QString RunTest(QPushButton *button)
     {
+        QStringList waitTexts;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (WaitOverlay *overlay = BusyOverlayFor(dialog_.get()); overlay != nullptr && waitTexts.isEmpty())
+                waitTexts << overlay->Text();
+        });
+        watch.start();
         ModalScript script;
-        script.ThenMessage(QMessageBox::Yes).ThenMessage(QMessageBox::Ok);
+        script.ThenMessage(QMessageBox::Yes).Then([this](QWidget *outcome) {
+            EXPECT_EQ(BusyOverlayFor(dialog_.get()), nullptr);
+            static_cast<QMessageBox *>(outcome)->button(QMessageBox::Ok)->click();
+            outcomeText_ = static_cast<QMessageBox *>(outcome)->text();
+        });
         button->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done() && dialog_->Workers.Idle(); }, 30000));
         EXPECT_EQ(script.Messages().value(0), BackupChannelQuestion(BackupChannel(dialog_->TestKind)));
-        return script.Messages().value(1);
+        EXPECT_EQ(waitTexts, QStringList{QStringLiteral("正在验证，请稍候......")});
+        return outcomeText_;
     }
 
     testsupport::TestProgramFolder folder_{Now};
@@ -102,6 +119,7 @@ class BackupSettingsDialogTest : public testing::Test
     std::unique_ptr<TClt_DM1> module_;
     std::unique_ptr<TFrm_Clt_BakCfg> dialog_;
     QByteArray savedConfigHome_;
+    QString outcomeText_;
 };
 
 TEST_F(BackupSettingsDialogTest, ShowsTheDefaultsAndSavesWhatTheOperatorSetThroughTheLoader)
