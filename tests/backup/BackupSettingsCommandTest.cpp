@@ -8,16 +8,15 @@
 #include "platform/ui/Ribbon.h"
 #include "startup/DataModule.h"
 
+#include "BackupSettingsFixture.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
-#include "TestProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,18 +26,14 @@ namespace
 
 // The main window over a program folder and a data module of their own, the administrator logged in,
 // with the backup settings dialog registered for its command as the program registers it.
-struct BackupSettingsCommands : testing::Test {
-    BackupSettingsCommands()
+struct BackupSettingsCommands : testing::Test, BackupSettingsFixture {
+    BackupSettingsCommands() : BackupSettingsFixture(QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)))
     {
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
         LoggedIn = true;
         OperatorName = QStringLiteral("管理员");
         StaffId = 1;
         RightsLabel = QStringLiteral("管理员权限");
-        CompanyName = QStringLiteral("华联超市");
-        folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
-        module = std::make_unique<TClt_DM1>();
+        StartDataModule();
         mainwin::ClearRegistrations();
         MainWindowServices services;
         services.loadBackupConfig = [this] {
@@ -63,9 +58,6 @@ struct BackupSettingsCommands : testing::Test {
         main.reset();
         mainwin::ClearRegistrations();
         SetMainWindowServices({});
-        module.reset();
-        CompanyName.clear();
-        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
     }
 
     void RunCommand()
@@ -78,12 +70,8 @@ struct BackupSettingsCommands : testing::Test {
             ADD_FAILURE() << "no command B_T_Bfpz";
     }
 
-    testsupport::TestProgramFolder folder{QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0))};
-    QTemporaryDir keys;
-    std::unique_ptr<TClt_DM1> module;
     std::unique_ptr<TFrm_Main> main;
     int reloads = 0;
-    QByteArray savedConfigHome_;
 };
 
 TEST_F(BackupSettingsCommands, TheDialogOpensFromTheMainWindowAndASaveReloadsTheSettings)

@@ -10,8 +10,8 @@
 #include "uikit/BusyState.h"
 #include "uikit/WaitOverlay.h"
 
+#include "BackupSettingsFixture.h"
 #include "ModalScript.h"
-#include "TestProgramFolder.h"
 #include "TransportPeers.h"
 
 #include <QAction>
@@ -40,33 +40,15 @@ using testsupport::PeerProcess;
 
 const QDateTime Now(QDate(2026, 3, 10), QTime(10, 0, 0));
 
-// A program folder (the clock at Now) with a data module of its own, a key folder of its own for the
-// protected secrets, and the dialog over them.
-class BackupSettingsDialogTest : public testing::Test
+// The dialog over a program folder and a data module of their own (the clock at Now).
+class BackupSettingsDialogTest : public testing::Test, protected BackupSettingsFixture
 {
   protected:
-    BackupSettingsDialogTest()
-    {
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", scratch_.path().toUtf8());
-        CompanyName = QStringLiteral("华联超市");
-        folder_.pool().ClearConnectionDefs(); // the data module defines the pool itself
-        module_ = std::make_unique<TClt_DM1>();
-    }
+    BackupSettingsDialogTest() : BackupSettingsFixture(Now) { StartDataModule(); }
     ~BackupSettingsDialogTest() override
     {
         dialog_.reset();
-        module_.reset();
-        CompanyName.clear();
         ui::SetShellOpener({});
-        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-    }
-
-    // The data module again, after settings it reads when it starts were written.
-    void RestartDataModule()
-    {
-        module_.reset();
-        module_ = std::make_unique<TClt_DM1>();
     }
 
     TFrm_Clt_BakCfg &Shown()
@@ -74,13 +56,6 @@ class BackupSettingsDialogTest : public testing::Test
         dialog_ = std::make_unique<TFrm_Clt_BakCfg>();
         dialog_->show();
         return *dialog_;
-    }
-
-    QString ConfigPath() const { return folder_.filePath(QStringLiteral("config.ini")); }
-    QString Stored(const char *section, const char *key) const
-    {
-        return os::IniFile(ConfigPath())
-            .ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("<none>"));
     }
 
     static void Leave(QLineEdit *edit)
@@ -97,7 +72,8 @@ class BackupSettingsDialogTest : public testing::Test
         QTimer watch;
         watch.setInterval(1);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (WaitOverlay *overlay = BusyOverlayFor(dialog_.get()); overlay != nullptr && waitTexts.isEmpty())
+            if (WaitOverlay *overlay = BusyOverlayFor(dialog_.get());
+                overlay != nullptr && waitTexts.isEmpty())
                 waitTexts << overlay->Text();
         });
         watch.start();
@@ -114,11 +90,7 @@ class BackupSettingsDialogTest : public testing::Test
         return outcomeText_;
     }
 
-    testsupport::TestProgramFolder folder_{Now};
-    QTemporaryDir scratch_;
-    std::unique_ptr<TClt_DM1> module_;
     std::unique_ptr<TFrm_Clt_BakCfg> dialog_;
-    QByteArray savedConfigHome_;
     QString outcomeText_;
 };
 
@@ -165,15 +137,15 @@ TEST_F(BackupSettingsDialogTest, ShowsTheDefaultsAndSavesWhatTheOperatorSetThrou
     EXPECT_EQ(dialog.Edit6->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog.Edit7->text(), QStringLiteral("465"));
 
-    module_->LoadBackupConfig();
-    EXPECT_EQ(module_->B_print0, 0);
-    EXPECT_EQ(module_->B_retentiondays, 0);
-    EXPECT_EQ(module_->B_path, AppPath + QStringLiteral("/自动备份数据/"));
-    EXPECT_EQ(module_->E_flag, 1);
-    EXPECT_EQ(module_->E_port, 465);
-    EXPECT_EQ(module_->E_password, QStringLiteral("授权码1"));
-    EXPECT_EQ(module_->F_port, 21);
-    EXPECT_EQ(module_->F_folder, QStringLiteral("u_DataBackup/10.1/华联超市"));
+    module->LoadBackupConfig();
+    EXPECT_EQ(module->B_print0, 0);
+    EXPECT_EQ(module->B_retentiondays, 0);
+    EXPECT_EQ(module->B_path, AppPath + QStringLiteral("/自动备份数据/"));
+    EXPECT_EQ(module->E_flag, 1);
+    EXPECT_EQ(module->E_port, 465);
+    EXPECT_EQ(module->E_password, QStringLiteral("授权码1"));
+    EXPECT_EQ(module->F_port, 21);
+    EXPECT_EQ(module->F_folder, QStringLiteral("u_DataBackup/10.1/华联超市"));
     EXPECT_TRUE(os::ValueProtector::IsProtected(Stored("Email_Cfg", "E_password")));
 }
 
@@ -252,7 +224,7 @@ TEST_F(BackupSettingsDialogTest, EnterMovesOnNumberFieldsTidyWhenLeftAndTheFolde
         EXPECT_EQ(edit->text(), QString::fromLatin1(shown)) << typed;
     }
 
-    const QString chosen = folder_.filePath(QStringLiteral("备份"));
+    const QString chosen = folder.filePath(QStringLiteral("备份"));
     ASSERT_TRUE(QDir().mkpath(chosen));
     QAction *browse = dialog.Edit_OldPath->findChild<QAction *>(QStringLiteral("Edit_OldPathButton"));
     ASSERT_NE(browse, nullptr);
@@ -291,7 +263,7 @@ TEST_F(BackupSettingsDialogTest, TheLabelsOpenTheHelpPagesAndTheNetdiskAuthorisa
         ini.WriteString(QStringLiteral("Baidu_NetDisk_App"), QStringLiteral("AppId"),
                         QStringLiteral("12345678"));
     }
-    RestartDataModule();
+    StartDataModule();
     QStringList opened;
     ui::SetShellOpener([&opened](const QString &target) { opened << target; });
     TFrm_Clt_BakCfg &dialog = Shown();
@@ -308,10 +280,10 @@ TEST_F(BackupSettingsDialogTest, TheLabelsOpenTheHelpPagesAndTheNetdiskAuthorisa
 
 TEST_F(BackupSettingsDialogTest, TheMailTestSendsThroughThePeerWithTheDialogsValues)
 {
-    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(scratch_.path());
+    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(scratch.path());
     testsupport::ScopedCaBundle trust(certificate.certificate);
-    QDir(scratch_.path()).mkdir(QStringLiteral("mail"));
-    const QString mailOut = scratch_.path() + QStringLiteral("/mail");
+    QDir(scratch.path()).mkdir(QStringLiteral("mail"));
+    const QString mailOut = scratch.path() + QStringLiteral("/mail");
     PeerProcess peer(QStringLiteral("smtp"),
                      {QStringLiteral("--out"), mailOut, QStringLiteral("--cert"), certificate.certificate,
                       QStringLiteral("--key"), certificate.key, QStringLiteral("--user"),
@@ -332,7 +304,7 @@ TEST_F(BackupSettingsDialogTest, TheMailTestSendsThroughThePeerWithTheDialogsVal
         EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("是否确定验证发件邮箱？")});
         EXPECT_EQ(script.Captions(), QStringList{QStringLiteral("询问")});
     }
-    EXPECT_TRUE(module_->E_host.isEmpty());
+    EXPECT_TRUE(module->E_host.isEmpty());
 
     EXPECT_EQ(RunTest(dialog.BitBtn3), QStringLiteral("验证成功！"));
     EXPECT_EQ(dialog.TestKind, 0);
@@ -342,10 +314,10 @@ TEST_F(BackupSettingsDialogTest, TheMailTestSendsThroughThePeerWithTheDialogsVal
     EXPECT_TRUE(mail.value(QStringLiteral("tls")).toBool());
     EXPECT_EQ(mail.value(QStringLiteral("from_name")).toString(), QStringLiteral("华联超市"));
     // The tested values stay in force, the unticked switch with them; the file is not touched.
-    EXPECT_EQ(module_->E_host, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(module_->E_port, peer.port());
-    EXPECT_EQ(module_->E_password, QStringLiteral("s3cret"));
-    EXPECT_EQ(module_->E_flag, 0);
+    EXPECT_EQ(module->E_host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(module->E_port, peer.port());
+    EXPECT_EQ(module->E_password, QStringLiteral("s3cret"));
+    EXPECT_EQ(module->E_flag, 0);
     EXPECT_FALSE(QFile::exists(ConfigPath()));
 
     dialog.Edit3->setText(QStringLiteral("wrong"));
@@ -356,10 +328,10 @@ TEST_F(BackupSettingsDialogTest, TheMailTestSendsThroughThePeerWithTheDialogsVal
 
 TEST_F(BackupSettingsDialogTest, TheFtpTestUploadsItsFileIntoTheFolderOfTheDialog)
 {
-    QDir(scratch_.path()).mkdir(QStringLiteral("root"));
+    QDir(scratch.path()).mkdir(QStringLiteral("root"));
     PeerProcess peer(QStringLiteral("ftp"),
-                     {QStringLiteral("--root"), scratch_.path() + QStringLiteral("/root"),
-                      QStringLiteral("--out"), scratch_.path(), QStringLiteral("--user"), QStringLiteral("u"),
+                     {QStringLiteral("--root"), scratch.path() + QStringLiteral("/root"),
+                      QStringLiteral("--out"), scratch.path(), QStringLiteral("--user"), QStringLiteral("u"),
                       QStringLiteral("--password"), QStringLiteral("p")});
     TFrm_Clt_BakCfg &dialog = Shown();
     dialog.CheckBox4->setChecked(true);
@@ -381,10 +353,10 @@ TEST_F(BackupSettingsDialogTest, TheFtpTestUploadsItsFileIntoTheFolderOfTheDialo
     EXPECT_EQ(RunTest(dialog.BitBtn4), QStringLiteral("验证成功！"));
     EXPECT_EQ(dialog.TestKind, 1);
     EXPECT_TRUE(
-        QFile::exists(scratch_.path() + QStringLiteral("/root/备份/门店1/") + transports::FtpTestFileName));
+        QFile::exists(scratch.path() + QStringLiteral("/root/备份/门店1/") + transports::FtpTestFileName));
     EXPECT_TRUE(QFile::exists(AppPath + QLatin1Char('/') + transports::FtpTestFileName));
-    EXPECT_EQ(module_->F_flag, 1);
-    EXPECT_EQ(module_->F_folder, QStringLiteral("备份/门店1"));
+    EXPECT_EQ(module->F_flag, 1);
+    EXPECT_EQ(module->F_folder, QStringLiteral("备份/门店1"));
 
     dialog.Edit10->setText(QStringLiteral("wrong"));
     const QString refused = RunTest(dialog.BitBtn4);
@@ -393,10 +365,10 @@ TEST_F(BackupSettingsDialogTest, TheFtpTestUploadsItsFileIntoTheFolderOfTheDialo
 
 TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheTokens)
 {
-    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(scratch_.path());
+    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(scratch.path());
     testsupport::ScopedCaBundle trust(certificate.certificate);
     PeerProcess peer(QStringLiteral("netdisk"),
-                     {QStringLiteral("--out"), scratch_.path(), QStringLiteral("--cert"),
+                     {QStringLiteral("--out"), scratch.path(), QStringLiteral("--cert"),
                       certificate.certificate, QStringLiteral("--key"), certificate.key,
                       QStringLiteral("--app-key"), QStringLiteral("key"), QStringLiteral("--secret"),
                       QStringLiteral("secret")});
@@ -409,7 +381,7 @@ TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheT
         ini.WriteString(section, QStringLiteral("AppKey"), QStringLiteral("key"));
         ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
     }
-    RestartDataModule();
+    StartDataModule();
     TFrm_Clt_BakCfg &dialog = Shown();
     dialog.Edit13->setText(QStringLiteral("bad-code"));
     dialog.Edit14->setText(QStringLiteral("shop"));
@@ -420,9 +392,9 @@ TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheT
     dialog.Edit13->setText(QStringLiteral("good-code"));
     EXPECT_EQ(RunTest(dialog.BitBtn5), QStringLiteral("验证成功！"));
     EXPECT_EQ(dialog.TestKind, 2);
-    EXPECT_EQ(module_->B_N_access_token, QStringLiteral("AT-code"));
-    EXPECT_EQ(module_->B_N_code, QStringLiteral("good-code"));
-    EXPECT_EQ(module_->Transfer.Snapshot().NetdiskRemotePath,
+    EXPECT_EQ(module->B_N_access_token, QStringLiteral("AT-code"));
+    EXPECT_EQ(module->B_N_code, QStringLiteral("good-code"));
+    EXPECT_EQ(module->Transfer.Snapshot().NetdiskRemotePath,
               QStringLiteral("/apps/Tarvelo/shop/Vorla数据备份_百度网盘验证文件.txt"));
     // The tokens reach the file at once, protected; the code and folder wait for a save.
     EXPECT_TRUE(os::ValueProtector::IsProtected(Stored("Baidu_NetDisk_Cfg", "B_N_access_token")));
@@ -433,7 +405,7 @@ TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheT
     EXPECT_EQ(RunTest(dialog.BitBtn5), QStringLiteral("验证成功！"));
     int exchanges = 0;
     const QStringList log =
-        QString::fromUtf8(testsupport::ReadFileBytes(scratch_.path() + QStringLiteral("/requests.log")))
+        QString::fromUtf8(testsupport::ReadFileBytes(scratch.path() + QStringLiteral("/requests.log")))
             .split(QLatin1Char('\n'));
     for (const QString &line : log)
         exchanges +=

@@ -6,10 +6,9 @@
 #include "platform/os/ProtectedValue.h"
 #include "startup/BackupConfig.h"
 
-#include "TestProgramFolder.h"
+#include "BackupSettingsFixture.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,32 +23,10 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A program folder of its own (the clock at Now), a key folder of its own for the protected secrets.
-class BackupSettingsFileTest : public testing::Test
+class BackupSettingsFileTest : public testing::Test, protected BackupSettingsFixture
 {
   protected:
-    BackupSettingsFileTest()
-    {
-        savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", keys_.path().toUtf8());
-        CompanyName = QStringLiteral("某某公司");
-    }
-    ~BackupSettingsFileTest() override
-    {
-        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
-        CompanyName.clear();
-    }
-
-    QString ConfigPath() const { return folder_.filePath(QStringLiteral("config.ini")); }
-    QString Read(const char *section, const char *key) const
-    {
-        return os::IniFile(ConfigPath())
-            .ReadString(QLatin1String(section), QLatin1String(key), QStringLiteral("<none>"));
-    }
-
-    testsupport::TestProgramFolder folder_{Now};
-    QTemporaryDir keys_;
-    QByteArray savedConfigHome_;
+    BackupSettingsFileTest() : BackupSettingsFixture(Now) {}
 };
 
 BackupSettingsFields Edited()
@@ -73,7 +50,7 @@ BackupSettingsFields Edited()
     fields.F_port = QStringLiteral("2121");
     fields.F_username = QStringLiteral("ftpuser");
     fields.F_password = QStringLiteral("ftp-pass");
-    fields.F_folder = QStringLiteral("u_DataBackup/10.1/某某公司");
+    fields.F_folder = QStringLiteral("u_DataBackup/10.1/华联超市");
     fields.B_N_flag = true;
     fields.B_N_code = QStringLiteral("auth-code-123");
     fields.B_N_folder = QStringLiteral("网盘/备份");
@@ -116,14 +93,14 @@ TEST_F(BackupSettingsFileTest, ASavedFileReadsBackThroughTheLoaderWithTheSecrets
     EXPECT_EQ(loaded.F_port, 2121);
     EXPECT_EQ(loaded.F_username, QStringLiteral("ftpuser"));
     EXPECT_EQ(loaded.F_password, QStringLiteral("ftp-pass"));
-    EXPECT_EQ(loaded.F_folder, QStringLiteral("u_DataBackup/10.1/某某公司"));
+    EXPECT_EQ(loaded.F_folder, QStringLiteral("u_DataBackup/10.1/华联超市"));
     EXPECT_EQ(loaded.B_N_flag, 1);
     EXPECT_EQ(loaded.B_N_code, QStringLiteral("auth-code-123"));
     EXPECT_EQ(loaded.B_N_folder, QStringLiteral("网盘/备份"));
     // Keys the save does not own are left as they were.
     EXPECT_EQ(loaded.B_N_refresh_token, QStringLiteral("RT"));
     EXPECT_EQ(loaded.B_N_expires_in, 77);
-    EXPECT_EQ(Read("Bak_Cfg", "B_lastdate0"), QStringLiteral("2026-03-01 18:00:00"));
+    EXPECT_EQ(Stored("Bak_Cfg", "B_lastdate0"), QStringLiteral("2026-03-01 18:00:00"));
 
     // No secret is in the file in the clear.
     const QByteArray bytes = FileBytes(ConfigPath());
@@ -132,7 +109,7 @@ TEST_F(BackupSettingsFileTest, ASavedFileReadsBackThroughTheLoaderWithTheSecrets
     for (const auto &[section, key] :
          {std::pair{"Email_Cfg", "E_password"}, std::pair{"Ftp_Cfg", "F_password"},
           std::pair{"Baidu_NetDisk_Cfg", "B_N_code"}})
-        EXPECT_TRUE(os::ValueProtector::IsProtected(Read(section, key))) << key;
+        EXPECT_TRUE(os::ValueProtector::IsProtected(Stored(section, key))) << key;
 
     // And the dialog shows what was saved.
     const BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
@@ -158,8 +135,8 @@ TEST_F(BackupSettingsFileTest, WithoutAFileTheDialogShowsTheDefaultsAndItsPropos
     EXPECT_EQ(f.E_host, DefaultMailServer);
     EXPECT_EQ(f.E_port, QStringLiteral("25"));
     EXPECT_EQ(f.F_port, QStringLiteral("21"));
-    EXPECT_EQ(f.F_folder, QStringLiteral("u_DataBackup/10.1/某某公司"));
-    EXPECT_EQ(f.B_N_folder, QStringLiteral("u_DataBackup/10.1/某某公司"));
+    EXPECT_EQ(f.F_folder, QStringLiteral("u_DataBackup/10.1/华联超市"));
+    EXPECT_EQ(f.B_N_folder, QStringLiteral("u_DataBackup/10.1/华联超市"));
     EXPECT_TRUE(shown.storedNextDate.isEmpty());
     EXPECT_FALSE(QFile::exists(ConfigPath())); // reading writes nothing
 }
@@ -184,8 +161,8 @@ TEST_F(BackupSettingsFileTest, StoredValuesShowAsTheFileHoldsThemAndAPlainPasswo
 
     ASSERT_FALSE(CheckBackupSettingsForSave(shown.fields).has_value());
     SaveBackupConfig(ConfigPath(), shown.fields, shown.storedNextDate, Now);
-    EXPECT_EQ(Read("Bak_Cfg", "B_flag0"), QStringLiteral("1"));
-    EXPECT_TRUE(os::ValueProtector::IsProtected(Read("Email_Cfg", "E_password")));
+    EXPECT_EQ(Stored("Bak_Cfg", "B_flag0"), QStringLiteral("1"));
+    EXPECT_TRUE(os::ValueProtector::IsProtected(Stored("Email_Cfg", "E_password")));
     EXPECT_FALSE(FileBytes(ConfigPath()).contains("plain-old"));
     EXPECT_EQ(ReadBackupSettingsForm(ConfigPath(), Now).fields.E_password, QStringLiteral("plain-old"));
 }
@@ -221,15 +198,15 @@ TEST_F(BackupSettingsFileTest, AFailedSaveStopsAtItsKeyAndSaysWhy)
     const QString result = TrySaveBackupConfig(ConfigPath(), Edited(), QStringLiteral("soon"));
     EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
     EXPECT_TRUE(result.contains(QStringLiteral("soon"))) << result.toStdString();
-    EXPECT_EQ(Read("Bak_Cfg", "B_retentiondays"), QStringLiteral("0"));
-    EXPECT_EQ(Read("Bak_Cfg", "B_nextdate1"), QStringLiteral("<none>"));
-    EXPECT_EQ(Read("Email_Cfg", "E_flag"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("Bak_Cfg", "B_retentiondays"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("Bak_Cfg", "B_nextdate1"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("Email_Cfg", "E_flag"), QStringLiteral("<none>"));
 
     // A read-only settings file.
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner));
     const QString readOnly = TrySaveBackupConfig(ConfigPath(), Edited(), QString());
     EXPECT_TRUE(readOnly.startsWith(QStringLiteral("设置失败！详细信息："))) << readOnly.toStdString();
-    EXPECT_EQ(Read("Bak_Cfg", "B_flag0"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("Bak_Cfg", "B_flag0"), QStringLiteral("0"));
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
     // A number field that is no integer (the save's checks tidy them first).
