@@ -365,22 +365,8 @@ TEST_F(BackupSettingsDialogTest, TheFtpTestUploadsItsFileIntoTheFolderOfTheDialo
 
 TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheTokens)
 {
-    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(scratch.path());
-    testsupport::ScopedCaBundle trust(certificate.certificate);
-    PeerProcess peer(QStringLiteral("netdisk"),
-                     {QStringLiteral("--out"), scratch.path(), QStringLiteral("--cert"),
-                      certificate.certificate, QStringLiteral("--key"), certificate.key,
-                      QStringLiteral("--app-key"), QStringLiteral("key"), QStringLiteral("--secret"),
-                      QStringLiteral("secret")});
-    {
-        os::IniFile ini(ConfigPath());
-        const QString section = QStringLiteral("Baidu_NetDisk_App");
-        const QString site = QStringLiteral("https://127.0.0.1:%1").arg(peer.port());
-        for (const char *key : {"OAuthSite", "FileApiSite", "UploadSite"})
-            ini.WriteString(section, QLatin1String(key), site);
-        ini.WriteString(section, QStringLiteral("AppKey"), QStringLiteral("key"));
-        ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
-    }
+    testsupport::NetdiskPeer peer(scratch.path());
+    peer.WriteAppSettings(ConfigPath());
     StartDataModule();
     TFrm_Clt_BakCfg &dialog = Shown();
     dialog.Edit13->setText(QStringLiteral("bad-code"));

@@ -74,23 +74,10 @@ TEST_F(DataModuleSendersTest, FtpTestRunsOnTheDataModulesSettingsAndKeepsItsNumb
 
 TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
 {
-    const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(dir_.path());
-    testsupport::ScopedCaBundle trust(certificate.certificate);
-    PeerProcess peer(QStringLiteral("netdisk"),
-                     {QStringLiteral("--out"), dir_.path(), QStringLiteral("--cert"), certificate.certificate,
-                      QStringLiteral("--key"), certificate.key, QStringLiteral("--app-key"),
-                      QStringLiteral("key"), QStringLiteral("--secret"), QStringLiteral("secret")});
+    testsupport::NetdiskPeer peer(dir_.path());
     EXPECT_EQ(module_->Credentials.OAuthSite, QStringLiteral("https://openapi.baidu.com"));
     // The credentials and sites are settings read when the data module starts.
-    {
-        os::IniFile ini(AppPath + QStringLiteral("/config.ini"));
-        const QString section = QStringLiteral("Baidu_NetDisk_App");
-        const QString site = QStringLiteral("https://127.0.0.1:%1").arg(peer.port());
-        for (const char *key : {"OAuthSite", "FileApiSite", "UploadSite"})
-            ini.WriteString(section, QLatin1String(key), site);
-        ini.WriteString(section, QStringLiteral("AppKey"), QStringLiteral("key"));
-        ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
-    }
+    peer.WriteAppSettings(AppPath + QStringLiteral("/config.ini"));
     module_.reset();
     module_ = std::make_unique<TClt_DM1>();
     TClt_DM1 &module = *module_;

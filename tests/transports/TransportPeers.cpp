@@ -1,6 +1,7 @@
 #include "TransportPeers.h"
 
 #include "platform/net/TlsTrust.h"
+#include "platform/os/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,26 @@ ScopedCaBundle::ScopedCaBundle(const QString &path) : previous_(net::CaBundleFil
 ScopedCaBundle::~ScopedCaBundle()
 {
     net::SetCaBundleFile(previous_);
+}
+
+NetdiskPeer::NetdiskPeer(const QString &out)
+    : certificate_(MakeTestCertificate(out)), trust_(certificate_.certificate),
+      peer_(QStringLiteral("netdisk"),
+            {QStringLiteral("--out"), out, QStringLiteral("--cert"), certificate_.certificate,
+             QStringLiteral("--key"), certificate_.key, QStringLiteral("--app-key"), QStringLiteral("key"),
+             QStringLiteral("--secret"), QStringLiteral("secret")})
+{
+}
+
+void NetdiskPeer::WriteAppSettings(const QString &configPath) const
+{
+    os::IniFile ini(configPath);
+    const QString section = QStringLiteral("Baidu_NetDisk_App");
+    const QString site = QStringLiteral("https://127.0.0.1:%1").arg(port());
+    for (const char *key : {"OAuthSite", "FileApiSite", "UploadSite"})
+        ini.WriteString(section, QLatin1String(key), site);
+    ini.WriteString(section, QStringLiteral("AppKey"), QStringLiteral("key"));
+    ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
 }
 
 QByteArray ReadFileBytes(const QString &path)

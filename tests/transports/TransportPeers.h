@@ -46,6 +46,24 @@ class ScopedCaBundle
     QString previous_;
 };
 
+// The netdisk peer over HTTPS, with a certificate of its own that the clients trust while the object lives;
+// it knows the application with the key "key" and the secret "secret" and writes its request log
+// (requests.log) and what it is sent into `out`.
+class NetdiskPeer
+{
+  public:
+    explicit NetdiskPeer(const QString &out);
+    int port() const { return peer_.port(); }
+    // Points the application settings ([Baidu_NetDisk_App]) of the settings file at the peer, so that a
+    // data module made afterwards talks to it.
+    void WriteAppSettings(const QString &configPath) const;
+
+  private:
+    TestCertificate certificate_;
+    ScopedCaBundle trust_;
+    PeerProcess peer_;
+};
+
 // The bytes of a file; empty when it cannot be read.
 QByteArray ReadFileBytes(const QString &path);
 // A file of size pseudo-random bytes (the same for the same seed); returns path.
