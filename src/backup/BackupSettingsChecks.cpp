@@ -25,6 +25,9 @@ NumberRule RuleOf(BackupNumberField field)
     return {0, 0};
 }
 
+const QString NoFolderText = QStringLiteral("本地备份路径不能为空，请重新选择！");
+const QString LongFolderText = QStringLiteral("本地备份路径太长，请重新选择！");
+
 // A field that must not be empty while its transport is used.
 struct RequiredField {
     QString BackupSettingsFields::*member;
@@ -75,11 +78,9 @@ std::optional<BackupFieldProblem> CheckBackupSettingsForSave(BackupSettingsField
     Tidy(fields.B_intervaldays, BackupNumberField::IntervalDays);
     if (fields.B_flag0 || fields.B_flag1 || fields.B_flag2) {
         if (fields.B_path.isEmpty())
-            return BackupFieldProblem{QStringLiteral("B_path"),
-                                      QStringLiteral("本地备份路径不能为空，请重新选择！")};
+            return BackupFieldProblem{QStringLiteral("B_path"), NoFolderText};
         if (fields.B_path.size() > MaxBackupFolderLength)
-            return BackupFieldProblem{QStringLiteral("B_path"),
-                                      QStringLiteral("本地备份路径太长，请重新选择！")};
+            return BackupFieldProblem{QStringLiteral("B_path"), LongFolderText};
     }
     Tidy(fields.B_retentiondays, BackupNumberField::RetentionDays);
     Tidy(fields.E_port, BackupNumberField::MailPort);
@@ -99,10 +100,10 @@ std::optional<BackupFieldProblem> CheckBackupSettingsForSave(BackupSettingsField
 ChosenBackupFolder TakeChosenBackupFolder(const QString &path)
 {
     if (path.isEmpty())
-        return {QString(), QStringLiteral("本地备份路径不能为空，请重新选择！")};
+        return {QString(), NoFolderText};
     const QString text = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
     if (text.size() > MaxBackupFolderLength)
-        return {QString(), QStringLiteral("本地备份路径太长，请重新选择！")};
+        return {QString(), LongFolderText};
     return {text, QString()};
 }
 
