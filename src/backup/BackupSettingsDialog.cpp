@@ -335,7 +335,7 @@ void TFrm_Clt_BakCfg::ShowNumberTexts(const BackupSettingsFields &fields)
 
 void TFrm_Clt_BakCfg::FirstShow()
 {
-    const BackupSettingsForm form = ReadBackupSettingsForm(BackupConfigPath(), os::CurrentDateTime());
+    const BackupSettingsForm form = ReadBackupSettingsForm(ConfigIniPath(), os::CurrentDateTime());
     ShowFields(form.fields);
     StoredNextDate = form.storedNextDate;
     FocusAtEnd(Edit_OldPath);
@@ -397,7 +397,7 @@ void TFrm_Clt_BakCfg::BitBtn1Click()
     RunDialogWorker(
         this, WaitTextBusy<TFrm_Clt_BakCfg>(WaitSavingText),
         [fields, storedNextDate = StoredNextDate] {
-            return TrySaveBackupConfig(BackupConfigPath(), fields, storedNextDate);
+            return TrySaveBackupConfig(ConfigIniPath(), fields, storedNextDate);
         },
         [](TFrm_Clt_BakCfg *dialog, const QString &result) {
             if (!result.isEmpty()) {

@@ -29,11 +29,6 @@ int IntegerOfField(const QString &key, const QString &text)
 
 } // namespace
 
-QString BackupConfigPath()
-{
-    return AppPath + QStringLiteral("/config.ini");
-}
-
 QString DefaultBackupFolder()
 {
     return AppPath + QStringLiteral("/自动备份数据/");

@@ -42,9 +42,6 @@ struct BackupSettingsForm {
     QString storedNextDate; // [Bak_Cfg] B_nextdate1 as read, empty when missing
 };
 
-// AppPath + "/config.ini".
-QString BackupConfigPath();
-
 // The folder the exit backup falls back to, proposed while no folder is set: AppPath + "/自动备份数据/".
 QString DefaultBackupFolder();
 

@@ -35,7 +35,7 @@ struct BackupSettingsFixture {
         module = std::make_unique<TClt_DM1>();
     }
 
-    QString ConfigPath() const { return folder.filePath(QStringLiteral("config.ini")); }
+    QString ConfigPath() const { return ConfigIniPath(); }
     // A key of config.ini as it stands in the file; "<none>" when it is missing.
     QString Stored(const char *section, const char *key) const
     {

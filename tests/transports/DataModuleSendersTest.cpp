@@ -77,7 +77,7 @@ TEST_F(DataModuleSendersTest, NetdiskTokensComeBackIntoTheDataModule)
     testsupport::NetdiskPeer peer(dir_.path());
     EXPECT_EQ(module_->Credentials.OAuthSite, QStringLiteral("https://openapi.baidu.com"));
     // The credentials and sites are settings read when the data module starts.
-    peer.WriteAppSettings(AppPath + QStringLiteral("/config.ini"));
+    peer.WriteAppSettings(ConfigIniPath());
     module_.reset();
     module_ = std::make_unique<TClt_DM1>();
     TClt_DM1 &module = *module_;
