@@ -1,6 +1,6 @@
 #include "backup/BackupSettingsDialog.h"
 
-#include "backup/BackupChannelTest.h"
+#include "backup/BackupChannelVerification.h"
 #include "backup/BackupSettingsFile.h"
 #include "base/Globals.h"
 #include "platform/os/Clock.h"
@@ -444,7 +444,7 @@ void TFrm_Clt_BakCfg::TestChannel(BackupChannel channel)
         [channel, fields] {
             if (Clt_DM1 == nullptr)
                 return QStringLiteral("验证失败！详细信息：数据模块尚未创建");
-            return TestBackupChannel(channel, fields, *Clt_DM1);
+            return VerifyBackupChannel(channel, fields, *Clt_DM1);
         },
         [](TFrm_Clt_BakCfg *dialog, const QString &result) { ShowInfoMessage(dialog, result); });
 }

@@ -4,7 +4,7 @@
 // transports, from the backup settings of config.ini (BackupSettingsFile.h). The save checks the fields
 // (BackupSettingsChecks.h) and writes the file on a worker; after a successful save ConfigSaved is 1 and
 // the dialog closes, and the main window reloads the settings. Each transport can be tested with the
-// values that stand in the dialog (BackupChannelTest.h), on a worker under the wait form.
+// values that stand in the dialog (BackupChannelVerification.h), on a worker under the wait form.
 //
 //   TFrm_Clt_BakCfg dialog(mainWindow);
 //   dialog.exec();

@@ -21,7 +21,7 @@ void CopyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields
 // settings (they stay there until the settings are loaded again), runs the channel's sender in test mode
 // and returns the message for the operator: "验证成功！", the sender's own failure text unchanged, or
 // "验证失败！详细信息：" + the reason of an exception.
-QString TestBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule);
+QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule);
 
 // The netdisk's authorisation page, where the operator gets the code for the netdisk transport.
 QString NetdiskAuthorizationPage(const TNetdiskCredentials &credentials);

@@ -1,4 +1,4 @@
-#include "backup/BackupChannelTest.h"
+#include "backup/BackupChannelVerification.h"
 
 #include "base/Globals.h"
 #include "startup/BackupConfig.h"
@@ -37,7 +37,7 @@ void CopyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields
     }
 }
 
-QString TestBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule)
+QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule)
 {
     try {
         dataModule.Backup.Update(
