@@ -82,8 +82,8 @@ QLabel *Link(QWidget *parent, const char *name, const QString &text, const QStri
 } // namespace
 
 TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget *owner)
-    : TSettingsDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TSettingsDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TFrm_Clt_BakCfg"));
     setWindowTitle(QStringLiteral("备份配置"));
