@@ -4,18 +4,15 @@ days and the mailbox code with the keyboard, saves, and checks config.ini of the
 values are there, the code only protected, and the keys the dialog does not own are kept. Writes a
 screenshot of each step to <out>/backup-settings-<n>-<step>.png."""
 
-import argparse
 import configparser
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import (click, close_main_window, end_processes, key, log_in_as_first_administrator,  # noqa: E402
-                          make_program_folder, run, screenshot, start_desktop, start_program, wait_for_window)
+from xvfb_session import (click, close_main_window, desktop_session, key, log_in_as_first_administrator, run,  # noqa: E402
+                          screenshot, script_arguments, start_program, wait_for_window)
 
 SECRET = "smtp-code-731"
 
@@ -28,18 +25,10 @@ def read_config(folder):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vorla-backup-settings-")
-    processes = []
-    try:
-        folder = make_program_folder(args.app_dir, work)
+    args = script_arguments()
+    with desktop_session(args.app_dir, "vorla-backup-settings-") as (folder, env, processes):
         with sqlite3.connect(os.path.join(folder, "TP_datacfg10.1.mdb")) as db:
             db.execute("update xt_userinfo set username='邻家便利店'")
-        env = start_desktop(work, processes)
         program = start_program(folder, env, processes)
         log_in_as_first_administrator(env)
 
@@ -78,9 +67,6 @@ def main():
         close_main_window(env, program, args.out, "backup-settings-4-exit-question.png")
         print("the backup settings were saved from the dialog opened in the main window")
         return 0
-    finally:
-        end_processes(processes)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

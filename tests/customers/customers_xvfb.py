@@ -5,17 +5,14 @@ list (a new customer in the selected category, and an existing customer through 
 step's screen is written to <out>/customers-<n>-<step>.png; the customer typed into the editor must arrive
 in the database with an automatic number."""
 
-import argparse
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import (click, close_main_window, end_processes, key, log_in_as_first_administrator,  # noqa: E402
-                          make_program_folder, run, screenshot, start_desktop, start_program, wait_for_window)
+from xvfb_session import (click, close_main_window, desktop_session, key, log_in_as_first_administrator, run,  # noqa: E402
+                          screenshot, script_arguments, start_program, wait_for_window)
 
 CATEGORIES = [(1, "批发客户", -1, "01", "01"), (2, "华东区", 1, "0101", "0101"), (3, "华南区", 1, "0102", "0102"),
               (4, "零售客户", -1, "02", "02"), (5, "电商平台", -1, "03", "03")]
@@ -44,20 +41,10 @@ def fill_customers(data):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-
-    work = tempfile.mkdtemp(prefix="vorla-customers-")
-    processes = []
-    try:
-        folder = make_program_folder(args.app_dir, work)
+    args = script_arguments()
+    with desktop_session(args.app_dir, "vorla-customers-") as (folder, env, processes):
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         fill_customers(data)
-        env = start_desktop(work, processes)
-
         program = start_program(folder, env, processes)
         log_in_as_first_administrator(env)
         click(env, 428, 85)  # 基础数据 -> 客户目录
@@ -96,9 +83,6 @@ def main():
             raise AssertionError(f"the customer typed into the editor was saved as {added}")
         print("the customer list and editor opened from the main window; the new customer is KH00043")
         return 0
-    finally:
-        end_processes(processes)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

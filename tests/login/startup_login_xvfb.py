@@ -7,36 +7,23 @@ within 0.5 s of the confirmed login. Each step's screen is written to <out>/star
 The program folder's database is one version behind, so the upgrade runs at that login; afterwards the
 database holds the current version and the company name typed in the prompt."""
 
-import argparse
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import (MAIN_WINDOW, close_main_window, end_processes, key,  # noqa: E402
-                          make_program_folder, run, screenshot, start_desktop, start_program, wait_for_window)
+from xvfb_session import (MAIN_WINDOW, close_main_window, desktop_session, key, run, screenshot,  # noqa: E402
+                          script_arguments, start_program, wait_for_window)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-
-    work = tempfile.mkdtemp(prefix="vorla-xvfb-")
-    processes = []
-    try:
-        folder = make_program_folder(args.app_dir, work)
+    args = script_arguments()
+    with desktop_session(args.app_dir, "vorla-xvfb-") as (folder, env, processes):
         os.makedirs(os.path.join(folder, "Tmp"))
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         with sqlite3.connect(data) as db:
             db.execute("update xt_accountset set cfgvalues='4' where typeflag=1 and cfgkey='dbver'")
-
-        env = start_desktop(work, processes)
 
         program = start_program(folder, env, processes)
 
@@ -96,9 +83,6 @@ def main():
         print(f"start-up reached the login, the upgrade, the company prompt and the main window; "
               f"the main window came {elapsed:.2f} s after the login")
         return 0
-    finally:
-        end_processes(processes)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

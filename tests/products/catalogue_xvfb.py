@@ -3,17 +3,14 @@
 product list through the main window's command 产品目录 and a product in the editor by a double click,
 and writes a screenshot of each step to <out>/catalogue-<n>-<step>.png."""
 
-import argparse
 import os
-import shutil
 import sqlite3
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import (click, close_main_window, end_processes, key, log_in_as_first_administrator,  # noqa: E402
-                          make_program_folder, screenshot, start_desktop, start_program, wait_for_window)
+from xvfb_session import (click, close_main_window, desktop_session, key, log_in_as_first_administrator,  # noqa: E402
+                          screenshot, script_arguments, start_program, wait_for_window)
 
 NAMES = ["康师傅绿茶500ml", "农夫山泉矿泉水550ml", "伊利纯牛奶250ml", "蒙牛酸奶家庭装", "南孚电池5号",
          "金龙鱼食用油5L", "统一老坛酸菜面", "云南白药牙膏", "海飞丝洗发水400ml", "五常大米10kg"]
@@ -38,17 +35,9 @@ def fill_catalogue(data):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app-dir", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="vorla-catalogue-")
-    processes = []
-    try:
-        folder = make_program_folder(args.app_dir, work)
+    args = script_arguments()
+    with desktop_session(args.app_dir, "vorla-catalogue-") as (folder, env, processes):
         fill_catalogue(os.path.join(folder, "TP_datacfg10.1.mdb"))
-        env = start_desktop(work, processes)
         program = start_program(folder, env, processes)
         log_in_as_first_administrator(env)
         screenshot(env, args.out, "catalogue-1-main-window.png")
@@ -66,9 +55,6 @@ def main():
         close_main_window(env, program, args.out, "catalogue-4-exit-question.png")
         print("the product list and editor opened from the main window")
         return 0
-    finally:
-        end_processes(processes)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,12 @@
 its own), a program folder made from the build, xdotool steps, screenshots, and the login of the first
 administrator up to the main window."""
 
+import argparse
+import contextlib
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 MAIN_WINDOW = "Vorla条码标签打印软件10.1"
@@ -123,3 +126,30 @@ def end_processes(processes):
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 process.kill()
+
+
+def script_arguments():
+    """The arguments of every Xvfb script: --app-dir, the folder of the built program, and --out, where the
+    screenshots go (made when missing)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app-dir", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    return args
+
+
+@contextlib.contextmanager
+def desktop_session(app_dir, prefix):
+    """A work folder of its own with a program folder made from the build and a desktop: yields (program
+    folder, environment, processes). Afterwards the processes still running are ended and the work folder
+    is removed."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    processes = []
+    try:
+        folder = make_program_folder(app_dir, work)
+        env = start_desktop(work, processes)
+        yield folder, env, processes
+    finally:
+        end_processes(processes)
+        shutil.rmtree(work, ignore_errors=True)
