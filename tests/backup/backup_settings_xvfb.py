@@ -29,6 +29,7 @@ def main():
     with desktop_session(args.app_dir, "vorla-backup-settings-") as (folder, env, processes):
         with sqlite3.connect(os.path.join(folder, "TP_datacfg10.1.mdb")) as db:
             db.execute("update xt_userinfo set username='邻家便利店'")
+        before = read_config(folder)
         program = start_program(folder, env, processes)
         log_in_as_first_administrator(env)
 
@@ -60,8 +61,10 @@ def main():
         assert stored_code.startswith("{VLQ-SB1}"), stored_code
         with open(os.path.join(folder, "config.ini"), encoding="utf-8") as f:
             assert SECRET not in f.read()
-        # Sections and keys the dialog does not own are still there.
-        assert config["Update"]["UserAgent"] == "VorlaLabelClient/10.1", dict(config["Update"])
+        # Sections and keys the dialog does not own are still there, as they were.
+        for section in before.sections():
+            if section not in ("Bak_Cfg", "Email_Cfg", "Ftp_Cfg", "Baidu_NetDisk_Cfg"):
+                assert dict(config[section]) == dict(before[section]), section
         assert "B_N_access_token" in config["Baidu_NetDisk_Cfg"]
 
         close_main_window(env, program, args.out, "backup-settings-4-exit-question.png")
