@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,7 +84,7 @@ TLookupFrame::TLookupFrame(QWidget *hostPanel) : QWidget(hostPanel), HostPanel(h
     cxGDBTV_Q->setObjectName(QStringLiteral("cxGDBTV_Q"));
     cxGDBTV_Q->SetTable(&FDM_Pop);
     cxGDBTV_Q->horizontalHeader()->hide();
-    cxGDBTV_Q->horizontalHeader()->setStretchLastSection(true);
+    cxGDBTV_Q->SetColumnsFitWidth(true);
     cxGDBTV_Q->setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyDataModuleGridLook(*cxGrid1);
 
@@ -370,4 +371,12 @@ bool TLookupFrame::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TLookupFrame::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

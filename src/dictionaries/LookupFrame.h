@@ -107,6 +107,8 @@ class TLookupFrame : public QWidget
     virtual bool HasAddEditor() const = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A thin line round the frame sets the drop-down off from the form under it.
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     void Page(int action);

@@ -58,6 +58,8 @@ void TPopupEdit::ShowPopupPanel()
     if (panel_ == nullptr)
         return;
     QWidget *panel = panel_;
+    // Making the panel a window of its own drops the focus the host gave inside it.
+    const QPointer<QWidget> focus = panel->focusWidget();
     panel->setParent(window(), Qt::Popup);
     panel->setProperty("popupBox", QVariant::fromValue(static_cast<QObject *>(this)));
     QPoint at = mapToGlobal(QPoint(0, height()));
@@ -72,6 +74,8 @@ void TPopupEdit::ShowPopupPanel()
     panel->show();
     panel->raise();
     panel->activateWindow();
+    if (focus != nullptr && panel->isAncestorOf(focus))
+        focus->setFocus(Qt::PopupFocusReason);
 }
 
 void TPopupEdit::ClosePopup()

@@ -13,10 +13,13 @@ namespace
 
 const QString companyTable = QStringLiteral("aa_company");
 const QString staffTable = QStringLiteral("aa_staff");
+// The login's operator lookup; it alone lists the administrator flag.
+const QString loginCondition = QStringLiteral("loginflag=1 and 9=9");
 
-ui::GridColumnSpec Column(const char *field, const char *caption)
+ui::GridColumnSpec Column(const char *field, const char *caption,
+                          ui::GridEditorKind kind = ui::GridEditorKind::Text)
 {
-    return ui::GridColumnSpec(QString::fromLatin1(field), QString::fromUtf8(caption), 100);
+    return ui::GridColumnSpec(QString::fromLatin1(field), QString::fromUtf8(caption), 100, kind);
 }
 
 } // namespace
@@ -28,8 +31,7 @@ TFrm_AA_TwoQuery::TFrm_AA_TwoQuery(QWidget *hostPanel) : TLookupFrame(hostPanel)
 
 bool TFrm_AA_TwoQuery::IsLoginLookup(const QString &hostCondition)
 {
-    return hostCondition == QLatin1String("loginflag=1 and 9=9") ||
-           hostCondition == QLatin1String("loginflag=1");
+    return hostCondition == loginCondition || hostCondition == QLatin1String("loginflag=1");
 }
 
 bool TFrm_AA_TwoQuery::IsCompany() const
@@ -47,13 +49,16 @@ void TFrm_AA_TwoQuery::OpenTwoQuery(QWidget *hostPanel, TPopupEdit *box, const C
     KindCaption.clear();
     NameField.clear();
     const bool company = table == companyTable || table == CompanyJoinFrom;
-    if (company)
-        cxGDBTV_Q->SetColumns({Column("tablecode", "客户编号"), Column("name", "客户名称"),
-                               Column("linkman", "联系人"), Column("phone", "联系电话"),
-                               Column("adr", "地址")});
-    else
-        cxGDBTV_Q->SetColumns(
-            {Column("tablecode", "员工编号"), Column("name", "员工姓名"), Column("namecode", "助记码")});
+    std::vector<ui::GridColumnSpec> columns;
+    if (company) {
+        columns = {Column("tablecode", "客户编号"), Column("name", "客户名称"), Column("linkman", "联系人"),
+                   Column("phone", "联系电话"), Column("adr", "地址")};
+    } else {
+        columns = {Column("tablecode", "员工编号"), Column("name", "员工姓名"), Column("namecode", "助记码")};
+        if (hostCondition == loginCondition)
+            columns.push_back(Column("gly_flag", "管理员", ui::GridEditorKind::CheckBox));
+    }
+    cxGDBTV_Q->SetColumns(columns);
     SpBtClear->show();
     OpenOn(hostPanel, box, table, keyField, selectFields, orderField.isEmpty() ? keyField : orderField,
            hostCondition, company ? 600 : 400);

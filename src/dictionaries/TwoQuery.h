@@ -3,11 +3,12 @@
 // LookupFrame.h. Its columns follow the table at every opening, so one frame serves a host's customer
 // box and its staff boxes alike:
 //   aa_company: 客户编号, 客户名称, 联系人, 联系电话, 地址 (host panel at least 600 wide);
-//   aa_staff:   员工编号, 员工姓名, 助记码 (at least 400 wide).
+//   aa_staff:   员工编号, 员工姓名, 助记码 (at least 400 wide), and 管理员 as a check box for the
+//               login's host condition "loginflag=1 and 9=9".
 // The operator's text is looked for in name, initials, code, phone and address, and in the contact of a
 // customer or the remark of a staff member. A customer pick can also fill the host's contact, phone and
 // address fields. The login lookup (host condition "loginflag=1 and 9=9" or "loginflag=1") offers no
-// 新增 and shows no administrator column. 新增 runs the editor registered for the table (LookupEditors.h;
+// 新增. 新增 runs the editor registered for the table (LookupEditors.h;
 // rights 0100503 customers, 0100303 staff).
 //
 //   auto *frame = new TFrm_AA_TwoQuery(PL_TwoQuery);

@@ -5,18 +5,19 @@
 #include "base/LogCodes.h"
 #include "base/Version.h"
 #include "base/Workers.h"
+#include "dictionaries/PopupEdit.h"
+#include "dictionaries/TwoQuery.h"
 #include "login/DesktopShortcut.h"
 #include "login/LoginCheck.h"
 #include "login/LoginThrottle.h"
-#include "login/OperatorPicker.h"
 #include "login/RememberedLogin.h"
 #include "login/SessionBuild.h"
+#include "platform/ui/GridView.h"
 #include "records/FailureText.h"
 #include "startup/DatabaseUpgrade.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -24,10 +25,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QUrl>
 #include <QWindow>
 
@@ -91,34 +92,6 @@ void MakeBold(QWidget *widget, int pixelSize = 0)
 
 } // namespace
 
-// ---- TcxPopupEdit ------------------------------------------------------------------------------------
-
-TcxPopupEdit::TcxPopupEdit(QWidget *parent) : QLineEdit(parent)
-{
-    setReadOnly(true);
-    QAction *arrow = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    arrow->setObjectName(QStringLiteral("PopupButton"));
-    connect(arrow, &QAction::triggered, this, &TcxPopupEdit::PopupRequested);
-}
-
-void TcxPopupEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Down) {
-        emit PopupRequested();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void TcxPopupEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (isEnabled())
-        emit PopupRequested();
-}
-
-// ---- TFrm_Clt_LoginUser ------------------------------------------------------------------------------
-
 TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -169,11 +142,13 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     MakeBold(Label1);
     Label1->installEventFilter(this);
     grid->addWidget(Label1, 7, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    Box_LoginUser = new TcxPopupEdit(GridPanel1);
+    Box_LoginUser = new TPopupEdit(GridPanel1);
     Box_LoginUser->setObjectName(QStringLiteral("Box_LoginUser"));
-    Box_LoginUser->setToolTip(QStringLiteral("请选择操作员"));
-    Box_LoginUser->setPlaceholderText(QStringLiteral("请选择操作员"));
-    MakeBold(Box_LoginUser, 15);
+    Box_LoginUser->Edit()->setReadOnly(true);
+    Box_LoginUser->Edit()->setToolTip(QStringLiteral("请选择操作员"));
+    Box_LoginUser->Edit()->setPlaceholderText(QStringLiteral("请选择操作员"));
+    Box_LoginUser->Edit()->installEventFilter(this);
+    MakeBold(Box_LoginUser->Edit(), 15);
     grid->addWidget(Box_LoginUser, 7, 2, 1, 4);
 
     Label2 = new QLabel(QStringLiteral("密   码："), GridPanel1);
@@ -238,8 +213,15 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     layout->addWidget(Image1);
     layout->addWidget(GridPanel1, 1);
 
-    PL_TwoQuery = new OperatorPicker(this);
-    PL_TwoQuery->hide();
+    PL_TwoQuery = new QWidget(this);
+    PL_TwoQuery->setObjectName(QStringLiteral("PL_TwoQuery"));
+    PL_TwoQuery->resize(300, 260);
+    // A click on the box while the list is open only closes the list.
+    PL_TwoQuery->setAttribute(Qt::WA_NoMouseReplay);
+    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
+    Frm_AA_TwoQuery1->setObjectName(QStringLiteral("Frm_AA_TwoQuery1"));
+    Frm_AA_TwoQuery1->cxGDBTV_Q->SetIndicatorWidth(25);
+    Box_LoginUser->SetPopupControl(PL_TwoQuery);
 
     setTabOrder(Box_LoginUser, MaskEdit1);
     setTabOrder(MaskEdit1, BitBtn1);
@@ -248,10 +230,15 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_LoginUser::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Clt_LoginUser::BitBtn2Click);
-    connect(Box_LoginUser, &TcxPopupEdit::PopupRequested, this, &TFrm_Clt_LoginUser::OpenOperatorList);
-    connect(Box_LoginUser, &QLineEdit::returnPressed, MaskEdit1, qOverload<>(&QWidget::setFocus));
+    connect(Box_LoginUser, &TPopupEdit::InitPopup, this,
+            &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);
+    connect(Box_LoginUser->Edit(), &QLineEdit::returnPressed, MaskEdit1, qOverload<>(&QWidget::setFocus));
     connect(MaskEdit1, &QLineEdit::returnPressed, this, &TFrm_Clt_LoginUser::BitBtn1Click);
-    connect(PL_TwoQuery, &OperatorPicker::Picked, this, &TFrm_Clt_LoginUser::PickOperator);
+    // A picked operator goes on to the password.
+    connect(Frm_AA_TwoQuery1, &TLookupFrame::RowPicked, this, [this](int staffId) {
+        if (staffId != 0)
+            MaskEdit1->setFocus();
+    });
 
     LB_UseDoc->setVisible(QFile::exists(AppPath + useHelpFile) || QFile::exists(AppPath + useDocFile));
 }
@@ -274,8 +261,8 @@ void TFrm_Clt_LoginUser::FormShow()
     LB_Ver->adjustSize();
     if (LoginMode == LoginModeLock) {
         setWindowTitle(QStringLiteral("离开锁定"));
-        Box_LoginUser->setText(OperatorName);
-        LoginStaffId = StaffId;
+        Box_LoginUser->SetText(OperatorName);
+        Box_LoginUser->Tag = StaffId;
         Box_LoginUser->setEnabled(false);
         CheckBox1->setEnabled(false);
         CheckBox1->hide();
@@ -326,8 +313,8 @@ void TFrm_Clt_LoginUser::FocusAfterShow()
 
 void TFrm_Clt_LoginUser::PickOperator(int staffId, const QString &name)
 {
-    LoginStaffId = staffId;
-    Box_LoginUser->setText(name);
+    Box_LoginUser->Tag = staffId;
+    Box_LoginUser->SetText(name);
     MaskEdit1->setFocus();
 }
 
@@ -335,7 +322,15 @@ void TFrm_Clt_LoginUser::OpenOperatorList()
 {
     if (!Box_LoginUser->isEnabled() || Busy())
         return;
-    PL_TwoQuery->Open(Box_LoginUser);
+    Box_LoginUser->DropDown();
+}
+
+void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup()
+{
+    Frm_AA_TwoQuery1->OpenTwoQuery(PL_TwoQuery, Box_LoginUser, {}, QStringLiteral("aa_staff"),
+                                   QStringLiteral("staffid"),
+                                   QStringLiteral("staffid,tablecode,name,namecode,department_name,gly_flag"),
+                                   QStringLiteral("staffid"), QStringLiteral("loginflag=1 and 9=9"));
 }
 
 bool TFrm_Clt_LoginUser::Busy() const
@@ -347,13 +342,13 @@ void TFrm_Clt_LoginUser::BitBtn1Click()
 {
     if (Busy())
         return;
-    if (Box_LoginUser->text().isEmpty() || LoginStaffId == 0) {
+    if (Box_LoginUser->Text().isEmpty() || Box_LoginUser->Tag == 0) {
         ShowInfoMessage(this, QStringLiteral("操作员不能为空，请重新选择！"));
         Box_LoginUser->setFocus();
         return;
     }
     // The controls are read here, on the UI thread; the worker gets copies.
-    const int staffId = LoginStaffId;
+    const int staffId = Box_LoginUser->Tag;
     const QString password = MaskEdit1->text();
     const bool remember = CheckBox1->isChecked();
     const int mode = LoginMode;
@@ -430,7 +425,7 @@ void TFrm_Clt_LoginUser::reject()
 void TFrm_Clt_LoginUser::done(int result)
 {
     LoginFirstShow = false;
-    PL_TwoQuery->hide();
+    Box_LoginUser->ClosePopup();
     QDialog::done(result);
 }
 
@@ -451,6 +446,16 @@ void TFrm_Clt_LoginUser::mousePressEvent(QMouseEvent *event)
 
 bool TFrm_Clt_LoginUser::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Box_LoginUser->Edit()) {
+        // Down, whatever the modifiers, or a click on the read-only box opens the operator list.
+        const bool down =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down;
+        if (down || event->type() == QEvent::MouseButtonRelease) {
+            OpenOperatorList();
+            return down;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == Image1 || watched == Image2 || watched == GridPanel1 || watched == Label1 ||
             watched == Label2) {

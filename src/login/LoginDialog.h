@@ -11,32 +11,18 @@
 #include "platform/db/MemTable.h"
 
 #include <QDialog>
-#include <QLineEdit>
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
-class OperatorPicker;
+class TFrm_AA_TwoQuery;
+class TPopupEdit;
 
 inline constexpr int LoginModeStartup = 1;
 inline constexpr int LoginModeChangeOperator = 2;
 inline constexpr int LoginModeLock = 3;
-
-// The read-only operator box: its text comes from the operator list (Down arrow or the arrow button
-// opens it) or from the remembered login.
-class TcxPopupEdit : public QLineEdit
-{
-    Q_OBJECT
-  public:
-    explicit TcxPopupEdit(QWidget *parent = nullptr);
-  signals:
-    void PopupRequested();
-
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class TFrm_Clt_LoginUser : public QDialog
 {
@@ -54,8 +40,6 @@ class TFrm_Clt_LoginUser : public QDialog
     // Lock mode: true when the operator chose to leave the program.
     bool ExitConfirmed() const { return exitConfirmed_; }
 
-    // The operator picked in the list or remembered (aa_staff.staffid); 0 when none.
-    int LoginStaffId = 0;
     QString RememberedName;
     QString RememberedPassword;
 
@@ -65,7 +49,9 @@ class TFrm_Clt_LoginUser : public QDialog
     QLabel *LB_UseDoc;
     QLabel *Image2;
     QLabel *Label1;
-    TcxPopupEdit *Box_LoginUser;
+    // The read-only operator box: its text is the operator's name, its Tag the operator's staffid (0:
+    // none), both from the operator list or the remembered login. Down opens the list.
+    TPopupEdit *Box_LoginUser;
     QLabel *Label2;
     QLineEdit *MaskEdit1;
     QPushButton *BitBtn1;
@@ -74,7 +60,9 @@ class TFrm_Clt_LoginUser : public QDialog
     QLabel *LB_CreateShortCut;
     QLabel *LB_Notice;
     QLabel *LB_WebAddress;
-    OperatorPicker *PL_TwoQuery;
+    // The operator list: the box's drop-down panel and the lookup frame in it.
+    QWidget *PL_TwoQuery;
+    TFrm_AA_TwoQuery *Frm_AA_TwoQuery1;
 
     // The commands (also reached by the buttons, keys and labels).
     void BitBtn1Click();
@@ -102,6 +90,8 @@ class TFrm_Clt_LoginUser : public QDialog
 
   private:
     void FormShow();
+    // Prepares the operator list each time the box drops down.
+    void Box_LoginUserPropertiesInitPopup();
     void FillRememberedLogin(const QString &name, const QString &password, int staffId);
     void FocusAfterShow();
     void CompleteLoginOnUi();

@@ -7,9 +7,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QBoxLayout>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 
@@ -30,52 +28,6 @@ ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, 
     return column;
 }
 
-namespace
-{
-
-// Spreads the columns over the view's width in the proportions of their design widths.
-class FitColumnsToWidth : public QObject
-{
-  public:
-    FitColumnsToWidth(ui::GridView *view, std::vector<ui::GridColumnSpec> columns)
-        : QObject(view), view_(view), columns_(std::move(columns))
-    {
-        view->installEventFilter(this);
-        connect(view->model(), &QAbstractItemModel::modelReset, this, [this] { Fit(); });
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            Fit();
-        return false;
-    }
-
-  private:
-    void Fit()
-    {
-        const db::MemTable *table = view_->Table();
-        if (table == nullptr || !table->Active())
-            return;
-        int designed = 0;
-        for (const ui::GridColumnSpec &column : columns_)
-            designed += column.width;
-        const int available = view_->viewport()->width();
-        if (designed <= 0 || available <= 0)
-            return;
-        for (const ui::GridColumnSpec &column : columns_) {
-            const int field = table->FindField(column.fieldName);
-            if (field >= 0)
-                view_->horizontalHeader()->resizeSection(field, column.width * available / designed);
-        }
-    }
-
-    ui::GridView *view_;
-    std::vector<ui::GridColumnSpec> columns_;
-};
-
-} // namespace
-
 void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &columns)
 {
     if (Clt_DM1 != nullptr)
@@ -86,7 +38,7 @@ void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &co
     view->SetEditable(true);
     view->setWordWrap(true);
     ShowNoDataHint(view);
-    new FitColumnsToWidth(view, columns);
+    view->SetColumnsFitWidth(true);
 }
 
 void CommitOpenEditor(ui::GridView *view)

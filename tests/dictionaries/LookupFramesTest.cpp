@@ -175,6 +175,8 @@ TEST(OneColumnLookup, PicksIntoTheBoxThatDroppedDown)
     OneQueryHost host;
     ASSERT_TRUE(host.Open(host.box));
     EXPECT_EQ(host.panel->width(), 400);
+    // The first drop-down, too, takes the keys in its search box.
+    EXPECT_EQ(QApplication::focusWidget(), host.frame->Edit1);
     ASSERT_TRUE(host.Type(QStringLiteral("S")));
     QTest::keyClick(host.frame->Edit1, Qt::Key_Down);
     QTest::keyClick(host.frame->Edit1, Qt::Key_Return);
@@ -333,7 +335,7 @@ TEST(CodeAndNameLookup, FindsCustomersAndStaffByTheirColumns)
     EXPECT_EQ(host.box->Tag, 0);
 }
 
-TEST(CodeAndNameLookup, LoginListsOperatorsWithoutAdministratorsOrAdd)
+TEST(CodeAndNameLookup, LoginListsOperatorsWithTheAdministratorFlagAndNoAdd)
 {
     DictionaryFixture fixture;
     TwoQueryHost host;
@@ -344,8 +346,15 @@ TEST(CodeAndNameLookup, LoginListsOperatorsWithoutAdministratorsOrAdd)
     ASSERT_TRUE(host.Open(loginBox));
     EXPECT_EQ(host.Names(), (QStringList{QStringLiteral("管理员"), QStringLiteral("质检甲")}));
     EXPECT_TRUE(host.frame->SpBtAdd->isHidden());
-    for (const ui::GridColumnSpec &column : host.frame->cxGDBTV_Q->Columns())
-        EXPECT_NE(column.fieldName, QStringLiteral("gly_flag"));
+    const std::vector<ui::GridColumnSpec> &columns = host.frame->cxGDBTV_Q->Columns();
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns.back().fieldName, QStringLiteral("gly_flag"));
+    EXPECT_EQ(columns.back().kind, ui::GridEditorKind::CheckBox);
+    EXPECT_EQ(host.frame->cxGDBTV_Q->Value(0, QStringLiteral("gly_flag")).toInt(), 1);
+
+    // The inspector box of the same frame drops the flag again.
+    ASSERT_TRUE(host.Open(host.otherBox));
+    EXPECT_EQ(host.frame->cxGDBTV_Q->Columns().size(), 3u);
 }
 
 } // namespace

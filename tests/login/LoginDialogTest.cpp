@@ -1,8 +1,9 @@
 #include "LoginFixture.h"
 
+#include "dictionaries/PopupEdit.h"
+#include "dictionaries/TwoQuery.h"
 #include "login/LoginDialog.h"
 #include "login/LoginThrottle.h"
-#include "login/OperatorPicker.h"
 #include "login/RememberedLogin.h"
 #include "platform/os/PasswordHash.h"
 #include "platform/ui/GridView.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -62,19 +64,32 @@ TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
     EXPECT_TRUE(dialog.LB_CreateShortCut->isVisible());
     EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A5-S1]Windows32位"));
     // Nothing remembered: empty boxes, no tick, the operator box focused.
-    EXPECT_EQ(dialog.Box_LoginUser->text(), QString());
+    EXPECT_EQ(dialog.Box_LoginUser->Text(), QString());
     EXPECT_FALSE(dialog.CheckBox1->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Box_LoginUser);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Box_LoginUser->Edit());
 
-    // The operator list offers those who may log in; picking fills the box.
-    QSignalSpy loaded(dialog.PL_TwoQuery, &OperatorPicker::Loaded);
-    dialog.OpenOperatorList();
+    // Down drops the operator list: those who may log in, the first one current. Enter picks it into the
+    // box and goes on to the password, where Enter logs in.
+    QSignalSpy loaded(dialog.Frm_AA_TwoQuery1, &TLookupFrame::LoadFinished);
+    QTest::keyClick(dialog.Box_LoginUser->Edit(), Qt::Key_Down);
     ASSERT_TRUE(loaded.wait(10000));
-    ASSERT_EQ(dialog.PL_TwoQuery->cxGDBTV_Q->RowCount(), 2);
-    dialog.PL_TwoQuery->PickRow(0);
-    EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("管理员"));
+    EXPECT_TRUE(dialog.Box_LoginUser->DroppedDown());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Frm_AA_TwoQuery1->Edit1);
+    ui::GridView *operators = dialog.Frm_AA_TwoQuery1->cxGDBTV_Q;
+    ASSERT_EQ(operators->RowCount(), 2);
+    EXPECT_EQ(operators->Value(1, QStringLiteral("name")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(operators->IndicatorWidth(), 25);
+    EXPECT_TRUE(dialog.Frm_AA_TwoQuery1->SpBtAdd->isHidden());
+    QTest::keyClick(dialog.Frm_AA_TwoQuery1->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(dialog.Box_LoginUser->DroppedDown());
+    EXPECT_EQ(dialog.Box_LoginUser->Text(), QStringLiteral("管理员"));
+    EXPECT_EQ(dialog.Box_LoginUser->Tag, 1);
+    EXPECT_EQ(dialog.focusWidget(), dialog.MaskEdit1);
 
-    EXPECT_TRUE(login.Login(QString()));
+    QSignalSpy done(&dialog, &TFrm_Clt_LoginUser::LoginAttemptDone);
+    QTest::keyClick(dialog.MaskEdit1, Qt::Key_Return);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(done.first().first().toBool());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(LoggedIn);
     EXPECT_EQ(OperatorName, QStringLiteral("管理员"));
@@ -93,6 +108,10 @@ TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)
     script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
 
     dialog.BitBtn1->click();
+    // The refusal sends the operator back to the box; Enter there goes on to the password.
+    EXPECT_EQ(dialog.focusWidget(), dialog.Box_LoginUser->Edit());
+    QTest::keyClick(dialog.Box_LoginUser->Edit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.MaskEdit1);
     dialog.PickOperator(7, QStringLiteral("张三"));
     EXPECT_FALSE(login.Login(QStringLiteral("PW7")));
     EXPECT_FALSE(login.Login(QString()));
@@ -104,7 +123,7 @@ TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)
     EXPECT_FALSE(LoggedIn);
     EXPECT_EQ(OperatorName, QString());
     // The boxes keep what the operator chose and typed.
-    EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+    EXPECT_EQ(dialog.Box_LoginUser->Text(), QStringLiteral("张三"));
 
     EXPECT_TRUE(login.Login(QStringLiteral("pw7")));
     EXPECT_EQ(RightsLabel, QStringLiteral("其他权限"));
@@ -124,7 +143,8 @@ TEST(LoginDialog, RememberedLoginRoundTrip)
     EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='张三'")), 1);
     {
         ShownLogin login(LoginModeChangeOperator);
-        EXPECT_EQ(login.dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+        EXPECT_EQ(login.dialog.Box_LoginUser->Text(), QStringLiteral("张三"));
+        EXPECT_EQ(login.dialog.Box_LoginUser->Tag, 7);
         EXPECT_EQ(login.dialog.MaskEdit1->text(), QStringLiteral("pw7"));
         EXPECT_TRUE(login.dialog.CheckBox1->isChecked());
         EXPECT_FALSE(login.dialog.LB_CreateShortCut->isVisible());
@@ -135,7 +155,7 @@ TEST(LoginDialog, RememberedLoginRoundTrip)
     }
     EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='' and pwd=''")), 1);
     ShownLogin login(LoginModeStartup);
-    EXPECT_EQ(login.dialog.Box_LoginUser->text(), QString());
+    EXPECT_EQ(login.dialog.Box_LoginUser->Text(), QString());
     EXPECT_FALSE(login.dialog.CheckBox1->isChecked());
 }
 
@@ -150,7 +170,8 @@ TEST(LoginDialog, LockModeOpensOnlyWithTheOperatorsPasswordOrAConfirmedExit)
         ShownLogin login(LoginModeLock);
         TFrm_Clt_LoginUser &dialog = login.dialog;
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("离开锁定"));
-        EXPECT_EQ(dialog.Box_LoginUser->text(), QStringLiteral("张三"));
+        EXPECT_EQ(dialog.Box_LoginUser->Text(), QStringLiteral("张三"));
+        EXPECT_EQ(dialog.Box_LoginUser->Tag, 7);
         EXPECT_FALSE(dialog.Box_LoginUser->isEnabled());
         EXPECT_FALSE(dialog.CheckBox1->isVisible());
         EXPECT_EQ(dialog.focusWidget(), dialog.MaskEdit1);

@@ -246,6 +246,7 @@ void GridView::ApplyColumns()
         if (editable_ && !columnSpec.readOnly && editorKind)
             editable.insert(column);
     }
+    FitColumnsToWidth();
     proxy_->SetEditableColumns(editable);
     setEditTriggers(editable.isEmpty()
                         ? QAbstractItemView::NoEditTriggers
@@ -280,6 +281,37 @@ void GridView::SetEditable(bool editable)
 {
     editable_ = editable;
     ApplyColumns();
+}
+
+void GridView::SetColumnsFitWidth(bool on)
+{
+    fitWidth_ = on;
+    FitColumnsToWidth();
+}
+
+void GridView::FitColumnsToWidth()
+{
+    if (!fitWidth_ || table_ == nullptr || !table_->Active())
+        return;
+    int designed = 0;
+    for (const GridColumnSpec &columnSpec : columns_)
+        if (FieldIndex(columnSpec.fieldName) >= 0)
+            designed += columnSpec.width;
+    const int available = viewport()->width();
+    if (designed <= 0 || available <= 0)
+        return;
+    for (const GridColumnSpec &columnSpec : columns_) {
+        const int column = FieldIndex(columnSpec.fieldName);
+        if (column >= 0)
+            horizontalHeader()->resizeSection(column, columnSpec.width * available / designed);
+    }
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    // Also called when the viewport alone changes, as when the vertical scroll bar comes or goes.
+    QTableView::resizeEvent(event);
+    FitColumnsToWidth();
 }
 
 void GridView::SetStyles(const GridViewStyles &styles)

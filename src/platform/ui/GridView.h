@@ -88,6 +88,9 @@ class GridView : public QTableView
     QStringList ComboItems(const QString &fieldName) const;
     // Cells of columns that are not read-only may be edited (off by default: lists only show).
     void SetEditable(bool editable);
+    // The layout's columns share the view's width in the proportions of their widths, following every
+    // resize (off by default: each column as wide as the layout says).
+    void SetColumnsFitWidth(bool on);
 
     // ---- looks
     // Called for every data cell before it is drawn, with the cell's field and stored value: it may
@@ -110,11 +113,15 @@ class GridView : public QTableView
   signals:
     void ButtonEditClicked(int displayRow, const QString &fieldName);
 
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
   private:
     friend class GridCellDelegate;
     void ApplyColumns();
     int FieldIndex(const QString &fieldName) const;
     void ApplyHeaderFont();
+    void FitColumnsToWidth();
 
     db::MemTable *table_ = nullptr;
     db::MemTableModel *tableModel_ = nullptr;
@@ -123,6 +130,7 @@ class GridView : public QTableView
     QString keyFieldNames_;
     bool checkBoxes_ = false;
     bool editable_ = false;
+    bool fitWidth_ = false;
     int updateLock_ = 0;
     std::vector<GridColumnSpec> columns_;
     std::vector<QPointer<GridCellDelegate>> delegates_;           // one per layout column

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace
 {
@@ -151,6 +152,32 @@ TEST(GridView, ColumnsFollowTheLayoutAcrossLoads)
     EXPECT_EQ(view.RowCount(), 1);
     EXPECT_EQ(view.KeyValue(0).toInt(), 9);
     check();
+}
+
+TEST(GridView, FittedColumnsShareTheWidthInTheirProportionsAfterEveryResize)
+{
+    GridFixture grid;
+    ui::GridView &view = *grid.view;
+    // The field the table lacks takes no share.
+    view.SetColumns({{"name", "产品名称", 300}, {"tablecode", "产品编号", 100}, {"missing", "不存在", 500}});
+    view.SetColumnsFitWidth(true);
+    QHeaderView *header = view.horizontalHeader();
+    const auto expectShares = [&] {
+        const int available = view.viewport()->width();
+        EXPECT_EQ(header->sectionSize(2), available * 3 / 4);
+        EXPECT_EQ(header->sectionSize(1), available / 4);
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    };
+    expectShares();
+    view.resize(300, 300);
+    QCoreApplication::processEvents();
+    expectShares();
+
+    // A new load keeps the shares.
+    db::MemTable next;
+    next.SetData(grid.table.Structure(), {{9, "0009", "扳手", 3.0, "2024-05-06", 0}});
+    view.SwapTable(next);
+    expectShares();
 }
 
 TEST(GridView, FocusFirstRowMakesItCurrentAndSelected)
