@@ -31,6 +31,7 @@ template <class Write> QString ImportRowWriter::WriteRow(const Write &write)
             batchAge_.start();
             batchRows_ = 0;
         }
+        InsertBatchStep batchStep(&batch_);
         db::Savepoint row(*connection_);
         db::Query lookup(*connection_);
         db::Query statement(*connection_);
@@ -38,6 +39,7 @@ template <class Write> QString ImportRowWriter::WriteRow(const Write &write)
         if (!refusal.isEmpty())
             return refusal; // the savepoint undoes nothing: nothing was written
         row.Release();
+        batchStep.Keep();
         ++batchRows_;
         return {};
     } catch (const std::exception &failure) {
@@ -51,6 +53,9 @@ QString ImportRowWriter::Insert(const QString &targetTable, const QString &colum
                                 const QString &keyColumn, int autoCode, int numberingRule)
 {
     return WriteRow([&](db::Query &lookup, db::Query &statement) {
+        // This row draws its keys from the counters themselves: they must hold what the batch counted.
+        batch_.StoreKeys(statement);
+        batch_.Forget();
         // A condition that is always true stands for "no condition": the whole table is counted.
         return InsertRecord(*connection_, lookup, statement, targetTable, columns, values,
                             duplicateCondition.isEmpty() ? QStringLiteral("1=1") : duplicateCondition,
@@ -64,7 +69,7 @@ QString ImportRowWriter::Insert(const QString &targetTable, const std::vector<Bo
 {
     return WriteRow([&](db::Query &lookup, db::Query &statement) {
         return InsertBoundRecord(*connection_, lookup, statement, targetTable, columns, duplicate,
-                                 codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
+                                 codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0, nullptr, &batch_);
     });
 }
 
@@ -77,14 +82,19 @@ bool ImportRowWriter::Commit()
 {
     if (!connection_ || !connection_->InTransaction())
         return true;
+    batchRows_ = 0;
     try {
+        {
+            db::Query statement(*connection_);
+            batch_.StoreKeys(statement);
+        }
+        batch_.Forget();
         connection_->Commit();
-        batchRows_ = 0;
         return true;
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Insert);
+        batch_.Forget();
         connection_->Rollback();
-        batchRows_ = 0;
         return false;
     }
 }

@@ -5,8 +5,11 @@
 //
 // Each row is stored whole or not at all, under a savepoint of its own. Rows are committed together in
 // short batches (a quarter of a second, at most 1000 rows): one disk flush per row would make a large
-// import take many minutes. A row counts as stored only once its batch is committed.
+// import take many minutes. A row counts as stored only once its batch is committed. Within a batch the
+// bound rows share what the batch has learnt (records/InsertBatchMemory.h): key counters counted on in
+// memory and written back at the commit, dictionary items and customers known to be present.
 
+#include "records/InsertBatchMemory.h"
 #include "records/RecordWrites.h"
 
 #include <QElapsedTimer>
@@ -58,6 +61,7 @@ class ImportRowWriter
     template <class Write> QString WriteRow(const Write &write);
 
     std::unique_ptr<db::Connection> connection_;
+    InsertBatchMemory batch_;
     QElapsedTimer batchAge_;
     int batchRows_ = 0;
 };

@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateTimeText.h"
-#include "records/TableKey.h"
+#include "records/InsertBatchMemory.h"
 
 namespace
 {
@@ -41,9 +41,9 @@ std::vector<ProductRef> SelectProductsByKey(const QString &keyColumn, qint64 key
 }
 
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
-                     db::Query &statement, int logFlag)
+                     db::Query &statement, int logFlag, InsertBatchMemory *batch)
 {
-    const int logId = NewTableKey(QStringLiteral("xt_log"), lookup, statement);
+    const int logId = NewTableKeyIn(batch, QStringLiteral("xt_log"), lookup, statement);
     statement.Close();
     statement.SetSql(QStringLiteral(
         "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,?,?)"));
