@@ -19,13 +19,32 @@ constexpr int batchRowLimit = 1000;
 
 ImportRowWriter::ImportRowWriter() = default;
 
-ImportRowWriter::~ImportRowWriter() = default; // the connection's disconnect rolls an open batch back
+ImportRowWriter::~ImportRowWriter()
+{
+    if (!connection_)
+        return;
+    try {
+        if (connection_->InTransaction())
+            connection_->Rollback();
+        connection_->ExecSql(QStringLiteral("pragma temp_store=default"));
+    } catch (const std::exception &) {
+        // The pooled connection's disconnect ends whatever is left.
+    }
+}
+
+void ImportRowWriter::OpenConnection()
+{
+    connection_ = std::make_unique<db::Connection>(DbPoolName);
+    // Each row's savepoint keeps the pages the row changes in a statement journal: in memory, not in a
+    // temporary file written for every row. Set back when the writer ends (the connection is pooled).
+    connection_->ExecSql(QStringLiteral("pragma temp_store=memory"));
+}
 
 template <class Write> QString ImportRowWriter::WriteRow(const Write &write)
 {
     try {
         if (!connection_)
-            connection_ = std::make_unique<db::Connection>(DbPoolName);
+            OpenConnection();
         if (!connection_->InTransaction()) {
             connection_->StartTransaction();
             batchAge_.start();

@@ -56,6 +56,7 @@ class ImportRowWriter
     bool Commit();
 
   private:
+    void OpenConnection();
     // Runs `write` (InsertRecord or InsertBoundRecord on the batch's connection and two queries) under a
     // savepoint of its own, with the results and failures of Insert.
     template <class Write> QString WriteRow(const Write &write);
