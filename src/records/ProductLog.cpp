@@ -20,6 +20,20 @@ std::vector<ProductRef> ReadProducts(db::Query &lookup)
     return products;
 }
 
+// The current second as "yyyy-mm-dd hh:mm:ss", formatted once per second: a large import logs
+// thousands of products a second.
+const QString &CurrentSecondText()
+{
+    thread_local QDateTime second;
+    thread_local QString text;
+    const QDateTime now = os::CurrentSecond();
+    if (text.isEmpty() || now != second) {
+        second = now;
+        text = os::FormatDateTime(now);
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<ProductRef> SelectProducts(const QString &condition, db::Query &lookup)
@@ -48,7 +62,7 @@ void WriteProductLog(const ProductRef &product, const QString &content, db::Quer
     statement.SetSql(QStringLiteral(
         "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,?,?)"));
     statement.BindText(1, OperatorName);
-    statement.BindText(2, os::FormatDateTime(os::CurrentSecond()));
+    statement.BindText(2, CurrentSecondText());
     statement.BindText(3, content);
     statement.BindText(4, product.tableCode);
     statement.BindInt(5, product.goodsId);
