@@ -46,6 +46,7 @@ template <class Write> QString ImportRowWriter::WriteRow(const Write &write)
         if (!connection_)
             OpenConnection();
         if (!connection_->InTransaction()) {
+            batch_.Forget(); // what a transaction the database ended by itself had counted is void
             connection_->StartTransaction();
             batchAge_.start();
             batchRows_ = 0;
