@@ -286,18 +286,16 @@ XmlScanner::Token XmlScanner::Next()
         while (buffer_.size() - position_ < 9 && Fill()) {
         }
         const std::string_view rest = std::string_view(buffer_).substr(position_);
-        if (rest.starts_with("<?")) {
-            const size_t end = Find("?>", 2);
+        // Processing instructions (the XML declaration among them) and comments are skipped.
+        const auto skipped =
+            rest.starts_with("<?")     ? std::pair<std::string_view, std::string_view>{"<?", "?>"}
+            : rest.starts_with("<!--") ? std::pair<std::string_view, std::string_view>{"<!--", "-->"}
+                                       : std::pair<std::string_view, std::string_view>{};
+        if (!skipped.first.empty()) {
+            const size_t end = Find(skipped.second, skipped.first.size());
             if (end == std::string_view::npos)
                 return Fail(QStringLiteral("premature end of document"));
-            position_ += end + 2;
-            continue;
-        }
-        if (rest.starts_with("<!--")) {
-            const size_t end = Find("-->", 4);
-            if (end == std::string_view::npos)
-                return Fail(QStringLiteral("premature end of document"));
-            position_ += end + 3;
+            position_ += end + skipped.second.size();
             continue;
         }
         if (rest.starts_with("<![CDATA[")) {
