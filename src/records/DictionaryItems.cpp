@@ -1,6 +1,5 @@
 #include "records/DictionaryItems.h"
 
-#include "base/ErrorLog.h"
 #include "base/LogCodes.h"
 #include "base/Pinyin.h"
 #include "platform/db/Query.h"
@@ -39,6 +38,6 @@ void AddDictionaryItem(db::Connection &connection, const QString &name, const QS
             batch->RememberName(table, name);
         batchStep.Keep();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), logcode::DictionaryItem);
+        LogInBatch(batch, FailureText(failure), logcode::DictionaryItem);
     }
 }

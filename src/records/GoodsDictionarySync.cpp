@@ -92,7 +92,7 @@ void SyncNames(db::Connection &connection, const QString &companyName, const Dic
         try {
             AddMissingCustomer(connection, companyName, batch);
         } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), logcode::GoodsSync);
+            LogInBatch(batch, FailureText(failure), logcode::GoodsSync);
         }
     }
     for (size_t i = 0; i < dictionaries.size(); ++i) {

@@ -23,6 +23,6 @@ void SyncGoodsDictionaries(db::Connection &connection, int goodsId);
 
 // The same for a product row that the caller has just written in a batch of inserts: the texts are taken
 // from the written columns (a column not among them is empty) instead of being read back, and names the
-// batch knows to be present are skipped; names found or added are remembered in it.
+// batch knows to be present are skipped; names found or added are remembered in it; failures go to its log.
 void SyncGoodsDictionaries(db::Connection &connection, const std::vector<BoundColumn> &columns,
                            InsertBatchMemory &batch);

@@ -1,5 +1,6 @@
 #include "records/InsertBatchMemory.h"
 
+#include "base/ErrorLog.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "records/TableKey.h"
@@ -59,4 +60,19 @@ int NewTableKeyIn(InsertBatchMemory *batch, const QString &tableName, db::Query 
 {
     return batch != nullptr ? batch->NewKey(tableName, lookup, statement)
                             : NewTableKey(tableName, lookup, statement);
+}
+
+void InsertBatchMemory::FlushLog()
+{
+    for (const auto &[message, code] : log_)
+        WriteErrorLog(message, code);
+    log_.clear();
+}
+
+void LogInBatch(InsertBatchMemory *batch, const QString &message, const QString &code)
+{
+    if (batch != nullptr)
+        batch->Log(message, code);
+    else
+        WriteErrorLog(message, code);
 }

@@ -8,9 +8,14 @@
 // - the dictionary items and customers by name that are known to be present.
 // It is valid only while that transaction is open: after a commit or a rollback call Forget. A row undone
 // alone (a savepoint) hands back what it took: Restore to the state Saved before it.
+// Error-log entries of the batch's rows are held back (Log) until FlushLog, so that rows undone together
+// and written again do not log their failures twice (DropLogFrom).
 #include <QHash>
 #include <QSet>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace db
 {
@@ -40,9 +45,19 @@ class InsertBatchMemory
     void Restore(const State &state) { state_ = state; }
     void Forget() { state_ = {}; }
 
+    // An error-log entry (WriteErrorLog's message and location code), written by FlushLog.
+    void Log(const QString &message, const QString &code) { log_.emplace_back(message, code); }
+    size_t LogSize() const { return log_.size(); }
+    void DropLogFrom(size_t size) { log_.resize(std::min(size, log_.size())); }
+    void FlushLog();
+
   private:
     State state_;
+    std::vector<std::pair<QString, QString>> log_;
 };
+
+// WriteErrorLog, or the batch's Log when there is a batch.
+void LogInBatch(InsertBatchMemory *batch, const QString &message, const QString &code);
 
 // The batch's side of a savepoint: unless Keep is called, the destructor hands back to the batch what the
 // step took from it (its keys, the names it remembered). No batch: does nothing.

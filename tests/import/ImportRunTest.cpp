@@ -265,10 +265,11 @@ TEST_F(ImportRunTest, ARowTheDatabaseRefusesIsUndoneAloneAndItsNeighboursAreStor
               (QStringList{"[A_10001] [0_-1_0] refused", "[C_10000] [0_-1_-1] 导入失败！行(3)保存失败！"}));
 }
 
-// What a whole sheet stores in one run, with its rows batched into shared transactions and the keys,
-// dictionary items and customers it has met remembered, must equal what its records store when each is
-// imported on its own (one transaction, nothing remembered): rows, keys, counters, log rows, dictionaries,
-// customers, result lines and error-log entries.
+// What a whole sheet stores in one run, with its rows batched into shared transactions, written in groups
+// that a failing row makes undo and write again, and the keys, dictionary items and customers it has met
+// remembered, must equal what its records store when each is imported on its own (one transaction,
+// nothing remembered): rows, keys, counters, log rows, dictionaries, customers, result lines and
+// error-log entries. Records refused by the database fall in the first, second and third group.
 TEST_F(ImportRunTest, ASheetStoresWhatItsRecordsStoreOneByOne)
 {
     const QJsonArray header{"*产品编号", "*产品名称", "单位",   "品牌",
@@ -277,9 +278,10 @@ TEST_F(ImportRunTest, ASheetStoresWhatItsRecordsStoreOneByOne)
     const QStringList units{"箱", "瓶", "桶", "袋"};
     const QStringList brands{"甲牌", "乙牌", "", "坏牌"};
     const QStringList customers{"甲公司", "", "乙公司", "老客户"};
-    for (int n = 0; n < 60; ++n) {
-        const QJsonValue code = n % 7 == 3 ? QJsonValue() : QJsonValue(QStringLiteral("C%1").arg(n % 50));
-        const QString name = n == 5 || n == 41 ? QStringLiteral("坏") : QStringLiteral("产品%1").arg(n);
+    for (int n = 0; n < 150; ++n) {
+        const QJsonValue code = n % 7 == 3 ? QJsonValue() : QJsonValue(QStringLiteral("C%1").arg(n % 120));
+        const QString name = n == 5 || n == 41 || n == 100 || n == 130 ? QStringLiteral("坏")
+                                                                       : QStringLiteral("产品%1").arg(n);
         rows.append(QJsonArray{code, name, units[n % 4], brands[n % 4], n % 3 ? "红" : "", customers[n % 4],
                                n % 11 == 10 ? "abc" : QString::number(n * 1.5),
                                n % 13 == 12 ? "不是日期" : "2024-05-01"});
@@ -334,8 +336,10 @@ TEST_F(ImportRunTest, ASheetStoresWhatItsRecordsStoreOneByOne)
     EXPECT_EQ(std::get<1>(whole), std::get<1>(oneByOne));
     EXPECT_EQ(std::get<2>(whole), std::get<2>(oneByOne));
     // The sheet holds what the comparison is about.
-    EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(7)保存失败！"));
-    EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(52)产品编号重复！"));
+    for (const char *refused : {"导入失败！行(7)保存失败！", "导入失败！行(43)保存失败！",
+                                "导入失败！行(102)保存失败！", "导入失败！行(132)保存失败！"})
+        EXPECT_TRUE(std::get<1>(whole).contains(QString::fromUtf8(refused))) << refused;
+    EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(123)产品编号重复！"));
     EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(12)进货价不是数字：abc！"));
     EXPECT_TRUE(std::get<2>(whole).contains("[B_10009] [0_-1_0] bad brand"));
 }
