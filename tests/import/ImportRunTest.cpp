@@ -344,6 +344,23 @@ TEST_F(ImportRunTest, ASheetStoresWhatItsRecordsStoreOneByOne)
     EXPECT_TRUE(std::get<2>(whole).contains("[B_10009] [0_-1_0] bad brand"));
 }
 
+// A failure that makes the database end the whole transaction takes the rows written before it in the
+// batch along: they are reported as not stored, never as imported.
+TEST_F(ImportRunTest, RowsOfABatchTheDatabaseRolledBackAreReportedAsNotStored)
+{
+    Exec(QStringLiteral("create trigger refuse before insert on aa_goods when new.name='坏' "
+                        "begin select raise(rollback,'all gone'); end"));
+    const ImportSummary summary = Import(
+        ImportKind::Products,
+        MakeXlsx("rolledback.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称"}, QJsonArray{"G1", "好"},
+                                               QJsonArray{"G2", "坏"}, QJsonArray{"G3", "好"}}));
+    // What is reported as imported is what is stored.
+    EXPECT_EQ(CountRows("aa_goods", "tablecode in ('G1','G2','G3')"), summary.imported);
+    EXPECT_FALSE(lines_.contains("导入成功！行(2)"));
+    EXPECT_TRUE(lines_.contains("导入失败！行(3)保存失败！"));
+    EXPECT_EQ(CountRows("xt_log", "billcode in ('G1','G2')"), 0);
+}
+
 TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)
 {
     Exec(QStringLiteral(
