@@ -1,17 +1,20 @@
 #include "records/DictionaryItems.h"
 
-#include "base/ErrorLog.h"
 #include "base/LogCodes.h"
 #include "base/Pinyin.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "records/FailureText.h"
+#include "records/InsertBatchMemory.h"
 #include "records/TableKey.h"
 
 void AddDictionaryItem(db::Connection &connection, const QString &name, const QString &table,
-                       const QString &keyColumn)
+                       const QString &keyColumn, InsertBatchMemory *batch)
 {
+    if (batch != nullptr && batch->KnowsName(table, name))
+        return;
     try {
+        InsertBatchStep batchStep(batch);
         db::Savepoint step(connection);
         db::Query lookup(connection);
         lookup.SetSql(QStringLiteral("select %1 from %2 where name=?").arg(keyColumn, table));
@@ -20,7 +23,7 @@ void AddDictionaryItem(db::Connection &connection, const QString &name, const QS
         if (lookup.IsEmpty()) {
             db::Query keyLookup(connection);
             db::Query keyStatement(connection);
-            const int key = NewTableKey(table, keyLookup, keyStatement);
+            const int key = NewTableKeyIn(batch, table, keyLookup, keyStatement);
             db::Query insert(connection);
             insert.SetSql(
                 QStringLiteral("insert into %1(%2,name,namecode,defaultflag,useflag)values(?,?,?,0,0)")
@@ -31,7 +34,10 @@ void AddDictionaryItem(db::Connection &connection, const QString &name, const QS
             insert.Exec();
         }
         step.Release();
+        if (batch != nullptr)
+            batch->RememberName(table, name);
+        batchStep.Keep();
     } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), logcode::DictionaryItem);
+        LogInBatch(batch, FailureText(failure), logcode::DictionaryItem);
     }
 }

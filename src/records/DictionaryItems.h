@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class InsertBatchMemory;
+
 namespace db
 {
 class Connection;
@@ -13,5 +15,7 @@ class Connection;
 // adding it with the table's next key, its pinyin initials, defaultflag 0 and useflag 0 when it is
 // missing. Runs inside the caller's transaction under a savepoint of its own: a failure undoes only this
 // item (its key too), is written to the error log under logcode::DictionaryItem, and the caller goes on.
+// Within a batch of inserts a name the batch knows to be present is skipped, the key is the batch's and a
+// failure goes to the batch's log.
 void AddDictionaryItem(db::Connection &connection, const QString &name, const QString &table,
-                       const QString &keyColumn);
+                       const QString &keyColumn, InsertBatchMemory *batch = nullptr);

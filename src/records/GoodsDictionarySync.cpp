@@ -11,6 +11,7 @@
 #include "records/BillCode.h"
 #include "records/DictionaryItems.h"
 #include "records/FailureText.h"
+#include "records/InsertBatchMemory.h"
 #include "records/TableKey.h"
 
 #include <array>
@@ -40,20 +41,29 @@ constexpr std::array<DictionaryColumn, 10> dictionaries{{
 
 constexpr int customerNumberingRule = 2;
 
-void AddMissingCustomer(db::Connection &connection, const QString &name)
+const QString customerTable = QStringLiteral("aa_company");
+
+void AddMissingCustomer(db::Connection &connection, const QString &name, InsertBatchMemory *batch)
 {
+    if (batch != nullptr && batch->KnowsName(customerTable, name))
+        return;
+    InsertBatchStep batchStep(batch);
     db::Savepoint step(connection);
     db::Query lookup(connection);
     lookup.SetSql(QStringLiteral("select companyid from aa_company where name=?"));
     lookup.BindText(1, name);
     lookup.Open();
-    if (!lookup.IsEmpty())
+    if (!lookup.IsEmpty()) {
+        if (batch != nullptr)
+            batch->RememberName(customerTable, name);
+        batchStep.Keep();
         return;
+    }
 
     db::Query numbering(connection);
     db::Query keyStatement(connection);
     const QString code = MakeBillCode(customerNumberingRule, numbering);
-    const int key = NewTableKey(QStringLiteral("aa_company"), numbering, keyStatement);
+    const int key = NewTableKeyIn(batch, customerTable, numbering, keyStatement);
     const QDateTime now = os::CurrentDateTime();
     db::Query insert(connection);
     insert.SetSql(QStringLiteral("insert into aa_company(companyid,tablecode,name,namecode,remark,startdate,"
@@ -68,6 +78,28 @@ void AddMissingCustomer(db::Connection &connection, const QString &name)
     insert.BindText(8, OperatorName);
     insert.Exec();
     step.Release();
+    if (batch != nullptr)
+        batch->RememberName(customerTable, name);
+    batchStep.Keep();
+}
+
+using DictionaryTexts = std::array<QString, dictionaries.size()>;
+
+void SyncNames(db::Connection &connection, const QString &companyName, const DictionaryTexts &values,
+               InsertBatchMemory *batch)
+{
+    if (!companyName.isEmpty()) {
+        try {
+            AddMissingCustomer(connection, companyName, batch);
+        } catch (const std::exception &failure) {
+            LogInBatch(batch, FailureText(failure), logcode::GoodsSync);
+        }
+    }
+    for (size_t i = 0; i < dictionaries.size(); ++i) {
+        if (!values[i].isEmpty())
+            AddDictionaryItem(connection, values[i], QString::fromLatin1(dictionaries[i].table),
+                              QString::fromLatin1(dictionaries[i].keyColumn), batch);
+    }
 }
 
 } // namespace
@@ -75,7 +107,7 @@ void AddMissingCustomer(db::Connection &connection, const QString &name)
 void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
 {
     QString companyName;
-    std::array<QString, dictionaries.size()> values;
+    DictionaryTexts values;
     try {
         db::Query read(connection);
         read.SetSql(
@@ -93,17 +125,21 @@ void SyncGoodsDictionaries(db::Connection &connection, int goodsId)
         WriteErrorLog(FailureText(failure), logcode::GoodsSync);
         return;
     }
+    SyncNames(connection, companyName, values, nullptr);
+}
 
-    if (!companyName.isEmpty()) {
-        try {
-            AddMissingCustomer(connection, companyName);
-        } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), logcode::GoodsSync);
+void SyncGoodsDictionaries(db::Connection &connection, const std::vector<BoundColumn> &columns,
+                           InsertBatchMemory &batch)
+{
+    const auto textOf = [&](QStringView column) {
+        for (const BoundColumn &written : columns) {
+            if (written.column == column)
+                return written.value.toString();
         }
-    }
-    for (size_t i = 0; i < dictionaries.size(); ++i) {
-        if (!values[i].isEmpty())
-            AddDictionaryItem(connection, values[i], QString::fromLatin1(dictionaries[i].table),
-                              QString::fromLatin1(dictionaries[i].keyColumn));
-    }
+        return QString();
+    };
+    DictionaryTexts values;
+    for (size_t i = 0; i < dictionaries.size(); ++i)
+        values[i] = textOf(dictionaries[i].productColumn);
+    SyncNames(connection, textOf(u"company_name"), values, &batch);
 }

@@ -1,6 +1,12 @@
 #pragma once
 // Keeps the customer table and the attribute dictionaries in step with a written product.
 
+#include "records/RecordWrites.h"
+
+#include <vector>
+
+class InsertBatchMemory;
+
 namespace db
 {
 class Connection;
@@ -14,3 +20,9 @@ class Connection;
 // the product read and the customer, logcode::DictionaryItem for a dictionary), and the other steps still
 // run. A customer whose number cannot be made is not added. Never raises; the product save goes on.
 void SyncGoodsDictionaries(db::Connection &connection, int goodsId);
+
+// The same for a product row that the caller has just written in a batch of inserts: the texts are taken
+// from the written columns (a column not among them is empty) instead of being read back, and names the
+// batch knows to be present are skipped; names found or added are remembered in it; failures go to its log.
+void SyncGoodsDictionaries(db::Connection &connection, const std::vector<BoundColumn> &columns,
+                           InsertBatchMemory &batch);

@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateTimeText.h"
-#include "records/TableKey.h"
+#include "records/InsertBatchMemory.h"
 
 namespace
 {
@@ -18,6 +18,20 @@ std::vector<ProductRef> ReadProducts(db::Query &lookup)
         products.push_back(
             {rows.FieldByName(u"goodsid").AsInteger(), rows.FieldByName(u"tablecode").AsString()});
     return products;
+}
+
+// The current second as "yyyy-mm-dd hh:mm:ss", formatted once per second: a large import logs
+// thousands of products a second.
+const QString &CurrentSecondText()
+{
+    thread_local QDateTime second;
+    thread_local QString text;
+    const QDateTime now = os::CurrentSecond();
+    if (text.isEmpty() || now != second) {
+        second = now;
+        text = os::FormatDateTime(now);
+    }
+    return text;
 }
 
 } // namespace
@@ -41,14 +55,14 @@ std::vector<ProductRef> SelectProductsByKey(const QString &keyColumn, qint64 key
 }
 
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
-                     db::Query &statement, int logFlag)
+                     db::Query &statement, int logFlag, InsertBatchMemory *batch)
 {
-    const int logId = NewTableKey(QStringLiteral("xt_log"), lookup, statement);
+    const int logId = NewTableKeyIn(batch, QStringLiteral("xt_log"), lookup, statement);
     statement.Close();
     statement.SetSql(QStringLiteral(
         "insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)values(?,?,?,?,?,?,?)"));
     statement.BindText(1, OperatorName);
-    statement.BindText(2, os::FormatDateTime(os::CurrentSecond()));
+    statement.BindText(2, CurrentSecondText());
     statement.BindText(3, content);
     statement.BindText(4, product.tableCode);
     statement.BindInt(5, product.goodsId);

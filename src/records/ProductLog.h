@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class InsertBatchMemory;
+
 namespace db
 {
 class Query;
@@ -22,6 +24,6 @@ std::vector<ProductRef> SelectProductsByKey(const QString &keyColumn, qint64 key
 
 // One xt_log row for the product: op_name the operator, opdate now, opcontent the text ("【新增】产品资料",
 // "【修改】产品资料", "【删除】产品资料"), billcode its code, billid its key, logflag 1 (0 for a label
-// print), logid the next key of xt_log. Runs in the caller's transaction.
+// print), logid the next key of xt_log (the batch's key when given). Runs in the caller's transaction.
 void WriteProductLog(const ProductRef &product, const QString &content, db::Query &lookup,
-                     db::Query &statement, int logFlag = 1);
+                     db::Query &statement, int logFlag = 1, InsertBatchMemory *batch = nullptr);

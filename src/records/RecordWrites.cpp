@@ -10,6 +10,7 @@
 #include "records/BillCode.h"
 #include "records/FailureText.h"
 #include "records/GoodsDictionarySync.h"
+#include "records/InsertBatchMemory.h"
 #include "records/ProductLog.h"
 #include "records/RecordQuery.h"
 #include "records/TableKey.h"
@@ -103,6 +104,23 @@ void AfterInsert(db::Connection &connection, db::Query &lookup, db::Query &state
     SyncGoodsDictionaries(connection, key);
 }
 
+// AfterInsert of a product written in a batch, from the written values: the code is the record number when
+// one was drawn, else the written code.
+void AfterBatchInsert(db::Connection &connection, db::Query &lookup, db::Query &statement,
+                      const std::vector<BoundColumn> &columns, const QString *billCode, int key,
+                      InsertBatchMemory &batch)
+{
+    ProductRef product{key, billCode != nullptr ? *billCode : QString()};
+    if (billCode == nullptr) {
+        for (const BoundColumn &column : columns) {
+            if (column.column == QLatin1String("tablecode"))
+                product.tableCode = column.value.toString();
+        }
+    }
+    WriteProductLog(product, QStringLiteral("【新增】产品资料"), lookup, statement, 1, &batch);
+    SyncGoodsDictionaries(connection, columns, batch);
+}
+
 } // namespace
 
 QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
@@ -132,7 +150,7 @@ QString InsertRecord(db::Connection &connection, db::Query &lookup, db::Query &s
 QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
                           const QString &table, const std::vector<BoundColumn> &columns,
                           const BoundColumn &duplicate, const QString &label, const QString &keyColumn,
-                          int numberingRule, int *newKey)
+                          int numberingRule, int *newKey, InsertBatchMemory *batch)
 {
     if (!duplicate.column.isEmpty()) {
         lookup.Close();
@@ -144,7 +162,7 @@ QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Que
             return label + QStringLiteral("重复！");
     }
 
-    const int key = NewTableKey(table, lookup, statement);
+    const int key = NewTableKeyIn(batch, table, lookup, statement);
     QString billCode;
     if (numberingRule > 0)
         billCode = MakeBillCode(numberingRule, lookup);
@@ -162,7 +180,11 @@ QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Que
     }
     statement.BindInt(int(columns.size()) + 1, key);
     statement.Exec();
-    AfterInsert(connection, lookup, statement, table, keyColumn, key);
+    if (batch == nullptr)
+        AfterInsert(connection, lookup, statement, table, keyColumn, key);
+    else if (table == productTable)
+        AfterBatchInsert(connection, lookup, statement, columns, numberingRule > 0 ? &billCode : nullptr, key,
+                         *batch);
     if (newKey != nullptr)
         *newKey = key;
     return {};

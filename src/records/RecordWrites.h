@@ -17,6 +17,8 @@
 
 #include <vector>
 
+class InsertBatchMemory;
+
 namespace db
 {
 class Connection;
@@ -53,10 +55,13 @@ struct BoundColumn {
 // statement serves every row of the same columns (a large import). The duplicate check counts the rows
 // whose duplicate.column holds duplicate.value (an empty column checks nothing). With a numberingRule
 // above 0 the record number takes the place of the last column's value.
+// With a batch (records/InsertBatchMemory.h) the keys are the batch's, a product's log row takes its code
+// from the written values (the code columns keep text as written) and its dictionary step skips the names
+// the batch has met.
 QString InsertBoundRecord(db::Connection &connection, db::Query &lookup, db::Query &statement,
                           const QString &table, const std::vector<BoundColumn> &columns,
                           const BoundColumn &duplicate, const QString &label, const QString &keyColumn,
-                          int numberingRule, int *newKey = nullptr);
+                          int numberingRule, int *newKey = nullptr, InsertBatchMemory *batch = nullptr);
 
 // Changes the rows that updateCondition selects: "update <table> set <setList> where <updateCondition>".
 // Refusals (nothing written):

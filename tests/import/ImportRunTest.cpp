@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <functional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
@@ -260,6 +263,102 @@ TEST_F(ImportRunTest, ARowTheDatabaseRefusesIsUndoneAloneAndItsNeighboursAreStor
     EXPECT_EQ(RowTexts("select billcode from xt_log order by logid"), (QStringList{"G1", "G3"}));
     EXPECT_EQ(LogEntries(),
               (QStringList{"[A_10001] [0_-1_0] refused", "[C_10000] [0_-1_-1] 导入失败！行(3)保存失败！"}));
+}
+
+// What a whole sheet stores in one run, with its rows batched into shared transactions, written in groups
+// that a failing row makes undo and write again, and the keys, dictionary items and customers it has met
+// remembered, must equal what its records store when each is imported on its own (one transaction,
+// nothing remembered): rows, keys, counters, log rows, dictionaries, customers, result lines and
+// error-log entries. Records refused by the database fall in the first, second and third group.
+TEST_F(ImportRunTest, ASheetStoresWhatItsRecordsStoreOneByOne)
+{
+    const QJsonArray header{"*产品编号", "*产品名称", "单位",   "品牌",
+                            "颜色",      "客户名称",  "进货价", "生产日期"};
+    QJsonArray rows{header};
+    const QStringList units{"箱", "瓶", "桶", "袋"};
+    const QStringList brands{"甲牌", "乙牌", "", "坏牌"};
+    const QStringList customers{"甲公司", "", "乙公司", "老客户"};
+    for (int n = 0; n < 150; ++n) {
+        const QJsonValue code = n % 7 == 3 ? QJsonValue() : QJsonValue(QStringLiteral("C%1").arg(n % 120));
+        const QString name = n == 5 || n == 41 || n == 100 || n == 130 ? QStringLiteral("坏")
+                                                                       : QStringLiteral("产品%1").arg(n);
+        rows.append(QJsonArray{code, name, units[n % 4], brands[n % 4], n % 3 ? "红" : "", customers[n % 4],
+                               n % 11 == 10 ? "abc" : QString::number(n * 1.5),
+                               n % 13 == 12 ? "不是日期" : "2024-05-01"});
+    }
+    // The first refused record brings the only 桶 of its batch so far and draws the first keys; a
+    // refused brand fails alone; the old customer, a stopped unit and an old product code are present.
+    rows.replace(6, QJsonArray{"C5", "坏", "桶", "甲牌"});
+    const QString path = MakeXlsx("mixed.xlsx", rows);
+    ImportSheet sheet;
+    ASSERT_EQ(ReadImportSheet(path, 0, &sheet), QString());
+    const std::vector<FieldMapping> mapping = RuleMapping(ImportKind::Products, sheet);
+
+    const auto prepare = [] {
+        testsupport::ExecSql(QStringLiteral(
+            "create trigger refuse before insert on aa_goods when new.name='坏' "
+            "begin select raise(abort,'refused'); end;"
+            "create trigger refuse_brand before insert on aa_brand when new.name='坏牌' "
+            "begin select raise(abort,'bad brand'); end;"
+            "insert into aa_company(companyid,tablecode,name,useflag) values(40,'KH00040','老客户',0);"
+            "update aa_unit set useflag=1 where name='袋';"
+            "insert into aa_goods(goodsid,tablecode,name) values(30,'C12','旧产品');"));
+    };
+    const auto stored = [] {
+        QStringList all;
+        for (const char *table :
+             {"aa_goods", "xt_log", "xt_tablekey", "aa_company", "aa_unit", "aa_brand", "aa_color"})
+            all << QString::fromLatin1(table)
+                << RowTexts(QStringLiteral("select * from %1 order by 1,2").arg(QString::fromLatin1(table)));
+        return all;
+    };
+    const auto outcome = [&](const std::function<void()> &import) {
+        testsupport::TestProgramFolder folder{QDateTime(QDate(2024, 5, 6), QTime(10, 0))};
+        prepare();
+        lines_.clear();
+        observer_.rowDone = [this](bool failed, int row, const QString &text) {
+            lines_ << ImportResultLine(failed, row, text);
+        };
+        import();
+        QStringList entries = LogEntries();
+        entries.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("[C_10000]")); });
+        return std::tuple{stored(), lines_, entries};
+    };
+
+    const auto whole = outcome([&] { RunImport(ImportKind::Products, mapping, sheet, observer_); });
+    const auto oneByOne = outcome([&] {
+        for (const ImportRecord &record : sheet.records) {
+            ImportSheet single{sheet.columns, {record}};
+            RunImport(ImportKind::Products, mapping, single, observer_);
+        }
+    });
+    EXPECT_EQ(std::get<0>(whole), std::get<0>(oneByOne));
+    EXPECT_EQ(std::get<1>(whole), std::get<1>(oneByOne));
+    EXPECT_EQ(std::get<2>(whole), std::get<2>(oneByOne));
+    // The sheet holds what the comparison is about.
+    for (const char *refused : {"导入失败！行(7)保存失败！", "导入失败！行(43)保存失败！",
+                                "导入失败！行(102)保存失败！", "导入失败！行(132)保存失败！"})
+        EXPECT_TRUE(std::get<1>(whole).contains(QString::fromUtf8(refused))) << refused;
+    EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(123)产品编号重复！"));
+    EXPECT_TRUE(std::get<1>(whole).contains("导入失败！行(12)进货价不是数字：abc！"));
+    EXPECT_TRUE(std::get<2>(whole).contains("[B_10009] [0_-1_0] bad brand"));
+}
+
+// A failure that makes the database end the whole transaction takes the rows written before it in the
+// batch along: they are reported as not stored, never as imported.
+TEST_F(ImportRunTest, RowsOfABatchTheDatabaseRolledBackAreReportedAsNotStored)
+{
+    Exec(QStringLiteral("create trigger refuse before insert on aa_goods when new.name='坏' "
+                        "begin select raise(rollback,'all gone'); end"));
+    const ImportSummary summary = Import(
+        ImportKind::Products,
+        MakeXlsx("rolledback.xlsx", QJsonArray{QJsonArray{"*产品编号", "*产品名称"}, QJsonArray{"G1", "好"},
+                                               QJsonArray{"G2", "坏"}, QJsonArray{"G3", "好"}}));
+    // What is reported as imported is what is stored.
+    EXPECT_EQ(CountRows("aa_goods", "tablecode in ('G1','G2','G3')"), summary.imported);
+    EXPECT_FALSE(lines_.contains("导入成功！行(2)"));
+    EXPECT_TRUE(lines_.contains("导入失败！行(3)保存失败！"));
+    EXPECT_EQ(CountRows("xt_log", "billcode in ('G1','G2')"), 0);
 }
 
 TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)

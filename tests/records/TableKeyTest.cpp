@@ -1,4 +1,5 @@
 #include "records/TableKey.h"
+#include "records/InsertBatchMemory.h"
 
 #include "TestProgramFolder.h"
 #include "platform/db/ConnectionManager.h"
@@ -58,6 +59,42 @@ class TableKeyTest : public ::testing::Test
     db::Query lookup_{connection_};
     db::Query statement_{connection_};
 };
+
+// Keys counted by a batch are the keys NewTableKey would have drawn one by one: the first draw of a table
+// looks at its counter and its largest key, a step that is not kept hands its keys back, and StoreKeys
+// leaves each counter on the last key handed out.
+TEST_F(TableKeyTest, ABatchCountsTheKeysNewTableKeyWouldDraw)
+{
+    SetCounter(QStringLiteral("aa_goods"), 5);
+    connection_.ExecSql(QStringLiteral("insert into aa_goods(goodsid,name) values(9,'x')")); // counter lags
+    {
+        db::Transaction transaction(connection_);
+        InsertBatchMemory batch;
+        EXPECT_EQ(batch.NewKey(QStringLiteral("aa_goods"), lookup_, statement_), 10);
+        EXPECT_EQ(batch.NewKey(QStringLiteral("aa_unit"), lookup_, statement_), 1); // no counter row yet
+        {
+            InsertBatchStep undone(&batch);
+            EXPECT_EQ(batch.NewKey(QStringLiteral("aa_goods"), lookup_, statement_), 11);
+            batch.RememberName(QStringLiteral("aa_unit"), QStringLiteral("箱"));
+        }
+        EXPECT_FALSE(batch.KnowsName(QStringLiteral("aa_unit"), QStringLiteral("箱")));
+        {
+            InsertBatchStep kept(&batch);
+            EXPECT_EQ(batch.NewKey(QStringLiteral("aa_goods"), lookup_, statement_), 11);
+            EXPECT_EQ(batch.NewKey(QStringLiteral("aa_goods"), lookup_, statement_), 12);
+            batch.RememberName(QStringLiteral("aa_unit"), QStringLiteral("箱"));
+            kept.Keep();
+        }
+        EXPECT_TRUE(batch.KnowsName(QStringLiteral("aa_unit"), QStringLiteral("箱")));
+        EXPECT_FALSE(batch.KnowsName(QStringLiteral("aa_brand"), QStringLiteral("箱")));
+        EXPECT_EQ(Counter(QStringLiteral("aa_goods")), 10); // counted, not yet written
+        batch.StoreKeys(statement_);
+        transaction.Commit();
+    }
+    EXPECT_EQ(Counter(QStringLiteral("aa_goods")), 12);
+    EXPECT_EQ(Counter(QStringLiteral("aa_unit")), 1);
+    EXPECT_EQ(Key(QStringLiteral("aa_goods")), 13);
+}
 
 TEST_F(TableKeyTest, CountersAdvanceByOnePerTable)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading Excel workbooks for the data import: xls (BIFF8 in a compound file, read by our own code) and
-// xlsx (Office Open XML, libzip and QXmlStreamReader). The kind is told by the content, not the name.
+// xlsx (Office Open XML: libzip, our XmlScanner for the worksheets and shared strings, QXmlStreamReader
+// for the small parts). The kind is told by the content, not the name.
 // Cells come as sheet::Cell: text, numbers, dates (numbers with a date format, in either date system),
 // flags, error values, and for formulas their cached results; a formula is never evaluated.
 // Files come from anywhere: a malformed, encrypted, truncated or oversized file (a zip bomb) gives an

@@ -1,8 +1,10 @@
-// The xlsx reader: the package's parts streamed out of the zip with libzip into QXmlStreamReader, so that
-// a sheet of any size is read in constant memory. Every part is counted while it is unpacked: a part
+// The xlsx reader: the package's parts streamed out of the zip with libzip into an XML reader (our
+// XmlScanner for the large worksheets and shared strings, QXmlStreamReader where namespaces matter), so
+// that a sheet of any size is read in constant memory. Every part is counted while it is unpacked: a part
 // larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read.
 #include "platform/sheet/NumberFormats.h"
 #include "platform/sheet/WorkbookReader.h"
+#include "platform/sheet/XmlScanner.h"
 
 #include <QFile>
 #include <QHash>
@@ -36,11 +38,12 @@ struct ZipFileCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
 
-// One part of the package as a stream of XML tokens.
-class XmlPart
+// One part of the package, unpacked as it is read. Every part is counted while it is unpacked: a part
+// larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read.
+class PartStream
 {
   public:
-    XmlPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error) : limits_(limits)
+    PartStream(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error) : limits_(limits)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -62,6 +65,50 @@ class XmlPart
         }
     }
 
+    // Up to `size` more bytes of the part into `buffer`: how many, 0 at its end, -1 with Error() set.
+    qint64 Read(char *buffer, qint64 size)
+    {
+        const zip_int64_t got = zip_fread(file_.get(), buffer, zip_uint64_t(size));
+        if (got < 0) {
+            error_ = Broken(QString::fromUtf8(zip_file_strerror(file_.get())));
+            return -1;
+        }
+        unpacked_ += got;
+        if (!Allowed(unpacked_)) {
+            error_ = bombError_;
+            return -1;
+        }
+        return got;
+    }
+
+    const QString &Error() const { return error_; }
+
+  private:
+    bool Allowed(qint64 size) const
+    {
+        if (size > limits_.maxPartBytes)
+            return false;
+        return size <= tightPartFloor ||
+               double(size) <= double(std::max<qint64>(packed_, 1)) * limits_.maxCompression;
+    }
+
+    const ReadLimits limits_;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file_;
+    qint64 packed_ = 0;
+    qint64 unpacked_ = 0;
+    QString error_;
+    const QString bombError_ = QStringLiteral("工作簿解压后过大（可能是恶意压缩文件），无法读取");
+};
+
+// A small part of the package as a stream of XML tokens, namespaces resolved (QXmlStreamReader).
+class XmlPart
+{
+  public:
+    XmlPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error)
+        : stream_(archive, index, limits, error)
+    {
+    }
+
     // The next token; Invalid with Error() set when the part is broken or too large.
     QXmlStreamReader::TokenType Next()
     {
@@ -78,26 +125,43 @@ class XmlPart
                 return QXmlStreamReader::Invalid;
             }
             char buffer[1 << 16];
-            const zip_int64_t got = zip_fread(file_.get(), buffer, sizeof buffer);
+            const qint64 got = stream_.Read(buffer, sizeof buffer);
             if (got < 0) {
-                error_ = Broken(QString::fromUtf8(zip_file_strerror(file_.get())));
+                error_ = stream_.Error();
                 return QXmlStreamReader::Invalid;
             }
-            if (got == 0) {
+            if (got == 0)
                 finished_ = true;
-                continue;
-            }
-            unpacked_ += got;
-            if (!Allowed(unpacked_)) {
-                error_ = bombError_;
-                return QXmlStreamReader::Invalid;
-            }
-            xml_.addData(QByteArray(buffer, qsizetype(got)));
+            else
+                xml_.addData(QByteArray(buffer, qsizetype(got)));
         }
     }
 
     QXmlStreamReader &Xml() { return xml_; }
     const QString &Error() const { return error_; }
+
+  private:
+    PartStream stream_;
+    QXmlStreamReader xml_;
+    bool finished_ = false;
+    QString error_;
+};
+
+// A large part of the package (a worksheet, the shared strings) through the fast scanner.
+class ScannedPart
+{
+  public:
+    ScannedPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error)
+        : stream_(archive, index, limits, error),
+          scanner_([this](char *buffer, qint64 size) { return stream_.Read(buffer, size); })
+    {
+    }
+
+    // The next token; Invalid with Error() set when the part is broken or too large.
+    XmlScanner::Token Next() { return scanner_.Next(); }
+    std::string_view Name() const { return scanner_.Name(); }
+    QString Attribute(std::string_view name) { return scanner_.Attribute(name); }
+    QString Error() const { return stream_.Error().isEmpty() ? Broken(scanner_.Error()) : stream_.Error(); }
 
     // The text of the element just started, up to its end; phonetic runs (rPh) are left out.
     bool ElementText(QString *text)
@@ -106,41 +170,27 @@ class XmlPart
         int depth = 1;
         int skipping = 0;
         while (depth > 0) {
-            const QXmlStreamReader::TokenType token = Next();
-            if (token == QXmlStreamReader::Invalid)
+            const XmlScanner::Token token = Next();
+            if (token == XmlScanner::Token::Invalid || token == XmlScanner::Token::EndDocument)
                 return false;
-            if (token == QXmlStreamReader::StartElement) {
+            if (token == XmlScanner::Token::StartElement) {
                 ++depth;
-                if (skipping || xml_.name() == u"rPh")
+                if (skipping || Name() == "rPh")
                     ++skipping;
-            } else if (token == QXmlStreamReader::EndElement) {
+            } else if (token == XmlScanner::Token::EndElement) {
                 --depth;
                 if (skipping)
                     --skipping;
-            } else if (token == QXmlStreamReader::Characters && !skipping) {
-                text->append(xml_.text());
+            } else if (!skipping) {
+                text->append(scanner_.Text());
             }
         }
         return true;
     }
 
   private:
-    bool Allowed(qint64 size) const
-    {
-        if (size > limits_.maxPartBytes)
-            return false;
-        return size <= tightPartFloor ||
-               double(size) <= double(std::max<qint64>(packed_, 1)) * limits_.maxCompression;
-    }
-
-    const ReadLimits limits_;
-    std::unique_ptr<zip_file_t, ZipFileCloser> file_;
-    QXmlStreamReader xml_;
-    qint64 packed_ = 0;
-    qint64 unpacked_ = 0;
-    bool finished_ = false;
-    QString error_;
-    const QString bombError_ = QStringLiteral("工作簿解压后过大（可能是恶意压缩文件），无法读取");
+    PartStream stream_;
+    XmlScanner scanner_;
 };
 
 // "_x000D_" and the like stand for characters XML cannot hold.
@@ -220,8 +270,8 @@ class XlsxReader : public WorkbookReader
         QString target; // resolved part name
     };
 
-    // Opens a part; null with *error set when it is missing or cannot be read.
-    std::unique_ptr<XmlPart> Part(const QString &name, QString *error) const;
+    // Opens a part (XmlPart or ScannedPart); null with *error set when it is missing or cannot be read.
+    template <class PartKind> std::unique_ptr<PartKind> Part(const QString &name, QString *error) const;
     // Calls onElement at each start and end of an element of the part; a text it returns stops the read
     // and is returned.
     QString EachElement(const QString &part,
@@ -240,14 +290,15 @@ class XlsxReader : public WorkbookReader
     std::vector<bool> styleIsDate_;
 };
 
-std::unique_ptr<XmlPart> XlsxReader::Part(const QString &name, QString *error) const
+template <class PartKind>
+std::unique_ptr<PartKind> XlsxReader::Part(const QString &name, QString *error) const
 {
     const zip_int64_t index = zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0) {
         *error = Broken(QStringLiteral("part %1 missing").arg(name));
         return nullptr;
     }
-    auto part = std::make_unique<XmlPart>(archive_.get(), index, limits_, error);
+    auto part = std::make_unique<PartKind>(archive_.get(), index, limits_, error);
     return error->isEmpty() ? std::move(part) : nullptr;
 }
 
@@ -255,7 +306,7 @@ QString XlsxReader::EachElement(const QString &partName,
                                 const std::function<QString(XmlPart &, bool start)> &onElement) const
 {
     QString error;
-    std::unique_ptr<XmlPart> part = Part(partName, &error);
+    std::unique_ptr<XmlPart> part = Part<XmlPart>(partName, &error);
     if (!part)
         return error;
     for (;;) {
@@ -363,19 +414,27 @@ QString XlsxReader::ReadStyles(const QString &part)
 
 QString XlsxReader::ReadSharedStrings(const QString &part)
 {
+    QString error;
+    std::unique_ptr<ScannedPart> xml = Part<ScannedPart>(part, &error);
+    if (!xml)
+        return error;
     qint64 characters = 0;
-    return EachElement(part, [&](XmlPart &xml, bool start) {
-        if (!start || xml.Xml().name() != u"si")
-            return QString();
+    for (;;) {
+        const XmlScanner::Token token = xml->Next();
+        if (token == XmlScanner::Token::Invalid)
+            return xml->Error();
+        if (token == XmlScanner::Token::EndDocument)
+            return {};
+        if (token != XmlScanner::Token::StartElement || xml->Name() != "si")
+            continue;
         QString text;
-        if (!xml.ElementText(&text))
-            return xml.Error();
+        if (!xml->ElementText(&text))
+            return xml->Error();
         characters += text.size();
         if (characters > limits_.maxSharedStringChars)
             return QStringLiteral("工作簿的文本过多，无法读取");
         strings_.push_back(Unescaped(text));
-        return QString();
-    });
+    }
 }
 
 Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) const
@@ -396,25 +455,24 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
     if (index < 0 || index >= sheetParts_.size())
         return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
     QString error;
-    std::unique_ptr<XmlPart> part = Part(sheetParts_.at(index), &error);
+    std::unique_ptr<ScannedPart> part = Part<ScannedPart>(sheetParts_.at(index), &error);
     if (!part)
         return error;
-    QXmlStreamReader &xml = part->Xml();
     std::vector<Cell> cells;
     int row = -1;
     int nextColumn = 0;
     bool inData = false;
     for (;;) {
-        const auto token = part->Next();
-        if (token == QXmlStreamReader::Invalid)
+        const XmlScanner::Token token = part->Next();
+        if (token == XmlScanner::Token::Invalid)
             return part->Error();
-        if (token == QXmlStreamReader::EndDocument)
+        if (token == XmlScanner::Token::EndDocument)
             return {};
-        const auto name = xml.name();
-        if (token == QXmlStreamReader::EndElement) {
-            if (name == u"sheetData")
+        const std::string_view name = part->Name();
+        if (token == XmlScanner::Token::EndElement) {
+            if (name == "sheetData")
                 inData = false;
-            if (name == u"row" && inData) {
+            if (name == "row" && inData) {
                 while (!cells.empty() && cells.back().kind == CellKind::Empty)
                     cells.pop_back();
                 if (!cells.empty() && !onRow(row, cells))
@@ -423,54 +481,53 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
             }
             continue;
         }
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlScanner::Token::StartElement)
             continue;
-        if (name == u"sheetData") {
+        if (name == "sheetData") {
             inData = true;
             continue;
         }
         if (!inData)
             continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        if (name == u"row") {
-            const auto number = attributes.value(QLatin1String("r"));
+        if (name == "row") {
+            const QString number = part->Attribute("r");
             const int given = number.isEmpty() ? row + 2 : number.toInt();
             if (given < 1 || given > maxRows)
-                return Broken(QStringLiteral("row %1").arg(number.toString().left(20)));
+                return Broken(QStringLiteral("row %1").arg(number.left(20)));
             row = given - 1;
             nextColumn = 0;
             continue;
         }
-        if (name != u"c")
+        if (name != "c")
             continue;
         int column = nextColumn;
-        const auto reference = attributes.value(QLatin1String("r"));
+        const QString reference = part->Attribute("r");
         if (!reference.isEmpty()) {
             int referencedRow;
             if (!ParseReference(reference, &referencedRow, &column))
-                return Broken(QStringLiteral("cell %1").arg(reference.toString().left(20)));
+                return Broken(QStringLiteral("cell %1").arg(reference.left(20)));
         }
         if (column >= maxColumns)
             return Broken(QStringLiteral("column beyond XFD"));
         nextColumn = column + 1;
-        const QString type = attributes.value(QLatin1String("t")).toString();
-        const int style =
-            attributes.value(QLatin1String("s")).isEmpty() ? 0 : attributes.value(QLatin1String("s")).toInt();
+        const QString type = part->Attribute("t");
+        const QString styleText = part->Attribute("s");
+        const int style = styleText.isEmpty() ? 0 : styleText.toInt();
         // The cell's value (v) or inline string (is); the formula (f) is left alone.
         QString value, inlineText;
         bool hasValue = false;
         for (int depth = 1; depth > 0;) {
-            const auto inner = part->Next();
-            if (inner == QXmlStreamReader::Invalid)
+            const XmlScanner::Token inner = part->Next();
+            if (inner == XmlScanner::Token::Invalid || inner == XmlScanner::Token::EndDocument)
                 return part->Error();
-            if (inner == QXmlStreamReader::EndElement) {
+            if (inner == XmlScanner::Token::EndElement) {
                 --depth;
-            } else if (inner == QXmlStreamReader::StartElement) {
-                if (xml.name() == u"v") {
+            } else if (inner == XmlScanner::Token::StartElement) {
+                if (part->Name() == "v") {
                     if (!part->ElementText(&value))
                         return part->Error();
                     hasValue = true;
-                } else if (xml.name() == u"is") {
+                } else if (part->Name() == "is") {
                     if (!part->ElementText(&inlineText))
                         return part->Error();
                 } else {
