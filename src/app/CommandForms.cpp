@@ -1,5 +1,6 @@
 #include "app/CommandForms.h"
 
+#include "backup/BackupLogDialog.h"
 #include "backup/BackupSettingsDialog.h"
 #include "backup/ManualBackupCommand.h"
 #include "backup/RestoreDialog.h"
@@ -119,6 +120,8 @@ void RegisterCommandForms()
         QStringLiteral("B_T_Bfpz"), [](QWidget *owner) { return new TFrm_Clt_BakCfg(owner); },
         [](QWidget *form) { return static_cast<TFrm_Clt_BakCfg *>(form)->ConfigSaved != 0; });
     RegisterCommandAction(QStringLiteral("B_T_Sdbf"), [](QWidget *mainWindow) { ManualBackup(mainWindow); });
+    RegisterCommandForm(QStringLiteral("B_T_Bfrz"),
+                        [](QWidget *owner) { return new TFrm_Clt_BakLog(owner); });
     RegisterCommandForm(QStringLiteral("B_T_Hfsj"),
                         [](QWidget *owner) { return new TFrm_Clt_RestoreFile(owner); });
 }

@@ -18,14 +18,15 @@ struct SelectedRow {
 
 } // namespace
 
-QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn)
+QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn,
+                           const RowDeletedStep &afterDelete)
 {
     return DeleteSelectedGridRows(QPointer<QWidget>(form.data()), QStringLiteral("cxGDBTV_M"), table,
-                                  keyColumn);
+                                  keyColumn, afterDelete);
 }
 
 QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &viewName, const QString &table,
-                               const QString &keyColumn)
+                               const QString &keyColumn, const RowDeletedStep &afterDelete)
 {
     const auto viewOf = [&viewName](QWidget *owner) { return owner->findChild<ui::GridView *>(viewName); };
     std::vector<SelectedRow> rows;
@@ -48,6 +49,8 @@ QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &vie
                             deleted.error + QStringLiteral("\r\n");
                 continue;
             }
+            if (afterDelete)
+                afterDelete(row.key);
             QueueSync(form, [&](QWidget *owner) {
                 ui::GridView *view = viewOf(owner);
                 db::MemTable *shown = view != nullptr ? view->Table() : nullptr;

@@ -176,7 +176,8 @@ void TListForm::SetListBusy(bool busy, const QString &waitText, int mode)
     SetGridBusy(this, cxGDBTV_M, busy, waitText, mode != 0);
 }
 
-void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode)
+void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode,
+                               const QString &question, std::function<void(const QString &key)> afterDelete)
 {
     if (!rightCode.isEmpty() && !HasRight(rightCode)) {
         ShowInfoMessage(this, RightRefusalText(rightCode));
@@ -184,15 +185,16 @@ void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, c
     }
     if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
         return;
-    if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
+    if (!AskQuestion(this, question))
         return;
     const int rowsBefore = FDM_Master1.RecordCount();
-    StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn, rowsBefore] {
+    StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn, rowsBefore,
+                       afterDelete = std::move(afterDelete)] {
         QString failures;
         {
             ListBusyScope busy(form, WaitDeletingText, 1);
             try {
-                failures = DeleteSelectedRows(form, table, keyColumn);
+                failures = DeleteSelectedRows(form, table, keyColumn, afterDelete);
             } catch (const std::exception &failure) {
                 WriteErrorLog(FailureText(failure), logcode::Delete);
             }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QToolButton;
 namespace ui
 {
@@ -55,8 +57,11 @@ class TListForm : public QWidget
     // The delete command: with a right code the operator lacks, the refusal text; nothing when the list
     // is empty; otherwise after "是否确定删除？" a worker deletes the selected rows of `table` one by one
     // by `keyColumn` (DeleteSelectedRows), the counts and pages of the status bar lose the deleted rows,
-    // and the rows that failed are shown in the failed-rows dialog. The page is not loaded again.
-    void DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode);
+    // and the rows that failed are shown in the failed-rows dialog. The page is not loaded again. A list
+    // whose rows take something along asks its own question and names the step (DeleteRows.h).
+    void DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode,
+                        const QString &question = QStringLiteral("是否确定删除？"),
+                        std::function<void(const QString &key)> afterDelete = {});
     // The export command (ExportGridToFile).
     void ExportRows(const QString &rightCode);
 

@@ -1,17 +1,9 @@
 #pragma once
-// The filters of the system log browser over xt_log: the date ranges of its tree and the keyword search.
+// The filters of the system log browser over xt_log: the date ranges of its tree (DateRangeFilter.h) on
+// opdate and the keyword search.
 
 #include <QString>
 #include <QStringList>
-
-// The nodes of the date tree, root first: "全部", then "今日", "昨日", "本周", "上周", "本月", "上月",
-// "今年", "去年".
-QStringList SystemLogDateNodes();
-
-// The condition of a date node on opdate, counted in calendar boundaries against today
-// (datediff('d'|'ww'|'m'|'yyyy', opdate, date()) = 0 or 1; weeks start on Sunday); "1=1" for any
-// other text.
-QString DateRangeCondition(const QString &nodeText);
 
 // The keyword group: "1=1" for an empty keyword, otherwise billcode, opdate, opcontent or op_name
 // containing the keyword literally (quotes doubled, '%' and '_' matched as themselves).

@@ -1,6 +1,7 @@
 #include "login/SystemLogForm.h"
 
 #include "base/Globals.h"
+#include "common/DateRangeFilter.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
@@ -44,7 +45,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
     TreeView1 = new QTreeWidget;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    const QStringList nodes = SystemLogDateNodes();
+    const QStringList nodes = DateRangeNodes();
     auto *root = new QTreeWidgetItem(TreeView1, QStringList{nodes.first()});
     for (qsizetype i = 1; i < nodes.size(); ++i)
         new QTreeWidgetItem(root, QStringList{nodes[i]});

@@ -1,0 +1,181 @@
+#include "backup/BackupLogDialog.h"
+
+#include "backup/BackupLogRows.h"
+
+#include "common/DateRangeFilter.h"
+#include "common/ListForm.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/GridView.h"
+#include "startup/DataModule.h"
+#include "uikit/BusyState.h"
+#include "uikit/ListGridLook.h"
+#include "uikit/NoDataHint.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+
+// The list of xt_baklog rows; its date range comes from the dialog's tree when a load starts.
+class BackupLogList : public TListForm
+{
+  public:
+    BackupLogList(QTreeWidget *tree, QWidget *parent) : TListForm(parent), tree_(tree) {}
+    using TListForm::SidePanel;
+    using TListForm::TopPanel;
+
+  protected:
+    QString ListFrom() const override { return QStringLiteral("xt_baklog"); }
+    QString ListFields() const override { return QStringLiteral("*"); }
+    QString ListKey() const override { return QStringLiteral("baklogid"); }
+    QString ListOrder() const override { return QStringLiteral("baklogid desc"); }
+    QString ListCondition() override
+    {
+        const QTreeWidgetItem *node = tree_->currentItem();
+        return BackupLogCondition(node != nullptr ? node->text(0) : QString());
+    }
+
+  private:
+    QTreeWidget *tree_;
+};
+
+QToolButton *CommandButton(QWidget *parent, const char *name, const char *text, QStyle::StandardPixmap icon)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QString::fromUtf8(text));
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedSize(90, 36);
+    return button;
+}
+
+} // namespace
+
+TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TFrm_Clt_BakLog"));
+    setWindowTitle(QStringLiteral("备份日志"));
+    setMinimumSize(835, 500);
+
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setFrameShape(QFrame::NoFrame);
+    const QStringList nodes = DateRangeNodes();
+    auto *root = new QTreeWidgetItem(TreeView1, QStringList{nodes.first()});
+    for (qsizetype i = 1; i < nodes.size(); ++i)
+        new QTreeWidgetItem(root, QStringList{nodes[i]});
+    TreeView1->expandAll();
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_BakLog::TreeView1Click);
+
+    auto *list = new BackupLogList(TreeView1, this);
+    List = list;
+    List->setObjectName(QStringLiteral("Panel2"));
+    List->setWindowTitle(windowTitle()); // the export names its file after it
+
+    PageControl1 = new QTabWidget(list->SidePanel());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFixedWidth(160);
+    PageControl1->addTab(TreeView1, QStringLiteral("日期"));
+    auto *side = new QVBoxLayout(PageControl1->parentWidget());
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(PageControl1);
+
+    QWidget *top = list->TopPanel();
+    top->setFixedHeight(60);
+    SpBtDel = CommandButton(top, "SpBtDel", "删除", QStyle::SP_TrashIcon);
+    SpBtClose = CommandButton(top, "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    auto *commands = new QHBoxLayout(top);
+    commands->addStretch();
+    commands->addWidget(SpBtDel);
+    commands->addWidget(SpBtClose);
+    connect(SpBtDel, &QToolButton::clicked, this, &TFrm_Clt_BakLog::SpBtDelClick);
+    connect(SpBtClose, &QToolButton::clicked, this, &QDialog::reject);
+
+    ui::GridView *view = List->cxGDBTV_M;
+    view->SetKeyFieldNames(QStringLiteral("baklogid"));
+    view->SetColumns({{QStringLiteral("bakdate"), QStringLiteral("备份时间"), 125},
+                      {QStringLiteral("accountname"), QStringLiteral("类型"), 100},
+                      {QStringLiteral("operator"), QStringLiteral("操作员"), 100},
+                      {QStringLiteral("bakfile"), QStringLiteral("备份文件"), 500}});
+    List->cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
+    if (Clt_DM1 != nullptr)
+        ApplyListGridLook(*List->cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ShowNoDataHint(view);
+
+    AutoResfreshPop1 = new QMenu(this);
+    AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    N6 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->setShortcut(QKeySequence(Qt::Key_F5));
+    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N6);
+    AutoResfreshPop1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    N1 = AutoResfreshPop1->addAction(QStringLiteral("导出数据"));
+    N1->setObjectName(QStringLiteral("N1"));
+    connect(N6, &QAction::triggered, List, &TListForm::Refresh);
+    connect(N1, &QAction::triggered, this, &TFrm_Clt_BakLog::N1Click);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &at) { AutoResfreshPop1->popup(view->viewport()->mapToGlobal(at)); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(List);
+}
+
+void TFrm_Clt_BakLog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (const QScreen *screen = this->screen()) {
+        const QSize area = screen->availableGeometry().size();
+        resize(std::max(area.width() / 4 * 3, 835), std::max(area.height() / 4 * 3, 500));
+    }
+    // Today's backups first; selecting the node from here loads once.
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
+    List->LoadFirstPage();
+}
+
+void TFrm_Clt_BakLog::TreeView1Click()
+{
+    if (TreeView1->currentItem() != nullptr)
+        List->LoadFirstPage();
+}
+
+void TFrm_Clt_BakLog::SpBtDelClick()
+{
+    // The archives of the rows on show, read here on the UI thread for the worker.
+    QHash<QString, QString> archives;
+    const ui::GridView *view = List->cxGDBTV_M;
+    for (int row = 0; row < view->RowCount(); ++row)
+        archives.insert(QString::number(view->Value(row, QStringLiteral("baklogid")).toLongLong()),
+                        view->Value(row, QStringLiteral("bakfile")).toString());
+    List->DeleteSelected(QStringLiteral("xt_baklog"), QStringLiteral("baklogid"), QString(),
+                         BackupLogDeleteQuestion, RemoveArchiveOfRow(std::move(archives)));
+}
+
+void TFrm_Clt_BakLog::N1Click()
+{
+    List->ExportRows(QString());
+}
+
+void TFrm_Clt_BakLog::done(int result)
+{
+    // While a load or a delete runs, its worker still refers to the list.
+    if (BusyOverlayFor(this) != nullptr)
+        return;
+    List->FDM_Master1.Close();
+    QDialog::done(result);
+}
