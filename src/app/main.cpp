@@ -29,12 +29,12 @@ MainWindowServices ProgramServices()
 {
     MainWindowServices services;
     services.runLogin = [](int mode) { return RunLoginDialog(mode, MainWindow()); };
-    services.runExitBackup = [] {
+    services.runExitBackup = [](const std::function<void(double)> &progress) {
         if (Clt_DM1 != nullptr) {
             Clt_DM1->Transfer.Update([](TTransferProgress &values) { values.BackupFileList.clear(); });
             QStringList fileList;
             RunExitBackup(os::CurrentDateTime(), Clt_DM1->Backup.Snapshot(), fileList,
-                          DataModuleHandOff(*Clt_DM1));
+                          DataModuleHandOff(*Clt_DM1), progress);
         }
     };
     services.loadBackupConfig = [] {

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -44,7 +45,8 @@ bool NameStaysInside(const QString &name)
 
 } // namespace
 
-QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries)
+QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
+                             const std::function<void(double)> &progress)
 {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(
@@ -53,13 +55,18 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         return QStringLiteral("备份文件不是有效的zip压缩文件！");
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     QStringList names;
+    double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
             return QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
         names << name;
+        zip_stat_t stat;
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            totalBytes += double(stat.size);
     }
+    double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -85,8 +92,13 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
                 break;
             if (out.write(buffer, got) != got)
                 return QStringLiteral("验证备份文件失败！详细信息：") + out.errorString();
+            writtenBytes += double(got);
+            if (progress && totalBytes > 0)
+                progress(std::min(writtenBytes / totalBytes, 1.0));
         }
         *entries << name;
     }
+    if (progress)
+        progress(1);
     return QString();
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Unpacks zipPath into folder (which must exist). Returns an empty text and the entry names of the files
-// in archive order in *entries, or the reason of the refusal.
-QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries);
+// in archive order in *entries, or the reason of the refusal. progress, when given, gets the fraction of
+// the unpacked bytes written (0..1) as the work goes on.
+QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
+                             const std::function<void(double)> &progress = {});

@@ -15,6 +15,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -88,7 +90,29 @@ void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgre
     }
 }
 
+// The share of the data copy in a backup's progress; the zip, which compresses, takes the rest.
+constexpr double DataCopyShare = 0.25;
+
 } // namespace
+
+BackupProgress ProgressPart(const BackupProgress &whole, double from, double to)
+{
+    if (!whole)
+        return {};
+    return [whole, from, to](double done) { whole(from + (to - from) * std::clamp(done, 0.0, 1.0)); };
+}
+
+BackupProgress NeverBackwards(BackupProgress progress)
+{
+    if (!progress)
+        return {};
+    return [progress = std::move(progress), best = std::make_shared<double>(-1)](double done) {
+        if (done > *best) {
+            *best = done;
+            progress(done);
+        }
+    };
+}
 
 QString SafeFileNamePart(const QString &text)
 {
@@ -134,7 +158,8 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
     const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
     const QString copyPath = runFolder.path() + QLatin1Char('/') + BackupBaseName(operatorName, kind, stamp) +
                              QStringLiteral("_data.bak");
-    db::BackupDatabaseFile(dataPath, copyPath);
+    const BackupProgress whole = NeverBackwards(progress);
+    db::BackupDatabaseFile(dataPath, copyPath, ProgressPart(whole, 0, DataCopyShare));
     {
         QFile copy(copyPath); // the entry carries the data file's own last-write time
         if (copy.open(QIODevice::ReadWrite))
@@ -142,5 +167,5 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
     }
     if (includePrint == 1)
         CopyFolder(AppPath + QStringLiteral("/Print"), runFolder.path() + QStringLiteral("/Print"));
-    ZipFolder(runFolder.path(), zipPath, progress);
+    ZipFolder(runFolder.path(), zipPath, ProgressPart(whole, DataCopyShare, 1));
 }

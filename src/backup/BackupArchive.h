@@ -15,8 +15,16 @@
 inline const QString ManualBackupKind = QStringLiteral("手动备份");
 inline const QString ExitBackupKind = QStringLiteral("退出备份");
 
-// Fraction done (0..1) of the zip step; called on the working thread.
+// Fraction done (0..1) of a backup or restore, called on the working thread as the work goes on; it never
+// goes back and ends at 1 when the work is done.
 using BackupProgress = std::function<void(double)>;
+
+// The stretch [from, to] of a whole run's progress, for one of its steps: the step reports 0..1. Empty
+// when `whole` is.
+BackupProgress ProgressPart(const BackupProgress &whole, double from, double to);
+
+// `progress`, passing on a value only when it is above every value passed on before.
+BackupProgress NeverBackwards(BackupProgress progress);
 
 // The operator's name as one file-name component: separators, the characters Windows file names forbid
 // and control characters each become "_". The log keeps the name unchanged.
@@ -30,6 +38,7 @@ QString BackupWorkFolder();
 
 // Writes the archive at zipPath (an existing file is replaced only once the new archive is complete).
 // includePrint: the Print folder goes along when it equals 1. Throws std::exception when the data copy
-// or the zip fails; a failed zip leaves no file at zipPath beyond what stood there before.
+// or the zip fails; a failed zip leaves no file at zipPath beyond what stood there before. The progress
+// counts the data copy (page by page) and the zip (byte by byte).
 void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
                         const QDateTime &stamp, int includePrint, const BackupProgress &progress = {});

@@ -94,12 +94,12 @@ QString ExitBackupFolder(const TBackupConfig &settings)
 }
 
 QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStringList &fileList,
-                      const BackupHandOffStep &handOff)
+                      const BackupHandOffStep &handOff, const BackupProgress &progress)
 {
     fileList.clear();
     const QString archivePath = ExitBackupFolder(settings) +
                                 BackupBaseName(OperatorName, ExitBackupKind, time) + QStringLiteral(".zip");
-    if (!MakeArchive(archivePath, ExitBackupKind, time, settings, {}))
+    if (!MakeArchive(archivePath, ExitBackupKind, time, settings, progress))
         return QString();
     const QString result = AddBackupLogRow(ExitBackupKind, time, archivePath);
     if (!result.isEmpty())

@@ -37,4 +37,4 @@ QString ExitBackupFolder(const TBackupConfig &settings);
 // hands the archive on, purges and stamps [Bak_Cfg] B_lastdate0 in config.ini; what the transports
 // could not deliver is in the error log only, as nobody sees the end of the program.
 QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStringList &fileList,
-                      const BackupHandOffStep &handOff = {});
+                      const BackupHandOffStep &handOff = {}, const BackupProgress &progress = {});

@@ -9,7 +9,7 @@
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
-#include "uikit/WaitOverlay.h"
+#include "uikit/WaitProgress.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -45,11 +45,11 @@ void ManualBackup(QWidget *mainWindow)
     StartLoaderThread([window, target, moment] {
         QString result;
         {
-            BusyScope busy(window, QStringLiteral("正在备份数据，请稍候......"));
+            BusyScope busy(window, WaitBackupText);
             try {
                 QStringList fileList;
                 result = RunBackup(target, moment, Clt_DM1->Backup.Snapshot(), fileList,
-                                   DataModuleHandOff(*Clt_DM1));
+                                   DataModuleHandOff(*Clt_DM1), WaitTextProgress(window, WaitBackupText));
             } catch (const HandBackClosed &) {
                 throw;
             } catch (...) {

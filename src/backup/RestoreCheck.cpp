@@ -14,7 +14,8 @@ QString RestoreEntry::TypeText() const
     return typeCode == 0 ? QStringLiteral("数据文件") : QStringLiteral("打印样式");
 }
 
-QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries)
+QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
+                        const BackupProgress &progress)
 {
     entries->clear();
     const QString work = BackupWorkFolder();
@@ -29,6 +30,8 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries)
         const QString copy = work + QLatin1Char('/') + chosen.fileName();
         if (!QFile::copy(backupFile, copy))
             return QStringLiteral("验证备份文件失败！详细信息：无法复制 ") + backupFile;
+        if (progress)
+            progress(1);
         entries->append({chosen.fileName(), 0, copy});
         return QString();
     }
@@ -36,7 +39,7 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries)
         return QStringLiteral("无效的备份文件！");
 
     QStringList names;
-    const QString refusal = ExtractBackupArchive(backupFile, work, &names);
+    const QString refusal = ExtractBackupArchive(backupFile, work, &names, NeverBackwards(progress));
     if (!refusal.isEmpty()) {
         ClearFolder(work); // nothing of a refused archive stays behind
         return refusal;

@@ -4,6 +4,8 @@
 // files, ".lbt" entries as print styles, in the archive's order. Unsafe archives are refused whole
 // (ArchiveExtract.h).
 
+#include "backup/BackupArchive.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,5 +18,6 @@ struct RestoreEntry {
 
 // Empties (or creates) the work folder and unpacks backupFile into it. Returns "" and the entries, or the
 // operator's message: "无效的备份文件！", "备份文件不是有效的zip压缩文件！",
-// "验证备份文件失败！详细信息：...".
-QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries);
+// "验证备份文件失败！详细信息：...". The progress counts the bytes unpacked or copied.
+QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
+                        const BackupProgress &progress = {});

@@ -9,6 +9,7 @@
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
+#include "uikit/WaitProgress.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -159,9 +160,9 @@ void TFrm_Clt_RestoreFile::CheckFile(const QString &backupFile)
         QList<RestoreEntry> entries;
         QString result;
         {
-            BusyScope busy(QPointer<QWidget>(dialog.data()),
-                           QStringLiteral("正在验证备份文件，请稍候......"));
-            result = CheckBackupFile(backupFile, &entries);
+            const QString waitText = QStringLiteral("正在验证备份文件，请稍候......");
+            BusyScope busy(QPointer<QWidget>(dialog.data()), waitText);
+            result = CheckBackupFile(backupFile, &entries, WaitTextProgress(dialog.data(), waitText));
             QueueSync(dialog, [entries](TFrm_Clt_RestoreFile *form) { form->FillRestoreList(entries); });
         }
         QueueSync(dialog, [result](TFrm_Clt_RestoreFile *form) {
@@ -244,10 +245,10 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
     StartLoaderThread([dialog, ticked, pool] {
         QString result;
         {
-            BusyScope busy(QPointer<QWidget>(dialog.data()),
-                           QStringLiteral("正在恢复备份文件，请稍候......"));
+            const QString waitText = QStringLiteral("正在恢复备份文件，请稍候......");
+            BusyScope busy(QPointer<QWidget>(dialog.data()), waitText);
             try {
-                result = RestoreBackupFiles(ticked, *pool);
+                result = RestoreBackupFiles(ticked, *pool, {}, WaitTextProgress(dialog.data(), waitText));
             } catch (const HandBackClosed &) {
                 throw;
             } catch (const std::exception &error) {

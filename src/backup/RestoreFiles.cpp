@@ -39,11 +39,11 @@ void Step(const RestoreStepHook &beforeStep, RestoreStep step)
 }
 
 // Copies a file with its data flushed, to a temporary name in the program folder; returns that name.
-QString StageBesideDataFile(const QString &source)
+QString StageBesideDataFile(const QString &source, const BackupProgress &progress)
 {
     const QString staged = AppPath + QStringLiteral("/restore.tmp");
     RemoveFileIfPresent(staged);
-    db::BackupDatabaseFile(source, staged); // a consistent, self-contained copy (mode 0600)
+    db::BackupDatabaseFile(source, staged, progress); // a consistent, self-contained copy (mode 0600)
     SyncPath(staged);
     return staged;
 }
@@ -78,8 +78,14 @@ QString CheckRestorableDataFile(const QString &path)
 }
 
 QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
-                           const RestoreStepHook &beforeStep)
+                           const RestoreStepHook &beforeStep, const BackupProgress &progress)
 {
+    // The checks read the whole file once; each of the two copies reads and writes it once.
+    const BackupProgress whole = NeverBackwards(progress);
+    const auto reach = [&whole](double done) {
+        if (whole)
+            whole(done);
+    };
     const QString printFolder = AppPath + QStringLiteral("/Print");
     QString dataSource;
     try {
@@ -93,6 +99,7 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
                 return failurePrefix + refusal + QStringLiteral("：") + entry.name;
             dataSource = entry.path; // of several, the last one is what would remain
         }
+        reach(0.3);
         Step(beforeStep, RestoreStep::CopyStyles);
         for (const RestoreEntry &entry : ticked) {
             if (entry.typeCode == 0)
@@ -110,18 +117,22 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
     } catch (const std::exception &error) {
         return failurePrefix + QString::fromUtf8(error.what());
     }
-    if (dataSource.isEmpty())
+    reach(0.35);
+    if (dataSource.isEmpty()) {
+        reach(1);
         return QString();
+    }
 
     QString result;
     QString staged;
     try {
-        staged = StageBesideDataFile(dataSource);
+        staged = StageBesideDataFile(dataSource, ProgressPart(whole, 0.35, 0.65));
         Step(beforeStep, RestoreStep::SafetyCopy);
         const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
         db::BackupDatabaseFile(dataPath,
                                dataPath + QStringLiteral(".恢复前_") +
-                                   os::CurrentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+                                   os::CurrentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")),
+                               ProgressPart(whole, 0.65, 0.95));
         Step(beforeStep, RestoreStep::ClosePool);
         ClosePoolForDataFileSwap(pool);
         Step(beforeStep, RestoreStep::Replace);
@@ -138,6 +149,8 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
         if (result.isEmpty())
             result = failurePrefix + QString::fromUtf8(error.what());
     }
+    if (result.isEmpty())
+        reach(1);
     return result;
 }
 

@@ -27,8 +27,10 @@ enum class RestoreStep { CheckData, CopyStyles, SafetyCopy, ClosePool, Replace, 
 using RestoreStepHook = std::function<void(RestoreStep)>;
 
 // Returns "" or "恢复备份文件失败！详细信息：" + the reason. Runs on a worker; pool is the data module's.
+// The progress moves on after the checks and page by page through the two copies of the data file; it
+// reaches 1 only on success.
 QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
-                           const RestoreStepHook &beforeStep = {});
+                           const RestoreStepHook &beforeStep = {}, const BackupProgress &progress = {});
 
 // Before the restart after a successful restore: [Other] DariZazo = 1 in config.ini, so that the new
 // instance waits for this one's instance lock instead of refusing to start. Throws os::IniWriteError.

@@ -24,6 +24,7 @@
 #include "startup/StartupWorker.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
+#include "uikit/WaitProgress.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -594,7 +595,7 @@ void ShutdownWorker(QPointer<TFrm_Main> window)
                 Clt_DM1 != nullptr ? Clt_DM1->B_flag0
                                    : ini.ReadInteger(QStringLiteral("Bak_Cfg"), QStringLiteral("B_flag0"), 1);
             if (exitBackup == 1 && Services().runExitBackup)
-                Services().runExitBackup();
+                Services().runExitBackup(WaitTextProgress(window.data(), WaitBackupText));
             DeleteTmpFolder();
         } catch (...) {
             // The program ends all the same.

@@ -30,8 +30,9 @@ struct MainWindowServices {
     // The login dialog in mode 2 (change of operator) or 3 (lock), shown modally; answers whether an
     // operator logged in. In mode 3 the only other way out is the confirmed exit.
     std::function<bool(int loginMode)> runLogin;
-    // The exit backup (run when [Bak_Cfg] B_flag0 is 1), on the shut-down worker.
-    std::function<void()> runExitBackup;
+    // The exit backup (run when [Bak_Cfg] B_flag0 is 1), on the shut-down worker; it reports the fraction
+    // done (0..1) to `progress`, which counts it in the wait text.
+    std::function<void(const std::function<void(double)> &progress)> runExitBackup;
     // The backup settings of config.ini into the data module.
     std::function<void()> loadBackupConfig;
 };

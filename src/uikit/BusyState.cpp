@@ -161,6 +161,20 @@ void SetBusy(QWidget *form, bool busy, const QString &waitText)
     }
 }
 
+void SetBusyText(QWidget *form, const QString &waitText)
+{
+    for (CoveredWindow &window : coveredWindows) {
+        auto entry = std::find_if(window.entries.rbegin(), window.entries.rend(),
+                                  [&](const BusyEntry &e) { return e.form == form; });
+        if (entry == window.entries.rend())
+            continue;
+        entry->text = waitText;
+        if (entry == window.entries.rbegin() && window.overlay)
+            window.overlay->SetText(waitText);
+        return;
+    }
+}
+
 WaitOverlay *BusyOverlayFor(QWidget *form)
 {
     if (form == nullptr)

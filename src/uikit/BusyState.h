@@ -19,6 +19,11 @@ extern QPointer<QWidget> WaitOverlayForm;
 // the form's latest entry (nothing happens when the form has none). Never raises.
 void SetBusy(QWidget *form, bool busy, const QString &waitText);
 
+// UI thread only. The wait text of the form's latest busy entry becomes `waitText` (long work counting
+// what it has done); shown at once when that entry is the one its window shows. Nothing happens when the
+// form is not busy.
+void SetBusyText(QWidget *form, const QString &waitText);
+
 // The layer over the window that covers the form while it is busy; null when it is not.
 WaitOverlay *BusyOverlayFor(QWidget *form);
 

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -99,6 +101,57 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
     row.SetSql(QStringLiteral("select count(*) as n from xt_log where logid=2"));
     row.Open();
     EXPECT_EQ(row.AsInteger(u"n"), 1);
+}
+
+// The fractions a run reported: each above the one before, within 0..1, ending at 1.
+void ExpectCountsForwardToTheEnd(const std::vector<double> &reported, size_t atLeast)
+{
+    EXPECT_GE(reported.size(), atLeast);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end(), std::less_equal<double>()));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_GE(reported.front(), 0.0);
+    EXPECT_DOUBLE_EQ(reported.back(), 1.0);
+}
+
+size_t CountBetween(const std::vector<double> &reported, double above, double below)
+{
+    return size_t(std::count_if(reported.begin(), reported.end(),
+                                [&](double done) { return done > above && done < below; }));
+}
+
+// A data file of some megabytes shows its backup, its check and its restore step by step: the page copies
+// and the zip in the backup, the unpacking in the check, both page copies in the restore.
+TEST_F(RestoreTest, ALargeFileCountsItsProgressForwardThroughBackupCheckAndRestore)
+{
+    testsupport::ExecSql(
+        QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
+                       "with recursive n(i) as (select 1 union all select i+1 from n where i<4000) "
+                       "insert into zz_bulk select i, randomblob(2000) from n"));
+    std::vector<double> backup;
+    TBackupConfig settings;
+    QStringList fileList;
+    const QString zipPath = folder.filePath(QStringLiteral("large.zip"));
+    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList, {},
+                        [&backup](double done) { backup.push_back(done); }),
+              BackupSucceededText);
+    ExpectCountsForwardToTheEnd(backup, 20);
+    EXPECT_GE(CountBetween(backup, 0, 0.25), 3u) << "the page copy";
+    EXPECT_GE(CountBetween(backup, 0.25, 1), 10u) << "the zip";
+
+    std::vector<double> check;
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries, [&check](double done) { check.push_back(done); }),
+              QString());
+    ExpectCountsForwardToTheEnd(check, 20);
+
+    std::vector<double> restore;
+    ASSERT_EQ(
+        RestoreBackupFiles(entries, folder.pool(), {}, [&restore](double done) { restore.push_back(done); }),
+        QString());
+    ExpectCountsForwardToTheEnd(restore, 8);
+    EXPECT_GE(CountBetween(restore, 0.35, 0.65), 3u) << "the staged copy";
+    EXPECT_GE(CountBetween(restore, 0.65, 0.95), 3u) << "the safety copy";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from zz_bulk")), 4000);
 }
 
 TEST_F(RestoreTest, TheChosenFileDecidesHowItIsRead)

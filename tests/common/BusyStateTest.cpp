@@ -8,6 +8,7 @@
 #include "common/RightPrompts.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitOverlay.h"
+#include "uikit/WaitProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,30 @@ TEST(BusyState, EntriesNestAndTheLatestTextShows)
     EXPECT_EQ(BusyOverlayFor(d.dialog.get())->Text(), loading);
     SetBusy(d.dialog.get(), false, QString());
     EXPECT_EQ(BusyOverlayFor(d.dialog.get()), nullptr);
+}
+
+// Long work counts whole percents forward in its own entry's text; a nested entry's text is not touched
+// and the count shows again once that entry has left.
+TEST(BusyState, ProgressCountsPercentsForwardInTheWaitText)
+{
+    Dialog d(QSize(600, 400));
+    SetBusy(d.dialog.get(), true, saving);
+    const std::function<void(double)> progress = WaitTextProgress(d.dialog.get(), saving);
+    std::vector<QString> texts;
+    for (double done : {0.0, 0.371, 0.2, 0.379, 1.5}) {
+        progress(done);
+        texts.push_back(BusyOverlayFor(d.dialog.get())->Text());
+    }
+    EXPECT_EQ(texts, (std::vector<QString>{saving + QStringLiteral("0%"), saving + QStringLiteral("37%"),
+                                           saving + QStringLiteral("37%"), saving + QStringLiteral("37%"),
+                                           saving + QStringLiteral("100%")}));
+    QWidget inner(d.dialog.get());
+    SetBusy(&inner, true, loading);
+    SetBusyText(d.dialog.get(), saving + QStringLiteral("99%"));
+    EXPECT_EQ(BusyOverlayFor(d.dialog.get())->Text(), loading);
+    SetBusy(&inner, false, QString());
+    EXPECT_EQ(BusyOverlayFor(d.dialog.get())->Text(), saving + QStringLiteral("99%"));
+    SetBusy(d.dialog.get(), false, QString());
 }
 
 // A main window of the given size with a list form as its one tab.

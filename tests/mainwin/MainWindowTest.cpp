@@ -375,7 +375,8 @@ TEST_F(MainWindowTest, ShutDownAsksThenBacksUpUnderTheWaitFormAndClearsTmp)
     testsupport::TouchFile(folder.filePath(QStringLiteral("Tmp/sub/a.txt")));
     QStringList steps;
     MainWindowServices services;
-    services.runExitBackup = [&] {
+    services.runExitBackup = [&](const std::function<void(double)> &progress) {
+        progress(0.5);
         QString covered;
         QueueSync(
             [&] { covered = BusyOverlayFor(main.get()) ? BusyOverlayFor(main.get())->Text() : QString(); });
@@ -394,7 +395,7 @@ TEST_F(MainWindowTest, ShutDownAsksThenBacksUpUnderTheWaitFormAndClearsTmp)
     EXPECT_FALSE(main->BeginShutdown()); // a second shut-down never starts
     ASSERT_TRUE(WorkersFinish());
     EXPECT_EQ(script.Messages(), QStringList(2, QStringLiteral("是否确定退出系统？")));
-    EXPECT_EQ(steps, QStringList{QStringLiteral("backup under 正在备份数据，请稍候......")});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("backup under 正在备份数据，请稍候......50%")});
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Tmp"))));
     EXPECT_EQ(BusyOverlayFor(main.get()), nullptr);
     EXPECT_FALSE(main->LockTM.isActive());

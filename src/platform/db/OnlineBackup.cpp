@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ struct HandleCloser {
 
 } // namespace
 
-void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath)
+void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath, const CopyProgress &progress)
 {
     HandleCloser source;
     source.db = detail::OpenDatabaseFile(sourcePath, SQLITE_OPEN_READONLY);
@@ -51,11 +52,20 @@ void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath)
         if (!backup)
             throw detail::SqliteError(target.db, sqlite3_errcode(target.db));
         int step;
+        double reported = 0;
         do {
             // Pages in slices, so that writers of the live file are not held up for the whole copy.
             step = sqlite3_backup_step(backup, 256);
             if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
                 sqlite3_sleep(20);
+            const int pages = sqlite3_backup_pagecount(backup);
+            if (progress && pages > 0) {
+                const double done = double(pages - sqlite3_backup_remaining(backup)) / pages;
+                if (done > reported || step == SQLITE_DONE) {
+                    reported = std::max(done, reported);
+                    progress(reported);
+                }
+            }
         } while (step == SQLITE_OK || step == SQLITE_BUSY || step == SQLITE_LOCKED);
         const int finish = sqlite3_backup_finish(backup);
         if (step != SQLITE_DONE || finish != SQLITE_OK)
