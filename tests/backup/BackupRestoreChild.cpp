@@ -1,6 +1,7 @@
-// Helper of the kill test: in the program folder given as its argument it writes a row (announced on
-// standard output once committed), backs the data file up and restores that backup, over and over, until
-// it is killed.
+// Helper of the kill tests: in the program folder given as its first argument it writes a row (announced
+// on standard output once committed) and backs the data file up, over and over, until it is killed. In
+// mode "backup" the backup is the step announced ("begin" before it, "end" after it); in mode "restore"
+// the step announced is the check and restore of that backup.
 #include "backup/BackupRun.h"
 #include "backup/RestoreCheck.h"
 #include "backup/RestoreFiles.h"
@@ -15,13 +16,26 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+void Say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 4)
         return 2;
     AppPath = QString::fromLocal8Bit(argv[1]);
     const int firstId = std::atoi(argv[2]);
+    const bool restoreMode = std::strcmp(argv[3], "restore") == 0;
     SetConnectionDefNames(MakeRunId());
     db::ConnectionManager pool;
     InitConnectionPool(pool);
@@ -34,12 +48,19 @@ int main(int argc, char **argv)
             connection.ExecSql(
                 QStringLiteral("insert into xt_log(logid,opcontent) values(%1,'row %1')").arg(id));
         }
-        std::printf("%d\n", id);
-        std::fflush(stdout);
+        Say(QByteArray::number(id).constData());
+        if (!restoreMode)
+            Say("begin");
         if (RunBackup(zipPath, QDateTime::currentDateTime(), settings, fileList) != BackupSucceededText)
             return 1;
+        if (!restoreMode) {
+            Say("end");
+            continue;
+        }
+        Say("begin");
         QList<RestoreEntry> entries;
         if (!CheckBackupFile(zipPath, &entries).isEmpty() || !RestoreBackupFiles(entries, pool).isEmpty())
             return 3;
+        Say("end");
     }
 }

@@ -16,6 +16,7 @@
 #include "TestProgramFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -231,34 +232,64 @@ TEST_F(RestoreTest, TheRestartFlagIsWritten)
               1);
 }
 
-// A process that writes, backs up and restores in a loop is killed at random moments, 20 times: the data
-// file always passes the integrity check and holds every row it reported as committed.
-TEST_F(RestoreTest, BackupAndRestoreSurviveAKillAtRandomMoments)
+// A process that writes and backs up (or restores) in a loop is killed at a random moment of a backup (or
+// of a restore), 20 times each: the data file always passes the integrity check and holds every row the
+// process reported as committed. The moment is drawn within the length of the process's previous step,
+// over a data file of a few megabytes, so nearly every kill lands inside the step.
+class KillTest : public RestoreTest, public testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
+{
+    testsupport::ExecSql(
+        QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
+                       "with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+                       "insert into zz_bulk select i, randomblob(2000) from n"));
     const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
     folder.pool().Close();
     int nextId = 1000;
     QList<int> committed;
+    int killedInside = 0;
     for (int round = 0; round < 20; ++round) {
         QProcess process;
-        process.start(child, {folder.path(), QString::number(nextId)});
+        process.start(child, {folder.path(), QString::number(nextId), QString::fromLatin1(GetParam())});
         ASSERT_TRUE(process.waitForStarted(5000));
-        const int linesBeforeKill = 1 + int(QRandomGenerator::global()->bounded(4));
-        int seen = 0;
-        while (seen < linesBeforeKill && process.state() == QProcess::Running) {
-            process.waitForReadyRead(200);
-            while (process.canReadLine()) {
-                committed << process.readLine().trimmed().toInt();
-                ++seen;
+        // The first step is timed; the kill comes at a random moment of the second.
+        QElapsedTimer clock;
+        qint64 stepLength = -1;
+        int begins = 0;
+        bool endedAfterKill = false;
+        QByteArray pending;
+        const auto readLines = [&](bool afterKill) {
+            pending += afterKill ? process.readAllStandardOutput() : process.readAll();
+            while (pending.contains('\n')) {
+                const int at = int(pending.indexOf('\n'));
+                const QByteArray line = pending.left(at).trimmed();
+                pending.remove(0, at + 1);
+                if (line == "begin") {
+                    ++begins;
+                    clock.start();
+                } else if (line == "end") {
+                    if (stepLength < 0)
+                        stepLength = clock.elapsed();
+                    endedAfterKill = afterKill && begins >= 2;
+                } else if (!line.isEmpty()) {
+                    committed << line.toInt();
+                }
             }
+        };
+        while (begins < 2 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            readLines(false);
         }
-        QThread::usleep(QRandomGenerator::global()->bounded(60000));
+        ASSERT_EQ(begins, 2) << process.readAllStandardError().toStdString();
+        QThread::usleep(QRandomGenerator::global()->bounded(quint32(std::max<qint64>(stepLength, 1) * 800)));
         process.kill(); // SIGKILL
         process.waitForFinished(5000);
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                committed << line.trimmed().toInt();
-        ASSERT_FALSE(committed.isEmpty()) << process.readAllStandardError().toStdString();
+        readLines(true);
+        if (!endedAfterKill)
+            ++killedInside;
 
         db::Connection check;
         check.OpenFile(folder.databasePath(DatabaseFile::Data));
@@ -266,13 +297,24 @@ TEST_F(RestoreTest, BackupAndRestoreSurviveAKillAtRandomMoments)
         integrity.SetSql(QStringLiteral("pragma integrity_check"));
         integrity.Open();
         ASSERT_EQ(integrity.Data().Value(0, 0).toString(), QStringLiteral("ok")) << "round " << round;
+        // A row committed just before the kill may not have been announced: it is there, or not.
+        QStringList ids;
+        for (int id : committed)
+            ids << QString::number(id);
         db::Query rows(check);
-        rows.SetSql(QStringLiteral("select count(*) as n from xt_log where logid>=1000"));
+        rows.SetSql(
+            QStringLiteral("select count(*) as n from xt_log where logid in (%1)").arg(ids.join(u',')));
         rows.Open();
         EXPECT_EQ(rows.AsInteger(u"n"), committed.size()) << "round " << round;
-        nextId = committed.last() + 1;
+        db::Query last(check);
+        last.SetSql(QStringLiteral("select max(logid) as n from xt_log"));
+        last.Open();
+        nextId = int(last.AsInteger(u"n")) + 1;
     }
+    EXPECT_GE(killedInside, 10) << "the kills should land inside the step";
     InitConnectionPool(folder.pool());
 }
+
+INSTANTIATE_TEST_SUITE_P(DuringBackupAndDuringRestore, KillTest, testing::Values("backup", "restore"));
 
 } // namespace
