@@ -17,7 +17,7 @@ test_packages=(
   python3-lunardate
   openssl poppler-utils file xvfb xauth xdotool imagemagick openbox cups
 )
-bench_packages=(libbenchmark-dev libzint-dev glabels)
+bench_packages=(libbenchmark-dev libzint-dev glabels zip linux-perf)
 
 packages=("${build_packages[@]}" "${test_packages[@]}")
 [[ "${1:-}" == "--bench" ]] && packages+=("${bench_packages[@]}")

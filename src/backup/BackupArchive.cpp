@@ -75,7 +75,9 @@ void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgre
                 zip_source_free(source);
                 throw ZipError(QStringLiteral("cannot add ") + name, archive);
             }
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+            // Level 6, as the zip tool has it: libzip's default (9) takes much longer for an archive
+            // hardly smaller.
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
             zip_file_set_mtime(archive, zip_uint64_t(index),
                                QFileInfo(path).lastModified().toSecsSinceEpoch(), 0);
         }
