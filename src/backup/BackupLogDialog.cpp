@@ -12,6 +12,7 @@
 #include "uikit/NoDataHint.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
@@ -103,10 +104,12 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
 
     ui::GridView *view = List->cxGDBTV_M;
     view->SetKeyFieldNames(QStringLiteral("baklogid"));
-    view->SetColumns({{QStringLiteral("bakdate"), QStringLiteral("备份时间"), 125},
+    // The time whole; the archive path takes what is left of the width.
+    view->SetColumns({{QStringLiteral("bakdate"), QStringLiteral("备份时间"), 150},
                       {QStringLiteral("accountname"), QStringLiteral("类型"), 100},
                       {QStringLiteral("operator"), QStringLiteral("操作员"), 100},
-                      {QStringLiteral("bakfile"), QStringLiteral("备份文件"), 500}});
+                      {QStringLiteral("bakfile"), QStringLiteral("备份文件"), 300}});
+    view->horizontalHeader()->setStretchLastSection(true);
     List->cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (Clt_DM1 != nullptr)
         ApplyListGridLook(*List->cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);

@@ -1,0 +1,122 @@
+// The backup log and the restore dialog as the operator opens them: from the main window's commands, over
+// backups that the backup run made. Screenshots of both go to <build>/screenshots.
+#include "backup/BackupLogDialog.h"
+#include "backup/BackupRun.h"
+#include "backup/RestoreDialog.h"
+
+#include "base/Workers.h"
+#include "common/ListForm.h"
+#include "mainwin/Commands.h"
+#include "mainwin/MainWindow.h"
+#include "mainwin/WaitLoadingForm.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/Ribbon.h"
+#include "startup/BackupConfig.h"
+
+#include "AdministratorFixture.h"
+#include "ModalScript.h"
+#include "Screenshots.h"
+#include "TestFiles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using testsupport::ModalScript;
+using testsupport::SaveScreenshot;
+
+void Click(TFrm_Main &main, const char *id)
+{
+    if (QAbstractButton *button = main.dxRibbon1->FindButton(QLatin1String(id)))
+        button->click();
+    else if (QAction *action = main.dxRibbon1->FindAction(QLatin1String(id)))
+        action->trigger();
+    else
+        ADD_FAILURE() << "no command " << id;
+}
+
+bool WaitForIdleWorkers()
+{
+    return QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 20000);
+}
+
+struct BackupCommandsFixture : testsupport::AdministratorFixture {
+    BackupCommandsFixture()
+    {
+        // Three archives of this morning: two made at exit, one by hand with the print styles.
+        testsupport::TouchFile(folder.filePath(QStringLiteral("Print/商品标签.lbt")));
+        TBackupConfig settings;
+        settings.B_print0 = 1;
+        QStringList fileList;
+        const QDateTime now = os::CurrentDateTime();
+        RunExitBackup(now.addSecs(-3600), settings, fileList);
+        RunExitBackup(now.addSecs(-1800), settings, fileList);
+        manualArchive = folder.filePath(QStringLiteral("自动备份数据/手动备份.zip"));
+        RunBackup(manualArchive, now.addSecs(-60), settings, fileList);
+
+        mainwin::ClearRegistrations();
+        SetMainWindowServices({});
+        InstallWaitForm();
+        mainwin::RegisterCommandForm(QStringLiteral("B_T_Bfrz"),
+                                     [](QWidget *owner) { return new TFrm_Clt_BakLog(owner); });
+        mainwin::RegisterCommandForm(QStringLiteral("B_T_Hfsj"), [this](QWidget *owner) {
+            auto *dialog = new TFrm_Clt_RestoreFile(owner);
+            dialog->Pool = &folder.pool();
+            return dialog;
+        });
+        main.resize(1280, 800);
+        main.show();
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return main.LockTM.isActive() && RunningWorkerCount() == 0; }, 10000));
+    }
+    ~BackupCommandsFixture()
+    {
+        EXPECT_TRUE(WaitForIdleWorkers());
+        main.LockTM.stop();
+        mainwin::ClearRegistrations();
+    }
+    QString manualArchive;
+    TFrm_Main main;
+};
+
+TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
+{
+    BackupCommandsFixture fixture;
+    TFrm_Main &main = fixture.main;
+
+    ModalScript script;
+    script.Then([&](QWidget *widget) {
+        auto *log = qobject_cast<TFrm_Clt_BakLog *>(widget);
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([log] { return log->List->cxGDBTV_M->RowCount() == 3; }, 10000));
+        ASSERT_TRUE(WaitForIdleWorkers());
+        EXPECT_EQ(log->List->cxGDBTV_M->Value(0, QStringLiteral("accountname")).toString(),
+                  QStringLiteral("手动备份"));
+        SaveScreenshot(main, log, QStringLiteral("backup_log"));
+        log->reject();
+    });
+    Click(main, "B_T_Bfrz");
+    EXPECT_TRUE(script.Done());
+
+    script.Then([&](QWidget *widget) {
+        auto *restore = qobject_cast<TFrm_Clt_RestoreFile *>(widget);
+        ASSERT_NE(restore, nullptr);
+        restore->CheckFile(fixture.manualArchive);
+        ASSERT_TRUE(QTest::qWaitFor([restore] { return !restore->IsWorking(); }, 20000));
+        EXPECT_EQ(restore->ListView1->topLevelItemCount(), 2);
+        SaveScreenshot(main, restore, QStringLiteral("restore_dialog"));
+        restore->BitBtn1->click();
+    });
+    Click(main, "B_T_Hfsj");
+    EXPECT_TRUE(script.Done());
+}
+
+} // namespace
