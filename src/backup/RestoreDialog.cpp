@@ -47,6 +47,7 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_Clt_RestoreFile"));
     setWindowTitle(QStringLiteral("数据恢复"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint); // only the close box
     setFixedSize(494, 641);
 
     auto *layout = new QVBoxLayout(this);

@@ -13,6 +13,8 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/Ribbon.h"
 #include "startup/BackupConfig.h"
+#include "uikit/BusyState.h"
+#include "uikit/WaitOverlay.h"
 
 #include "AdministratorFixture.h"
 #include "ModalScript.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,10 @@ struct BackupCommandsFixture : testsupport::AdministratorFixture {
         const QDateTime now = os::CurrentDateTime();
         RunExitBackup(now.addSecs(-3600), settings, fileList);
         RunExitBackup(now.addSecs(-1800), settings, fileList);
+        // Some 40 MB of data, so that the restore of the manual archive takes long enough to be seen.
+        Exec(QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
+                            "with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+                            "insert into zz_bulk select i, randomblob(2000) from n"));
         manualArchive = folder.filePath(QStringLiteral("自动备份数据/手动备份.zip"));
         RunBackup(manualArchive, now.addSecs(-60), settings, fileList);
 
@@ -106,6 +113,8 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
     Click(main, "B_T_Bfrz");
     EXPECT_TRUE(script.Done());
 
+    bool restarted = false;
+    QString progressShown;
     script.Then([&](QWidget *widget) {
         auto *restore = qobject_cast<TFrm_Clt_RestoreFile *>(widget);
         ASSERT_NE(restore, nullptr);
@@ -113,10 +122,32 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
         ASSERT_TRUE(QTest::qWaitFor([restore] { return !restore->IsWorking(); }, 20000));
         EXPECT_EQ(restore->ListView1->topLevelItemCount(), 2);
         SaveScreenshot(main, restore, QStringLiteral("restore_dialog"));
-        restore->BitBtn1->click();
+
+        // The restore counts its progress in the wait text (seen by a watch of its own, as the modal
+        // steps do not nest), then restarts the program.
+        restore->RestartProgram = [&restarted] { restarted = true; };
+        auto *watch = new QTimer(restore);
+        QObject::connect(watch, &QTimer::timeout, restore, [&, restore, watch] {
+            const WaitOverlay *overlay = BusyOverlayFor(restore);
+            if (overlay == nullptr || !overlay->Text().endsWith(u'%'))
+                return;
+            watch->stop();
+            progressShown = overlay->Text();
+            SaveScreenshot(main, restore, QStringLiteral("restore_progress"));
+        });
+        watch->start(5);
+        QTimer::singleShot(0, restore->BitBtn4, &QPushButton::click);
     });
+    // The confirmation; the restore dialog active again while the worker runs; the success message.
+    script.ThenMessage(QMessageBox::Ok)
+        .Then([](QWidget *widget) { EXPECT_NE(qobject_cast<TFrm_Clt_RestoreFile *>(widget), nullptr); })
+        .ThenMessage(QMessageBox::Ok);
     Click(main, "B_T_Hfsj");
     EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(restarted);
+    EXPECT_EQ(script.Messages().value(1), QStringLiteral("恢复成功！系统将重启！"));
+    EXPECT_TRUE(progressShown.startsWith(QStringLiteral("正在恢复备份文件，请稍候......")))
+        << progressShown.toStdString();
 }
 
 } // namespace
