@@ -2,8 +2,9 @@
 
 #include "backup/BackupLogRows.h"
 
-#include "common/DateRangeFilter.h"
+#include "common/DateRangeTree.h"
 #include "common/ListForm.h"
+#include "dictionaries/FormParts.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "startup/DataModule.h"
@@ -48,17 +49,6 @@ class BackupLogList : public TListForm
     QTreeWidget *tree_;
 };
 
-QToolButton *CommandButton(QWidget *parent, const char *name, const char *text, QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QString::fromUtf8(text));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFixedSize(90, 36);
-    return button;
-}
-
 } // namespace
 
 TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
@@ -67,15 +57,8 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("备份日志"));
     setMinimumSize(835, 500);
 
-    TreeView1 = new QTreeWidget;
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
+    TreeView1 = MakeDateRangeTree();
     TreeView1->setFrameShape(QFrame::NoFrame);
-    const QStringList nodes = DateRangeNodes();
-    auto *root = new QTreeWidgetItem(TreeView1, QStringList{nodes.first()});
-    for (qsizetype i = 1; i < nodes.size(); ++i)
-        new QTreeWidgetItem(root, QStringList{nodes[i]});
-    TreeView1->expandAll();
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_BakLog::TreeView1Click);
 
     auto *list = new BackupLogList(TreeView1, this);
@@ -93,8 +76,8 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
 
     QWidget *top = list->TopPanel();
     top->setFixedHeight(60);
-    SpBtDel = CommandButton(top, "SpBtDel", "删除", QStyle::SP_TrashIcon);
-    SpBtClose = CommandButton(top, "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    SpBtDel = MakeCommandButton(top, "SpBtDel", "删除", 90, QStyle::SP_TrashIcon);
+    SpBtClose = MakeCommandButton(top, "SpBtClose", "退出", 90, QStyle::SP_DialogCloseButton);
     auto *commands = new QHBoxLayout(top);
     commands->addStretch();
     commands->addWidget(SpBtDel);
@@ -115,21 +98,12 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
         ApplyListGridLook(*List->cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
     ShowNoDataHint(view);
 
-    AutoResfreshPop1 = new QMenu(this);
-    AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    N6 = AutoResfreshPop1->addAction(QStringLiteral("刷新"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N6->setShortcut(QKeySequence(Qt::Key_F5));
-    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(N6);
+    AutoResfreshPop1 = MakeViewMenu(this, view);
+    N6 = AddRefreshCommand(this, AutoResfreshPop1);
     AutoResfreshPop1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    N1 = AutoResfreshPop1->addAction(QStringLiteral("导出数据"));
-    N1->setObjectName(QStringLiteral("N1"));
+    N1 = AddMenuCommand(AutoResfreshPop1, "N1", "导出数据");
     connect(N6, &QAction::triggered, List, &TListForm::Refresh);
     connect(N1, &QAction::triggered, this, &TFrm_Clt_BakLog::N1Click);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, view](const QPoint &at) { AutoResfreshPop1->popup(view->viewport()->mapToGlobal(at)); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +121,7 @@ void TFrm_Clt_BakLog::showEvent(QShowEvent *event)
         resize(std::max(area.width() / 4 * 3, 835), std::max(area.height() / 4 * 3, 500));
     }
     // Today's backups first; selecting the node from here loads once.
-    TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
+    TreeView1->setCurrentItem(TodayNode(TreeView1));
     List->LoadFirstPage();
 }
 

@@ -1,7 +1,7 @@
 #include "login/SystemLogForm.h"
 
 #include "base/Globals.h"
-#include "common/DateRangeFilter.h"
+#include "common/DateRangeTree.h"
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
@@ -42,14 +42,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
     PageControl1 = new QTabWidget(SidePanel());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setFixedWidth(160);
-    TreeView1 = new QTreeWidget;
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    const QStringList nodes = DateRangeNodes();
-    auto *root = new QTreeWidgetItem(TreeView1, QStringList{nodes.first()});
-    for (qsizetype i = 1; i < nodes.size(); ++i)
-        new QTreeWidgetItem(root, QStringList{nodes[i]});
-    TreeView1->expandAll();
+    TreeView1 = MakeDateRangeTree();
     PageControl1->addTab(TreeView1, QStringLiteral("日期"));
     auto *side = new QVBoxLayout(SidePanel());
     side->setContentsMargins(0, 0, 0, 0);
@@ -121,7 +114,7 @@ void TFrm_Clt_SysLog::showEvent(QShowEvent *event)
         return;
     shown_ = true;
     // Today's entries first; selecting the node from here loads once.
-    TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
+    TreeView1->setCurrentItem(TodayNode(TreeView1));
     SearchCondition = QStringLiteral("1=1");
     LoadFirstPage();
 }

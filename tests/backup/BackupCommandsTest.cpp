@@ -17,6 +17,7 @@
 #include "uikit/WaitOverlay.h"
 
 #include "AdministratorFixture.h"
+#include "MainWindowCommands.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
@@ -36,15 +37,7 @@ namespace
 using testsupport::ModalScript;
 using testsupport::SaveScreenshot;
 
-void Click(TFrm_Main &main, const char *id)
-{
-    if (QAbstractButton *button = main.dxRibbon1->FindButton(QLatin1String(id)))
-        button->click();
-    else if (QAction *action = main.dxRibbon1->FindAction(QLatin1String(id)))
-        action->trigger();
-    else
-        ADD_FAILURE() << "no command " << id;
-}
+using testsupport::ClickCommand;
 
 bool WaitForIdleWorkers()
 {
@@ -110,7 +103,7 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
         SaveScreenshot(main, log, QStringLiteral("backup_log"));
         log->reject();
     });
-    Click(main, "B_T_Bfrz");
+    ClickCommand(main, "B_T_Bfrz");
     EXPECT_TRUE(script.Done());
 
     bool restarted = false;
@@ -142,7 +135,7 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
     script.ThenMessage(QMessageBox::Ok)
         .Then([](QWidget *widget) { EXPECT_NE(qobject_cast<TFrm_Clt_RestoreFile *>(widget), nullptr); })
         .ThenMessage(QMessageBox::Ok);
-    Click(main, "B_T_Hfsj");
+    ClickCommand(main, "B_T_Hfsj");
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(restarted);
     EXPECT_EQ(script.Messages().value(1), QStringLiteral("恢复成功！系统将重启！"));

@@ -4,9 +4,9 @@
 #include "common/FailedRowsDialog.h"
 #include "common/ListForm.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/PanelStatusBar.h"
 
 #include "DatabaseRows.h"
+#include "ListFormProbe.h"
 #include "ModalScript.h"
 #include "SheetReadBack.h"
 #include "TestFiles.h"
@@ -68,27 +68,11 @@ class BackupLogTest : public testing::Test
         dialog.TreeView1->setCurrentItem(found.value(0));
         return Wait([this] { dialog.TreeView1Click(); });
     }
-    QString Buttons() const
-    {
-        QString states;
-        const char letters[] = "FPNLA";
-        const QToolButton *buttons[] = {dialog.List->SpBtFirst, dialog.List->SpBtPrior, dialog.List->SpBtNext,
-                                        dialog.List->SpBtLast, dialog.List->SpBtAll};
-        for (int i = 0; i < 5; ++i)
-            states += buttons[i]->isEnabled() ? QChar(letters[i]) : QChar(u'-');
-        return states;
-    }
-    QString Panels() const
-    {
-        const ui::PanelStatusBar *status = dialog.List->StatusBar1;
-        return status->PanelText(0) + u'|' + status->PanelText(1) + u'|' + status->PanelText(2);
-    }
+    QString Buttons() const { return testsupport::PagingButtons(*dialog.List); }
+    QString Panels() const { return testsupport::StatusPanels(*dialog.List).join(u'|'); }
     QString Keys() const
     {
-        QStringList keys;
-        for (int row = 0; row < dialog.List->cxGDBTV_M->RowCount(); ++row)
-            keys << dialog.List->cxGDBTV_M->Value(row, QStringLiteral("baklogid")).toString();
-        return keys.join(u',');
+        return testsupport::ColumnValues(*dialog.List, QStringLiteral("baklogid")).join(u',');
     }
 
     testsupport::TestProgramFolder folder{Now};

@@ -311,6 +311,7 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
         last.Open();
         nextId = int(last.AsInteger(u"n")) + 1;
     }
+    RecordProperty("kills_inside_the_step", killedInside);
     EXPECT_GE(killedInside, 10) << "the kills should land inside the step";
     InitConnectionPool(folder.pool());
 }

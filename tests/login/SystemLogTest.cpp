@@ -7,6 +7,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/PanelStatusBar.h"
 
+#include "ListFormProbe.h"
 #include "ModalScript.h"
 #include "SheetReadBack.h"
 
@@ -66,26 +67,11 @@ struct ShownSysLog {
         form.TreeView1->setCurrentItem(found.value(0));
         return Wait([this] { form.TreeView1Click(); });
     }
-    QString Buttons() const
-    {
-        QString states;
-        const char letters[] = "FPNLA";
-        const QToolButton *buttons[] = {form.SpBtFirst, form.SpBtPrior, form.SpBtNext, form.SpBtLast,
-                                        form.SpBtAll};
-        for (int i = 0; i < 5; ++i)
-            states += buttons[i]->isEnabled() ? QChar(letters[i]) : QChar(u'-');
-        return states;
-    }
-    QStringList Panels() const
-    {
-        return {form.StatusBar1->PanelText(0), form.StatusBar1->PanelText(1), form.StatusBar1->PanelText(2)};
-    }
+    QString Buttons() const { return testsupport::PagingButtons(form); }
+    QStringList Panels() const { return testsupport::StatusPanels(form); }
     QStringList Column(const char *field) const
     {
-        QStringList values;
-        for (int row = 0; row < form.cxGDBTV_M->RowCount(); ++row)
-            values << form.cxGDBTV_M->Value(row, QString::fromLatin1(field)).toString();
-        return values;
+        return testsupport::ColumnValues(form, QString::fromLatin1(field));
     }
     TFrm_Clt_SysLog *operator->() { return &form; }
     TFrm_Clt_SysLog form;

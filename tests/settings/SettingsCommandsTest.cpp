@@ -10,6 +10,7 @@
 #include "settings/SettingsCommands.h"
 #include "settings/SystemSettingsDialog.h"
 
+#include "MainWindowCommands.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
 
@@ -26,15 +27,7 @@ namespace
 
 using testsupport::SaveScreenshot;
 
-void Click(TFrm_Main &main, const char *id)
-{
-    if (QAbstractButton *button = main.dxRibbon1->FindButton(QLatin1String(id)))
-        button->click();
-    else if (QAction *action = main.dxRibbon1->FindAction(QLatin1String(id)))
-        action->trigger();
-    else
-        ADD_FAILURE() << "no command " << id;
-}
+using testsupport::ClickCommand;
 
 TEST(SettingsCommands, EachDialogOpensFromItsMainWindowCommand)
 {
@@ -69,7 +62,7 @@ TEST(SettingsCommands, EachDialogOpensFromItsMainWindowCommand)
             SaveScreenshot(main, dialog, QString::fromLatin1(opened.screenshot));
             static_cast<QDialog *>(dialog)->reject();
         });
-        Click(main, opened.command);
+        ClickCommand(main, opened.command);
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(shownCaption, opened.caption);
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MainWindowCommands.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
 #include "StaffFixture.h"
@@ -34,15 +35,7 @@ using testsupport::SaveScreenshot;
 
 using testsupport::ModalScript;
 
-void Click(TFrm_Main &main, const char *id)
-{
-    if (QAbstractButton *button = main.dxRibbon1->FindButton(QLatin1String(id)))
-        button->click();
-    else if (QAction *action = main.dxRibbon1->FindAction(QLatin1String(id)))
-        action->trigger();
-    else
-        ADD_FAILURE() << "no command " << id;
-}
+using testsupport::ClickCommand;
 
 struct MainWindowFixture : StaffFixture {
     MainWindowFixture()
@@ -82,7 +75,7 @@ TEST(StaffCommands, ListsAndEditorsOpenFromTheMainWindow)
     MainWindowFixture fixture;
     TFrm_Main &main = fixture.main;
 
-    Click(main, "B_B_StaffList");
+    ClickCommand(main, "B_B_StaffList");
     TFrm_Clt_StaffList *list = main.findChild<TFrm_Clt_StaffList *>();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -125,7 +118,7 @@ TEST(StaffCommands, ListsAndEditorsOpenFromTheMainWindow)
         editor->reject();
         QTimer::singleShot(0, editor->parentWidget(), &QWidget::close);
     });
-    Click(main, "B_B_DepartmentList");
+    ClickCommand(main, "B_B_DepartmentList");
     EXPECT_TRUE(script.Done());
 }
 
@@ -135,8 +128,8 @@ TEST(StaffCommands, WithoutTheBrowseRightNeitherListOpens)
     StaffFixture::LoginWithRights(QStringLiteral("0100102"));
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
-    Click(fixture.main, "B_B_StaffList");
-    Click(fixture.main, "B_B_DepartmentList");
+    ClickCommand(fixture.main, "B_B_StaffList");
+    ClickCommand(fixture.main, "B_B_DepartmentList");
     ASSERT_EQ(script.Messages().size(), 2);
     EXPECT_TRUE(script.Messages()[0].contains(QStringLiteral("员工目录")))
         << script.Messages()[0].toStdString();

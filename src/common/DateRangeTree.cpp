@@ -1,0 +1,23 @@
+#include "common/DateRangeTree.h"
+
+#include "common/DateRangeFilter.h"
+
+#include <QTreeWidget>
+
+QTreeWidget *MakeDateRangeTree(QWidget *parent)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setHeaderHidden(true);
+    const QStringList nodes = DateRangeNodes();
+    auto *root = new QTreeWidgetItem(tree, QStringList{nodes.first()});
+    for (qsizetype i = 1; i < nodes.size(); ++i)
+        new QTreeWidgetItem(root, QStringList{nodes[i]});
+    tree->expandAll();
+    return tree;
+}
+
+QTreeWidgetItem *TodayNode(QTreeWidget *tree)
+{
+    return tree->topLevelItem(0)->child(0);
+}
