@@ -187,15 +187,7 @@ TEST_F(BackupLogTest, ExportsTheTickedRows)
     const QString path = dir.filePath(QStringLiteral("log.xlsx"));
     QString suggested;
     testsupport::ModalScript script;
-    script
-        .Then([&](QWidget *widget) {
-            auto *save = qobject_cast<QFileDialog *>(widget);
-            ASSERT_NE(save, nullptr);
-            suggested = QFileInfo(save->selectedFiles().value(0)).fileName();
-            save->selectFile(path);
-            static_cast<QDialog *>(save)->accept();
-        })
-        .ThenMessage(QMessageBox::Ok);
+    script.ThenChooseFile(path, &suggested).ThenMessage(QMessageBox::Ok);
     dialog.N1->trigger();
     EXPECT_TRUE(suggested.startsWith(QStringLiteral("备份日志_20250102100000"))) << suggested.toStdString();
     EXPECT_EQ(script.Messages().value(0), QStringLiteral("导出成功！已保存到本机电脑上：") + path);

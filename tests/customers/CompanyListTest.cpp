@@ -266,15 +266,7 @@ TEST(CustomerList, ExportsTheShownCustomers)
     ShownList shown;
     ModalScript script;
     QString suggested;
-    script
-        .Then([&](QWidget *widget) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            dialog->selectFile(dir.filePath(QStringLiteral("客户")));
-            static_cast<QDialog *>(dialog)->accept();
-        })
-        .ThenMessage(QMessageBox::Ok);
+    script.ThenChooseFile(dir.filePath(QStringLiteral("客户")), &suggested).ThenMessage(QMessageBox::Ok);
     // A load selects its first row; with nothing ticked every row goes out.
     shown.list.cxGDBTV_M->clearSelection();
     shown.list.N8->trigger();

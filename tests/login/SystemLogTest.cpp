@@ -199,15 +199,7 @@ TEST(SystemLog, ExportsTheSelectedRows)
     const QString path = dir.filePath(QStringLiteral("log.xlsx"));
     QString suggested;
     testsupport::ModalScript script;
-    script
-        .Then([&](QWidget *widget) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        })
-        .ThenMessage(QMessageBox::Ok);
+    script.ThenChooseFile(path, &suggested).ThenMessage(QMessageBox::Ok);
     log->N1->trigger();
     EXPECT_TRUE(suggested.startsWith(QStringLiteral("系统日志_20250102100000")));
     EXPECT_EQ(script.Messages().value(0), QStringLiteral("导出成功！已保存到本机电脑上：") + path);

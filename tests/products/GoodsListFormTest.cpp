@@ -217,15 +217,7 @@ TEST_F(GoodsListFormTest, ExportHistoryAndRights)
     QTemporaryDir dir;
     testsupport::ModalScript script;
     QString suggested;
-    script
-        .Then([&](QWidget *widget) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-            dialog->selectFile(dir.filePath(QStringLiteral("产品")));
-            static_cast<QDialog *>(dialog)->accept();
-        })
-        .ThenMessage(QMessageBox::Ok);
+    script.ThenChooseFile(dir.filePath(QStringLiteral("产品")), &suggested).ThenMessage(QMessageBox::Ok);
     list.N8Click();
     EXPECT_TRUE(suggested.startsWith(QStringLiteral("产品目录_"))) << suggested.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("产品.xlsx"))).size() > 0);

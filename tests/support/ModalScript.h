@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -46,6 +48,23 @@ class ModalScript
             captions_ << box->windowTitle();
             messages_ << box->text();
             box->button(button)->click();
+        });
+    }
+
+    // Chooses `path` in the next dialog, a file dialog, and accepts it; the file name the dialog proposed
+    // goes to *proposed.
+    ModalScript &ThenChooseFile(const QString &path, QString *proposed)
+    {
+        return Then([this, path, proposed](QWidget *widget) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog == nullptr) {
+                unexpected_ << widget->metaObject()->className();
+                widget->close();
+                return;
+            }
+            *proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
         });
     }
 
