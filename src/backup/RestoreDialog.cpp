@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -89,7 +90,6 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget *owner) : QDialog(owner)
     ListView1->setHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("说明")});
     ListView1->setColumnWidth(0, 380);
     ListView1->setRootIsDecorated(false);
-    ListView1->setAlternatingRowColors(true);
     ListView1->setToolTip(QStringLiteral("请勾选您要恢复的文件"));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(ListView1, 1);
@@ -126,6 +126,10 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget *owner) : QDialog(owner)
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, AppPath);
         QCoreApplication::exit(0);
     };
+
+    // A tick or a selection shows at once in the row's colour.
+    connect(ListView1, &QTreeWidget::itemChanged, this, &TFrm_Clt_RestoreFile::ColourRows);
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TFrm_Clt_RestoreFile::ColourRows);
 
     connect(SpBtAdd, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::ChooseFile);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::DeleteTicked);
@@ -186,6 +190,23 @@ void TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries)
         item->setData(0, NameRole, entry.name);
         item->setIcon(
             0, style()->standardIcon(entry.typeCode == 0 ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon));
+    }
+    ColourRows();
+}
+
+void TFrm_Clt_RestoreFile::ColourRows()
+{
+    // Ticked or selected rows in aqua, every second row in the tooltip colour, the others plain.
+    const QSignalBlocker quiet(ListView1); // a background is an item change too
+    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = ListView1->topLevelItem(row);
+        QBrush background;
+        if (item->checkState(0) == Qt::Checked || item->isSelected())
+            background = QColor(0, 255, 255);
+        else if (row % 2 == 1)
+            background = palette().toolTipBase();
+        for (int column = 0; column < ListView1->columnCount(); ++column)
+            item->setBackground(column, background);
     }
 }
 

@@ -59,6 +59,7 @@ class TFrm_Clt_RestoreFile : public QDialog
     void DeleteTicked();
     void SetAllTicks(int mode); // 0 untick, 1 tick, 2 invert
     void FillRestoreList(const QList<RestoreEntry> &entries);
+    void ColourRows();
     void Restart();
 
     QList<RestoreEntry> entries_;

@@ -94,8 +94,19 @@ TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
     dialog.grab().save(QDir(QString::fromLocal8Bit(qgetenv("VORLA_BINARY_DIR")))
                            .filePath(QStringLiteral("restore_dialog.png")));
 
+    // Ticked (or selected) rows in aqua, the second row in the tooltip colour, the others plain.
+    const auto colour = [this](int row) { return dialog.ListView1->topLevelItem(row)->background(1); };
+    const QColor aqua(0, 255, 255);
+    EXPECT_EQ(colour(0).color(), aqua);
+    EXPECT_EQ(colour(1).color(), aqua);
     Menu("N4");
     EXPECT_EQ(Ticks(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked}));
+    dialog.ListView1->clearSelection();
+    EXPECT_EQ(colour(0).style(), Qt::NoBrush);
+    EXPECT_EQ(colour(1).color(), dialog.palette().toolTipBase().color());
+    dialog.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(colour(1).color(), aqua);
+    dialog.ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     {
         testsupport::ModalScript script;
         script.ThenMessage(QMessageBox::Ok);
