@@ -219,14 +219,7 @@ bool Report::PrepareReport(bool clearLastReport)
         for (const QString &expression : startList)
             if (!expression.trimmed().isEmpty())
                 scope.Calc(expression);
-        PreparedReport laidOut = LayoutReport(*this);
-        if (clearLastReport) {
-            prepared_ = std::move(laidOut);
-        } else {
-            for (PreparedPage &page : laidOut.pages)
-                prepared_.pages.push_back(std::move(page));
-            prepared_.labelCount += laidOut.labelCount;
-        }
+        prepared_.Append(LayoutSections(*this));
         return true;
     } catch (const ExpressionError &error) {
         lastError_ = error.Message();

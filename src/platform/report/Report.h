@@ -127,7 +127,8 @@ class Report
 
     // --- preparing ---
     // Runs the start list, then lays out every page: bands, and one master data band per dataset row in
-    // index order, across and down the label stock with page breaks. False on failure, with LastError.
+    // index order, across and down the label stock with page breaks. Only the row counts are kept; pages
+    // are laid out again as they are painted. False on failure, with LastError.
     bool PrepareReport(bool clearLastReport = true);
     const PreparedReport &Prepared() const { return prepared_; }
     const QString &LastError() const { return lastError_; }

@@ -160,14 +160,14 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
 
 int PreviewWindow::PageCount() const
 {
-    return static_cast<int>(report_.Prepared().pages.size());
+    return report_.Prepared().PageCount();
 }
 
 QSizeF PreviewWindow::PageSizeUnits() const
 {
     if (PageCount() == 0)
         return {};
-    const Page &page = *report_.Prepared().pages[static_cast<size_t>(pageIndex_)].page;
+    const Page &page = *report_.Prepared().Page(pageIndex_).page;
     return QSizeF(MmToUnits(page.paperWidth), MmToUnits(page.paperHeight));
 }
 
