@@ -171,6 +171,13 @@ Dataset *Report::FindDataset(const QString &userName) const
     return nullptr;
 }
 
+void Report::ReleaseReading() const
+{
+    for (const auto &dataset : datasets_)
+        if (DataSource *source = dataset->Source())
+            source->ReleaseReading();
+}
+
 void Report::AddFunction(const QString &declaration, const QString &category, const QString &description)
 {
     static const QRegularExpression namePattern(QStringLiteral("^\\s*(?:function|procedure)\\s+(\\w+)"),
@@ -214,6 +221,7 @@ bool Report::PrepareReport(bool clearLastReport)
     if (clearLastReport)
         prepared_.Clear();
     lastError_.clear();
+    const ReadingReleaser releaser(*this); // pages are painted later, often on another thread
     try {
         RowScope scope(*this);
         for (const QString &expression : startList)

@@ -106,6 +106,8 @@ class Report
     // --- datasets ---
     void AddDataset(std::shared_ptr<Dataset> dataset);
     Dataset *FindDataset(const QString &userName) const;
+    // Tells every data source that the report is done reading for now (DataSource::ReleaseReading).
+    void ReleaseReading() const;
     const std::vector<std::shared_ptr<Dataset>> &Datasets() const { return datasets_; }
 
     // --- user functions ---
@@ -143,6 +145,20 @@ class Report
     std::function<QDateTime()> clock_;
     PreparedReport prepared_;
     QString lastError_;
+};
+
+// Tells the report's data sources that reading is done when it goes out of scope: a print, an export or
+// a preview lets go of what its reading held on every way out.
+class ReadingReleaser
+{
+  public:
+    explicit ReadingReleaser(const Report &report) : report_(report) {}
+    ~ReadingReleaser() { report_.ReleaseReading(); }
+    ReadingReleaser(const ReadingReleaser &) = delete;
+    ReadingReleaser &operator=(const ReadingReleaser &) = delete;
+
+  private:
+    const Report &report_;
 };
 
 } // namespace report

@@ -139,6 +139,7 @@ QString ExportReport(const Report &report, ExportFormat format, const QString &p
 {
     if (path.isEmpty())
         return QStringLiteral("没有指定导出文件");
+    const ReadingReleaser releaser(report);
     QString error;
     switch (format) {
     case ExportFormat::Pdf:

@@ -121,6 +121,7 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
+    const ReadingReleaser releaser(report);
     RowScope scope(report);
     for (int i = first; i <= last; ++i) {
         if (i > first) {

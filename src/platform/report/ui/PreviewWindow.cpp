@@ -363,6 +363,7 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const std
                                  QStringLiteral("预览失败！详细信息：") + report.LastError());
         return false;
     }
+    const ReadingReleaser releaser(report);
     PreviewWindow window(report, parent);
     if (delivered)
         QObject::connect(&window, &PreviewWindow::PagesDelivered, &window, delivered);
