@@ -7,14 +7,36 @@
 
 #include <QThread>
 
+#include <array>
+
 namespace printing
 {
 
-struct LabelRowSource::Reader {
-    Reader() : connection(DbPoolName), query(connection), thread(QThread::currentThread()) {}
-    db::Connection connection;
+// A block of rows and the statement that read it, which steps on to the next block.
+struct LabelRowSource::Window {
+    explicit Window(db::Connection &connection) : query(connection) {}
     db::Query query;
+    db::MemTable block;
+    int start = 0;
+    bool more = false; // the statement goes on after the block
+    quint64 lastUse = 0;
+
+    int End() const { return start + block.RecordCount(); }
+    bool Holds(int row) const { return block.Active() && row >= start && row < End(); }
+};
+
+// Two windows: a print reads forward through one while a label that shows the last row of the run (a
+// total, a page's last label) reads in the other, so neither starts its statement over.
+struct LabelRowSource::Reader {
+    Reader()
+        : connection(DbPoolName), windows{Window(connection), Window(connection)},
+          thread(QThread::currentThread())
+    {
+    }
+    db::Connection connection;
+    std::array<Window, 2> windows;
     QThread *thread;
+    quint64 uses = 0;
 };
 
 LabelRowSource::LabelRowSource(QString statement, int rowCount, db::MemTable &printTable)
@@ -41,41 +63,56 @@ QVariant LabelRowSource::Value(int row, int field) const
         return printTableSource_.Value(row, field);
     if (row < 0 || row >= rowCount_ || field < 0)
         return {};
-    if (!block_.Active() || row < blockStart_ || row >= blockStart_ + block_.RecordCount()) {
-        try {
-            ReadBlockWith(row);
-        } catch (const std::exception &failure) {
-            DropReader();
-            throw report::ExpressionError(QStringLiteral("读取标签数据失败：") +
-                                          QString::fromUtf8(failure.what()));
-        }
+    const db::MemTable *block = nullptr;
+    int start = 0;
+    try {
+        const auto &window = WindowWith(row);
+        block = &window.block;
+        start = window.start;
+    } catch (const std::exception &failure) {
+        DropReader();
+        throw report::ExpressionError(QStringLiteral("读取标签数据失败：") +
+                                      QString::fromUtf8(failure.what()));
     }
-    const int inBlock = row - blockStart_;
-    if (inBlock >= block_.RecordCount() || field >= block_.FieldCount())
+    if (row - start >= block->RecordCount() || field >= block->FieldCount())
         return {}; // the rows changed under a new read
-    return block_.Value(inBlock, field);
+    return block->Value(row - start, field);
 }
 
-void LabelRowSource::ReadBlockWith(int row) const
+const LabelRowSource::Window &LabelRowSource::WindowWith(int row) const
 {
     if (reader_ && reader_->thread != QThread::currentThread())
         DropReader();
     if (!reader_)
         reader_ = std::make_unique<Reader>();
-    const int blockEnd = blockStart_ + block_.RecordCount();
-    if (block_.Active() && more_ && row >= blockEnd && row < blockEnd + BlockRows) {
-        // The next block, as a print reads: the statement steps on.
-        blockStart_ = blockEnd;
-        more_ = reader_->query.FetchBlock(block_, BlockRows);
-        return;
+    Reader &reader = *reader_;
+    const quint64 use = ++reader.uses;
+    for (Window &window : reader.windows) {
+        if (window.Holds(row)) {
+            window.lastUse = use;
+            return window;
+        }
     }
-    // Anywhere else (a preview paging back or jumping ahead): a new read from that row.
-    db::Query &query = reader_->query;
-    query.CloseBlocks();
-    query.SetSql(statement_ + QStringLiteral(" limit -1 offset ?"));
-    query.BindInt(1, row);
-    blockStart_ = row;
-    more_ = query.OpenBlock(block_, BlockRows);
+    for (Window &window : reader.windows) {
+        if (window.block.Active() && window.more && row >= window.End() && row < window.End() + BlockRows) {
+            // The next block, as a print reads: the statement steps on.
+            window.start = window.End();
+            window.more = window.query.FetchBlock(window.block, BlockRows);
+            window.lastUse = use;
+            return window;
+        }
+    }
+    // Anywhere else (a preview paging back or jumping ahead): a new read from that row, in the window
+    // used least lately.
+    Window &window =
+        reader.windows[0].lastUse <= reader.windows[1].lastUse ? reader.windows[0] : reader.windows[1];
+    window.query.CloseBlocks();
+    window.query.SetSql(statement_ + QStringLiteral(" limit -1 offset ?"));
+    window.query.BindInt(1, row);
+    window.start = row;
+    window.lastUse = use;
+    window.more = window.query.OpenBlock(window.block, BlockRows);
+    return window;
 }
 
 void LabelRowSource::SetIndexFieldNames(const QString &fields)
@@ -108,9 +145,6 @@ void LabelRowSource::ReleaseReading()
 void LabelRowSource::DropReader() const
 {
     reader_.reset();
-    block_.Close();
-    blockStart_ = 0;
-    more_ = false;
 }
 
 } // namespace printing

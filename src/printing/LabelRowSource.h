@@ -36,8 +36,10 @@ class LabelRowSource : public report::DataSource
     void ReleaseReading() override;
 
   private:
+    struct Window;
     struct Reader;
-    void ReadBlockWith(int row) const;
+    // The window that holds the row, read when no window does.
+    const Window &WindowWith(int row) const;
     void DropReader() const;
 
     const QString statement_;
@@ -46,9 +48,6 @@ class LabelRowSource : public report::DataSource
     report::MemTableDataSource printTableSource_;
     bool loaded_ = false; // the rows are in the print table
     mutable std::unique_ptr<Reader> reader_;
-    mutable db::MemTable block_;
-    mutable int blockStart_ = 0;
-    mutable bool more_ = false; // the reader's statement goes on after the block
 };
 
 } // namespace printing

@@ -119,14 +119,14 @@ TEST_F(LabelPrintEngineTest, LabelRowsReadInAnyOrderFromOneSnapshotAndASortLoads
     for (int row : {599, 0, 300, 299, 255, 256, 598})
         EXPECT_EQ(label(row), expected(row)) << row;
 
-    // A print reads forward through one statement: another run emptying the work tables meanwhile
-    // changes nothing it prints.
+    // A print reads forward through one statement, also when each label shows the run's last row too:
+    // another run emptying the work tables meanwhile changes nothing it prints.
     report.ReleaseReading();
     for (int row = 0; row < 300; ++row)
-        ASSERT_EQ(label(row), expected(row));
+        ASSERT_EQ(label(row) + label(599), expected(row) + expected(599));
     Exec(QStringLiteral("delete from ls_goodsflag2"));
     for (int row = 300; row < 600; ++row)
-        ASSERT_EQ(label(row), expected(row));
+        ASSERT_EQ(label(row) + label(599), expected(row) + expected(599));
     report.ReleaseReading();
     EXPECT_EQ(label(10), QStringLiteral("#")); // read anew: the rows are gone
 
