@@ -71,8 +71,8 @@ QVariant LabelRowSource::Value(int row, int field) const
         start = window.start;
     } catch (const std::exception &failure) {
         DropReader();
-        throw report::ExpressionError(QStringLiteral("读取标签数据失败：") +
-                                      QString::fromUtf8(failure.what()));
+        readFailure_ = QStringLiteral("读取标签数据失败：") + QString::fromUtf8(failure.what());
+        throw report::ExpressionError(readFailure_);
     }
     if (row - start >= block->RecordCount() || field >= block->FieldCount())
         return {}; // the rows changed under a new read
@@ -140,6 +140,7 @@ QString LabelRowSource::IndexFieldNames() const
 void LabelRowSource::ReleaseReading()
 {
     DropReader();
+    readFailure_.clear();
 }
 
 void LabelRowSource::DropReader() const

@@ -34,6 +34,7 @@ class LabelRowSource : public report::DataSource
     void SetIndexFieldNames(const QString &fields) override;
     QString IndexFieldNames() const override;
     void ReleaseReading() override;
+    QString ReadFailure() const override { return readFailure_; }
 
   private:
     struct Window;
@@ -48,6 +49,7 @@ class LabelRowSource : public report::DataSource
     report::MemTableDataSource printTableSource_;
     bool loaded_ = false; // the rows are in the print table
     mutable std::unique_ptr<Reader> reader_;
+    mutable QString readFailure_;
 };
 
 } // namespace printing

@@ -138,6 +138,23 @@ TEST_F(LabelPrintEngineTest, LabelRowsReadInAnyOrderFromOneSnapshotAndASortLoads
     EXPECT_THROW(printing::DefineDataSort(report, 0, QStringLiteral("没有这列")), report::ExpressionError);
 }
 
+TEST_F(LabelPrintEngineTest, LabelRowsThatCannotBeReadAreAFailureUntilReadAnew)
+{
+    AddProducts(3, 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    ASSERT_TRUE(Run(QStringLiteral("1=1"), 1, printing::LabelRunMode::Print).outcome.ok);
+    Exec(QStringLiteral("alter table ls_goodsflag2 rename to ls_gone"));
+
+    EXPECT_THROW(LabelField(0, QStringLiteral("产品编号")), report::ExpressionError);
+    EXPECT_TRUE(report.ReadFailure().startsWith(QStringLiteral("读取标签数据失败：")))
+        << report.ReadFailure().toStdString();
+
+    Exec(QStringLiteral("alter table ls_gone rename to ls_goodsflag2"));
+    report.ReleaseReading();
+    EXPECT_EQ(report.ReadFailure(), QString());
+    EXPECT_EQ(LabelField(0, QStringLiteral("产品编号")), QStringLiteral("P00003"));
+}
+
 TEST_F(LabelPrintEngineTest, SelectionsBeyondOneInListPrintWhole)
 {
     AddProducts(1200, 1);

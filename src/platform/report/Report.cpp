@@ -178,6 +178,14 @@ void Report::ReleaseReading() const
             source->ReleaseReading();
 }
 
+QString Report::ReadFailure() const
+{
+    for (const auto &dataset : datasets_)
+        if (const DataSource *source = dataset->Source(); source && !source->ReadFailure().isEmpty())
+            return source->ReadFailure();
+    return {};
+}
+
 void Report::AddFunction(const QString &declaration, const QString &category, const QString &description)
 {
     static const QRegularExpression namePattern(QStringLiteral("^\\s*(?:function|procedure)\\s+(\\w+)"),

@@ -108,6 +108,8 @@ class Report
     Dataset *FindDataset(const QString &userName) const;
     // Tells every data source that the report is done reading for now (DataSource::ReleaseReading).
     void ReleaseReading() const;
+    // The first data source's DataSource::ReadFailure, or empty.
+    QString ReadFailure() const;
     const std::vector<std::shared_ptr<Dataset>> &Datasets() const { return datasets_; }
 
     // --- user functions ---

@@ -121,6 +121,7 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
+    report.ReleaseReading(); // a print reads its rows anew
     const ReadingReleaser releaser(report);
     RowScope scope(report);
     for (int i = first; i <= last; ++i) {
@@ -135,6 +136,10 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
             }
         }
         PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true);
+        if (const QString failure = report.ReadFailure(); !failure.isEmpty()) {
+            painter.end(); // labels without their data are no print
+            return failure;
+        }
         if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;
