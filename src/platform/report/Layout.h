@@ -74,7 +74,8 @@ class PreparedReport
     // Appends sections laid out by a later preparation (a report added to the last one).
     void Append(std::vector<PreparedSection> sections);
 
-    // A page start is kept for every this many pages: a report of a million one-label pages keeps 250 KB.
+    // A page start is kept for every this many pages: a report of a million one-label pages keeps about 200
+    // KB.
     static constexpr int PagesPerMark = 64;
 
   private:
@@ -100,7 +101,6 @@ class PageCursor
     bool Skip();
     // The 0-based index of the page Next lays out.
     int Index() const { return index_; }
-    const PageStart &Start() const { return start_; }
 
   private:
     const PreparedReport &prepared_;
