@@ -20,6 +20,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportPainter.h"
 #include "printing/GoodsFilter.h"
 #include "printing/LabelPrintEngine.h"
 #include "printing/LabelPrintRecord.h"
@@ -109,6 +110,7 @@ bool RunPrint(int labels, const QString &pdf, QElapsedTimer &timer)
 
 int Child(const QString &mode, int labels)
 {
+    report::KeepFreedMemoryForPrinting(); // the program's policy, set at its start
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QElapsedTimer timer;

@@ -228,7 +228,7 @@ int main(int argc, char *argv[])
     Print("floor", 10000, floor10k);
     Print("engine", 10000, engine10k);
     Print("engine", 100000, engine100k);
-    std::printf("engine / floor speed at 10 000 labels: %.0f %% (aim: 80 %% or more)\n",
+    std::printf("engine / floor speed at 10 000 labels: %.0f %% (aim: 90 %% or more)\n",
                 100.0 * floor10k.seconds / engine10k.seconds);
     std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
                 (engine100k.peakKb - engine100k.dataKb) / 1024.0,

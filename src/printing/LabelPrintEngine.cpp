@@ -12,7 +12,9 @@
 #include "platform/report/MemoView.h"
 #include "platform/report/Report.h"
 #include "printing/LabelFieldList.h"
+#include "printing/LabelRowSource.h"
 #include "printing/ReportTitles.h"
+#include "printing/ReportUserFunctions.h"
 #include "printing/StyleFiles.h"
 #include "records/RecordQuery.h"
 
@@ -99,12 +101,32 @@ void FillWorkTables(const QString &productFilter, const QHash<int, int> &copiesO
     transaction.Commit();
 }
 
-void FillPrintTable(db::MemTable &printData)
+// The label rows in print order: the products' keys descending, each product's copies in copy-number order.
+QString LabelRowStatement()
 {
-    QueryToMemTable(printData, labelTables, CurrentLabelFieldList(),
-                    QStringLiteral("a.goodsid desc,c.goodsindex asc"), QString(), QString());
+    return SelectStatement(labelTables, CurrentLabelFieldList(),
+                           QStringLiteral("a.goodsid desc,c.goodsindex asc,c.goodsid desc"), QString());
+}
+
+// Gives the print table the label columns and the report a source that reads the committed label rows as
+// it prints them; returns the number of rows.
+int AttachLabelRows(db::MemTable &printData, report::Report &report)
+{
+    QueryToMemTable(printData, labelTables, CurrentLabelFieldList(), QStringLiteral("a.goodsid desc"),
+                    QString(), QStringLiteral("1=0"));
     if (!printData.Active())
         throw RunFailure(QStringLiteral("读取标签数据失败！"));
+    db::Connection connection(DbPoolName);
+    db::Query count(connection);
+    count.SetSql(QStringLiteral("select count(*) from ls_goodsflag2"));
+    count.Open();
+    const int rows = static_cast<int>(count.Data().Value(0, 0).toLongLong());
+    auto source = std::make_shared<LabelRowSource>(LabelRowStatement(), rows, printData);
+    if (report::Dataset *dataset = report.FindDataset(PrintDataset1))
+        dataset->SetSource(std::move(source));
+    else
+        report.AddDataset(std::make_shared<report::Dataset>(PrintDataset1, std::move(source)));
+    return rows;
 }
 
 void SetTitles(const LabelStyleTexts &style, report::Report &report)
@@ -126,8 +148,7 @@ LabelRunResult PrintGoodsLabels(const QString &productFilter, int styleId, Label
         result.style = LoadStyle(styleId, tables.printFile);
         LoadTemplate(result.style, mode, tables.report);
         FillWorkTables(productFilter, copiesOverride);
-        FillPrintTable(tables.printData);
-        result.labelRows = tables.printData.RecordCount();
+        result.labelRows = AttachLabelRows(tables.printData, tables.report);
         if (mode != LabelRunMode::Design)
             SetTitles(result.style, tables.report);
     } catch (const std::exception &failure) {

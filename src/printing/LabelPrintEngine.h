@@ -3,9 +3,10 @@
 // print style's template over them, for the designer, the preview or a print.
 //
 // A run empties and refills the work tables ls_goodsflag1 (one row per product with its copies) and
-// ls_goodsflag2 (one row per copy) in one transaction, then fills the print table with the label rows
-// (LabelFieldList) in the order of the products' keys, descending, and each product's copies in copy-
-// number order. It writes no print count and no log row: those belong to labels that were really printed
+// ls_goodsflag2 (one row per copy) in one transaction. The label rows (LabelFieldList) come in the order
+// of the products' keys, descending, and each product's copies in copy-number order; the report reads
+// them from the committed work tables as it prints (LabelRowSource), and the print table gets their
+// columns. It writes no print count and no log row: those belong to labels that were really printed
 // (RecordLabelPrint, after the print).
 //
 // A failed run clears the report, so that nothing a caller previews or prints afterwards is left from an
@@ -51,7 +52,7 @@ struct LabelStyleTexts {
 struct LabelRunResult {
     Outcome outcome;
     LabelStyleTexts style;
-    int labelRows = 0; // rows of the print table
+    int labelRows = 0; // label rows of the run
 };
 
 // The condition "a.goodsid=0": no product, every label column; what the designer and a style preview use.

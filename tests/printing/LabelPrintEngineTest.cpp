@@ -6,6 +6,7 @@
 #include "printing/GoodsFilter.h"
 #include "printing/LabelPrintRecord.h"
 #include "printing/PrintDatasets.h"
+#include "printing/ReportUserFunctions.h"
 
 #include "ErrorLogLines.h"
 #include "LabelPrintFixture.h"
@@ -34,13 +35,20 @@ class LabelPrintEngineTest : public ::testing::Test, public LabelPrintFixture
         return printing::PrintGoodsLabels(filter, styleId, mode, {report, printFile, printData}, copies);
     }
 
-    // "<产品编号>#<打印序号>" of every label row, in table order.
+    // A field of a label row as the report reads it.
+    QString LabelField(int row, const QString &field)
+    {
+        const report::DataSource *rows = report.FindDataset(printing::PrintDataset1)->Source();
+        return report::ValueToText(rows->Value(row, rows->FieldIndex(field)));
+    }
+
+    // "<产品编号>#<打印序号>" of every label row, in the order the report reads them.
     QStringList Labels()
     {
         QStringList labels;
-        for (printData.First(); !printData.Eof(); printData.Next())
-            labels << printData.FieldByName(u"产品编号").AsString() + QLatin1Char('#') +
-                          printData.FieldByName(u"打印序号").AsString();
+        for (int row = 0; row < report.FindDataset(printing::PrintDataset1)->RowCount(); ++row)
+            labels << LabelField(row, QStringLiteral("产品编号")) + QLatin1Char('#') +
+                          LabelField(row, QStringLiteral("打印序号"));
         return labels;
     }
 
@@ -74,8 +82,7 @@ TEST_F(LabelPrintEngineTest, ExpandsEachProductIntoItsCopiesInCopyOrderAndWrites
     EXPECT_EQ(result.labelRows, 4);
     EXPECT_EQ(Labels(), QStringList({"P005#1", "P001#1", "P001#2", "P001#3"}));
     EXPECT_EQ(printData.FieldCount(), 62);
-    printData.First();
-    EXPECT_EQ(printData.FieldByName(u"类别").AsString(), QStringLiteral("饮料"));
+    EXPECT_EQ(LabelField(0, QStringLiteral("类别")), QStringLiteral("饮料"));
     EXPECT_EQ(result.style.styleName, QStringLiteral("货架"));
     EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag1")), 5);
     EXPECT_EQ(CountRows(QStringLiteral("ls_goodsflag2")), 4);
@@ -93,6 +100,59 @@ TEST_F(LabelPrintEngineTest, CopiesGivenWithTheRequestReplaceTheStoredCount)
     Run(printing::GoodsIdFilter({2, 1}), 1, printing::LabelRunMode::Print, {{1, 0}, {2, 2}});
 
     EXPECT_EQ(Labels(), QStringList({"P002#1", "P002#2"}));
+}
+
+TEST_F(LabelPrintEngineTest, LabelRowsReadInAnyOrderFromOneSnapshotAndASortLoadsThem)
+{
+    AddProducts(300, 2); // 600 labels: more than two blocks
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    ASSERT_EQ(Run(QStringLiteral("1=1"), 1, printing::LabelRunMode::Print).labelRows, 600);
+    // Highest key first, the copies of one product in copy order.
+    const auto expected = [](int row) {
+        return QStringLiteral("P%1#%2").arg(300 - row / 2, 5, 10, QLatin1Char('0')).arg(row % 2 + 1);
+    };
+    const auto label = [&](int row) {
+        return LabelField(row, QStringLiteral("产品编号")) + QLatin1Char('#') +
+               LabelField(row, QStringLiteral("打印序号"));
+    };
+    EXPECT_EQ(printData.RecordCount(), 0); // the print table holds the columns, not the rows
+    for (int row : {599, 0, 300, 299, 255, 256, 598})
+        EXPECT_EQ(label(row), expected(row)) << row;
+
+    // A print reads forward through one statement, also when each label shows the run's last row too:
+    // another run emptying the work tables meanwhile changes nothing it prints.
+    report.ReleaseReading();
+    for (int row = 0; row < 300; ++row)
+        ASSERT_EQ(label(row) + label(599), expected(row) + expected(599));
+    Exec(QStringLiteral("delete from ls_goodsflag2"));
+    for (int row = 300; row < 600; ++row)
+        ASSERT_EQ(label(row) + label(599), expected(row) + expected(599));
+    report.ReleaseReading();
+    EXPECT_EQ(label(10), QStringLiteral("#")); // read anew: the rows are gone
+
+    ASSERT_EQ(Run(QStringLiteral("a.goodsid<=3"), 1, printing::LabelRunMode::Print).labelRows, 6);
+    printing::DefineDataSort(report, 0, QStringLiteral("打印序号;产品编号"));
+    EXPECT_EQ(printData.RecordCount(), 6);
+    EXPECT_EQ(Labels(),
+              QStringList({"P00001#1", "P00002#1", "P00003#1", "P00001#2", "P00002#2", "P00003#2"}));
+    EXPECT_THROW(printing::DefineDataSort(report, 0, QStringLiteral("没有这列")), report::ExpressionError);
+}
+
+TEST_F(LabelPrintEngineTest, LabelRowsThatCannotBeReadAreAFailureUntilReadAnew)
+{
+    AddProducts(3, 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    ASSERT_TRUE(Run(QStringLiteral("1=1"), 1, printing::LabelRunMode::Print).outcome.ok);
+    Exec(QStringLiteral("alter table ls_goodsflag2 rename to ls_gone"));
+
+    EXPECT_THROW(LabelField(0, QStringLiteral("产品编号")), report::ExpressionError);
+    EXPECT_TRUE(report.ReadFailure().startsWith(QStringLiteral("读取标签数据失败：")))
+        << report.ReadFailure().toStdString();
+
+    Exec(QStringLiteral("alter table ls_gone rename to ls_goodsflag2"));
+    report.ReleaseReading();
+    EXPECT_EQ(report.ReadFailure(), QString());
+    EXPECT_EQ(LabelField(0, QStringLiteral("产品编号")), QStringLiteral("P00003"));
 }
 
 TEST_F(LabelPrintEngineTest, SelectionsBeyondOneInListPrintWhole)

@@ -37,7 +37,8 @@ TEST(PrintDatasetsTest, DefineDataSortSortsThePrintTable)
 
     QStringList printed;
     report::RowScope scope(report);
-    for (const report::PlacedBand &placed : report.Prepared().pages[0].bands) {
+    const report::PreparedPage firstPage = report.Prepared().Page(0);
+    for (const report::PlacedBand &placed : firstPage.bands) {
         scope.SetRow(placed.dataset, placed.row, placed.line);
         printed << scope.ExpandText(memo->text);
     }

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,6 +108,7 @@ void Query::ReleaseStatement()
     else
         sqlite3_finalize(statement_);
     statement_ = nullptr;
+    blockOpen_ = false;
 }
 
 sqlite3_stmt *Query::Prepared()
@@ -257,11 +259,45 @@ void Query::Open()
 
 void Query::OpenInto(MemTable &target)
 {
+    CloseBlocks();
     target.Close();
     sqlite3_stmt *statement = Prepared();
+    LoadRows(target, sqlite3_step(statement), -1);
+    rowsAffected_ = 0;
+}
+
+bool Query::OpenBlock(MemTable &target, int maxRows)
+{
+    CloseBlocks();
+    target.Close();
+    sqlite3_stmt *statement = Prepared();
+    blockOpen_ = LoadRows(target, sqlite3_step(statement), std::max(1, maxRows)) == SQLITE_ROW;
+    rowsAffected_ = 0;
+    return blockOpen_;
+}
+
+bool Query::FetchBlock(MemTable &target, int maxRows)
+{
+    target.Close();
+    if (!blockOpen_)
+        return false;
+    blockOpen_ = false; // a failed step resets the statement: no later block may step on from it
+    blockOpen_ = LoadRows(target, sqlite3_step(statement_), std::max(1, maxRows)) == SQLITE_ROW;
+    return blockOpen_;
+}
+
+void Query::CloseBlocks()
+{
+    if (blockOpen_ && statement_)
+        sqlite3_reset(statement_);
+    blockOpen_ = false;
+}
+
+int Query::LoadRows(MemTable &target, int rc, qint64 maxRows)
+{
+    sqlite3_stmt *statement = statement_;
     // The columns are read after the first step: a statement compiled before a schema change is
     // compiled again by that step and may then have other columns.
-    int rc = sqlite3_step(statement);
     const int columns = sqlite3_column_count(statement);
     const auto columnCount = static_cast<size_t>(columns);
     std::vector<FieldDef> fields(columnCount);
@@ -272,6 +308,7 @@ void Query::OpenInto(MemTable &target)
         declared[size_t(c)] = DeclaredType(sqlite3_column_decltype(statement, c));
     }
     target.BeginLoad(std::move(fields));
+    qint64 loaded = 0;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
         target.LoadRow();
         for (int c = 0; c < columns; ++c) {
@@ -305,23 +342,27 @@ void Query::OpenInto(MemTable &target)
                 break;
             }
         }
+        if (maxRows >= 0 && ++loaded == maxRows)
+            break; // the statement stays on this row; the next block steps on from it
     }
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const Error error = detail::SqliteError(sqlite3_db_handle(statement), rc);
         sqlite3_reset(statement);
         target.AbortLoad();
         throw error;
     }
-    sqlite3_reset(statement);
+    if (rc == SQLITE_DONE)
+        sqlite3_reset(statement);
     std::vector<FieldType> types(columnCount);
     for (size_t c = 0; c < columnCount; ++c)
         types[c] = declared[c].value_or(seen[c].Type());
-    rowsAffected_ = 0;
     target.EndLoad(types);
+    return rc;
 }
 
 void Query::Close()
 {
+    CloseBlocks();
     data_.Close();
 }
 bool Query::Active() const

@@ -48,6 +48,14 @@ class Query
     void Open();
     // The same straight into `target`, which is closed first and stays closed when Open fails.
     void OpenInto(MemTable &target);
+    // Reads a long result a block at a time, for a reader that must not hold every row. OpenBlock runs
+    // the statement and loads at most maxRows rows into target; FetchBlock loads the next rows of the
+    // same run. The statement stays open between them (one read snapshot) until the result is exhausted
+    // or CloseBlocks. Both return false once no row may follow; target then holds the last rows.
+    bool OpenBlock(MemTable &target, int maxRows);
+    bool FetchBlock(MemTable &target, int maxRows);
+    void CloseBlocks();
+
     void Close();
     bool Active() const;
 
@@ -67,6 +75,11 @@ class Query
     friend class Connection;
     sqlite3_stmt *Prepared();
     void ReleaseStatement(); // called by the connection before it gives its handle away
+    // Loads rows of the running statement into target, the first from the step result rc, at most
+    // maxRows (all when negative). Returns SQLITE_ROW when stopped by maxRows, else SQLITE_DONE with
+    // the statement reset; throws on a failed step.
+    int LoadRows(MemTable &target, int rc, qint64 maxRows);
+    bool blockOpen_ = false; // a block read is under way: the statement holds its place
 
     Connection *connection_;
     QString sql_;

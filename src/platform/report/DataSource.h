@@ -22,6 +22,11 @@ class DataSource
     // std::invalid_argument for a field the source does not have.
     virtual void SetIndexFieldNames(const QString &fields) = 0;
     virtual QString IndexFieldNames() const = 0;
+    // The report is done reading for now (a print, an export or a preview ended): a source that reads
+    // its rows from elsewhere lets go of what the reading holds. The next read starts again.
+    virtual void ReleaseReading() {}
+    // Why reading rows failed since the last ReleaseReading (what was painted since is spoiled), or empty.
+    virtual QString ReadFailure() const { return {}; }
 
     int FieldIndex(const QString &name) const; // -1 when absent; names compare without case
 };

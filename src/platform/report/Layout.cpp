@@ -4,7 +4,7 @@
 #include "platform/report/Report.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace report
 {
@@ -14,162 +14,206 @@ namespace
 
 constexpr double Epsilon = 1e-6;
 
-class PageLayouter
+// Rows of labels that fit between the headers and the footers (at least one, so a label larger than the
+// page still prints, one per page).
+int RowsThatFit(const Page &page, double available, double cellHeight, double gap)
 {
-  public:
-    PageLayouter(const Page &page, PreparedReport &out, bool firstOfReport)
-        : page_(page), out_(out), printable_(page.PrintableRect())
-    {
-        for (Band *band : page.Bands()) {
+    const int fit = static_cast<int>(std::floor((available + gap + Epsilon) / (cellHeight + gap)));
+    return std::clamp(fit, 1, page.rowsDown);
+}
+
+// Lays out the page that starts at start into out (null: only walks it) and returns where the next page
+// starts. labels receives the number of master bands placed.
+PageStart LayOutPage(const std::vector<PreparedSection> &sections, const PageStart &start, PreparedPage *out,
+                     int &labels)
+{
+    const PreparedSection &section = sections[static_cast<std::size_t>(start.section)];
+    const Page &page = *section.page;
+    const QRectF printable = page.PrintableRect();
+    if (out) {
+        out->page = &page;
+        out->bands.clear();
+        out->dataset = nullptr;
+        out->firstRow = -1;
+    }
+    const auto place = [out](const Band &band, const Dataset *dataset, int row, int line,
+                             const QRectF &rect) {
+        if (out)
+            out->bands.push_back(PlacedBand{&band, dataset, row, line, rect});
+    };
+    const auto placeAcross = [&](const Band &band, double &y) {
+        place(band, nullptr, -1, 0, QRectF(printable.left(), y, printable.width(), band.height));
+        y += band.height;
+    };
+
+    double y = printable.top();
+    if (start.master == 0 && start.row == 0)
+        for (const Band *title : section.titles)
+            placeAcross(*title, y);
+    for (const Band *header : section.headers)
+        placeAcross(*header, y);
+    double footerHeight = 0;
+    for (const Band *footer : section.footers)
+        footerHeight += footer->height;
+    const double gridTop = y;
+    const double gridBottom = printable.bottom() - footerHeight;
+
+    const bool stock = page.IsLabelStock();
+    const double cellWidth = MmToUnits(page.labelWidth);
+    const double cellHeight = MmToUnits(page.labelHeight);
+    const double gapX = MmToUnits(page.columnGap);
+    const double gapY = MmToUnits(page.rowGap);
+    const int perPage =
+        stock ? page.columnsAcross * RowsThatFit(page, gridBottom - gridTop, cellHeight, gapY) : 0;
+    double nextY = gridTop;
+    labels = 0;
+    PageStart at = start;
+    while (at.master < static_cast<int>(section.masters.size())) {
+        const MasterRows &master = section.masters[static_cast<std::size_t>(at.master)];
+        if (at.row >= master.rows) {
+            ++at.master;
+            at.row = 0;
+            continue;
+        }
+        QRectF rect;
+        if (stock) {
+            if (labels >= perPage)
+                break;
+            const int column = labels % page.columnsAcross;
+            const int rowOnSheet = labels / page.columnsAcross;
+            rect = QRectF(printable.left() + column * (cellWidth + gapX),
+                          gridTop + rowOnSheet * (cellHeight + gapY), cellWidth, cellHeight);
+        } else {
+            const double height = master.band->height;
+            if (labels > 0 && nextY + height > gridBottom + Epsilon)
+                break;
+            rect = QRectF(printable.left(), nextY, printable.width(), height);
+            nextY += std::max(0.0, height);
+        }
+        const int row = master.dataset ? at.row : -1;
+        if (labels == 0 && out) {
+            out->dataset = master.dataset;
+            out->firstRow = row;
+        }
+        ++labels;
+        place(*master.band, master.dataset, row, at.row + 1, rect);
+        ++at.row;
+    }
+    y = gridBottom;
+    for (const Band *footer : section.footers)
+        placeAcross(*footer, y);
+    if (at.master >= static_cast<int>(section.masters.size()))
+        return PageStart{start.section + 1, 0, 0};
+    return at;
+}
+
+} // namespace
+
+void PreparedReport::Clear()
+{
+    sections_.clear();
+    marks_.clear();
+    pageCount_ = 0;
+    labelCount_ = 0;
+}
+
+void PreparedReport::Append(std::vector<PreparedSection> sections)
+{
+    for (PreparedSection &section : sections)
+        sections_.push_back(std::move(section));
+    // One walk over every label, keeping nothing of them but the counts and the page marks.
+    marks_.clear();
+    pageCount_ = 0;
+    labelCount_ = 0;
+    PageStart at;
+    while (at.section < static_cast<int>(sections_.size())) {
+        if (pageCount_ % PagesPerMark == 0)
+            marks_.push_back(at);
+        int labels = 0;
+        at = LayOutPage(sections_, at, nullptr, labels);
+        labelCount_ += labels;
+        ++pageCount_;
+    }
+}
+
+PreparedPage PreparedReport::Page(int index) const
+{
+    PreparedPage page;
+    if (index >= 0 && index < pageCount_)
+        CursorAt(index).Next(page);
+    return page;
+}
+
+PageCursor PreparedReport::CursorAt(int index) const
+{
+    index = std::clamp(index, 0, pageCount_);
+    const int mark = std::min(index / PagesPerMark, static_cast<int>(marks_.size()) - 1);
+    if (mark < 0)
+        return PageCursor(*this);
+    PageCursor cursor(*this, marks_[static_cast<std::size_t>(mark)], mark * PagesPerMark);
+    while (cursor.Index() < index)
+        cursor.Skip();
+    return cursor;
+}
+
+bool PageCursor::Next(PreparedPage &page)
+{
+    if (start_.section >= static_cast<int>(prepared_.Sections().size()))
+        return false;
+    int labels = 0;
+    start_ = LayOutPage(prepared_.Sections(), start_, &page, labels);
+    ++index_;
+    return true;
+}
+
+bool PageCursor::Skip()
+{
+    if (start_.section >= static_cast<int>(prepared_.Sections().size()))
+        return false;
+    int labels = 0;
+    start_ = LayOutPage(prepared_.Sections(), start_, nullptr, labels);
+    ++index_;
+    return true;
+}
+
+std::vector<PreparedSection> LayoutSections(const Report &report)
+{
+    std::vector<PreparedSection> sections;
+    bool firstOfReport = true;
+    for (const auto &page : report.Pages()) {
+        PreparedSection section;
+        section.page = page.get();
+        for (Band *band : page->Bands()) {
             if (!band->visible)
                 continue;
             switch (band->Kind()) {
             case BandKind::ReportTitle:
-                if (firstOfReport)
-                    titles_.push_back(band);
+                if (firstOfReport) // the report title prints on the report's first page only
+                    section.titles.push_back(band);
                 break;
             case BandKind::PageHeader:
-                headers_.push_back(band);
+                section.headers.push_back(band);
                 break;
-            case BandKind::MasterData:
-                masters_.push_back(band);
+            case BandKind::MasterData: {
+                MasterRows master{band, nullptr, 1};
+                if (!band->datasetName.isEmpty()) {
+                    master.dataset = report.FindDataset(band->datasetName);
+                    if (!master.dataset)
+                        throw ExpressionError(QStringLiteral("数据集 %1 不存在").arg(band->datasetName));
+                    master.rows = master.dataset->RowCount();
+                }
+                section.masters.push_back(master);
                 break;
+            }
             case BandKind::PageFooter:
-                footers_.push_back(band);
+                section.footers.push_back(band);
                 break;
             }
         }
+        sections.push_back(std::move(section));
+        firstOfReport = false;
     }
-
-    void Run(const Report &report)
-    {
-        StartPage();
-        for (const Band *master : masters_) {
-            const Dataset *dataset = nullptr;
-            int rows = 1;
-            if (!master->datasetName.isEmpty()) {
-                dataset = report.FindDataset(master->datasetName);
-                if (!dataset)
-                    throw ExpressionError(QStringLiteral("数据集 %1 不存在").arg(master->datasetName));
-                rows = dataset->RowCount();
-            }
-            for (int row = 0; row < rows; ++row)
-                PlaceMaster(*master, dataset, dataset ? row : -1, row + 1);
-        }
-        FinishPage();
-    }
-
-  private:
-    void StartPage()
-    {
-        out_.pages.emplace_back();
-        current_ = &out_.pages.back();
-        current_->page = &page_;
-        double y = printable_.top();
-        for (const Band *title : titles_) {
-            Place(*title, nullptr, -1, 0, QRectF(printable_.left(), y, printable_.width(), title->height));
-            y += title->height;
-        }
-        titles_.clear(); // the report title prints on the first page only
-        for (const Band *header : headers_) {
-            Place(*header, nullptr, -1, 0, QRectF(printable_.left(), y, printable_.width(), header->height));
-            y += header->height;
-        }
-        double footerHeight = 0;
-        for (const Band *footer : footers_)
-            footerHeight += footer->height;
-        gridTop_ = y;
-        gridBottom_ = printable_.bottom() - footerHeight;
-        nextY_ = y;
-        slot_ = 0;
-        labelsOnPage_ = 0;
-    }
-
-    void FinishPage()
-    {
-        double y = gridBottom_;
-        for (const Band *footer : footers_) {
-            Place(*footer, nullptr, -1, 0, QRectF(printable_.left(), y, printable_.width(), footer->height));
-            y += footer->height;
-        }
-    }
-
-    // Rows of labels that fit between the headers and the footers (at least one, so a label larger than
-    // the page still prints, one per page).
-    int RowsThatFit(double cellHeight, double gap) const
-    {
-        const double available = gridBottom_ - gridTop_;
-        if (cellHeight <= 0)
-            return page_.rowsDown;
-        const int fit = static_cast<int>(std::floor((available + gap + Epsilon) / (cellHeight + gap)));
-        return std::clamp(fit, 1, page_.rowsDown);
-    }
-
-    void PlaceMaster(const Band &master, const Dataset *dataset, int row, int line)
-    {
-        QRectF rect;
-        if (page_.IsLabelStock()) {
-            const double cellWidth = MmToUnits(page_.labelWidth);
-            const double cellHeight = MmToUnits(page_.labelHeight);
-            const double gapX = MmToUnits(page_.columnGap);
-            const double gapY = MmToUnits(page_.rowGap);
-            const int perPage = page_.columnsAcross * RowsThatFit(cellHeight, gapY);
-            if (slot_ >= perPage)
-                NewPage();
-            const int column = slot_ % page_.columnsAcross;
-            const int rowOnSheet = slot_ / page_.columnsAcross;
-            rect = QRectF(printable_.left() + column * (cellWidth + gapX),
-                          gridTop_ + rowOnSheet * (cellHeight + gapY), cellWidth, cellHeight);
-            ++slot_;
-        } else {
-            if (labelsOnPage_ > 0 && nextY_ + master.height > gridBottom_ + Epsilon)
-                NewPage();
-            rect = QRectF(printable_.left(), nextY_, printable_.width(), master.height);
-            nextY_ += std::max(0.0, master.height);
-        }
-        if (labelsOnPage_ == 0) {
-            current_->dataset = dataset;
-            current_->firstRow = row;
-        }
-        ++labelsOnPage_;
-        ++out_.labelCount;
-        Place(master, dataset, row, line, rect);
-    }
-
-    void NewPage()
-    {
-        FinishPage();
-        StartPage();
-    }
-
-    void Place(const Band &band, const Dataset *dataset, int row, int line, const QRectF &rect)
-    {
-        current_->bands.push_back(PlacedBand{&band, dataset, row, line, rect});
-    }
-
-    const Page &page_;
-    PreparedReport &out_;
-    const QRectF printable_;
-    std::vector<const Band *> titles_, headers_, masters_, footers_;
-    PreparedPage *current_ = nullptr;
-    double gridTop_ = 0;
-    double gridBottom_ = 0;
-    double nextY_ = 0;
-    int slot_ = 0;
-    int labelsOnPage_ = 0;
-};
-
-} // namespace
-
-PreparedReport LayoutReport(const Report &report)
-{
-    PreparedReport prepared;
-    bool first = true;
-    for (const auto &page : report.Pages()) {
-        PageLayouter(*page, prepared, first).Run(report);
-        first = false;
-    }
-    return prepared;
+    return sections;
 }
 
 } // namespace report

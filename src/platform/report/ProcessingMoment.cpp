@@ -27,16 +27,16 @@ std::unique_ptr<RowScope> ScopeAtMoment(RowScope &current, ProcessAt moment)
         return nullptr;
     }
     const Report &report = current.TheReport();
-    const std::vector<PreparedPage> &pages = report.Prepared().pages;
-    if (pages.empty())
+    const PreparedReport &prepared = report.Prepared();
+    if (prepared.IsEmpty())
         return nullptr;
-    const int pageCount = static_cast<int>(pages.size());
+    const int pageCount = prepared.PageCount();
     const int page = wholeReport
                          ? pageCount
                          : std::clamp(current.Identifier(QStringLiteral("PAGE#")).toInt(), 1, pageCount);
     // The last label placed up to the end of that page.
     for (int p = page - 1; p >= 0; --p) {
-        const std::vector<PlacedBand> &bands = pages[static_cast<std::size_t>(p)].bands;
+        const std::vector<PlacedBand> bands = prepared.Page(p).bands;
         for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
             if (!band->dataset)
                 continue;

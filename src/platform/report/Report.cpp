@@ -171,6 +171,21 @@ Dataset *Report::FindDataset(const QString &userName) const
     return nullptr;
 }
 
+void Report::ReleaseReading() const
+{
+    for (const auto &dataset : datasets_)
+        if (DataSource *source = dataset->Source())
+            source->ReleaseReading();
+}
+
+QString Report::ReadFailure() const
+{
+    for (const auto &dataset : datasets_)
+        if (const DataSource *source = dataset->Source(); source && !source->ReadFailure().isEmpty())
+            return source->ReadFailure();
+    return {};
+}
+
 void Report::AddFunction(const QString &declaration, const QString &category, const QString &description)
 {
     static const QRegularExpression namePattern(QStringLiteral("^\\s*(?:function|procedure)\\s+(\\w+)"),
@@ -214,19 +229,13 @@ bool Report::PrepareReport(bool clearLastReport)
     if (clearLastReport)
         prepared_.Clear();
     lastError_.clear();
+    const ReadingReleaser releaser(*this); // pages are painted later, often on another thread
     try {
         RowScope scope(*this);
         for (const QString &expression : startList)
             if (!expression.trimmed().isEmpty())
                 scope.Calc(expression);
-        PreparedReport laidOut = LayoutReport(*this);
-        if (clearLastReport) {
-            prepared_ = std::move(laidOut);
-        } else {
-            for (PreparedPage &page : laidOut.pages)
-                prepared_.pages.push_back(std::move(page));
-            prepared_.labelCount += laidOut.labelCount;
-        }
+        prepared_.Append(LayoutSections(*this));
         return true;
     } catch (const ExpressionError &error) {
         lastError_ = error.Message();

@@ -106,6 +106,10 @@ class Report
     // --- datasets ---
     void AddDataset(std::shared_ptr<Dataset> dataset);
     Dataset *FindDataset(const QString &userName) const;
+    // Tells every data source that the report is done reading for now (DataSource::ReleaseReading).
+    void ReleaseReading() const;
+    // The first data source's DataSource::ReadFailure, or empty.
+    QString ReadFailure() const;
     const std::vector<std::shared_ptr<Dataset>> &Datasets() const { return datasets_; }
 
     // --- user functions ---
@@ -127,7 +131,8 @@ class Report
 
     // --- preparing ---
     // Runs the start list, then lays out every page: bands, and one master data band per dataset row in
-    // index order, across and down the label stock with page breaks. False on failure, with LastError.
+    // index order, across and down the label stock with page breaks. Only the row counts are kept; pages
+    // are laid out again as they are painted. False on failure, with LastError.
     bool PrepareReport(bool clearLastReport = true);
     const PreparedReport &Prepared() const { return prepared_; }
     const QString &LastError() const { return lastError_; }
@@ -142,6 +147,20 @@ class Report
     std::function<QDateTime()> clock_;
     PreparedReport prepared_;
     QString lastError_;
+};
+
+// Tells the report's data sources that reading is done when it goes out of scope: a print, an export or
+// a preview lets go of what its reading held on every way out.
+class ReadingReleaser
+{
+  public:
+    explicit ReadingReleaser(const Report &report) : report_(report) {}
+    ~ReadingReleaser() { report_.ReleaseReading(); }
+    ReadingReleaser(const ReadingReleaser &) = delete;
+    ReadingReleaser &operator=(const ReadingReleaser &) = delete;
+
+  private:
+    const Report &report_;
 };
 
 } // namespace report

@@ -115,7 +115,7 @@ QString WriteImageFile(const QImage &image, ExportFormat format, const QString &
 QString ExportToImages(const Report &report, ExportFormat format, const QString &path,
                        const ExportSettings &settings, const ExportProgress &progress, QStringList *written)
 {
-    const int pageCount = static_cast<int>(report.Prepared().pages.size());
+    const int pageCount = report.Prepared().PageCount();
     if (pageCount == 0)
         return QStringLiteral("没有可导出的页面");
     const QStringList names = ImageFileNames(path, pageCount);
@@ -139,6 +139,7 @@ QString ExportReport(const Report &report, ExportFormat format, const QString &p
 {
     if (path.isEmpty())
         return QStringLiteral("没有指定导出文件");
+    const ReadingReleaser releaser(report);
     QString error;
     switch (format) {
     case ExportFormat::Pdf:

@@ -71,16 +71,20 @@ QPageSize PaperOf(const Page &page)
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
                bool printing)
 {
-    const PreparedReport &prepared = report.Prepared();
-    if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.pages.size()))
-        return;
-    const PreparedPage &page = prepared.pages[static_cast<size_t>(pageIndex)];
+    const PreparedPage page = report.Prepared().Page(pageIndex);
+    if (page.page)
+        PaintPage(painter, report, page, pageIndex, deviceDpi, scope, printing);
+}
+
+void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page, int pageIndex,
+               double deviceDpi, RowScope &scope, bool printing)
+{
     painter.save();
     const double scale = deviceDpi / UnitsPerInch;
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    scope.SetPage(pageIndex + 1, static_cast<int>(prepared.pages.size()));
+    scope.SetPage(pageIndex + 1, report.Prepared().PageCount());
     DrawContext context{painter, scope, QRectF(), deviceDpi};
     context.printing = printing;
 
@@ -98,7 +102,7 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
 
 QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress)
 {
-    return PaintPages(device, report, 0, static_cast<int>(report.Prepared().pages.size()) - 1, progress);
+    return PaintPages(device, report, 0, report.Prepared().PageCount() - 1, progress);
 }
 
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
@@ -106,26 +110,36 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
 {
     const PreparedReport &prepared = report.Prepared();
     first = std::max(0, first);
-    last = std::min(last, static_cast<int>(prepared.pages.size()) - 1);
+    last = std::min(last, prepared.PageCount() - 1);
     if (first > last)
         return {};
-    device.setPageLayout(QPageLayout(PaperOf(*prepared.pages[static_cast<size_t>(first)].page),
-                                     QPageLayout::Portrait, QMarginsF()));
+    // One page laid out at a time: the run holds what the page being painted needs, whatever its length.
+    PageCursor cursor = prepared.CursorAt(first);
+    PreparedPage page;
+    cursor.Next(page);
+    device.setPageLayout(QPageLayout(PaperOf(*page.page), QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
+    report.ReleaseReading(); // a print reads its rows anew
+    const ReadingReleaser releaser(report);
     RowScope scope(report);
     for (int i = first; i <= last; ++i) {
         if (i > first) {
-            const Page *page = prepared.pages[static_cast<size_t>(i)].page;
-            if (page != prepared.pages[static_cast<size_t>(i) - 1].page)
-                device.setPageSize(PaperOf(*page));
+            const Page *previous = page.page;
+            cursor.Next(page);
+            if (page.page != previous)
+                device.setPageSize(PaperOf(*page.page));
             if (!device.newPage()) {
                 painter.end();
                 return QStringLiteral("无法开始新页");
             }
         }
-        PaintPage(painter, report, i, device.logicalDpiY(), scope, true);
+        PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true);
+        if (const QString failure = report.ReadFailure(); !failure.isEmpty()) {
+            painter.end(); // labels without their data are no print
+            return failure;
+        }
         if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;
@@ -148,10 +162,10 @@ void KeepFreedMemoryForPrinting()
 
 QImage RenderPageImage(const Report &report, int pageIndex, double dpi)
 {
-    const PreparedReport &prepared = report.Prepared();
-    if (pageIndex < 0 || pageIndex >= static_cast<int>(prepared.pages.size()) || dpi <= 0)
+    const PreparedPage prepared = report.Prepared().Page(pageIndex);
+    if (!prepared.page || dpi <= 0)
         return {};
-    const Page &page = *prepared.pages[static_cast<size_t>(pageIndex)].page;
+    const Page &page = *prepared.page;
     const QSize size(static_cast<int>(std::ceil(page.paperWidth / MmPerInch * dpi)),
                      static_cast<int>(std::ceil(page.paperHeight / MmPerInch * dpi)));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -161,7 +175,7 @@ QImage RenderPageImage(const Report &report, int pageIndex, double dpi)
     image.fill(Qt::white);
     QPainter painter(&image);
     RowScope scope(report);
-    PaintPage(painter, report, pageIndex, dpi, scope);
+    PaintPage(painter, report, prepared, pageIndex, dpi, scope);
     return image;
 }
 

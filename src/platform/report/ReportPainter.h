@@ -14,6 +14,7 @@ namespace report
 
 class Report;
 class RowScope;
+struct PreparedPage;
 
 // The resolution of the PDF files the engine writes. Bars and modules are placed on whole device pixels:
 // at 1200 dpi that rounding stays far below what a printer resolves, so symbols keep their proportions.
@@ -31,6 +32,9 @@ void KeepFreedMemoryForPrinting();
 // and noted in scope. printing: the page goes to a printer or a PDF (PaintPages), not to the screen.
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
                bool printing = false);
+// The same for a page already laid out (from a PageCursor).
+void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page, int pageIndex,
+               double deviceDpi, RowScope &scope, bool printing = false);
 
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
 // paper size. The progress callback hears of every page and may cancel. Empty text on success.

@@ -68,10 +68,9 @@ class Collector
     {
     }
 
-    void Page(const PreparedReport &prepared, int index, double yOffset)
+    void Page(const PreparedPage &page, int index, int pageCount, double yOffset)
     {
-        const PreparedPage &page = prepared.pages[static_cast<size_t>(index)];
-        scope_.SetPage(index + 1, static_cast<int>(prepared.pages.size()));
+        scope_.SetPage(index + 1, pageCount);
         scope_.SetRow(page.dataset, page.firstRow, page.firstRow + 1);
         Objects(*page.page, page.page->PrintableRect(), yOffset);
         for (const PlacedBand &placed : page.bands) {
@@ -123,10 +122,12 @@ bool BuildSheetLayout(const Report &report, double pictureDpi, SheetLayout &layo
     Collector collector(report, pictureDpi, layout);
     std::vector<double> xs{0}, ys{0};
     double yOffset = 0;
-    const int pageCount = static_cast<int>(prepared.pages.size());
-    for (int i = 0; i < pageCount; ++i) {
-        collector.Page(prepared, i, yOffset);
-        const Page &page = *prepared.pages[static_cast<size_t>(i)].page;
+    const int pageCount = prepared.PageCount();
+    PageCursor cursor(prepared);
+    PreparedPage laidOut;
+    for (int i = 0; cursor.Next(laidOut); ++i) {
+        collector.Page(laidOut, i, pageCount, yOffset);
+        const Page &page = *laidOut.page;
         xs.push_back(MmToUnits(page.paperWidth));
         yOffset += MmToUnits(page.paperHeight);
         ys.push_back(yOffset);

@@ -547,7 +547,7 @@ TEST_F(BarCodeViewTest, ProcessingAtTheEndOfTheReportTakesTheLastLabelsData)
         matrix->dataField = QStringLiteral("条码");
         matrix->processAt = c.processAt;
         ASSERT_TRUE(labels.report.PrepareReport());
-        ASSERT_EQ(labels.report.Prepared().pages.size(), 3u);
+        ASSERT_EQ(labels.report.Prepared().PageCount(), 3);
         for (int page = 0; page < 3; ++page) {
             std::vector<std::string> texts;
             const QImage image = report::RenderPageImage(labels.report, page, Dpi);

@@ -98,7 +98,7 @@ TEST_F(Barcode2DViewTest, EveryKindPrintsEachRowsDataToPngAndPdf)
             labels.view->SetHeight(70);
         labels.view->SetShowText(c.showText);
         ASSERT_TRUE(labels.report.PrepareReport());
-        ASSERT_EQ(labels.report.Prepared().pages.size(), static_cast<size_t>(c.codes.size()));
+        ASSERT_EQ(labels.report.Prepared().PageCount(), c.codes.size());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
         ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());

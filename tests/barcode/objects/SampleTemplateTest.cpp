@@ -45,7 +45,7 @@ TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
     products->AppendRow({codes[2], QStringLiteral("毛巾"), 19.9});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
     ASSERT_TRUE(report.PrepareReport());
-    ASSERT_EQ(report.Prepared().pages.size(), 3u);
+    ASSERT_EQ(report.Prepared().PageCount(), 3);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sample.pdf"));

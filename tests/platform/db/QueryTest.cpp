@@ -32,6 +32,46 @@ class QueryTest : public ::testing::Test
     db::Connection connection_;
 };
 
+TEST_F(QueryTest, BlocksReadTheResultInTurnFromOneSnapshot)
+{
+    db::Query query(connection_);
+    query.SetSql(QStringLiteral("select unitid, name from aa_unit order by unitid"));
+    db::MemTable block;
+    const auto ids = [&] {
+        QList<qint64> seen;
+        for (int row = 0; row < block.RecordCount(); ++row)
+            seen << block.Value(row, 0).toLongLong();
+        return seen;
+    };
+    ASSERT_TRUE(query.OpenBlock(block, 2));
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(block.Structure()[1].name, QStringLiteral("name"));
+
+    // A writer on another connection commits while the read is under way: the read goes on in its snapshot.
+    db::Connection writer;
+    writer.OpenFile(database_.Path());
+    writer.ExecSql(QStringLiteral("insert into aa_unit(unitid,name) values(4,'袋')"));
+    EXPECT_FALSE(query.FetchBlock(block, 2)); // one row left, and nothing after it
+    EXPECT_EQ(ids(), (QList<qint64>{3}));
+    EXPECT_FALSE(query.FetchBlock(block, 2));
+    EXPECT_EQ(block.RecordCount(), 0);
+
+    // A new read sees the new row; closing in between starts over.
+    ASSERT_TRUE(query.OpenBlock(block, 3));
+    EXPECT_EQ(ids(), (QList<qint64>{1, 2, 3}));
+    query.CloseBlocks();
+    EXPECT_FALSE(query.FetchBlock(block, 3));
+    ASSERT_TRUE(query.OpenBlock(block, 3));
+    EXPECT_FALSE(query.FetchBlock(block, 3));
+    EXPECT_EQ(ids(), (QList<qint64>{4}));
+
+    query.SetSql(QStringLiteral("select unitid from aa_unit where unitid > 10"));
+    EXPECT_FALSE(query.OpenBlock(block, 3));
+    EXPECT_TRUE(block.Active());
+    EXPECT_EQ(block.RecordCount(), 0);
+    EXPECT_EQ(block.FieldCount(), 1);
+}
+
 TEST_F(QueryTest, OpenCopiesColumnsWithTypesAndRowsInStatementOrder)
 {
     db::Query query(connection_);

@@ -8,6 +8,7 @@
 #include "barcode/objects/BarCodeView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
+#include "platform/report/Expression.h"
 #include "platform/report/GifFile.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/print/ReportPrinter.h"
@@ -35,6 +36,29 @@ QString Tool(const QString &program, const QStringList &arguments)
     const testsupport::ToolResult result = testsupport::RunTool(program, arguments);
     return result.exitCode == 0 ? QString::fromUtf8(result.standardOutput) : QString();
 }
+
+// Rows that cannot be read, as when the database goes away under a print.
+class UnreadableRows : public report::DataSource
+{
+  public:
+    QStringList FieldNames() const override
+    {
+        return {QStringLiteral("产品编号"), QStringLiteral("产品名称")};
+    }
+    int RowCount() const override { return 3; }
+    QVariant Value(int, int) const override
+    {
+        failure_ = QStringLiteral("读取失败");
+        throw report::ExpressionError(failure_);
+    }
+    void SetIndexFieldNames(const QString &) override {}
+    QString IndexFieldNames() const override { return {}; }
+    void ReleaseReading() override { failure_.clear(); }
+    QString ReadFailure() const override { return failure_; }
+
+  private:
+    mutable QString failure_;
+};
 
 class ExportTest : public ::testing::Test
 {
@@ -328,9 +352,18 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)
         report::ExportCancelled);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
+    old.close();
     EXPECT_FALSE(report::ExportReport(report, report::ExportFormat::Png,
                                       dir.filePath(QStringLiteral("no/such/dir/a.png")))
                      .isEmpty());
+
+    // Labels whose rows could not be read are no print: the export fails with the reason.
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"),
+                                                        std::make_shared<UnreadableRows>()));
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QStringLiteral("读取失败"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
 
 } // namespace

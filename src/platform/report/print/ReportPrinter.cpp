@@ -38,8 +38,7 @@ QString PrintReport(const Report &report, QPrinter &printer)
     printer.setDocName(QStringLiteral("标签"));
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
         return PaintPages(printer, report, printer.fromPage() - 1,
-                          printer.toPage() > 0 ? printer.toPage() - 1
-                                               : static_cast<int>(report.Prepared().pages.size()) - 1);
+                          printer.toPage() > 0 ? printer.toPage() - 1 : report.Prepared().PageCount() - 1);
     return PaintAllPages(printer, report);
 }
 

@@ -160,14 +160,14 @@ void PreviewWindow::BuildToolBar(QVBoxLayout *layout)
 
 int PreviewWindow::PageCount() const
 {
-    return static_cast<int>(report_.Prepared().pages.size());
+    return report_.Prepared().PageCount();
 }
 
 QSizeF PreviewWindow::PageSizeUnits() const
 {
     if (PageCount() == 0)
         return {};
-    const Page &page = *report_.Prepared().pages[static_cast<size_t>(pageIndex_)].page;
+    const Page &page = *report_.Prepared().Page(pageIndex_).page;
     return QSizeF(MmToUnits(page.paperWidth), MmToUnits(page.paperHeight));
 }
 
@@ -363,6 +363,7 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const std
                                  QStringLiteral("预览失败！详细信息：") + report.LastError());
         return false;
     }
+    const ReadingReleaser releaser(report);
     PreviewWindow window(report, parent);
     if (delivered)
         QObject::connect(&window, &PreviewWindow::PagesDelivered, &window, delivered);
