@@ -123,13 +123,13 @@ QString ExportToImages(const Report &report, ExportFormat format, const QString 
         const QImage image = RenderPageImage(report, i, settings.imageDpi);
         if (image.isNull())
             return QStringLiteral("无法生成第 %1 页的图片").arg(i + 1);
+        if (progress && !progress(i + 1, pageCount))
+            return ExportCancelled;
         const QString error = WriteImageFile(image, format, names[i], settings.jpegQuality);
         if (!error.isEmpty())
             return error;
         if (written)
             written->append(names[i]);
-        if (progress && !progress(i + 1, pageCount))
-            return ExportCancelled;
     }
     return {};
 }
@@ -139,28 +139,29 @@ QString ExportReport(const Report &report, ExportFormat format, const QString &p
 {
     if (path.isEmpty())
         return QStringLiteral("没有指定导出文件");
-    const ReadingReleaser releaser(report);
-    QString error;
-    switch (format) {
-    case ExportFormat::Pdf:
-        error = ExportToPdf(report, path, progress);
-        break;
-    case ExportFormat::Png:
-    case ExportFormat::Jpeg:
-    case ExportFormat::Bmp:
-    case ExportFormat::Tiff:
-    case ExportFormat::Gif:
-        return ExportToImages(report, format, path, settings, progress, written);
-    case ExportFormat::Xlsx:
-        error = ExportToXlsx(report, path, settings, progress);
-        break;
-    case ExportFormat::Xls:
-        error = ExportToXls(report, path, progress);
-        break;
-    }
-    if (error.isEmpty() && written)
-        written->append(path);
-    return error;
+    return RunStoppingOnReadFailure(report, progress, [&](const ExportProgress &pageDone) {
+        QString error;
+        switch (format) {
+        case ExportFormat::Pdf:
+            error = ExportToPdf(report, path, pageDone);
+            break;
+        case ExportFormat::Png:
+        case ExportFormat::Jpeg:
+        case ExportFormat::Bmp:
+        case ExportFormat::Tiff:
+        case ExportFormat::Gif:
+            return ExportToImages(report, format, path, settings, pageDone, written);
+        case ExportFormat::Xlsx:
+            error = ExportToXlsx(report, path, settings, pageDone);
+            break;
+        case ExportFormat::Xls:
+            error = ExportToXls(report, path, pageDone);
+            break;
+        }
+        if (error.isEmpty() && written)
+            written->append(path);
+        return error;
+    });
 }
 
 } // namespace report

@@ -37,7 +37,8 @@ const std::vector<ExportFormat> &AllExportFormats();
 QStringList ImageFileNames(const QString &path, int pageCount);
 
 // Exports the prepared pages. written receives the files made. Empty text on success, else the reason;
-// "已取消" when the progress callback cancelled.
+// "已取消" when the progress callback cancelled; Report::ReadFailure when rows could not be read, with
+// nothing written from the page that met it on (a picture export keeps the whole pages before it).
 QString ExportReport(const Report &report, ExportFormat format, const QString &path,
                      const ExportSettings &settings = {}, const ExportProgress &progress = {},
                      QStringList *written = nullptr);

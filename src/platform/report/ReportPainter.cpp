@@ -121,8 +121,6 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
-    report.ReleaseReading(); // a print reads its rows anew
-    const ReadingReleaser releaser(report);
     RowScope scope(report);
     for (int i = first; i <= last; ++i) {
         if (i > first) {
@@ -136,10 +134,6 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
             }
         }
         PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true);
-        if (const QString failure = report.ReadFailure(); !failure.isEmpty()) {
-            painter.end(); // labels without their data are no print
-            return failure;
-        }
         if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;
@@ -148,6 +142,19 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     if (!painter.end())
         return QStringLiteral("绘制失败");
     return {};
+}
+
+QString RunStoppingOnReadFailure(const Report &report, const ExportProgress &progress,
+                                 const std::function<QString(const ExportProgress &)> &run)
+{
+    report.ReleaseReading(); // the run reads its rows anew
+    const ReadingReleaser releaser(report);
+    const QString error = run([&](int done, int total) {
+        return report.ReadFailure().isEmpty() && (!progress || progress(done, total));
+    });
+    // Labels without their data are no print, whatever the run made of its stop.
+    const QString failure = report.ReadFailure();
+    return failure.isEmpty() ? error : failure;
 }
 
 void KeepFreedMemoryForPrinting()

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -42,6 +44,13 @@ QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const Exp
 // The same for the prepared pages first to last (0-based, both included).
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
                    const ExportProgress &progress = {});
+
+// Runs a print or an export of the prepared pages that stops at the first page whose rows could not be
+// read. run paints or writes the pages and calls the progress it is given after each page is painted and
+// before it leaves for its file or printer; once Report::ReadFailure is set that progress refuses, and the
+// failure is the result. The rows are read anew for the run and let go after it. Empty text on success.
+QString RunStoppingOnReadFailure(const Report &report, const ExportProgress &progress,
+                                 const std::function<QString(const ExportProgress &)> &run);
 
 // One prepared page as an image at the resolution, white background. A null image for a bad index.
 QImage RenderPageImage(const Report &report, int pageIndex, double dpi = 96);

@@ -356,14 +356,32 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFileAndACancelledOneReportsIt)
     EXPECT_FALSE(report::ExportReport(report, report::ExportFormat::Png,
                                       dir.filePath(QStringLiteral("no/such/dir/a.png")))
                      .isEmpty());
+}
 
-    // Labels whose rows could not be read are no print: the export fails with the reason.
+TEST_F(ExportTest, LabelsWhoseRowsCannotBeReadAreNoExportOfAnyKindNorAPrint)
+{
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"),
                                                         std::make_shared<UnreadableRows>()));
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QStringLiteral("读取失败"));
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    ASSERT_EQ(report.Prepared().PageCount(), 1); // a picture export's one file is the path itself
+    for (const report::ExportFormat format : report::AllExportFormats()) {
+        const QString path = dir.filePath(QStringLiteral("kept.") + report::ExportExtension(format));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QStringList written;
+        EXPECT_EQ(report::ExportReport(report, format, path, {}, {}, &written), QStringLiteral("读取失败"))
+            << path.toStdString();
+        EXPECT_EQ(written, QStringList()) << path.toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old")) << path.toStdString();
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    EXPECT_EQ(report::PrintReport(report, printer), QStringLiteral("读取失败"));
 }
 
 } // namespace

@@ -36,10 +36,12 @@ QString PrintReport(const Report &report, QPrinter &printer)
     printer.setFullPage(true);
     printer.setCopyCount(std::max(1, report.printOptions.copies));
     printer.setDocName(QStringLiteral("标签"));
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
-        return PaintPages(printer, report, printer.fromPage() - 1,
-                          printer.toPage() > 0 ? printer.toPage() - 1 : report.Prepared().PageCount() - 1);
-    return PaintAllPages(printer, report);
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int first = range ? printer.fromPage() - 1 : 0;
+    const int last = range && printer.toPage() > 0 ? printer.toPage() - 1 : report.Prepared().PageCount() - 1;
+    return RunStoppingOnReadFailure(report, {}, [&](const ExportProgress &pageDone) {
+        return PaintPages(printer, report, first, last, pageDone);
+    });
 }
 
 } // namespace report
