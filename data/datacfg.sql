@@ -348,7 +348,7 @@ INSERT INTO xt_accountset (accountsetid, typeflag, cfgkey, name, cfgvalues, rema
     (11, 0, 'twoyear',                  '编号中年份使用两位数',   '0',  '1---是   0---否'),
     (12, 0, 'desk_grid_title_fontsize', '表格标题字体大小',       '9',  '字号，默认9'),
     (13, 0, 'desk_grid_data_fontsize',  '表格数据字体大小',       '9',  '字号，默认9'),
-    (14, 1, 'dbver',                    '数据库版本',             '5',  '数据库版本，由系统自动维护');
+    (14, 1, 'dbver',                    '数据库版本',             '6',  '数据库版本，由系统自动维护');
 
 -- The company record; while its name holds "Vorla" an administrator is asked to fill it in.
 INSERT INTO xt_userinfo (userinfoid, username, linkman, phone, fax, zip, adr, remark) VALUES

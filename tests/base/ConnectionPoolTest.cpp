@@ -89,8 +89,10 @@ TEST(ConnectionPool, MissingFileStillGetsItsDefinitionAndFailsOnlyOnConnect)
 
     EXPECT_EQ(manager.ConnectionDefNames().size(), 3);
     EXPECT_TRUE(manager.Active());
-    EXPECT_EQ(ScalarOn(DbPoolName, "select cfgvalues as v from xt_accountset where cfgkey='dbver'"), "5");
-    EXPECT_EQ(ScalarOn(UpdateCfgPoolName, "select count(*) as v from detaildb"), "0");
+    EXPECT_EQ(ScalarOn(DbPoolName, "select cfgvalues as v from xt_accountset where cfgkey='dbver'"),
+              QString::number(ProgramDbVersion));
+    EXPECT_EQ(ScalarOn(UpdateCfgPoolName, "select max(versionno) as v from detaildb"),
+              QString::number(ProgramDbVersion));
 
     db::Connection connection;
     connection.SetConnectionDefName(GridCfgPoolName);

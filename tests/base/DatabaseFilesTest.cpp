@@ -285,7 +285,8 @@ TEST_F(ShippedDatabase, SettingsRowsLoadWithoutStoppingTheLoaderAndVersionIsCurr
               QString::number(ProgramDbVersion));
 
     Database update = Open(folder.databasePath(DatabaseFile::UpdateCfg));
-    EXPECT_EQ(Value(update.get(), "select count(*) from detaildb where flag=true and versionno=5"), "0");
+    // The update file brings older files exactly up to the version a new file ships with.
+    EXPECT_EQ(Value(update.get(), "select max(versionno) from detaildb"), QString::number(ProgramDbVersion));
 }
 
 TEST_F(ShippedDatabase, NumberingRulesCompanyRecordAndCountersShip)

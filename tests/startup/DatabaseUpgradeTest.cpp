@@ -1,3 +1,4 @@
+#include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 
 #include "TestProgramFolder.h"
@@ -108,28 +109,36 @@ class DatabaseUpgradeTest : public testing::Test
     std::unique_ptr<TClt_DM1> module;
 };
 
+// The mechanism's tests place their versions around the program's: P is the program's version.
+constexpr int P = ProgramDbVersion;
+
+QString Version(int version)
+{
+    return QString::number(version);
+}
+
 TEST_F(DatabaseUpgradeTest, RunsBothPassesVersionByVersionInRecidOrderAndStoresTheVersion)
 {
-    SetStoredVersion(QStringLiteral("'3'"));
+    SetStoredVersion(QStringLiteral("'%1'").arg(P - 2));
     AddScripts({
-        {1, "create table upgrade_trace(seq integer primary key autoincrement, step text)", true, 4},
-        {5, "insert into upgrade_trace(step) values('v4 first b')", true, 4},
-        {3, "insert into upgrade_trace(step) values('v4 first a')", true, 4},
-        {2, "insert into upgrade_trace(step) values('v5 first')", true, 5},
-        {4, "insert into upgrade_trace(step) values('v4 second')", false, 4},
-        {6, "insert into upgrade_trace(step) values('v5 second')", false, 5},
-        {7, "", false, 5},
-        {8, nullptr, false, 5},
-        {9, "insert into upgrade_trace(step) values('v3 already done')", true, 3},
-        {10, "insert into upgrade_trace(step) values('v6 not yet')", true, 6},
+        {1, "create table upgrade_trace(seq integer primary key autoincrement, step text)", true, P - 1},
+        {5, "insert into upgrade_trace(step) values('older first b')", true, P - 1},
+        {3, "insert into upgrade_trace(step) values('older first a')", true, P - 1},
+        {2, "insert into upgrade_trace(step) values('newest first')", true, P},
+        {4, "insert into upgrade_trace(step) values('older second')", false, P - 1},
+        {6, "insert into upgrade_trace(step) values('newest second')", false, P},
+        {7, "", false, P},
+        {8, nullptr, false, P},
+        {9, "insert into upgrade_trace(step) values('already done')", true, P - 2},
+        {10, "insert into upgrade_trace(step) values('not yet')", true, P + 1},
     });
 
     RunDatabaseUpgrade();
 
-    EXPECT_EQ(Trace(), (QStringList{QStringLiteral("v4 first a"), QStringLiteral("v4 first b"),
-                                    QStringLiteral("v5 first"), QStringLiteral("v4 second"),
-                                    QStringLiteral("v5 second")}));
-    EXPECT_EQ(StoredVersion(), QStringLiteral("5"));
+    EXPECT_EQ(Trace(), (QStringList{QStringLiteral("older first a"), QStringLiteral("older first b"),
+                                    QStringLiteral("newest first"), QStringLiteral("older second"),
+                                    QStringLiteral("newest second")}));
+    EXPECT_EQ(StoredVersion(), Version(P));
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 
     RunDatabaseUpgrade(); // nothing pending any more
@@ -138,9 +147,10 @@ TEST_F(DatabaseUpgradeTest, RunsBothPassesVersionByVersionInRecidOrderAndStoresT
 
 TEST_F(DatabaseUpgradeTest, VersionWithoutScriptsIsStillStored)
 {
-    SetStoredVersion(QStringLiteral("'4'"));
+    Exec(UpdateCfgPoolName, QStringLiteral("delete from detaildb"));
+    SetStoredVersion(QStringLiteral("'%1'").arg(P - 1));
     RunDatabaseUpgrade();
-    EXPECT_EQ(StoredVersion(), QStringLiteral("5"));
+    EXPECT_EQ(StoredVersion(), Version(P));
 }
 
 struct FailureCase {
@@ -160,15 +170,15 @@ class UpgradeFailureTest : public DatabaseUpgradeTest, public testing::WithParam
 
 TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
 {
-    SetStoredVersion(QStringLiteral("'3'"));
-    AddScripts({{1, "create table upgrade_new(id integer)", true, 4},
-                {2, "alter table xt_accountset add column upgrade_col text", false, 4},
+    SetStoredVersion(QStringLiteral("'%1'").arg(P - 2));
+    AddScripts({{1, "create table upgrade_new(id integer)", true, P - 1},
+                {2, "alter table xt_accountset add column upgrade_col text", false, P - 1},
                 GetParam().failing,
-                {90, "create table upgrade_late(id integer)", true, 5}});
+                {90, "create table upgrade_late(id integer)", true, P}});
 
     RunDatabaseUpgrade();
 
-    EXPECT_EQ(StoredVersion(), QStringLiteral("3"));
+    EXPECT_EQ(StoredVersion(), Version(P - 2));
     EXPECT_FALSE(TableExists("upgrade_new"));
     EXPECT_FALSE(TableExists("upgrade_late"));
     const QStringList log = testsupport::ErrorLogLines(folder.path());
@@ -180,17 +190,17 @@ TEST_P(UpgradeFailureTest, FailureLeavesTheDatabaseAsItWasAndLogsTheRow)
     Exec(UpdateCfgPoolName, QStringLiteral("update detaildb set content='select 1' where recid=%1")
                                 .arg(GetParam().failing.recid));
     RunDatabaseUpgrade();
-    EXPECT_EQ(StoredVersion(), QStringLiteral("5"));
+    EXPECT_EQ(StoredVersion(), Version(P));
     EXPECT_TRUE(TableExists("upgrade_new"));
     EXPECT_TRUE(TableExists("upgrade_late"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpgradeFailureTest,
                          testing::Values(FailureCase{"first_pass",
-                                                     {42, "insert into no_such_table values(1)", true, 4},
+                                                     {42, "insert into no_such_table values(1)", true, P - 1},
                                                      "[U_10000] [0_42_-1]"},
                                          FailureCase{"second_pass",
-                                                     {43, "insert into no_such_table values(1)", false, 5},
+                                                     {43, "insert into no_such_table values(1)", false, P},
                                                      "[U_10001] [0_43_-1]"}),
                          [](const testing::TestParamInfo<FailureCase> &info) {
                              return std::string(info.param.name);
@@ -198,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpgradeFailureTest,
 
 struct StoredCase {
     const char *name;
-    const char *storedSql; // the value as SQL
-    const char *storedAfter;
+    QString storedSql; // the value as SQL
+    QString storedAfter;
     bool logged;
 };
 
@@ -214,13 +224,13 @@ class StoredVersionTest : public DatabaseUpgradeTest, public testing::WithParamI
 
 TEST_P(StoredVersionTest, NothingRunsUnlessTheStoredVersionIsAnOlderWholeNumber)
 {
-    SetStoredVersion(QString::fromUtf8(GetParam().storedSql));
-    AddScripts({{1, "create table upgrade_new(id integer)", true, 5}});
+    SetStoredVersion(GetParam().storedSql);
+    AddScripts({{1, "create table upgrade_new(id integer)", true, P}});
 
     RunDatabaseUpgrade();
 
     EXPECT_FALSE(TableExists("upgrade_new"));
-    EXPECT_EQ(StoredVersion(), QString::fromUtf8(GetParam().storedAfter));
+    EXPECT_EQ(StoredVersion(), GetParam().storedAfter);
     const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), GetParam().logged ? 1 : 0);
     if (GetParam().logged) {
@@ -228,23 +238,108 @@ TEST_P(StoredVersionTest, NothingRunsUnlessTheStoredVersionIsAnOlderWholeNumber)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoredVersionTest,
-                         testing::Values(StoredCase{"current", "'5'", "5", false},
-                                         StoredCase{"newer_is_not_downgraded", "'7'", "7", true},
-                                         StoredCase{"empty", "''", "", true},
-                                         StoredCase{"null", "NULL", "", true},
-                                         StoredCase{"not_a_number", "'4a'", "4a", true}),
-                         [](const testing::TestParamInfo<StoredCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredVersionTest,
+    testing::Values(StoredCase{"current", QStringLiteral("'%1'").arg(P), Version(P), false},
+                    StoredCase{"newer_is_not_downgraded", QStringLiteral("'%1'").arg(P + 2), Version(P + 2),
+                               true},
+                    StoredCase{"empty", "''", "", true}, StoredCase{"null", "NULL", "", true},
+                    StoredCase{"not_a_number", "'4a'", "4a", true}),
+    [](const testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseUpgradeTest, NoVersionRowRunsNothing)
 {
     Exec(DbPoolName, QStringLiteral("delete from xt_accountset where cfgkey='dbver'"));
-    AddScripts({{1, "create table upgrade_new(id integer)", true, 5}});
+    AddScripts({{1, "create table upgrade_new(id integer)", true, P}});
     RunDatabaseUpgrade();
     EXPECT_FALSE(TableExists("upgrade_new"));
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
+}
+
+// ---- The shipped version-6 step on a file of an older release -----------------------------------------
+
+// The schema objects that a file gains at version 6.
+const QStringList version6Objects = {
+    QStringLiteral("aa_goods_useflag"), QStringLiteral("aa_goods_useflag_type"),
+    QStringLiteral("aa_goods_updateday"), QStringLiteral("aa_goodstype_levelcode_nocase")};
+
+class ShippedUpgradeTest : public DatabaseUpgradeTest
+{
+  protected:
+    // The main file as the previous release left it: stored version 5, without the version-6 objects,
+    // with categories and products in it.
+    void MakeOlderFile()
+    {
+        newSchema = Schema();
+        for (const QString &name : version6Objects)
+            Exec(DbPoolName, QStringLiteral("drop index %1").arg(name));
+        SetStoredVersion(QStringLiteral("'5'"));
+        Exec(DbPoolName,
+             QStringLiteral("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
+                            "values(1,'饮料',-1,'01','0001'),(2,'茶饮',1,'0101','00010001')"));
+        Exec(DbPoolName,
+             QStringLiteral(
+                 "insert into aa_goods(goodsid,tablecode,name,namecode,goodstypeid,useflag,updatetime) "
+                 "values(1,'CP1','绿茶','lc',2,0,'2026-12-01 08:00:00'),"
+                 "(2,'CP2','矿泉水 500ml','kqs500ml',1,1,'2026-12-02 09:30:00'),"
+                 "(3,'CP3','50%果汁_A','50%gz_a',null,0,null)"));
+        rowsBefore = Rows();
+    }
+
+    // Every schema object of the main file as "type name sql" (the text as a new file states it).
+    QStringList Schema()
+    {
+        db::Connection connection(DbPoolName);
+        db::Query query(connection);
+        query.SetSql(QStringLiteral("select type,name,sql from sqlite_master order by type,name"));
+        query.Open();
+        QStringList objects;
+        for (query.Data().First(); !query.Data().Eof(); query.Data().Next())
+            objects << query.AsString(u"type") + QLatin1Char(' ') + query.AsString(u"name") +
+                           QLatin1Char(' ') +
+                           query.AsString(u"sql")
+                               .replace(QStringLiteral(" IF NOT EXISTS"), QString())
+                               .simplified();
+        return objects;
+    }
+
+    QStringList Rows()
+    {
+        return testsupport::RowTexts(QStringLiteral("select * from aa_goods order by goodsid")) +
+               testsupport::RowTexts(QStringLiteral("select * from aa_goodstype order by goodstypeid"));
+    }
+
+    QStringList newSchema;
+    QStringList rowsBefore;
+};
+
+TEST_F(ShippedUpgradeTest, OlderFileGainsTheNewSchemaAndKeepsEveryRow)
+{
+    MakeOlderFile();
+    ASSERT_NE(Schema(), newSchema);
+
+    RunDatabaseUpgrade();
+
+    EXPECT_EQ(StoredVersion(), Version(P));
+    EXPECT_EQ(Schema(), newSchema); // exactly what a new file ships with
+    EXPECT_EQ(Rows(), rowsBefore);
+    EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
+}
+
+TEST_F(ShippedUpgradeTest, FailureLeavesTheOlderFileAtItsVersionWithoutTheNewObjects)
+{
+    MakeOlderFile();
+    const QStringList olderSchema = Schema();
+    AddScripts({{699, "insert into no_such_table values(1)", false, 6}});
+
+    RunDatabaseUpgrade();
+
+    EXPECT_EQ(StoredVersion(), QStringLiteral("5"));
+    EXPECT_EQ(Schema(), olderSchema);
+    EXPECT_EQ(Rows(), rowsBefore);
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("[U_10001] [0_699_-1]"))) << log[0].toStdString();
 }
 
 } // namespace
