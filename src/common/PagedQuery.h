@@ -21,10 +21,14 @@ struct PagedQueryResult {
 // Runs "select <fields> from <table> where <condition, or 1=1> order by <order>" on a connection of its
 // own (DbPoolName) and copies the columns and rows into `target` (closed first, index field names
 // cleared). One page: "select count(1) ..." first, then at most PageSize rows (at least 1) from row
-// (page - 1) * PageSize + 1 of the ordered result. keyColumn is not used. The counts come back in the
-// result and are also left in LastQueryRecordCount / LastQueryPageCount. A failed statement is written
-// to the error log under logcode::Query with the select (text values blanked) and leaves `target` closed.
-// Operator text inside the condition must already be quoted with QuoteSqlText.
+// (page - 1) * PageSize + 1 of the ordered result. When the order is the key column alone (keyColumn,
+// unique) a page in the second half is read from the other end of the order and turned round, so the
+// last page costs what the first does. countStatement, when given, replaces the count: a statement
+// whose one value is the number of rows the condition selects, found a cheaper way. The counts come
+// back in the result and are also left in LastQueryRecordCount / LastQueryPageCount. A failed statement
+// is written to the error log under logcode::Query with the select (text values blanked) and leaves
+// `target` closed. Operator text inside the condition must already be quoted with QuoteSqlText.
 PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QString &table,
                                       const QString &fields, const QString &order, const QString &keyColumn,
-                                      int page, const QString &condition);
+                                      int page, const QString &condition,
+                                      const QString &countStatement = QString());

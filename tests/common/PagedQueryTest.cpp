@@ -62,6 +62,60 @@ TEST(PagedQuery, PagesOfTheOrderedRows)
     EXPECT_EQ(Keys(rows), std::vector<int>{2});
 }
 
+// Every value of every row, in order.
+std::vector<std::vector<QVariant>> Values(const db::MemTable &table)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (int row = 0; row < table.RecordCount(); ++row) {
+        rows.emplace_back();
+        for (int column = 0; column < table.FieldCount(); ++column)
+            rows.back().push_back(table.Value(row, column));
+    }
+    return rows;
+}
+
+TEST(PagedQuery, PagesReadFromTheEndOfTheKeyOrderAreThePagesReadFromTheStart)
+{
+    ListFixture fixture;
+    fixture.AddCustomers(61);
+    db::MemTable fromEnd;
+    db::MemTable fromStart;
+    for (int size : {30, 7, 61, 1}) {
+        PageSize = size;
+        for (const char *order : {"companyid asc", "companyid desc", "COMPANYID"}) {
+            for (const QString &condition : {QString(), QStringLiteral("companyid<=60")}) {
+                const int rows = condition.isEmpty() ? 61 : 60;
+                for (int page = 1; page <= (rows + size - 1) / size; ++page) {
+                    const PagedQueryResult byKey = PagedQueryToMemTable(
+                        fromEnd, PagedQueryOnePage, CompanyJoinFrom, CompanyJoinFields, QLatin1String(order),
+                        QStringLiteral("companyid"), page, condition);
+                    PagedQueryToMemTable(fromStart, PagedQueryOnePage, CompanyJoinFrom, CompanyJoinFields,
+                                         QLatin1String(order), QString(), page, condition);
+                    ASSERT_TRUE(byKey.ok);
+                    EXPECT_EQ(byKey.page, page);
+                    EXPECT_EQ(fromEnd.Structure().size(), fromStart.Structure().size());
+                    EXPECT_EQ(Values(fromEnd), Values(fromStart))
+                        << order << " " << condition.toStdString() << " size " << size << " page " << page;
+                }
+            }
+        }
+    }
+}
+
+TEST(PagedQuery, AGivenCountStatementReplacesTheCount)
+{
+    ListFixture fixture;
+    fixture.AddCustomers(5);
+    db::MemTable rows;
+    const PagedQueryResult result =
+        PagedQueryToMemTable(rows, PagedQueryOnePage, QStringLiteral("aa_company"), QStringLiteral("*"),
+                             QStringLiteral("companyid asc"), QStringLiteral("companyid"), 1, QString(),
+                             QStringLiteral("select 45"));
+    EXPECT_EQ(result.recordCount, 45);
+    EXPECT_EQ(result.pageCount, 2);
+    EXPECT_EQ(rows.RecordCount(), 5);
+}
+
 TEST(PagedQuery, AllRowsAndNoRows)
 {
     ListFixture fixture;
