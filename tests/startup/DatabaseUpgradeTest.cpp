@@ -286,20 +286,13 @@ class ShippedUpgradeTest : public DatabaseUpgradeTest
         rowsBefore = Rows();
     }
 
-    // Every schema object of the main file as "type name sql" (the text as a new file states it).
+    // Every schema object of the main file as "type|name|sql" (the text as a new file states it).
     QStringList Schema()
     {
-        db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(QStringLiteral("select type,name,sql from sqlite_master order by type,name"));
-        query.Open();
-        QStringList objects;
-        for (query.Data().First(); !query.Data().Eof(); query.Data().Next())
-            objects << query.AsString(u"type") + QLatin1Char(' ') + query.AsString(u"name") +
-                           QLatin1Char(' ') +
-                           query.AsString(u"sql")
-                               .replace(QStringLiteral(" IF NOT EXISTS"), QString())
-                               .simplified();
+        QStringList objects = testsupport::RowTexts(
+            QStringLiteral("select type,name,sql from sqlite_master order by type,name"));
+        for (QString &object : objects)
+            object = object.remove(QStringLiteral(" IF NOT EXISTS")).simplified();
         return objects;
     }
 
