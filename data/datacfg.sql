@@ -74,6 +74,33 @@ CREATE INDEX aa_goods_useflag ON aa_goods (useflag);
 CREATE INDEX aa_goods_useflag_type ON aa_goods (useflag, goodstypeid);
 CREATE INDEX aa_goods_updateday ON aa_goods (substr(updatetime, 1, 10));
 
+-- The product list's counts by use flag and category, kept by triggers, so that a list without text
+-- or date conditions counts its products over a few thousand rows instead of the whole table.
+CREATE TABLE aa_goods_count (
+    useflag     BOOLEAN,
+    goodstypeid INTEGER,
+    goodscount  INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX aa_goods_count_key ON aa_goods_count (useflag, goodstypeid);
+CREATE TRIGGER aa_goods_count_insert AFTER INSERT ON aa_goods BEGIN
+    INSERT INTO aa_goods_count (useflag, goodstypeid) SELECT new.useflag, new.goodstypeid WHERE NOT EXISTS
+        (SELECT 1 FROM aa_goods_count WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid);
+    UPDATE aa_goods_count SET goodscount = goodscount + 1
+        WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid;
+END;
+CREATE TRIGGER aa_goods_count_delete AFTER DELETE ON aa_goods BEGIN
+    UPDATE aa_goods_count SET goodscount = goodscount - 1
+        WHERE useflag IS old.useflag AND goodstypeid IS old.goodstypeid;
+END;
+CREATE TRIGGER aa_goods_count_update AFTER UPDATE OF useflag, goodstypeid ON aa_goods BEGIN
+    UPDATE aa_goods_count SET goodscount = goodscount - 1
+        WHERE useflag IS old.useflag AND goodstypeid IS old.goodstypeid;
+    INSERT INTO aa_goods_count (useflag, goodstypeid) SELECT new.useflag, new.goodstypeid WHERE NOT EXISTS
+        (SELECT 1 FROM aa_goods_count WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid);
+    UPDATE aa_goods_count SET goodscount = goodscount + 1
+        WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid;
+END;
+
 CREATE TABLE aa_goodstype (
     goodstypeid INTEGER PRIMARY KEY,
     name        VARCHAR(50)  COLLATE NOCASE,

@@ -15,12 +15,44 @@ CREATE TABLE detaildb (
 CREATE INDEX detaildb_version ON detaildb (versionno, flag, recid);
 
 -- Version 6: the indexes of the product list's conditions (products in use in key order, their
--- categories, the update day, category subtrees by level code prefix).
+-- categories, the update day, category subtrees by level code prefix), and its counts by use flag and
+-- category, kept by triggers and filled from the rows already there.
 INSERT INTO detaildb (recid, content, flag, versionno) VALUES
     (601, 'CREATE INDEX IF NOT EXISTS aa_goods_useflag ON aa_goods (useflag)', 1, 6),
     (602, 'CREATE INDEX IF NOT EXISTS aa_goods_useflag_type ON aa_goods (useflag, goodstypeid)', 1, 6),
     (603, 'CREATE INDEX IF NOT EXISTS aa_goods_updateday ON aa_goods (substr(updatetime, 1, 10))', 1, 6),
     (604, 'CREATE INDEX IF NOT EXISTS aa_goodstype_levelcode_nocase ON aa_goodstype (levelcode COLLATE NOCASE)',
-     1, 6);
+     1, 6),
+    (605, 'CREATE TABLE IF NOT EXISTS aa_goods_count (
+    useflag     BOOLEAN,
+    goodstypeid INTEGER,
+    goodscount  INTEGER NOT NULL DEFAULT 0
+)',
+     1, 6),
+    (606, 'CREATE INDEX IF NOT EXISTS aa_goods_count_key ON aa_goods_count (useflag, goodstypeid)', 1, 6),
+    (607, 'CREATE TRIGGER IF NOT EXISTS aa_goods_count_insert AFTER INSERT ON aa_goods BEGIN
+    INSERT INTO aa_goods_count (useflag, goodstypeid) SELECT new.useflag, new.goodstypeid WHERE NOT EXISTS
+        (SELECT 1 FROM aa_goods_count WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid);
+    UPDATE aa_goods_count SET goodscount = goodscount + 1
+        WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid;
+END',
+     1, 6),
+    (608, 'CREATE TRIGGER IF NOT EXISTS aa_goods_count_delete AFTER DELETE ON aa_goods BEGIN
+    UPDATE aa_goods_count SET goodscount = goodscount - 1
+        WHERE useflag IS old.useflag AND goodstypeid IS old.goodstypeid;
+END',
+     1, 6),
+    (609, 'CREATE TRIGGER IF NOT EXISTS aa_goods_count_update AFTER UPDATE OF useflag, goodstypeid ON aa_goods BEGIN
+    UPDATE aa_goods_count SET goodscount = goodscount - 1
+        WHERE useflag IS old.useflag AND goodstypeid IS old.goodstypeid;
+    INSERT INTO aa_goods_count (useflag, goodstypeid) SELECT new.useflag, new.goodstypeid WHERE NOT EXISTS
+        (SELECT 1 FROM aa_goods_count WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid);
+    UPDATE aa_goods_count SET goodscount = goodscount + 1
+        WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid;
+END',
+     1, 6),
+    (610, 'DELETE FROM aa_goods_count', 1, 6),
+    (611, 'INSERT INTO aa_goods_count (useflag, goodstypeid, goodscount)
+    SELECT useflag, goodstypeid, count(*) FROM aa_goods GROUP BY useflag, goodstypeid', 1, 6);
 
 COMMIT;

@@ -149,12 +149,16 @@ void TListForm::StartLoad(int action)
             ListBusyScope busy(form, WaitLoadingText, 0);
             try {
                 QString condition;
-                if (!QueueSync(form, [&condition](TListForm *list) { condition = list->ListCondition(); }))
+                QString countStatement;
+                if (!QueueSync(form, [&](TListForm *list) {
+                        condition = list->ListCondition();
+                        countStatement = list->ListCountStatement(condition);
+                    }))
                     return;
                 db::MemTable rows;
-                const PagedQueryResult result =
-                    PagedQueryToMemTable(rows, request.paging.QueryMode, request.from, request.fields,
-                                         request.order, request.key, request.paging.CurrentPage, condition);
+                const PagedQueryResult result = PagedQueryToMemTable(
+                    rows, request.paging.QueryMode, request.from, request.fields, request.order, request.key,
+                    request.paging.CurrentPage, condition, countStatement);
                 QueueSync(form, [&](TListForm *list) {
                     list->cxGDBTV_M->SwapTable(rows);
                     list->Paging.PageCount = result.pageCount;

@@ -86,6 +86,13 @@ class TListForm : public QWidget
     // The condition of the next load, without "where" (empty: every row); built on the UI thread.
     // Operator text in it must go through QuoteSqlText.
     virtual QString ListCondition() { return QString(); }
+    // A statement that counts the rows of `condition` (just built by ListCondition) more cheaply than a
+    // count over the from-text; empty for that count.
+    virtual QString ListCountStatement(const QString &condition)
+    {
+        Q_UNUSED(condition);
+        return QString();
+    }
 
     QWidget *TopPanel() const { return topPanel_; }
     QWidget *SidePanel() const { return sidePanel_; }

@@ -45,6 +45,14 @@ QString FuzzyGroup(const QString &p)
     return group + QLatin1Char(')');
 }
 
+bool HasTextCondition(const GoodsConditionInput &input)
+{
+    for (int c = 0; c < GoodsTextConditionCount; ++c)
+        if (input.ticked[c] && !input.texts[c].isEmpty())
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString BuildGoodsCondition(const GoodsConditionInput &input)
@@ -76,4 +84,14 @@ QString BuildGoodsCondition(const GoodsConditionInput &input)
                  QuoteSqlLike(input.levelCode) + QStringLiteral("%'") + QLatin1String(SqlLikeEscape) +
                  QLatin1Char(')');
     return where;
+}
+
+QString GoodsCountStatement(const GoodsConditionInput &input, const QString &where)
+{
+    // Without dates or texts the condition names only a.useflag and a.goodstypeid, which the counts
+    // table holds under the same alias.
+    if (input.dateTicked || HasTextCondition(input))
+        return QString();
+    return QStringLiteral("select coalesce(sum(a.goodscount),0) as iCnt from aa_goods_count a where ") +
+           where;
 }

@@ -43,5 +43,9 @@ struct GoodsConditionInput {
 // the selected one's).
 QString BuildGoodsCondition(const GoodsConditionInput &input);
 
+// The statement that counts the products of `where` (built from `input`) from the counts by use flag
+// and category, when the input has no dates or texts; empty otherwise (the list then counts the rows).
+QString GoodsCountStatement(const GoodsConditionInput &input, const QString &where);
+
 // The calendar day of a product's update time as 'yyyy-mm-dd' text; the schema indexes this expression.
 inline constexpr char GoodsUpdateDayExpression[] = "substr(a.updatetime,1,10)";

@@ -432,6 +432,11 @@ QString TFrm_AA_GoodsList::BuildGoodsCondition()
     return ::BuildGoodsCondition(ConditionInput());
 }
 
+QString TFrm_AA_GoodsList::ListCountStatement(const QString &condition)
+{
+    return GoodsCountStatement(ConditionInput(), condition);
+}
+
 void TFrm_AA_GoodsList::TreeView1Click()
 {
     if (TreeView1->currentItem() != nullptr)

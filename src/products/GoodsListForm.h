@@ -87,6 +87,7 @@ class TFrm_AA_GoodsList : public TListForm
     QString ListFields() const override;
     QString ListKey() const override { return QStringLiteral("goodsid"); }
     QString ListCondition() override { return BuildGoodsCondition(); }
+    QString ListCountStatement(const QString &condition) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

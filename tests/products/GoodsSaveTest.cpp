@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 #include "products/GoodsBatchUpdate.h"
+#include "products/GoodsCondition.h"
 #include "products/GoodsSaveSql.h"
 #include "records/RecordQuery.h"
 
@@ -160,4 +161,44 @@ TEST_F(GoodsSaveTest, BatchUpdateGoesOnAfterAFailure)
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_color"), QStringLiteral("name='蓝色'")), 1);
     EXPECT_EQ(
         testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("opcontent='【修改】产品资料'")), 2);
+}
+
+// The counts table the list counts from agrees with a count of the rows, whatever the rows went through:
+// inserts, a change of category and use flag, a delete, a category and products without one.
+TEST_F(GoodsSaveTest, CountsFromTheCountsTableEqualCountsOfTheRows)
+{
+    ProductFixture::AddCategories();
+    ProductFixture::AddProducts(40);
+    testsupport::ExecSql(
+        QStringLiteral("update aa_goods set goodstypeid=3,useflag=1 where goodsid in (1,2,3)"));
+    testsupport::ExecSql(QStringLiteral("update aa_goods set goodstypeid=null where goodsid in (4,7)"));
+    testsupport::ExecSql(QStringLiteral("delete from aa_goods where goodsid in (10,11)"));
+
+    struct Case {
+        int useFlag;
+        QString levelCode;
+    };
+    for (const Case &c : {Case{-1, {}}, Case{0, {}}, Case{1, {}}, Case{0, QStringLiteral("0001")},
+                          Case{1, QStringLiteral("0002")}, Case{-1, QStringLiteral("00010001")},
+                          Case{0, QStringLiteral("0009")}}) {
+        GoodsConditionInput input;
+        input.useFlag = c.useFlag;
+        input.levelCode = c.levelCode;
+        const QString where = BuildGoodsCondition(input);
+        const QString counted = GoodsCountStatement(input, where);
+        ASSERT_FALSE(counted.isEmpty());
+        EXPECT_EQ(testsupport::ScalarText(counted),
+                  testsupport::ScalarText(QStringLiteral("select count(1) from ") + GoodsJoinFrom +
+                                          QStringLiteral(" where ") + where))
+            << c.useFlag << " " << c.levelCode.toStdString();
+    }
+
+    // Dates and texts are counted over the rows.
+    GoodsConditionInput dated;
+    dated.dateTicked = true;
+    EXPECT_TRUE(GoodsCountStatement(dated, BuildGoodsCondition(dated)).isEmpty());
+    GoodsConditionInput named;
+    named.ticked[CondName] = true;
+    named.texts[CondName] = QStringLiteral("产品1");
+    EXPECT_TRUE(GoodsCountStatement(named, BuildGoodsCondition(named)).isEmpty());
 }

@@ -258,10 +258,12 @@ TEST_F(DatabaseUpgradeTest, NoVersionRowRunsNothing)
 
 // ---- The shipped version-6 step on a file of an older release -----------------------------------------
 
-// The schema objects that a file gains at version 6.
+// The schema objects that a file gains at version 6, as "<kind> <name>".
 const QStringList version6Objects = {
-    QStringLiteral("aa_goods_useflag"), QStringLiteral("aa_goods_useflag_type"),
-    QStringLiteral("aa_goods_updateday"), QStringLiteral("aa_goodstype_levelcode_nocase")};
+    QStringLiteral("index aa_goods_useflag"),        QStringLiteral("index aa_goods_useflag_type"),
+    QStringLiteral("index aa_goods_updateday"),      QStringLiteral("index aa_goodstype_levelcode_nocase"),
+    QStringLiteral("trigger aa_goods_count_insert"), QStringLiteral("trigger aa_goods_count_delete"),
+    QStringLiteral("trigger aa_goods_count_update"), QStringLiteral("table aa_goods_count")};
 
 class ShippedUpgradeTest : public DatabaseUpgradeTest
 {
@@ -272,7 +274,7 @@ class ShippedUpgradeTest : public DatabaseUpgradeTest
     {
         newSchema = Schema();
         for (const QString &name : version6Objects)
-            Exec(DbPoolName, QStringLiteral("drop index %1").arg(name));
+            Exec(DbPoolName, QStringLiteral("drop ") + name);
         SetStoredVersion(QStringLiteral("'5'"));
         Exec(DbPoolName,
              QStringLiteral("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
@@ -316,6 +318,12 @@ TEST_F(ShippedUpgradeTest, OlderFileGainsTheNewSchemaAndKeepsEveryRow)
     EXPECT_EQ(StoredVersion(), Version(P));
     EXPECT_EQ(Schema(), newSchema); // exactly what a new file ships with
     EXPECT_EQ(Rows(), rowsBefore);
+    // The counts were filled from the rows already there.
+    EXPECT_EQ(
+        testsupport::RowTexts(QStringLiteral("select useflag,goodstypeid,goodscount from aa_goods_count "
+                                             "order by useflag,goodstypeid")),
+        testsupport::RowTexts(QStringLiteral("select useflag,goodstypeid,count(*) from aa_goods "
+                                             "group by useflag,goodstypeid order by useflag,goodstypeid")));
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 }
 
