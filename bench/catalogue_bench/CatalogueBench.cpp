@@ -1,7 +1,7 @@
 // Times the product list's loads over a large catalogue. The catalogue is written once in one
 // transaction through prepared statements; each load is then run through the list's paged query (count
-// and one page into a memory table) and, beside it, as the same two statements stepped directly with the
-// sqlite3 library.
+// and one page into a memory table) and, beside it, as the same count and the page read by offset, stepped
+// directly with the sqlite3 library (a last page costs the offset there, read from the end in the list).
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -27,17 +27,19 @@ namespace
 
 using namespace benchcatalogue;
 
-// The two statements of one paged load, stepped through every row directly.
-double DirectMs(sqlite3 *db, const QString &where, int page, int pageSize)
+// The two statements of one paged load, stepped through every row directly; the count is countSql when
+// given, as in the list.
+double DirectMs(sqlite3 *db, const QString &where, const QString &countSql, int page, int pageSize)
 {
     QElapsedTimer timer;
     timer.start();
     const QString from = QStringLiteral(" from ") + GoodsJoinFrom + QStringLiteral(" where ") + where;
-    for (const QString &sql : {QStringLiteral("select count(1) as iCnt") + from,
-                               QStringLiteral("select ") + GoodsJoinFields + from +
-                                   QStringLiteral(" order by goodsid asc limit %1 offset %2")
-                                       .arg(pageSize)
-                                       .arg((page - 1) * pageSize)}) {
+    for (const QString &sql :
+         {countSql.isEmpty() ? QStringLiteral("select count(1) as iCnt") + from : countSql,
+          QStringLiteral("select ") + GoodsJoinFields + from +
+              QStringLiteral(" order by goodsid asc limit %1 offset %2")
+                  .arg(pageSize)
+                  .arg((page - 1) * pageSize)}) {
         sqlite3_stmt *statement = nullptr;
         const QByteArray text = sql.toUtf8();
         Check(sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr), db, text.constData());
@@ -112,21 +114,22 @@ int main(int argc, char *argv[])
     std::printf("%-46s %10s %10s %8s\n", "load", "list ms", "sqlite3 ms", "rows");
     for (Load &load : loads) {
         const QString where = BuildGoodsCondition(load.input);
+        const QString countSql = GoodsCountStatement(load.input, where);
         int page = load.page;
         if (page == 0) {
             db::MemTable probe;
             page = std::max(1, PagedQueryToMemTable(probe, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
                                                     QStringLiteral("goodsid asc"), QStringLiteral("goodsid"),
-                                                    1, where)
+                                                    1, where, countSql)
                                    .pageCount);
         }
         db::MemTable rows;
         timer.restart();
-        const PagedQueryResult result =
-            PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
-                                 QStringLiteral("goodsid asc"), QStringLiteral("goodsid"), page, where);
+        const PagedQueryResult result = PagedQueryToMemTable(
+            rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid asc"),
+            QStringLiteral("goodsid"), page, where, countSql);
         const double listMs = timer.nsecsElapsed() / 1e6;
-        const double directMs = DirectMs(db, where, page, PageSize);
+        const double directMs = DirectMs(db, where, countSql, page, PageSize);
         std::printf("%-46s %10.1f %10.1f %8d%s\n", load.what, listMs, directMs, result.recordCount,
                     result.ok ? "" : "  (failed)");
     }
