@@ -147,7 +147,8 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     Box_LoginUser->Edit()->setReadOnly(true);
     Box_LoginUser->Edit()->setToolTip(QStringLiteral("请选择操作员"));
     Box_LoginUser->Edit()->setPlaceholderText(QStringLiteral("请选择操作员"));
-    Box_LoginUser->Edit()->installEventFilter(this);
+    operatorField_ = Box_LoginUser->Edit();
+    operatorField_->installEventFilter(this);
     MakeBold(Box_LoginUser->Edit(), 15);
     grid->addWidget(Box_LoginUser, 7, 2, 1, 4);
 
@@ -446,7 +447,7 @@ void TFrm_Clt_LoginUser::mousePressEvent(QMouseEvent *event)
 
 bool TFrm_Clt_LoginUser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Box_LoginUser->Edit()) {
+    if (watched != nullptr && watched == operatorField_) {
         // Down, whatever the modifiers, or a click on the read-only box opens the operator list.
         const bool down =
             event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down;

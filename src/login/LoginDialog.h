@@ -11,6 +11,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -97,6 +98,9 @@ class TFrm_Clt_LoginUser : public QDialog
     void CompleteLoginOnUi();
     bool Busy() const;
 
+    // The operator box's field, which this dialog filters; a pointer that clears itself, because the
+    // filter also sees events of widgets made before the box and destroyed after it.
+    QPointer<QObject> operatorField_;
     bool shown_ = false;
     bool loginCompleted_ = false;
     bool exitConfirmed_ = false;
