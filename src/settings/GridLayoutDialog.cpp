@@ -58,7 +58,11 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget *parent) : TSettingsDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::reject);
 }
 
-TFrm_Clt_GridCfg::~TFrm_Clt_GridCfg() = default;
+TFrm_Clt_GridCfg::~TFrm_Clt_GridCfg()
+{
+    // The grid's model watches FDM_Master1, which goes before the child widgets do.
+    cxGDBTV_M->SetTable(nullptr);
+}
 
 void TFrm_Clt_GridCfg::FirstShow()
 {

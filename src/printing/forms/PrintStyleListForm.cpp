@@ -118,6 +118,12 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_PR_PrintCfgList::BitBtn8Click);
 }
 
+TFrm_PR_PrintCfgList::~TFrm_PR_PrintCfgList()
+{
+    // The grid's model watches FDM_Master1, which goes before the child widgets do.
+    cxGDBTV_M->SetTable(nullptr);
+}
+
 void TFrm_PR_PrintCfgList::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

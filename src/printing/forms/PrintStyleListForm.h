@@ -22,6 +22,7 @@ class TFrm_PR_PrintCfgList : public QDialog
     Q_OBJECT
   public:
     explicit TFrm_PR_PrintCfgList(QWidget *owner);
+    ~TFrm_PR_PrintCfgList() override;
 
     int iStyleFlag = 0;
     QString sBaseWhere;
