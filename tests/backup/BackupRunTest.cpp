@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -220,8 +223,10 @@ void WriteZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>
     for (const auto &[name, content] : entries) {
         const bool link = content.startsWith("->");
         const QByteArray body = link ? content.mid(2) : content;
-        zip_source_t *source =
-            zip_source_buffer(archive, qstrdup(body.constData()), zip_uint64_t(body.size()), 1);
+        // libzip frees a buffer it owns with free().
+        void *copy = std::malloc(size_t(std::max<qsizetype>(body.size(), 1)));
+        std::memcpy(copy, body.constData(), size_t(body.size()));
+        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(body.size()), 1);
         const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0);
         if (link)

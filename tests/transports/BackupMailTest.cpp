@@ -172,8 +172,9 @@ TEST_F(MailPeerTest, ArchivesArriveByteForByteAsAttachments)
     StartPeer(true, true);
     const QString first = dir_.path() + QStringLiteral("/2026-10-30_手动备份.zip");
     const QString second = dir_.path() + QStringLiteral("/second.zip");
-    WriteRandomFile(first, 300001, 7);                               // not a whole number of Base64 lines
-    WriteBytes(second, QByteArray("PK\x03\x04 small\r\n.\r\n", 17)); // a lone dot line inside
+    WriteRandomFile(first, 300001, 7);                              // not a whole number of Base64 lines
+    static const char smallArchive[] = "PK\x03\x04 small\r\n.\r\n"; // a lone dot line inside
+    WriteBytes(second, QByteArray(smallArchive, sizeof smallArchive - 1));
     QStringList list{QString(), first,  QStringLiteral("10.1.zip"),
                      QString(), second, QStringLiteral("x/10.1.zip")};
     QString result;

@@ -628,6 +628,8 @@ TEST_F(DesignerTest, CompositePartsAreChosenAndTheHandleMovesTheWhole)
     ASSERT_TRUE(window->SetProperty(QStringLiteral("Text"), QStringLiteral("90000")));
     EXPECT_EQ(composite->Parts()[1]->View().GetText(), QStringLiteral("90000"));
     EXPECT_EQ(window->Scene()->SelectedObjects(), std::vector<ReportComponent *>{supplement});
+    item = window->Scene()->ItemOf(composite); // a property change lays the scene out afresh
+    ASSERT_NE(item, nullptr);
     const auto skyBlue = [&](const QRectF &area) {
         const QImage shot =
             window->View()->grab(QRect(ViewPoint(area.topLeft()), ViewPoint(area.bottomRight()))).toImage();
