@@ -75,8 +75,8 @@ std::optional<QString> MissingDatabaseFileMessage()
 
 void ApplyContextMenuSwitch(const StartupOptions &options)
 {
-    const int setting = os::IniFile(ConfigIniPath())
-                            .ReadInteger(OtherSection, QStringLiteral("createrightmenu"), 1);
+    const int setting =
+        os::IniFile(ConfigIniPath()).ReadInteger(OtherSection, QStringLiteral("createrightmenu"), 1);
     try {
         RegisterContextMenu(setting, options.contextMenuDataHome.isEmpty()
                                          ? os::ContextMenuFiles()
