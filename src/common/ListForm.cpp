@@ -230,6 +230,10 @@ void TListForm::showEvent(QShowEvent *event)
     // A list shown by code brings its tab forward (a tab the operator picks is in front already).
     ActivateOrCloseTab(true, windowTitle());
     QWidget::showEvent(event);
+    if (!firstShown_) {
+        firstShown_ = true;
+        FirstShow();
+    }
 }
 
 namespace

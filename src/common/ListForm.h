@@ -99,12 +99,15 @@ class TListForm : public QWidget
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Runs once, when the list shows for the first time: a list sets its controls and starts its loads.
+    virtual void FirstShow() {}
 
   private:
     void StartLoad(int action);
 
     QWidget *topPanel_;
     QWidget *sidePanel_;
+    bool firstShown_ = false;
 };
 
 // A list's busy step for the length of a worker's database work (SetListBusy): entered when made, left

@@ -253,12 +253,8 @@ QString TFrm_AA_CompanyList::ListCondition()
     return CustomerListCondition(SearchCondition, status, levelCode);
 }
 
-void TFrm_AA_CompanyList::showEvent(QShowEvent *event)
+void TFrm_AA_CompanyList::FirstShow()
 {
-    TListForm::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     ComboBox1->setCurrentIndex(0);
     SearchCondition = QStringLiteral("1=1");
     StartTreeLoad();

@@ -81,12 +81,10 @@ class TFrm_AA_CompanyList : public TListForm
     QString ListFields() const override;
     QString ListKey() const override { return QStringLiteral("companyid"); }
     QString ListCondition() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
   private:
     void ResetAndReload();
     bool CanChangeRows(const QString &rightCode);
     void StartBatchChange();
-
-    bool shown_ = false;
 };

@@ -107,12 +107,8 @@ QString TFrm_Clt_SysLog::ListCondition()
     return SystemLogCondition(SearchCondition, node != nullptr ? node->text(0) : QString());
 }
 
-void TFrm_Clt_SysLog::showEvent(QShowEvent *event)
+void TFrm_Clt_SysLog::FirstShow()
 {
-    TListForm::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     // Today's entries first; selecting the node from here loads once.
     TreeView1->setCurrentItem(TodayNode(TreeView1));
     SearchCondition = QStringLiteral("1=1");

@@ -48,8 +48,7 @@ class TFrm_Clt_SysLog : public TListForm
     QString ListKey() const override { return QStringLiteral("logid"); }
     QString ListOrder() const override { return QStringLiteral("logid desc"); }
     QString ListCondition() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
   private:
-    bool shown_ = false;
 };

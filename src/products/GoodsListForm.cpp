@@ -336,12 +336,8 @@ void TFrm_AA_GoodsList::BuildMenus()
             [this](const QPoint &at) { TreePopup->popup(TreeView1->viewport()->mapToGlobal(at)); });
 }
 
-void TFrm_AA_GoodsList::showEvent(QShowEvent *event)
+void TFrm_AA_GoodsList::FirstShow()
 {
-    TListForm::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     const QDate today = QDate::currentDate();
     DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
     DateTimePicker2->setDate(today);

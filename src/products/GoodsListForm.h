@@ -88,7 +88,7 @@ class TFrm_AA_GoodsList : public TListForm
     QString ListKey() const override { return QStringLiteral("goodsid"); }
     QString ListCondition() override { return BuildGoodsCondition(); }
     QString ListCountStatement(const QString &condition) override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -96,6 +96,5 @@ class TFrm_AA_GoodsList : public TListForm
     void BuildTop();
     void BuildMenus();
     void RunBatch(const GoodsBatchChoice &choice);
-    bool shown_ = false;
     int columnSetupMode_ = 0;
 };

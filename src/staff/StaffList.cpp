@@ -140,12 +140,8 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     connect(N8, &QAction::triggered, this, [this] { ExportRows(QStringLiteral("0100306")); });
 }
 
-void TFrm_Clt_StaffList::showEvent(QShowEvent *event)
+void TFrm_Clt_StaffList::FirstShow()
 {
-    TListForm::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
     ComboBox1->setCurrentIndex(0);
     SearchCondition = QStringLiteral("1=1");
     LoadDepartmentTree();

@@ -63,10 +63,9 @@ class TFrm_Clt_StaffList : public TListForm
     QString ListFields() const override { return QStringLiteral("a.*"); }
     QString ListKey() const override { return QStringLiteral("staffid"); }
     QString ListCondition() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
   private:
     void OpenEditor(int mode);
     void SetupGrid();
-    bool shown_ = false;
 };
