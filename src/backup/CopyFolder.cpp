@@ -51,14 +51,20 @@ void CopyFile(int sourceFolder, int targetFolder, const char *name, mode_t mode)
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got <= 0)
+        if (got == 0)
             break;
         ssize_t written = 0;
-        while (written < got) {
+        while (got > 0 && written < got) {
             const ssize_t step = ::write(out.get(), buffer + written, size_t(got - written));
             if (step <= 0)
-                return;
+                break;
             written += step;
+        }
+        if (got < 0 || written < got) {
+            // A file that could not be copied whole (disk full, read error) is skipped: no cut-off
+            // copy is left behind to be taken for the file.
+            ::unlinkat(targetFolder, name, 0);
+            return;
         }
     }
     struct stat info {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -77,3 +80,24 @@ TEST_F(CopyFolderTest, LinksAreNeverFollowed)
 }
 
 } // namespace
+
+// A file the copy cannot write whole (here the process's file size limit stands for a full disk) is
+// skipped, not left cut off; the other files are copied.
+TEST_F(CopyFolderTest, AFileThatCannotBeWrittenWholeIsNotLeftCutOff)
+{
+    Write("Print/big.lbt", QByteArray(300 * 1024, 'x'));
+    Write("Print/small.lbt", "s");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG
+    rlimit limited = saved;
+    limited.rlim_cur = 100 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    CopyFolder(Path("Print"), Path("T/Print"));
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(QFileInfo::exists(Path("T/Print/big.lbt")));
+    EXPECT_EQ(Content("T/Print/small.lbt"), "s");
+}
