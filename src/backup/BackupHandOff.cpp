@@ -3,6 +3,7 @@
 #include "base/Version.h"
 #include "startup/BackupConfig.h"
 #include "startup/DataModule.h"
+#include "transports/TransportCommon.h"
 #include "transports/datamodule/DataModuleSenders.h"
 
 #include <chrono>
@@ -10,8 +11,6 @@
 
 namespace
 {
-
-constexpr int BackupMode = 1;
 
 // The sender, once more after a failure; the text of its last call.
 QString CallWithRetry(const BackupSender &sender)
@@ -58,15 +57,15 @@ BackupSenders DataModuleBackupSenders(TClt_DM1 &dataModule)
 {
     TClt_DM1 *module = &dataModule;
     return {[module](QString &result) {
-                return transports::SendBackupMail(result, *module, BackupMode,
+                return transports::SendBackupMail(result, *module, transports::BackupMode,
                                                   transports::DataModuleObserver(*module));
             },
             [module](QString &result) {
-                return transports::UploadBackupNetdisk(result, *module, BackupMode,
+                return transports::UploadBackupNetdisk(result, *module, transports::BackupMode,
                                                        transports::DataModuleObserver(*module));
             },
             [module](QString &result) {
-                return transports::UploadBackupFtp(result, *module, BackupMode,
+                return transports::UploadBackupFtp(result, *module, transports::BackupMode,
                                                    transports::DataModuleObserver(*module));
             }};
 }

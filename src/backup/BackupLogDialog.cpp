@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
@@ -94,8 +95,7 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
                       {QStringLiteral("bakfile"), QStringLiteral("备份文件"), 300}});
     view->horizontalHeader()->setStretchLastSection(true);
     List->cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*List->cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*List->cxGrid1);
     ShowNoDataHint(view);
 
     AutoResfreshPop1 = MakeViewMenu(this, view);

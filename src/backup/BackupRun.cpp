@@ -1,5 +1,6 @@
 #include "backup/BackupRun.h"
 
+#include "backup/BackupSettingsFile.h"
 #include "backup/RetentionPurge.h"
 
 #include "base/ErrorLog.h"
@@ -88,7 +89,7 @@ QString ExitBackupFolder(const TBackupConfig &settings)
             folder += QLatin1Char('/');
         return folder;
     }
-    const QString fallback = AppPath + QStringLiteral("/自动备份数据/");
+    const QString fallback = DefaultBackupFolder();
     QDir().mkpath(fallback);
     return fallback;
 }

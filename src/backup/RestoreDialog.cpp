@@ -1,6 +1,7 @@
 #include "backup/RestoreDialog.h"
 
 #include "backup/BackupArchive.h"
+#include "backup/BackupSettingsFile.h"
 #include "backup/RestoreFiles.h"
 
 #include "base/Globals.h"
@@ -141,13 +142,12 @@ TFrm_Clt_RestoreFile::~TFrm_Clt_RestoreFile() = default;
 
 void TFrm_Clt_RestoreFile::ChooseFile()
 {
-    entries_.clear();
     ListView1->clear();
     QFileDialog dialog(this, QString(), QString(), QStringLiteral("备份文件 (*.zip *.ZIP *.bak *.BAK)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QString exitFolder = AppPath + QStringLiteral("/自动备份数据");
+    const QString exitFolder = DefaultBackupFolder();
     if (QFileInfo(exitFolder).isDir())
         dialog.setDirectory(exitFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -157,7 +157,6 @@ void TFrm_Clt_RestoreFile::ChooseFile()
 
 void TFrm_Clt_RestoreFile::CheckFile(const QString &backupFile)
 {
-    entries_.clear();
     ListView1->clear();
     working_ = true;
     const QPointer<TFrm_Clt_RestoreFile> dialog(this);
@@ -180,7 +179,6 @@ void TFrm_Clt_RestoreFile::CheckFile(const QString &backupFile)
 
 void TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries)
 {
-    entries_ = entries;
     ListView1->clear();
     for (const RestoreEntry &entry : entries) {
         auto *item = new QTreeWidgetItem(ListView1, {entry.name, entry.TypeText()});

@@ -62,6 +62,5 @@ class TFrm_Clt_RestoreFile : public QDialog
     void ColourRows();
     void Restart();
 
-    QList<RestoreEntry> entries_;
     bool working_ = false;
 };
