@@ -7,6 +7,7 @@
 #include "common/FailedRowsDialog.h"
 #include "common/RecordSaves.h"
 #include "common/RightCodes.h"
+#include "common/RightPrompts.h"
 #include "customers/CompanyEdit.h"
 #include "customers/CustomerSave.h"
 #include "dictionaries/FormParts.h"
@@ -21,6 +22,7 @@
 #include "settings/GridLayoutStore.h"
 #include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
@@ -210,8 +212,7 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     // The grid and its menu.
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("companyid"));
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
     ShowNoDataHint(cxGDBTV_M);
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_AA_CompanyList::SpBtEditClick);
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
@@ -311,10 +312,8 @@ void TFrm_AA_CompanyList::SpeedButton3Click()
 
 void TFrm_AA_CompanyList::SpBtAddClick()
 {
-    if (!HasRight(QStringLiteral("0100503"))) {
-        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0100503")));
+    if (!CheckRight(this, QStringLiteral("0100503")))
         return;
-    }
     TFrm_AA_CompanyEdit1 editor(this);
     editor.iEditFlag = 0;
     editor.pListView = cxGDBTV_M;
@@ -329,10 +328,8 @@ void TFrm_AA_CompanyList::SpBtAddClick()
 
 void TFrm_AA_CompanyList::SpBtEditClick()
 {
-    if (!HasRight(QStringLiteral("0100504"))) {
-        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0100504")));
+    if (!CheckRight(this, QStringLiteral("0100504")))
         return;
-    }
     if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
         return;
     TFrm_AA_CompanyEdit1 editor(this);
@@ -348,11 +345,7 @@ void TFrm_AA_CompanyList::SpBtDeleteClick()
 
 bool TFrm_AA_CompanyList::CanChangeRows(const QString &rightCode)
 {
-    if (!HasRight(rightCode)) {
-        ShowInfoMessage(this, RightRefusalText(rightCode));
-        return false;
-    }
-    return FDM_Master1.Active() && !FDM_Master1.IsEmpty();
+    return CheckRight(this, rightCode) && FDM_Master1.Active() && !FDM_Master1.IsEmpty();
 }
 
 void TFrm_AA_CompanyList::N2Click()
@@ -414,10 +407,8 @@ void TFrm_AA_CompanyList::StartBatchChange()
 
 void TFrm_AA_CompanyList::N1Click()
 {
-    if (!HasRight(QStringLiteral("0101403"))) {
-        ShowInfoMessage(this, RightRefusalText(QStringLiteral("0101403")));
+    if (!CheckRight(this, QStringLiteral("0101403")))
         return;
-    }
     TFrm_Clt_GridCfg dialog;
     dialog.GridName = CompanyGridName;
     dialog.exec();

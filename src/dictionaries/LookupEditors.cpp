@@ -18,11 +18,6 @@ void RegisterLookupEditor(const QString &table, const QString &rightCode, Lookup
     Editors().insert(table, {rightCode, std::move(factory)});
 }
 
-void UnregisterLookupEditor(const QString &table)
-{
-    Editors().remove(table);
-}
-
 const LookupEditor *FindLookupEditor(const QString &table)
 {
     const auto it = Editors().constFind(table);

@@ -23,7 +23,6 @@ using LookupEditorFactory =
 
 // `rightCode` is the add right the lookup checks before it opens the editor.
 void RegisterLookupEditor(const QString &table, const QString &rightCode, LookupEditorFactory factory);
-void UnregisterLookupEditor(const QString &table);
 
 struct LookupEditor {
     QString rightCode;

@@ -535,8 +535,6 @@ void TFrm_AA_InputData1::ShowImportProgress(int step, int recordCount)
         cancelButton_->setVisible(false);
         cancelButton_->setParent(this);
         progressBar1_->setParent(this);
-        progressBar1_->setVisible(false);
-        cancelButton_->setVisible(false);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
@@ -66,8 +67,7 @@ TFrm_Clt_OpLog::TFrm_Clt_OpLog(QWidget *parent) : QDialog(parent)
                            {QStringLiteral("opcontent"), QStringLiteral("事件"), 400}});
     cxGDBTV_M->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGDBTV_M->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
     ShowNoDataHint(cxGDBTV_M);
 
     auto *layout = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
 #include "uikit/TextButton.h"
@@ -81,8 +82,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
                            {QStringLiteral("billcode"), QStringLiteral("单据编号"), 150},
                            {QStringLiteral("opcontent"), QStringLiteral("事件"), 400}});
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
     ShowNoDataHint(cxGDBTV_M);
     AutoResfreshPop1 = new QMenu(this);
     AutoResfreshPop1->setObjectName(QStringLiteral("AutoResfreshPop1"));

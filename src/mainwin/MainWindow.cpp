@@ -72,11 +72,6 @@ void SetMainWindowServices(MainWindowServices services)
     Services() = std::move(services);
 }
 
-const MainWindowServices &MainWindowServicesInUse()
-{
-    return Services();
-}
-
 TFrm_Main *MainWindow()
 {
     return MainWindowPointer().data();

@@ -37,7 +37,6 @@ struct MainWindowServices {
     std::function<void()> loadBackupConfig;
 };
 void SetMainWindowServices(MainWindowServices services);
-const MainWindowServices &MainWindowServicesInUse();
 
 class TFrm_Main : public QMainWindow
 {

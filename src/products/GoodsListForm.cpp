@@ -22,6 +22,7 @@
 #include "settings/GridLayoutStore.h"
 #include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
@@ -83,8 +84,7 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget *parent) : TListForm(parent)
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("goodsid"));
     cxGDBTV_M->SetCheckBoxSelection(true);
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
     cxGDBTV_M->SetCustomDrawCell(
         [](const QString &field, const QVariant &value, QFont &font, QColor &colour) {
             const CellEmphasis emphasis =

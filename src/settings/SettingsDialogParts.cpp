@@ -2,6 +2,7 @@
 
 #include "platform/ui/Grid.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
 
@@ -30,8 +31,7 @@ ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, 
 
 void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &columns)
 {
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(grid, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(grid);
     ui::GridView *view = grid.View();
     view->SetIndicatorWidth(35);
     view->SetColumns(columns);

@@ -14,6 +14,7 @@
 #include "staff/StaffEdit.h"
 #include "staff/StaffRecords.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
@@ -124,8 +125,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("staffid"));
     cxGDBTV_M->SetCheckBoxSelection(true);
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
-    if (Clt_DM1 != nullptr)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
     N6 = AddRefreshCommand(this, AutoResfreshPop1);
     AutoResfreshPop1->addSeparator();

@@ -12,6 +12,7 @@
 #include "printing/forms/StyleRuns.h"
 #include "records/RecordQuery.h"
 #include "startup/DataModule.h"
+#include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
@@ -70,8 +71,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
          {QStringLiteral("defaultstyle"), QStringLiteral("默认"), 80, ui::GridEditorKind::CheckBox},
          {QStringLiteral("PrintFile"), QStringLiteral("打印文件名称"), 130}});
     cxGDBTV_M->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // the columns fill the width
-    if (Clt_DM1)
-        ApplyListGridLook(*cxGrid1, *Clt_DM1, Clt_DM1->GridTitleFontSize, Clt_DM1->GridDataFontSize);
+    ApplyDataModuleGridLook(*cxGrid1);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
