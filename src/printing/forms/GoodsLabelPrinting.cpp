@@ -30,7 +30,9 @@ const QString printWaitText = QStringLiteral("正在加载打印报表，请稍�
 
 struct PreparedRun {
     LabelRunResult run;
-    bool prepared = false; // the pages are laid out (a print without preview)
+    bool prepared = false;                 // the pages are laid out (a print without preview)
+    Outcome delivery = Outcome::Success(); // of the print without preview, made on the worker
+    Outcome recorded = Outcome::Success(); // of its print counts and log rows
 };
 
 bool PreviewFirst(const LabelOutput &output)
@@ -65,6 +67,20 @@ PreparedRun RunEngine(const GoodsLabelPrintRequest &request)
     return result;
 }
 
+// Worker: a print without preview goes to its printer or file here, with the busy state still shown, and
+// a delivered print is recorded; the UI thread then only reports.
+void DeliverOnWorker(const GoodsLabelPrintRequest &request, PreparedRun &prepared)
+{
+    if (!prepared.prepared)
+        return;
+    prepared.delivery = DeliverPreparedLabels(Clt_DM1->rptReport1, request.output);
+    if (!prepared.delivery) {
+        WriteErrorLog(prepared.delivery.error, logcode::LabelPrint);
+        return;
+    }
+    prepared.recorded = RecordLabelPrint(request.goodsIds, prepared.run.style.styleName);
+}
+
 // Writes the print counts and log rows; true when they were written (a failure is shown).
 bool RecordDelivery(QWidget *form, const GoodsLabelPrintRequest &request, const LabelRunResult &run,
                     GoodsLabelPrintResult &result)
@@ -78,7 +94,7 @@ bool RecordDelivery(QWidget *form, const GoodsLabelPrintRequest &request, const 
     return recorded.ok;
 }
 
-// UI thread: the preview, or the print of the prepared pages.
+// UI thread: the preview, or what became of the print made on the worker.
 GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequest &request,
                                         const PreparedRun &prepared)
 {
@@ -102,13 +118,16 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
         });
         return result;
     }
-    result.outcome = DeliverPreparedLabels(report, request.output);
-    if (!result.outcome) {
-        WriteErrorLog(result.outcome.error, logcode::LabelPrint);
+    if (!prepared.delivery) {
+        result.outcome = prepared.delivery;
         ShowInfoMessage(form, result.outcome.error);
         return result;
     }
-    RecordDelivery(form, request, prepared.run, result);
+    result.delivered = true;
+    if (!prepared.recorded) {
+        result.outcome = prepared.recorded;
+        ShowInfoMessage(form, prepared.recorded.error);
+    }
     return result;
 }
 
@@ -149,6 +168,7 @@ bool PrintSelectedGoods(QWidget *form, GoodsLabelPrintRequest request, GoodsLabe
                 Outcome::Failure(QStringLiteral("打印失败！\r\n") + QString::fromStdString(failure.what()));
             WriteErrorLog(prepared.run.outcome.error, logcode::LabelPrint);
         }
+        DeliverOnWorker(request, prepared);
         QueueSync(target, [](QWidget *f) { SetPrintBusy(f, false); });
         QueueSync(target, [&](QWidget *f) {
             const GoodsLabelPrintResult result = ShowOrPrintReport(f, request, prepared);
