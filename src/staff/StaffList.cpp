@@ -222,11 +222,17 @@ void TFrm_Clt_StaffList::SpBtDeleteClick()
     QList<int> selected;
     for (int row : cxGDBTV_M->SelectedDisplayRows())
         selected << cxGDBTV_M->Value(row, QStringLiteral("staffid")).toInt();
-    if (const QString refusal = StaffDeleteRefusal(selected); !refusal.isEmpty()) {
-        ShowInfoMessage(this, refusal);
-        return;
-    }
-    DeleteSelected(QStringLiteral("aa_staff"), QStringLiteral("staffid"), QStringLiteral("0100305"));
+    // The check reads the database, so it runs on a worker; the delete follows on the UI thread.
+    StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this), selected] {
+        const QString refusal = StaffDeleteRefusal(selected);
+        QueueSync(form, [&refusal](TFrm_Clt_StaffList *list) {
+            if (!refusal.isEmpty())
+                ShowInfoMessage(list, refusal);
+            else
+                list->DeleteSelected(QStringLiteral("aa_staff"), QStringLiteral("staffid"),
+                                     QStringLiteral("0100305"));
+        });
+    });
 }
 
 void TFrm_Clt_StaffList::N3Click()
@@ -242,10 +248,10 @@ void TFrm_Clt_StaffList::N3Click()
     const int row = std::max(cxGDBTV_M->currentIndex().row(), 0);
     const int staffId = cxGDBTV_M->Value(row, QStringLiteral("staffid")).toInt();
     StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this), staffId] {
-        QueueSync(form, [](TFrm_Clt_StaffList *list) { SetBusy(list, true, WaitSavingText); });
+        BusyScope busy(QPointer<QWidget>(form.data()), WaitSavingText);
         const QString result = ResetStaffPassword(staffId);
+        busy.End();
         QueueSync(form, [&result](TFrm_Clt_StaffList *list) {
-            SetBusy(list, false, QString());
             ShowInfoMessage(list, result.isEmpty() ? QStringLiteral("重置密码成功！") : result);
             emit list->PasswordReset();
         });

@@ -160,7 +160,9 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
     list.cxGDBTV_M->clearSelection();
     list.cxGDBTV_M->SetRowSelected(form.RowOf(QStringLiteral("管理员")), true);
     script.ThenMessage(QMessageBox::Ok);
-    list.SpBtDeleteClick();
+    const auto shownBefore = script.Messages().size();
+    list.SpBtDeleteClick(); // the refusal is looked up on a worker
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
     EXPECT_EQ(script.Messages().last(), QStringLiteral("删除失败！不能删除当前登录的操作员！"));
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 2);
     list.cxGDBTV_M->clearSelection();
