@@ -3,7 +3,7 @@
 #include "platform/db/MemTable.h"
 
 void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField,
-                  bool changeInPlace)
+                  bool changeInPlace, const QStringList &skippedFields)
 {
     db::MemTable row(saved);
     if (!target.Active() || !row.Active() || row.IsEmpty())
@@ -18,6 +18,8 @@ void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString
             target.Append();
         for (int column = 0; column < target.FieldCount(); ++column) {
             const db::Field field = target.Fields(column);
+            if (skippedFields.contains(field.FieldName(), Qt::CaseInsensitive))
+                continue;
             const int source = row.FindField(field.FieldName());
             if (source >= 0)
                 field.SetValue(row.Fields(source).Value());

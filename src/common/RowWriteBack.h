@@ -1,8 +1,10 @@
 #pragma once
 // The write-back of the edit dialogs: the saved row copied into the opener's table field by field (by
-// name), as a new row or, when changeInPlace finds the row by its key, over the old one. Widget-free.
+// name), as a new row or, when changeInPlace finds the row by its key, over the old one; fields named in
+// skippedFields (any letter case) keep what the target holds. A failure undoes the row's edit. Widget-free.
 
 #include <QString>
+#include <QStringList>
 
 namespace db
 {
@@ -10,4 +12,4 @@ class MemTable;
 }
 
 void WriteRowInto(db::MemTable &target, const db::MemTable &saved, const QString &keyField,
-                  bool changeInPlace);
+                  bool changeInPlace, const QStringList &skippedFields = {});

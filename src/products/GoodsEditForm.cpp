@@ -8,6 +8,7 @@
 #include "common/FormSteps.h"
 #include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
+#include "common/RowWriteBack.h"
 #include "dictionaries/CategoryBox.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
@@ -756,28 +757,7 @@ void TFrm_AA_GoodsEdit1::WriteSavedRowToGrid()
     db::MemTable &target = *TargetGridView->Table();
     if (!target.Active())
         target.SetData(FDM_Edit1.Structure(), {});
-    target.DisableControls();
-    try {
-        const qint64 savedId = FDM_Edit1.FieldByName(u"goodsid").AsLargeInt();
-        if (SaveAction > 1 && target.Locate(QStringLiteral("goodsid"), {savedId}))
-            target.Edit();
-        else
-            target.Append();
-        for (int i = 0; i < target.FieldCount(); ++i) {
-            const QString name = target.Structure()[i].name;
-            if (name.compare(QLatin1String("picfile"), Qt::CaseInsensitive) == 0 ||
-                name.compare(QLatin1String("by_filename"), Qt::CaseInsensitive) == 0)
-                continue;
-            const int source = FDM_Edit1.FindField(name);
-            if (source >= 0)
-                target.Fields(i).SetValue(FDM_Edit1.Fields(source).Value());
-        }
-        target.Post();
-    } catch (...) {
-        if (target.State() != db::TableState::Browse)
-            target.Post();
-        target.EnableControls();
-        throw;
-    }
-    target.EnableControls();
+    // The picture columns are the list's own.
+    WriteRowInto(target, FDM_Edit1, QStringLiteral("goodsid"), SaveAction > 1,
+                 {QStringLiteral("picfile"), QStringLiteral("by_filename")});
 }
