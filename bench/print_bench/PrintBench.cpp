@@ -31,14 +31,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -116,21 +113,13 @@ int Child(const QString &mode, int labels)
     QElapsedTimer timer;
     bool finished = true;
     bool ok = false;
-    long peak = 0;
     if (mode == QLatin1String("glabels")) {
         timer.start();
         ok = RunGlabels(labels, Copies, pdf, finished);
-        rusage children{};
-        getrusage(RUSAGE_CHILDREN, &children);
-        peak = children.ru_maxrss; // glabels' own peak
     } else {
         ok = RunPrint(labels, pdf, timer);
-        peak = StatusKilobytes("VmHWM:");
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
-                static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes, finished ? 1 : 0);
-    return ok ? 0 : 1;
+    return ReportMeasurement(mode, labels, timer.nsecsElapsed() / 1e9, pdf, dataKilobytes, finished, ok);
 }
 
 } // namespace

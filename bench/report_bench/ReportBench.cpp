@@ -29,8 +29,6 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 namespace
 {
 
@@ -174,16 +172,8 @@ int Child(const QString &mode, int labels)
         ok = RunGlabels(labels, 1, pdf, glabelsFinished);
     else
         ok = RunEngine(labels, pdf);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    long peak = StatusKilobytes("VmHWM:");
-    if (mode == QLatin1String("glabels")) {
-        rusage children{};
-        getrusage(RUSAGE_CHILDREN, &children);
-        peak = children.ru_maxrss; // glabels' own peak
-    }
-    std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
-                static_cast<long long>(QFileInfo(pdf).size()), dataKilobytes, glabelsFinished ? 1 : 0);
-    return ok ? 0 : 1;
+    return ReportMeasurement(mode, labels, timer.nsecsElapsed() / 1e9, pdf, dataKilobytes, glabelsFinished,
+                             ok);
 }
 
 } // namespace

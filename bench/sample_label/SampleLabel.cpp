@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace benchsample
 {
@@ -121,6 +122,20 @@ Result Measure(const QString &mode, int labels)
     }
     return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].toLong(),
                   fields[6].trimmed() == QLatin1String("1")};
+}
+
+int ReportMeasurement(const QString &mode, int labels, double seconds, const QString &pdf, long dataKb,
+                      bool finished, bool ok)
+{
+    long peak = StatusKilobytes("VmHWM:");
+    if (mode == QLatin1String("glabels")) {
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        peak = children.ru_maxrss;
+    }
+    std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
+                static_cast<long long>(QFileInfo(pdf).size()), dataKb, finished ? 1 : 0);
+    return ok ? 0 : 1;
 }
 
 void Print(const char *what, int labels, const Result &r)

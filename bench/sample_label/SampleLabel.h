@@ -41,6 +41,10 @@ struct Result {
 
 // Runs "<this program> <mode> <labels>" and reads its line; a failed child ends the benchmark.
 Result Measure(const QString &mode, int labels);
+// The child's side: prints its line, the peak being glabels' own for the mode "glabels" (the child's
+// children) and the child's otherwise; returns the child's exit code (0 when ok).
+int ReportMeasurement(const QString &mode, int labels, double seconds, const QString &pdf, long dataKb,
+                      bool finished, bool ok);
 // One line of the benchmark's table.
 void Print(const char *what, int labels, const Result &r);
 
