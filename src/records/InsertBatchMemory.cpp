@@ -48,12 +48,33 @@ void InsertBatchMemory::StoreKeys(db::Query &statement)
 
 bool InsertBatchMemory::KnowsName(const QString &table, const QString &name) const
 {
-    return state_.presentNames.contains(NameKey(table, name));
+    return presentNames_.contains(NameKey(table, name));
 }
 
 void InsertBatchMemory::RememberName(const QString &table, const QString &name)
 {
-    state_.presentNames.insert(NameKey(table, name));
+    QString key = NameKey(table, name);
+    if (presentNames_.contains(key))
+        return;
+    presentNames_.insert(key);
+    rememberedOrder_.push_back(std::move(key));
+    state_.rememberedNames = rememberedOrder_.size();
+}
+
+void InsertBatchMemory::Restore(const State &state)
+{
+    while (rememberedOrder_.size() > state.rememberedNames) {
+        presentNames_.remove(rememberedOrder_.back());
+        rememberedOrder_.pop_back();
+    }
+    state_ = state;
+}
+
+void InsertBatchMemory::Forget()
+{
+    state_ = {};
+    presentNames_.clear();
+    rememberedOrder_.clear();
 }
 
 int NewTableKeyIn(InsertBatchMemory *batch, const QString &tableName, db::Query &lookup, db::Query &statement)

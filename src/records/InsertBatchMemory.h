@@ -25,10 +25,12 @@ class Query;
 class InsertBatchMemory
 {
   public:
+    // What a step may hand back: the key counters (a handful of tables) and how many names had been
+    // remembered; the names themselves are not copied, so a step costs the same however many are known.
     struct State {
         QHash<QString, qint64> nextKeys;   // table -> key the next draw hands out
         QHash<QString, qint64> storedKeys; // table -> counter value as xt_tablekey holds it now
-        QSet<QString> presentNames;        // table + '\n' + name
+        size_t rememberedNames = 0;
     };
 
     // The next key of `tableName`; throws db::Error as NewTableKey does.
@@ -42,8 +44,9 @@ class InsertBatchMemory
     void RememberName(const QString &table, const QString &name);
 
     const State &Saved() const { return state_; }
-    void Restore(const State &state) { state_ = state; }
-    void Forget() { state_ = {}; }
+    // Back to a state Saved earlier in the same transaction: the names remembered since are forgotten.
+    void Restore(const State &state);
+    void Forget();
 
     // An error-log entry (WriteErrorLog's message and location code), written by FlushLog.
     void Log(const QString &message, const QString &code) { log_.emplace_back(message, code); }
@@ -53,6 +56,8 @@ class InsertBatchMemory
 
   private:
     State state_;
+    QSet<QString> presentNames_;           // table + '\n' + name
+    std::vector<QString> rememberedOrder_; // presentNames_ in the order they were remembered
     std::vector<std::pair<QString, QString>> log_;
 };
 
