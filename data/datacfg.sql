@@ -101,6 +101,32 @@ CREATE TRIGGER aa_goods_count_update AFTER UPDATE OF useflag, goodstypeid ON aa_
         WHERE useflag IS new.useflag AND goodstypeid IS new.goodstypeid;
 END;
 
+-- Every change of a product's code, name, initials, use flag or category as a numbered entry, so that
+-- the product list's search index in memory catches up on the products that changed instead of reading
+-- all of them again. stamp is random, so an entry names one point of one file's history: an index that
+-- finds its last entry changed or gone reads everything again. The first entry, without a product,
+-- marks the file's start; entries more than 65 536 behind the newest are dropped.
+CREATE TABLE aa_goods_change (
+    changeid INTEGER PRIMARY KEY,
+    goodsid  INTEGER,
+    stamp    INTEGER NOT NULL
+);
+INSERT INTO aa_goods_change (changeid, goodsid, stamp) VALUES (1, NULL, random());
+CREATE TRIGGER aa_goods_change_insert AFTER INSERT ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (new.goodsid, random());
+END;
+CREATE TRIGGER aa_goods_change_delete AFTER DELETE ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (old.goodsid, random());
+END;
+CREATE TRIGGER aa_goods_change_update
+    AFTER UPDATE OF goodsid, tablecode, name, namecode, useflag, goodstypeid ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (old.goodsid, random());
+    INSERT INTO aa_goods_change (goodsid, stamp) SELECT new.goodsid, random() WHERE new.goodsid IS NOT old.goodsid;
+END;
+CREATE TRIGGER aa_goods_change_trim AFTER INSERT ON aa_goods_change WHEN new.changeid % 16384 = 0 BEGIN
+    DELETE FROM aa_goods_change WHERE changeid <= new.changeid - 65536;
+END;
+
 CREATE TABLE aa_goodstype (
     goodstypeid INTEGER PRIMARY KEY,
     name        VARCHAR(50)  COLLATE NOCASE,
@@ -375,7 +401,7 @@ INSERT INTO xt_accountset (accountsetid, typeflag, cfgkey, name, cfgvalues, rema
     (11, 0, 'twoyear',                  '编号中年份使用两位数',   '0',  '1---是   0---否'),
     (12, 0, 'desk_grid_title_fontsize', '表格标题字体大小',       '9',  '字号，默认9'),
     (13, 0, 'desk_grid_data_fontsize',  '表格数据字体大小',       '9',  '字号，默认9'),
-    (14, 1, 'dbver',                    '数据库版本',             '6',  '数据库版本，由系统自动维护');
+    (14, 1, 'dbver',                    '数据库版本',             '7',  '数据库版本，由系统自动维护');
 
 -- The company record; while its name holds "Vorla" an administrator is asked to fill it in.
 INSERT INTO xt_userinfo (userinfoid, username, linkman, phone, fax, zip, adr, remark) VALUES

@@ -55,4 +55,33 @@ END',
     (611, 'INSERT INTO aa_goods_count (useflag, goodstypeid, goodscount)
     SELECT useflag, goodstypeid, count(*) FROM aa_goods GROUP BY useflag, goodstypeid', 1, 6);
 
+
+-- Version 7: the change log of the products the product list's search index reads, and its first entry.
+INSERT INTO detaildb (recid, content, flag, versionno) VALUES
+    (701, 'CREATE TABLE IF NOT EXISTS aa_goods_change (
+    changeid INTEGER PRIMARY KEY,
+    goodsid  INTEGER,
+    stamp    INTEGER NOT NULL
+)',
+     1, 7),
+    (702, 'INSERT INTO aa_goods_change (goodsid, stamp) VALUES (NULL, random())', 1, 7),
+    (703, 'CREATE TRIGGER IF NOT EXISTS aa_goods_change_insert AFTER INSERT ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (new.goodsid, random());
+END',
+     1, 7),
+    (704, 'CREATE TRIGGER IF NOT EXISTS aa_goods_change_delete AFTER DELETE ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (old.goodsid, random());
+END',
+     1, 7),
+    (705, 'CREATE TRIGGER IF NOT EXISTS aa_goods_change_update
+    AFTER UPDATE OF goodsid, tablecode, name, namecode, useflag, goodstypeid ON aa_goods BEGIN
+    INSERT INTO aa_goods_change (goodsid, stamp) VALUES (old.goodsid, random());
+    INSERT INTO aa_goods_change (goodsid, stamp) SELECT new.goodsid, random() WHERE new.goodsid IS NOT old.goodsid;
+END',
+     1, 7),
+    (706, 'CREATE TRIGGER IF NOT EXISTS aa_goods_change_trim AFTER INSERT ON aa_goods_change WHEN new.changeid % 16384 = 0 BEGIN
+    DELETE FROM aa_goods_change WHERE changeid <= new.changeid - 65536;
+END',
+     1, 7);
+
 COMMIT;

@@ -1,22 +1,21 @@
 // Times the product list's loads over a large catalogue. The catalogue is written once in one
-// transaction through prepared statements; each load is then run through the list's paged query (count
-// and one page into a memory table) and, beside it, as the same count and the page read by offset, stepped
+// transaction through prepared statements; each load is then run as the list runs it (a paged query:
+// count and one page into a memory table; a code or name search: the search index, then the page's rows
+// by key) and, beside it, as the list's statements (the count and the page read by offset) stepped
 // directly with the sqlite3 library (a last page costs the offset there, read from the end in the list).
-#include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
-#include "base/Globals.h"
-#include "base/RunIdentity.h"
 #include "common/PagedQuery.h"
-#include "platform/db/ConnectionManager.h"
+#include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/Transaction.h"
 #include "products/GoodsCondition.h"
+#include "products/GoodsSearchCache.h"
 
 #include "../BenchCatalogue.h"
+#include "../BenchProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -54,7 +53,8 @@ double DirectMs(sqlite3 *db, const QString &where, const QString &countSql, int 
 struct Load {
     const char *what;
     GoodsConditionInput input;
-    int page = 1; // 0: the last page
+    int page = 1;             // 0: the last page
+    bool changeFirst = false; // a product's name is changed just before
 };
 
 } // namespace
@@ -64,16 +64,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int productCount = argc > 1 ? std::atoi(argv[1]) : 1'000'000;
     QTemporaryDir folder;
-    AppPath = folder.path();
-    SetConnectionDefNames(MakeRunId());
-    const QString file = DatabaseFilePath(DatabaseFile::Data);
-    if (!QFile::copy(QStringLiteral(VORLA_APP_DIR "/") + DatabaseFileName(DatabaseFile::Data), file)) {
-        std::fprintf(stderr, "no built database in %s\n", VORLA_APP_DIR);
+    db::ConnectionManager pool;
+    if (!MakeBenchProgramFolder(folder, pool))
         return 1;
-    }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3 *db = nullptr;
-    Check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    Check(sqlite3_open(DatabaseFilePath(DatabaseFile::Data).toUtf8().constData(), &db), db, "open");
 
     std::printf("writing %d products in %d categories...\n", productCount,
                 topCategories * (1 + childrenPerTop));
@@ -82,9 +77,18 @@ int main(int argc, char *argv[])
     WriteCatalogue(db, productCount);
     std::printf("written in %.1f s\n\n", timer.elapsed() / 1000.0);
 
-    db::ConnectionManager pool;
-    InitConnectionPool(pool);
     PageSize = 30;
+
+    // The list reads its search index while the first page is shown.
+    GoodsSearchCache searchCache;
+    timer.restart();
+    {
+        db::Connection connection(DbPoolName);
+        db::Transaction read(connection, db::TransactionMode::Deferred);
+        searchCache.CatchUp(connection);
+        read.Commit();
+    }
+    std::printf("search index read in %.0f ms (once, in the background)\n\n", timer.nsecsElapsed() / 1e6);
 
     std::vector<Load> loads;
     loads.push_back({"first page (products in use)", {}, 1});
@@ -110,6 +114,11 @@ int main(int argc, char *argv[])
     code.ticked[CondCode] = true;
     code.texts[CondCode] = QStringLiteral("CP00123");
     loads.push_back({"code search CP00123", code, 1});
+    GoodsConditionInput twoCharacters = name;
+    twoCharacters.texts[CondName] = QStringLiteral("牛奶");
+    twoCharacters.levelCode = QStringLiteral("0007");
+    loads.push_back({"name search 牛奶 in a category subtree", twoCharacters, 1});
+    loads.push_back({"name search 矿泉水, after a product changed", name, 1, true});
 
     std::printf("%-46s %10s %10s %8s\n", "load", "list ms", "sqlite3 ms", "rows");
     for (Load &load : loads) {
@@ -123,11 +132,19 @@ int main(int argc, char *argv[])
                                                     1, where, countSql)
                                    .pageCount);
         }
+        if (load.changeFirst)
+            Exec(db, "update aa_goods set name='矿泉水 新品' where goodsid=500000");
         db::MemTable rows;
         timer.restart();
-        const PagedQueryResult result = PagedQueryToMemTable(
-            rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid asc"),
-            QStringLiteral("goodsid"), page, where, countSql);
+        const PagedQueryResult result =
+            GoodsSearchCache::Answers(load.input)
+                ? KeyedPageToMemTable(rows, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid"), page,
+                                      [&](db::Connection &connection) {
+                                          return searchCache.FindKeys(connection, load.input);
+                                      })
+                : PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
+                                       QStringLiteral("goodsid asc"), QStringLiteral("goodsid"), page, where,
+                                       countSql);
         const double listMs = timer.nsecsElapsed() / 1e6;
         const double directMs = DirectMs(db, where, countSql, page, PageSize);
         std::printf("%-46s %10.1f %10.1f %8d%s\n", load.what, listMs, directMs, result.recordCount,

@@ -5,7 +5,7 @@
 #include <QString>
 
 inline constexpr double ProgramVersion = 10.1; // shown through FormatVersion: "10.1"
-inline constexpr int ProgramDbVersion = 6;     // database version this build expects
+inline constexpr int ProgramDbVersion = 7;     // database version this build expects
 inline constexpr int BuildNumber = 2026103001; // version labels, after "(Build"
 inline constexpr int VersionSNumber = 1;       // version labels, after "-S"
 inline constexpr int ProductKind = 10;         // compared by the bill save engine

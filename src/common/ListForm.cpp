@@ -150,15 +150,22 @@ void TListForm::StartLoad(int action)
             try {
                 QString condition;
                 QString countStatement;
+                ListKeyFinder findKeys;
+                const bool onePage = request.paging.QueryMode == PagedQueryOnePage;
                 if (!QueueSync(form, [&](TListForm *list) {
                         condition = list->ListCondition();
                         countStatement = list->ListCountStatement(condition);
+                        if (onePage)
+                            findKeys = list->ListKeys();
                     }))
                     return;
                 db::MemTable rows;
-                const PagedQueryResult result = PagedQueryToMemTable(
-                    rows, request.paging.QueryMode, request.from, request.fields, request.order, request.key,
-                    request.paging.CurrentPage, condition, countStatement);
+                const PagedQueryResult result =
+                    findKeys ? KeyedPageToMemTable(rows, request.from, request.fields, request.key,
+                                                   request.paging.CurrentPage, findKeys)
+                             : PagedQueryToMemTable(rows, request.paging.QueryMode, request.from,
+                                                    request.fields, request.order, request.key,
+                                                    request.paging.CurrentPage, condition, countStatement);
                 QueueSync(form, [&](TListForm *list) {
                     list->cxGDBTV_M->SwapTable(rows);
                     list->Paging.PageCount = result.pageCount;

@@ -10,6 +10,7 @@
 // and the UI thread swaps the rows in and sets buttons and panels.
 
 #include "common/PageStatus.h"
+#include "common/PagedQuery.h"
 #include "platform/db/MemTable.h"
 
 #include <QPointer>
@@ -93,6 +94,11 @@ class TListForm : public QWidget
         Q_UNUSED(condition);
         return QString();
     }
+
+    // For a load of one page: a finder of its rows that is faster than the database, built on the UI
+    // thread beside ListCondition (KeyedPageToMemTable); empty when the database is to find them. Only for
+    // a list in the order of its key.
+    virtual ListKeyFinder ListKeys() { return {}; }
 
     QWidget *TopPanel() const { return topPanel_; }
     QWidget *SidePanel() const { return sidePanel_; }

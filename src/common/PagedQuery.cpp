@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "records/RecordQuery.h"
 
 #include <algorithm>
@@ -95,6 +96,40 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
                          QStringLiteral(" offset ") + QString::number(first));
             query.OpenInto(target);
         }
+        result.ok = true;
+    } catch (const std::exception &failure) {
+        target.Close();
+        LogFailedQuery(failure, select);
+    }
+    return result;
+}
+
+PagedQueryResult KeyedPageToMemTable(db::MemTable &target, const QString &table, const QString &fields,
+                                     const QString &keyColumn, int page, const ListKeyFinder &findKeys)
+{
+    PagedQueryResult result;
+    ResetMemTable(target);
+    PublishCounts(result);
+    const int pageSize = std::max(PageSize, 1);
+    QString select = QStringLiteral("select ") + fields + QStringLiteral(" from ") + table +
+                     QStringLiteral(" where ") + keyColumn + QStringLiteral(" in (");
+    try {
+        db::Connection connection(DbPoolName);
+        db::Transaction read(connection, db::TransactionMode::Deferred);
+        const std::vector<qint64> keys = findKeys(connection);
+        result.recordCount = int(keys.size());
+        result.pageCount = (result.recordCount + pageSize - 1) / pageSize;
+        PublishCounts(result);
+        result.page = std::clamp(page, 1, std::max(result.pageCount, 1));
+        const size_t first = size_t(result.page - 1) * size_t(pageSize);
+        const size_t end = std::min(keys.size(), first + size_t(pageSize));
+        for (size_t k = first; k < end; ++k)
+            select += (k == first ? QString() : QStringLiteral(",")) + QString::number(keys[k]);
+        select += QStringLiteral(") order by ") + keyColumn + QStringLiteral(" asc");
+        db::Query query(connection);
+        query.SetSql(select);
+        query.OpenInto(target);
+        read.Commit();
         result.ok = true;
     } catch (const std::exception &failure) {
         target.Close();

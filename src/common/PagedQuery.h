@@ -3,10 +3,14 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace db
 {
+class Connection;
 class MemTable;
-}
+} // namespace db
 
 inline constexpr int PagedQueryAllRows = 0; // mode: every matching row
 inline constexpr int PagedQueryOnePage = 1; // mode: count, then one page of PageSize rows
@@ -32,3 +36,14 @@ PagedQueryResult PagedQueryToMemTable(db::MemTable &target, int mode, const QStr
                                       const QString &fields, const QString &order, const QString &keyColumn,
                                       int page, const QString &condition,
                                       const QString &countStatement = QString());
+
+// Finds the keys of a list's rows in the list's order, faster than the database would, on the given
+// connection (in a read transaction).
+using ListKeyFinder = std::function<std::vector<qint64>(db::Connection &)>;
+
+// One page of a list whose rows a finder picks, for a list ordered by its key ascending: on a connection
+// of its own (DbPoolName), in one read transaction, the finder gives the keys of the rows, their number is
+// the count, and the page's rows are read by key from the same snapshot. Result, counts, the page beyond
+// the last and failures as for PagedQueryToMemTable.
+PagedQueryResult KeyedPageToMemTable(db::MemTable &target, const QString &table, const QString &fields,
+                                     const QString &keyColumn, int page, const ListKeyFinder &findKeys);

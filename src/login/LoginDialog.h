@@ -111,5 +111,5 @@ class TFrm_Clt_LoginUser : public QDialog
 // at start-up). See the notes at the top of this file.
 bool RunLoginDialog(int mode, QWidget *mainWindow = nullptr);
 
-// The version label: "V10.1(Build2026103001)[A6-S1]Windows32位" with this build's values.
+// The version label: "V10.1(Build2026103001)[A7-S1]Windows32位" with this build's values.
 QString LoginVersionLabel();

@@ -79,11 +79,15 @@ QString BuildGoodsCondition(const GoodsConditionInput &input)
     // The category's subtree as the set of its categories' keys: the product index then finds the
     // products, instead of a walk over every product to its category.
     if (!input.levelCode.isEmpty())
-        where += QStringLiteral(
-                     " and a.goodstypeid in (select goodstypeid from aa_goodstype where levelcode like '") +
-                 QuoteSqlLike(input.levelCode) + QStringLiteral("%'") + QLatin1String(SqlLikeEscape) +
+        where += QStringLiteral(" and a.goodstypeid in (") + CategorySubtreeStatement(input.levelCode) +
                  QLatin1Char(')');
     return where;
+}
+
+QString CategorySubtreeStatement(const QString &levelCode)
+{
+    return QStringLiteral("select goodstypeid from aa_goodstype where levelcode like '") +
+           QuoteSqlLike(levelCode) + QStringLiteral("%'") + QLatin1String(SqlLikeEscape);
 }
 
 QString GoodsCountStatement(const GoodsConditionInput &input, const QString &where)

@@ -43,6 +43,9 @@ struct GoodsConditionInput {
 // the selected one's).
 QString BuildGoodsCondition(const GoodsConditionInput &input);
 
+// The keys of the category with this level code and of every category below it.
+QString CategorySubtreeStatement(const QString &levelCode);
+
 // The statement that counts the products of `where` (built from `input`) from the counts by use flag
 // and category, when the input has no dates or texts; empty otherwise (the list then counts the rows).
 QString GoodsCountStatement(const GoodsConditionInput &input, const QString &where);

@@ -13,6 +13,7 @@
 #include "dictionaries/TreeList.h"
 #include "dictionaries/TwoQuery.h"
 #include "login/OperationLogDialog.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
 #include "products/GoodsBatchUpdate.h"
@@ -349,6 +350,18 @@ void TFrm_AA_GoodsList::FirstShow()
     ReloadTree();
     columnSetupMode_ = 0;
     ReloadColumns();
+    // The search index is read while the operator looks at the first page, so the first search is quick.
+    connect(
+        this, &TListForm::PageLoaded, this,
+        [cache = searchCache_] {
+            StartLoaderThread([cache] {
+                db::Connection connection(DbPoolName);
+                db::Transaction read(connection, db::TransactionMode::Deferred);
+                cache->CatchUp(connection);
+                read.Commit();
+            });
+        },
+        Qt::SingleShotConnection);
     // The condition captions follow the operator's column captions.
     QPointer<TFrm_AA_GoodsList> self(this);
     StartLoaderThread([self] {
@@ -431,6 +444,16 @@ QString TFrm_AA_GoodsList::BuildGoodsCondition()
 QString TFrm_AA_GoodsList::ListCountStatement(const QString &condition)
 {
     return GoodsCountStatement(ConditionInput(), condition);
+}
+
+ListKeyFinder TFrm_AA_GoodsList::ListKeys()
+{
+    const GoodsConditionInput input = ConditionInput();
+    if (!GoodsSearchCache::Answers(input))
+        return {};
+    return [cache = searchCache_, input](db::Connection &connection) {
+        return cache->FindKeys(connection, input);
+    };
 }
 
 void TFrm_AA_GoodsList::TreeView1Click()

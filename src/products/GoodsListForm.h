@@ -10,10 +10,12 @@
 
 #include "common/ListForm.h"
 #include "products/GoodsCondition.h"
+#include "products/GoodsSearchCache.h"
 
 #include <QDate>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -88,6 +90,7 @@ class TFrm_AA_GoodsList : public TListForm
     QString ListKey() const override { return QStringLiteral("goodsid"); }
     QString ListCondition() override { return BuildGoodsCondition(); }
     QString ListCountStatement(const QString &condition) override;
+    ListKeyFinder ListKeys() override;
     void FirstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -97,4 +100,6 @@ class TFrm_AA_GoodsList : public TListForm
     void BuildMenus();
     void RunBatch(const GoodsBatchChoice &choice);
     int columnSetupMode_ = 0;
+    // Code and name searches read it instead of every product row; shared with the workers that use it.
+    std::shared_ptr<GoodsSearchCache> searchCache_ = std::make_shared<GoodsSearchCache>();
 };

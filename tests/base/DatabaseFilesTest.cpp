@@ -116,6 +116,7 @@ std::map<QString, QStringList> ExpectedTables(DatabaseFile file)
     switch (file) {
     case DatabaseFile::Data: {
         tables["aa_goods_count"] = {"useflag", "goodstypeid", "goodscount"};
+        tables["aa_goods_change"] = {"changeid", "goodsid", "stamp"};
         tables["aa_goods"] =
             QStringList{"goodsid",       "tablecode",    "name",         "namecode",   "goodsmodal",
                         "providerno",    "goodstypeid",  "texture_name", "parea_name", "unit_name",

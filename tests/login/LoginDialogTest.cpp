@@ -62,7 +62,7 @@ TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
     TFrm_Clt_LoginUser &dialog = login.dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("系统登录"));
     EXPECT_TRUE(dialog.LB_CreateShortCut->isVisible());
-    EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A6-S1]Windows32位"));
+    EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Windows32位"));
     // Nothing remembered: empty boxes, no tick, the operator box focused.
     EXPECT_EQ(dialog.Box_LoginUser->Text(), QString());
     EXPECT_FALSE(dialog.CheckBox1->isChecked());

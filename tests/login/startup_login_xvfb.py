@@ -74,7 +74,7 @@ def main():
         with sqlite3.connect(data) as db:
             version = db.execute("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'").fetchone()
             company = db.execute("select username from xt_userinfo order by userinfoid").fetchone()
-        if version[0] != "6":
+        if version[0] != "7":
             raise AssertionError(f"the database was not upgraded at the login: dbver {version[0]}")
         if company[0] != "Good Neighbour Shop":
             raise AssertionError(f"the company prompt did not save: {company[0]!r}")

@@ -136,6 +136,30 @@ TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
     EXPECT_TRUE(list.CheckBox[5]->isChecked());
 }
 
+TEST_F(GoodsListFormTest, ASearchPagesThroughItsRowsAndSeesChangesMadeWhileTheListIsOpen)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    TFrm_AA_GoodsList &list = shown.list;
+    ASSERT_TRUE(WaitForIdleWorkers()); // the search index has been read
+    ProductFixture::Exec(QStringLiteral("update aa_goods set namecode='X' where goodsid=2"));
+    ProductFixture::Exec(QStringLiteral("insert into aa_goods(goodsid,tablecode,name,namecode,useflag) "
+                                        "values(41,'NEW1','新品','cp41',0)"));
+
+    list.CheckBox[2]->setChecked(true);
+    list.Edit2->setText(QStringLiteral("cp")); // the initials "CP<n>" of products in use, in any case
+    ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::SpeedButton28Click));
+    EXPECT_EQ(Status(list), QStringLiteral("总记录：32 总页数：2 当前页：1"));
+    EXPECT_EQ(shown.Codes().mid(0, 3),
+              (QStringList{QStringLiteral("CP00001"), QStringLiteral("CP00003"), QStringLiteral("CP00004")}));
+    ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::LoadLastPage));
+    EXPECT_EQ(Status(list), QStringLiteral("总记录：32 总页数：2 当前页：2"));
+    EXPECT_EQ(shown.Codes(), (QStringList{QStringLiteral("CP00039"), QStringLiteral("NEW1")}));
+    // Every row of the search, read by the database instead.
+    ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::LoadAllRows));
+    EXPECT_EQ(list.cxGDBTV_M->RowCount(), 32);
+}
+
 TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
 {
     ProductFixture::Exec(QStringLiteral(

@@ -256,24 +256,26 @@ TEST_F(DatabaseUpgradeTest, NoVersionRowRunsNothing)
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 }
 
-// ---- The shipped version-6 step on a file of an older release -----------------------------------------
+// ---- The shipped version-6 and version-7 steps on a file of an older release -----------------------------
 
-// The schema objects that a file gains at version 6, as "<kind> <name>".
-const QStringList version6Objects = {
-    QStringLiteral("index aa_goods_useflag"),        QStringLiteral("index aa_goods_useflag_type"),
-    QStringLiteral("index aa_goods_updateday"),      QStringLiteral("index aa_goodstype_levelcode_nocase"),
-    QStringLiteral("trigger aa_goods_count_insert"), QStringLiteral("trigger aa_goods_count_delete"),
-    QStringLiteral("trigger aa_goods_count_update"), QStringLiteral("table aa_goods_count")};
+// The schema objects that a file gains at versions 6 and 7, as "<kind> <name>".
+const QStringList newerObjects = {
+    QStringLiteral("index aa_goods_useflag"),         QStringLiteral("index aa_goods_useflag_type"),
+    QStringLiteral("index aa_goods_updateday"),       QStringLiteral("index aa_goodstype_levelcode_nocase"),
+    QStringLiteral("trigger aa_goods_count_insert"),  QStringLiteral("trigger aa_goods_count_delete"),
+    QStringLiteral("trigger aa_goods_count_update"),  QStringLiteral("table aa_goods_count"),
+    QStringLiteral("trigger aa_goods_change_insert"), QStringLiteral("trigger aa_goods_change_delete"),
+    QStringLiteral("trigger aa_goods_change_update"), QStringLiteral("table aa_goods_change")};
 
 class ShippedUpgradeTest : public DatabaseUpgradeTest
 {
   protected:
-    // The main file as the previous release left it: stored version 5, without the version-6 objects,
+    // The main file as the previous release left it: stored version 5, without the newer objects,
     // with categories and products in it.
     void MakeOlderFile()
     {
         newSchema = Schema();
-        for (const QString &name : version6Objects)
+        for (const QString &name : newerObjects)
             Exec(DbPoolName, QStringLiteral("drop ") + name);
         SetStoredVersion(QStringLiteral("'5'"));
         Exec(DbPoolName,
@@ -324,6 +326,9 @@ TEST_F(ShippedUpgradeTest, OlderFileGainsTheNewSchemaAndKeepsEveryRow)
                                              "order by useflag,goodstypeid")),
         testsupport::RowTexts(QStringLiteral("select useflag,goodstypeid,count(*) from aa_goods "
                                              "group by useflag,goodstypeid order by useflag,goodstypeid")));
+    // The change log starts with its one entry without a product.
+    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodsid from aa_goods_change")),
+              QStringList{QString()});
     EXPECT_TRUE(testsupport::ErrorLogLines(folder.path()).isEmpty());
 }
 

@@ -293,6 +293,39 @@ void Query::CloseBlocks()
     blockOpen_ = false;
 }
 
+bool Query::NextRow()
+{
+    sqlite3_stmt *statement = Prepared();
+    const int rc = sqlite3_step(statement);
+    blockOpen_ = rc == SQLITE_ROW;
+    if (blockOpen_)
+        return true;
+    if (rc != SQLITE_DONE) {
+        const Error error = detail::SqliteError(sqlite3_db_handle(statement), rc);
+        sqlite3_reset(statement);
+        throw error;
+    }
+    sqlite3_reset(statement);
+    return false;
+}
+
+bool Query::ColumnIsNull(int column) const
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+qint64 Query::ColumnInteger(int column) const
+{
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string_view Query::ColumnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement_, column)))
+                : std::string_view();
+}
+
 int Query::LoadRows(MemTable &target, int rc, qint64 maxRows)
 {
     sqlite3_stmt *statement = statement_;

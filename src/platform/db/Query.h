@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 
@@ -55,6 +56,15 @@ class Query
     bool OpenBlock(MemTable &target, int maxRows);
     bool FetchBlock(MemTable &target, int maxRows);
     void CloseBlocks();
+
+    // Steps through the result a row at a time without copying it, for a reader of very many rows.
+    // NextRow runs the statement on to its next row and returns false after the last (the statement is
+    // then reset); the column readers read the current row, a text until the next step. CloseBlocks
+    // ends a run early.
+    bool NextRow();
+    bool ColumnIsNull(int column) const;
+    qint64 ColumnInteger(int column) const;
+    std::string_view ColumnText(int column) const;
 
     void Close();
     bool Active() const;

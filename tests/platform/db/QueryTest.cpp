@@ -72,6 +72,35 @@ TEST_F(QueryTest, BlocksReadTheResultInTurnFromOneSnapshot)
     EXPECT_EQ(block.FieldCount(), 1);
 }
 
+TEST_F(QueryTest, NextRowStepsThroughTheResultAndStartsOverAfterTheEndOrAClose)
+{
+    db::Query query(connection_);
+    query.SetSql(QStringLiteral("select unitid, name, pdate from aa_unit order by unitid"));
+    QStringList seen;
+    while (query.NextRow())
+        seen << QStringLiteral("%1 %2 %3")
+                    .arg(query.ColumnInteger(0))
+                    .arg(QString::fromUtf8(query.ColumnText(1)))
+                    .arg(query.ColumnIsNull(2) ? QStringLiteral("null")
+                                               : QString::fromUtf8(query.ColumnText(2)));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 个 2024-03-05"), QStringLiteral("2 箱 null"),
+                                 QStringLiteral("3 it's null")}));
+
+    // Stopped early, the next run starts from the first row again and sees what was written meanwhile.
+    ASSERT_TRUE(query.NextRow());
+    query.CloseBlocks();
+    db::Connection writer;
+    writer.OpenFile(database_.Path());
+    writer.ExecSql(QStringLiteral("insert into aa_unit(unitid,name) values(4,'袋')"));
+    int rows = 0;
+    while (query.NextRow())
+        ++rows;
+    EXPECT_EQ(rows, 4);
+
+    query.SetSql(QStringLiteral("select unitid from no_such_table"));
+    EXPECT_THROW(query.NextRow(), db::Error);
+}
+
 TEST_F(QueryTest, OpenCopiesColumnsWithTypesAndRowsInStatementOrder)
 {
     db::Query query(connection_);
