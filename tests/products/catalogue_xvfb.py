@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Starts the real program under Xvfb on a program folder with a shop's catalogue, logs in, opens the
-product list through the main window's command 产品目录 and a product in the editor by a double click,
+product list through the main window's command 产品目录, searches it by code and opens a product in the
+editor by a double click,
 and writes a screenshot of each step to <out>/catalogue-<n>-<step>.png."""
 
 import os
@@ -45,15 +46,23 @@ def main():
         click(env, 656, 85)  # 基础数据 -> 产品目录
         time.sleep(2.0)
         screenshot(env, args.out, "catalogue-2-list.png")
+        # A code search through the search index: 产品编号 contains "0001".
+        click(env, 89, 184)  # the tab 查询条件1
+        click(env, 20, 274)  # tick 产品编号
+        click(env, 170, 274)
+        key(env, wait_for_window("Vorla条码标签打印软件", env), "0", "0", "0", "1")
+        click(env, 204, 673)  # 查询
+        time.sleep(1.0)
+        screenshot(env, args.out, "catalogue-3-code-search.png")
 
         click(env, 700, 200, repeat=2)  # a double click edits the product of the first row
         editor = wait_for_window("产品资料", env)
         time.sleep(1.0)
-        screenshot(env, args.out, "catalogue-3-editor.png")
+        screenshot(env, args.out, "catalogue-4-editor.png")
         key(env, editor, "Escape")
         time.sleep(0.5)
-        close_main_window(env, program, args.out, "catalogue-4-exit-question.png")
-        print("the product list and editor opened from the main window")
+        close_main_window(env, program, args.out, "catalogue-5-exit-question.png")
+        print("the product list, a code search and the editor opened from the main window")
         return 0
 
 
