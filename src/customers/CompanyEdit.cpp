@@ -7,7 +7,6 @@
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
-#include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
 #include "customers/CustomerSave.h"
 #include "dictionaries/CategoryBox.h"
@@ -16,6 +15,7 @@
 #include "dictionaries/PopupEdit.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
+#include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
@@ -297,25 +297,8 @@ void TFrm_AA_CompanyEdit1::showEvent(QShowEvent *event)
 
 void TFrm_AA_CompanyEdit1::StartLabelLoad()
 {
-    StartLoaderThread([dialog = QPointer<TFrm_AA_CompanyEdit1>(this)] {
-        QueueSync(dialog, [](TFrm_AA_CompanyEdit1 *d) { d->AID_Label->show(); });
-        try {
-            db::MemTable layout;
-            LoadEditFormConfig(CompanyGridName, layout);
-            QueueSync(dialog, [&layout](TFrm_AA_CompanyEdit1 *d) {
-                ApplyLabelCaptions(d->GridPanel1, layout);
-                ApplyLabelCaptions(d->GridPanel2, layout);
-            });
-        } catch (const HandBackClosed &) {
-            return;
-        } catch (...) {
-            // The labels keep their designed captions; the load has logged its cause.
-        }
-        QueueSync(dialog, [](TFrm_AA_CompanyEdit1 *d) {
-            d->AID_Label->hide();
-            emit d->CaptionsLoaded();
-        });
-    });
+    StartCaptionLoad(this, AID_Label, CompanyGridName, {GridPanel1, GridPanel2},
+                     [this] { emit CaptionsLoaded(); });
 }
 
 void TFrm_AA_CompanyEdit1::FillCustomerForm(int flag)

@@ -6,7 +6,6 @@
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
-#include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
 #include "common/RowWriteBack.h"
 #include "dictionaries/CategoryBox.h"
@@ -18,6 +17,7 @@
 #include "products/GoodsNumberFormats.h"
 #include "products/GoodsSaveSql.h"
 #include "records/RecordQuery.h"
+#include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
 #include "startup/DataModule.h"
 #include "uikit/EnterKey.h"
@@ -650,17 +650,7 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
                   [](QWidget *dialog) { emit static_cast<TFrm_AA_GoodsEdit1 *>(dialog)->RecordShown(); });
     });
     // The field captions follow the names the operator gave the product list's columns.
-    StartLoaderThread([self] {
-        QueueSync(self, [](QWidget *d) { static_cast<TFrm_AA_GoodsEdit1 *>(d)->AID_Label->show(); });
-        db::MemTable layout;
-        LoadEditFormConfig(GoodsGridName, layout);
-        QueueSync(self, [&layout](QWidget *d) {
-            auto *form = static_cast<TFrm_AA_GoodsEdit1 *>(d);
-            for (QWidget *panel : {form->GridPanel1, form->GridPanel2, form->GridPanel3})
-                ApplyLabelCaptions(panel, layout);
-            form->AID_Label->hide();
-        });
-    });
+    StartCaptionLoad(this, AID_Label, GoodsGridName, {GridPanel1, GridPanel2, GridPanel3});
 }
 
 void TFrm_AA_GoodsEdit1::PickTreeNode()

@@ -4,7 +4,6 @@
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/FailedRowsDialog.h"
-#include "common/LabelCaptions.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
@@ -20,6 +19,7 @@
 #include "products/GoodsEditForm.h"
 #include "products/GoodsListColumns.h"
 #include "products/GoodsListLayout.h"
+#include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
 #include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
@@ -363,17 +363,7 @@ void TFrm_AA_GoodsList::FirstShow()
         },
         Qt::SingleShotConnection);
     // The condition captions follow the operator's column captions.
-    QPointer<TFrm_AA_GoodsList> self(this);
-    StartLoaderThread([self] {
-        QueueSync(self, [](TFrm_AA_GoodsList *form) { form->AID_Label->show(); });
-        db::MemTable layout;
-        LoadEditFormConfig(GoodsGridName, layout);
-        QueueSync(self, [&layout](TFrm_AA_GoodsList *form) {
-            ApplyLabelCaptions(form->GridPanel1, layout);
-            ApplyLabelCaptions(form->GridPanel2, layout);
-            form->AID_Label->hide();
-        });
-    });
+    StartCaptionLoad(this, AID_Label, GoodsGridName, {GridPanel1, GridPanel2});
 }
 
 bool TFrm_AA_GoodsList::eventFilter(QObject *watched, QEvent *event)
