@@ -6,6 +6,7 @@
 #include "platform/os/DateTimeText.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
+#include "startup/BackupConfig.h"
 
 #include <optional>
 #include <stdexcept>
@@ -42,55 +43,39 @@ QString DefaultRemoteBackupFolder()
 BackupSettingsForm ReadBackupSettingsForm(const QString &configPath, const QDateTime &now)
 {
     const os::IniFile ini(configPath);
-    const auto flag = [&ini](const QString &section, const char *key, int defaultValue) {
-        return ini.ReadInteger(section, QLatin1String(key), defaultValue) != 0;
-    };
-    const auto number = [&ini](const QString &section, const char *key, int defaultValue) {
-        return QString::number(ini.ReadInteger(section, QLatin1String(key), defaultValue));
-    };
-    const auto text = [&ini](const QString &section, const char *key) {
-        return ini.ReadString(section, QLatin1String(key), QString());
-    };
-    const auto secret = [&ini](const QString &section, const char *key) {
-        return os::ReadProtectedString(ini, section, QLatin1String(key));
-    };
+    TBackupConfig stored;
+    stored.ReadKeys(ini);
 
     BackupSettingsForm form;
     BackupSettingsFields &f = form.fields;
-    f.B_flag0 = flag(BakSection, "B_flag0", 1);
-    f.B_flag1 = flag(BakSection, "B_flag1", 0);
-    f.B_flag2 = flag(BakSection, "B_flag2", 0);
-    f.B_print0 = flag(BakSection, "B_print0", 1);
-    f.B_intervaldays = number(BakSection, "B_intervaldays", 1);
-    f.B_cfgdate = os::ParseDateTime(text(BakSection, "B_cfgdate")).value_or(now);
-    f.B_path = text(BakSection, "B_path");
-    f.B_retentiondays = number(BakSection, "B_retentiondays", 30);
-    form.storedNextDate = text(BakSection, "B_nextdate1");
+    f.B_flag0 = stored.B_flag0 != 0;
+    f.B_flag1 = stored.B_flag1 != 0;
+    f.B_flag2 = stored.B_flag2 != 0;
+    f.B_print0 = stored.B_print0 != 0;
+    f.B_intervaldays = QString::number(stored.B_intervaldays);
+    f.B_cfgdate = os::ParseDateTime(stored.B_cfgdate).value_or(now);
+    f.B_path = stored.B_path.isEmpty() ? DefaultBackupFolder() : stored.B_path;
+    f.B_retentiondays = QString::number(stored.B_retentiondays);
+    form.storedNextDate = stored.B_nextdate1;
 
-    f.E_flag = flag(MailSection, "E_flag", 0);
-    f.E_host = ini.ReadString(MailSection, QStringLiteral("E_host"), DefaultMailServer);
-    f.E_port = number(MailSection, "E_port", 25);
-    f.E_username = text(MailSection, "E_username");
-    f.E_password = secret(MailSection, "E_password");
-    f.E_rcvname = text(MailSection, "E_rcvname");
+    f.E_flag = stored.E_flag != 0;
+    // Only a missing server is proposed: a server emptied on purpose stays empty.
+    f.E_host = ini.ValueExists(MailSection, QStringLiteral("E_host")) ? stored.E_host : DefaultMailServer;
+    f.E_port = QString::number(stored.E_port);
+    f.E_username = stored.E_username;
+    f.E_password = stored.E_password;
+    f.E_rcvname = stored.E_rcvname;
 
-    f.F_flag = flag(FtpSection, "F_flag", 0);
-    f.F_host = text(FtpSection, "F_host");
-    f.F_port = number(FtpSection, "F_port", 21);
-    f.F_username = text(FtpSection, "F_username");
-    f.F_password = secret(FtpSection, "F_password");
-    f.F_folder = text(FtpSection, "F_folder");
+    f.F_flag = stored.F_flag != 0;
+    f.F_host = stored.F_host;
+    f.F_port = QString::number(stored.F_port);
+    f.F_username = stored.F_username;
+    f.F_password = stored.F_password;
+    f.F_folder = stored.F_folder.isEmpty() ? DefaultRemoteBackupFolder() : stored.F_folder;
 
-    f.B_N_flag = flag(NetdiskSection, "B_N_flag", 0);
-    f.B_N_code = secret(NetdiskSection, "B_N_code");
-    f.B_N_folder = text(NetdiskSection, "B_N_folder");
-
-    if (f.B_path.isEmpty())
-        f.B_path = DefaultBackupFolder();
-    if (f.F_folder.isEmpty())
-        f.F_folder = DefaultRemoteBackupFolder();
-    if (f.B_N_folder.isEmpty())
-        f.B_N_folder = DefaultRemoteBackupFolder();
+    f.B_N_flag = stored.B_N_flag != 0;
+    f.B_N_code = stored.B_N_code;
+    f.B_N_folder = stored.B_N_folder.isEmpty() ? DefaultRemoteBackupFolder() : stored.B_N_folder;
     return form;
 }
 

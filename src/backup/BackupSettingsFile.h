@@ -48,8 +48,9 @@ QString DefaultBackupFolder();
 // The remote folder proposed for FTP and the netdisk: "u_DataBackup/<version>/<company name>".
 QString DefaultRemoteBackupFolder();
 
-// Reads the file for the dialog: missing or malformed values give the defaults, secrets are read back to
-// plain text. Proposes DefaultBackupFolder() for an empty folder, DefaultRemoteBackupFolder() for an
+// Reads the file for the dialog through the data module's reader (TBackupConfig::ReadKeys): missing or
+// malformed values give the defaults, secrets are read back to plain text, numbers show as stored (no
+// range applied). Proposes DefaultBackupFolder() for an empty folder, DefaultRemoteBackupFolder() for an
 // empty remote folder, DefaultMailServer for a missing (not an empty) mail server and `now` for a missing
 // or unreadable schedule time. Never fails on the file's content.
 BackupSettingsForm ReadBackupSettingsForm(const QString &configPath, const QDateTime &now);

@@ -7,9 +7,8 @@
 
 #include <algorithm>
 
-void TBackupConfig::LoadFromFile(const QString &configPath)
+void TBackupConfig::ReadKeys(const os::IniFile &ini)
 {
-    os::IniFile ini(configPath);
     const auto readInt = [&ini](const char *section, const char *key, int defaultValue) {
         return ini.ReadInteger(QLatin1String(section), QLatin1String(key), defaultValue);
     };
@@ -24,25 +23,11 @@ void TBackupConfig::LoadFromFile(const QString &configPath)
     B_flag1 = readInt("Bak_Cfg", "B_flag1", 0);
     B_flag2 = readInt("Bak_Cfg", "B_flag2", 0);
     B_print0 = readInt("Bak_Cfg", "B_print0", 1);
-    // The settings dialog stores at least one day and no negative retention; a hand-edited
-    // file is read the same way.
-    B_intervaldays = std::max(1, readInt("Bak_Cfg", "B_intervaldays", 1));
+    B_intervaldays = readInt("Bak_Cfg", "B_intervaldays", 1);
     B_cfgdate = readText("Bak_Cfg", "B_cfgdate");
     B_path = readText("Bak_Cfg", "B_path");
-    B_retentiondays = std::max(0, readInt("Bak_Cfg", "B_retentiondays", 30));
+    B_retentiondays = readInt("Bak_Cfg", "B_retentiondays", 30);
     B_nextdate1 = readText("Bak_Cfg", "B_nextdate1");
-
-    const BackupScheduleResult schedule =
-        AdvanceBackupSchedule(B_cfgdate, B_cfgtime, B_nextdate1, B_intervaldays, os::CurrentDateTime());
-    B_cfgtime = schedule.cfgTime;
-    B_nextdate1 = schedule.nextDate;
-    if (schedule.writeBack) {
-        try {
-            ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_nextdate1"), B_nextdate1);
-        } catch (const os::IniWriteError &) {
-            // Read-only settings: the member holds the new due time, the file the old one.
-        }
-    }
 
     E_flag = readInt("Email_Cfg", "E_flag", 0);
     E_host = readText("Email_Cfg", "E_host");
@@ -67,4 +52,26 @@ void TBackupConfig::LoadFromFile(const QString &configPath)
     F_username = readText("Ftp_Cfg", "F_username");
     F_password = readSecret("Ftp_Cfg", "F_password");
     F_folder = readText("Ftp_Cfg", "F_folder");
+}
+
+void TBackupConfig::LoadFromFile(const QString &configPath)
+{
+    os::IniFile ini(configPath);
+    ReadKeys(ini);
+    // The settings dialog stores at least one day and no negative retention; a hand-edited
+    // file is read the same way.
+    B_intervaldays = std::max(1, B_intervaldays);
+    B_retentiondays = std::max(0, B_retentiondays);
+
+    const BackupScheduleResult schedule =
+        AdvanceBackupSchedule(B_cfgdate, B_cfgtime, B_nextdate1, B_intervaldays, os::CurrentDateTime());
+    B_cfgtime = schedule.cfgTime;
+    B_nextdate1 = schedule.nextDate;
+    if (schedule.writeBack) {
+        try {
+            ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_nextdate1"), B_nextdate1);
+        } catch (const os::IniWriteError &) {
+            // Read-only settings: the member holds the new due time, the file the old one.
+        }
+    }
 }

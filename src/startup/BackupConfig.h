@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace os
+{
+class IniFile;
+}
+
 // The backup settings of config.ini, one member per key ([Bak_Cfg], [Email_Cfg], [Ftp_Cfg],
 // [Baidu_NetDisk_Cfg]). The data module holds them; the backup runs and the senders read the
 // members, never the file. Secret members hold the plain text.
@@ -38,9 +43,14 @@ struct TBackupConfig {
     QString B_N_refresh_token;
     QString B_N_date_token;
 
-    // Reads every member from the settings file at configPath (defaults for what is missing) and
-    // rolls the scheduled due time forward when it has passed, writing it back. A write that
-    // fails leaves the file as it was and is not reported: the next load rolls it again.
-    // Protected values are read back to plain text.
+    // Reads every key of the four sections as the file holds it: the default for a missing or
+    // unreadable value, protected values back to plain text. Writes nothing, brings no value into
+    // range and leaves B_cfgtime alone. The settings dialog shows what this reads.
+    void ReadKeys(const os::IniFile &ini);
+
+    // Reads every member from the settings file at configPath (ReadKeys), keeps the interval at
+    // least 1 and the retention at least 0, and rolls the scheduled due time forward when it has
+    // passed, writing it back. A write that fails leaves the file as it was and is not reported:
+    // the next load rolls it again.
     void LoadFromFile(const QString &configPath);
 };

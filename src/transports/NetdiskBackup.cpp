@@ -46,6 +46,31 @@ QByteArray ReadBlock(QFile &file, qint64 offset, qint64 length)
     return block;
 }
 
+// What the precreate announces: the MD5 of every block in order and of the whole file, as
+// lower-case hexadecimal text.
+struct NetdiskDigests {
+    QStringList blocks;
+    QString content;
+};
+
+// Both digests from one read of the state.fileSize bytes of the file, a block at a time; counts
+// the blocks into the state.
+NetdiskDigests DigestNetdiskFile(QFile &file, NetdiskTransferState &state)
+{
+    NetdiskDigests digests;
+    QCryptographicHash content(QCryptographicHash::Md5);
+    for (qint64 offset = 0; offset < state.fileSize; offset += NetdiskBlockSize) {
+        const QByteArray block = ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
+        content.addData(block);
+        digests.blocks.append(
+            QString::fromLatin1(QCryptographicHash::hash(block, QCryptographicHash::Md5).toHex()));
+        ++state.blockIndex;
+        ++state.blockCount;
+    }
+    digests.content = QString::fromLatin1(content.result().toHex());
+    return digests;
+}
+
 } // namespace
 
 QString NetdiskRemotePathOf(const NetdiskAccount &account, const QString &localPath)
@@ -66,18 +91,8 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(
                 QStringLiteral("无法打开文件 %1：%2").arg(state.localFile, file.errorString()).toStdString());
-        const QString contentMd5 = HashFileLower(state.localFile);
         state.fileSize = file.size();
-
-        QStringList localDigests;
-        for (qint64 offset = 0; offset < state.fileSize; offset += NetdiskBlockSize) {
-            const QByteArray block =
-                ReadBlock(file, offset, std::min(NetdiskBlockSize, state.fileSize - offset));
-            localDigests.append(
-                QString::fromLatin1(QCryptographicHash::hash(block, QCryptographicHash::Md5).toHex()));
-            ++state.blockIndex;
-            ++state.blockCount;
-        }
+        const NetdiskDigests digests = DigestNetdiskFile(file, state);
 
         const QString size = QString::number(state.fileSize);
         const QByteArray path = state.remotePath.toUtf8();
@@ -89,10 +104,10 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                                       {{"path", path, {}},
                                        {"size", size.toLatin1(), {}},
                                        {"isdir", "0", {}},
-                                       {"block_list", JsonList(localDigests), {}},
+                                       {"block_list", JsonList(digests.blocks), {}},
                                        {"autoinit", "1", {}},
                                        {"rtype", "3", {}},
-                                       {"content-md5", contentMd5.toLatin1(), {}}});
+                                       {"content-md5", digests.content.toLatin1(), {}}});
         const QString precreateText = QString::fromUtf8(precreate.body);
         const std::optional<json::Value> precreateReply = json::Parse(precreate.body);
         if (!precreateReply)

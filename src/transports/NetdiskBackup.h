@@ -16,9 +16,10 @@ inline const QString NetdiskAppFolder = QStringLiteral("/apps/Tarvelo/");
 inline const QString NetdiskTestFileName = QStringLiteral("Vorla数据备份_百度网盘验证文件.txt");
 
 // Stores state.localFile at state.remotePath: the digests of its 4 MiB blocks are announced
-// (precreate), the blocks are sent one by one and the file is created from them. The blocks are read
-// from the file itself, so no block file is left behind; nothing exists at the remote path until
-// the create step, so a stopped upload leaves nothing that looks complete. Empty on success,
+// (precreate), the blocks are sent one by one and the file is created from them. The file is read
+// twice, a block at a time: once for the digests of the blocks and of the whole file, once to send
+// the blocks, so no block file is left behind and no archive is held in memory; nothing exists at the remote
+// path until the create step, so a stopped upload leaves nothing that looks complete. Empty on success,
 // otherwise one text beginning with "序号<n>"; unexpected failures are logged (S_10006).
 QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, NetdiskTransferState &state,
                            const TransferObserver &observer = {});

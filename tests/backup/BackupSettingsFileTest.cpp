@@ -167,6 +167,25 @@ TEST_F(BackupSettingsFileTest, StoredValuesShowAsTheFileHoldsThemAndAPlainPasswo
     EXPECT_EQ(ReadBackupSettingsForm(ConfigPath(), Now).fields.E_password, QStringLiteral("plain-old"));
 }
 
+TEST_F(BackupSettingsFileTest, ShowingTakesTheNumbersAndThePassedDueTimeAsStoredAndWritesNothing)
+{
+    // Unlike the data module's load, showing neither brings the numbers into range nor rolls the due time:
+    // the save bases the new due time on the stored one.
+    const QByteArray text("[Bak_Cfg]\nB_intervaldays=-4\nB_retentiondays=-2\nB_cfgdate=2026-03-01 08:30:00\n"
+                          "B_nextdate1=2026-03-01 08:30:00\n");
+    QFile file(ConfigPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
+    EXPECT_EQ(shown.fields.B_intervaldays, QStringLiteral("-4"));
+    EXPECT_EQ(shown.fields.B_retentiondays, QStringLiteral("-2"));
+    EXPECT_EQ(shown.fields.B_cfgdate, QDateTime(QDate(2026, 3, 1), QTime(8, 30, 0)));
+    EXPECT_EQ(shown.storedNextDate, QStringLiteral("2026-03-01 08:30:00"));
+    EXPECT_EQ(FileBytes(ConfigPath()), text);
+}
+
 TEST(BackupDueTimeOnSave, FollowsTheStoredDueTimeAndTheNewTimeOfDay)
 {
     struct Case {
