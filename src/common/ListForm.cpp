@@ -4,12 +4,15 @@
 #include "base/Globals.h"
 #include "base/LogCodes.h"
 #include "base/Workers.h"
+#include "common/BatchChange.h"
 #include "common/DeleteRows.h"
 #include "common/FailedRowsDialog.h"
 #include "common/GridExport.h"
 #include "common/PagedQuery.h"
 #include "common/RightCodes.h"
+#include "common/RightPrompts.h"
 #include "common/TabActivation.h"
+#include "platform/os/Clock.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "records/FailureText.h"
@@ -25,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -216,6 +220,46 @@ void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, c
             if (!failures.isEmpty())
                 ShowFailedRows(list, failures);
             emit list->RowsDeleted();
+        });
+    });
+}
+
+bool TListForm::CanChangeRows(const QString &rightCode)
+{
+    return CheckRight(this, rightCode) && FDM_Master1.Active() && !FDM_Master1.IsEmpty();
+}
+
+void TListForm::ChangeSelected(const BatchChange &change)
+{
+    // One stamp for every row of the command.
+    const QDateTime now = os::CurrentDateTime();
+    StartLoaderThread([form = QPointer<TListForm>(this), change, now, operatorName = OperatorName] {
+        QString failures;
+        {
+            ListBusyScope busy(form, WaitSavingText, 1);
+            try {
+                std::vector<BatchRow> rows;
+                QueueSync(form, [&](TListForm *list) {
+                    const std::vector<int> selected = list->cxGDBTV_M->SelectedDisplayRows();
+                    // The lowest row first, as a delete walks them.
+                    for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+                        rows.push_back(
+                            {*row + 1, list->cxGDBTV_M->Value(*row, change.keyColumn).toLongLong()});
+                });
+                failures = UpdateBatchRows(change, rows, now, operatorName, [&](qint64 key) {
+                    QueueSync(form,
+                              [&](TListForm *list) { ShowBatchChange(list->FDM_Master1, change, key); });
+                });
+            } catch (const HandBackClosed &) {
+                throw;
+            } catch (const std::exception &failure) {
+                WriteErrorLog(FailureText(failure), logcode::Update);
+            }
+        }
+        QueueSync(form, [&failures](TListForm *list) {
+            if (!failures.isEmpty())
+                ShowFailedRows(list, failures);
+            emit list->RowsChanged();
         });
     });
 }

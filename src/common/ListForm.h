@@ -5,9 +5,9 @@
 // TopPanel and SidePanel. Controls carry the names the program gives them: "cxGrid1", "cxGDBTV_M",
 // "SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll", "StatusBar1".
 //
-// Loads, deletes and exports follow one shape: the command sets the paging state on the UI thread, a
-// worker does the database work into a detached table while the form is busy (its grid not repainted),
-// and the UI thread swaps the rows in and sets buttons and panels.
+// Loads, deletes, batch changes and exports follow one shape: the command sets the paging state on the UI
+// thread, a worker does the database work into a detached table while the form is busy (its grid not
+// repainted), and the UI thread swaps the rows in and sets buttons and panels.
 
 #include "common/PageStatus.h"
 #include "common/PagedQuery.h"
@@ -19,6 +19,7 @@
 #include <functional>
 
 class QToolButton;
+struct BatchChange;
 namespace ui
 {
 class Grid;
@@ -63,20 +64,30 @@ class TListForm : public QWidget
     void DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode,
                         const QString &question = QStringLiteral("是否确定删除？"),
                         std::function<void(const QString &key)> afterDelete = {});
+    // The batch change of the selected rows (BatchChange.h), once the command has checked its right and
+    // the operator has chosen the value: a worker changes the rows from the lowest on screen to the
+    // highest, all with one stamp, and gives each changed row the new value in place (it stays selected);
+    // the rows that failed are shown in the failed-rows dialog. The page is not loaded again.
+    void ChangeSelected(const BatchChange &change);
     // The export command (ExportGridToFile).
     void ExportRows(const QString &rightCode);
 
-    // The busy step of list loads and deletes: the busy state with the text and the grid's repainting
-    // suspended; leaving it resumes the grid and, for mode 0 when there are rows, focuses the grid on its
-    // first row.
+    // The busy step of list loads, deletes and batch changes: the busy state with the text and the grid's
+    // repainting suspended; leaving it resumes the grid and, for mode 0 when there are rows, focuses the grid
+    // on its first row.
     void SetListBusy(bool busy, const QString &waitText, int mode);
 
   signals:
     void PageLoaded();    // a load has ended (the busy state is left)
     void RowsDeleted();   // a delete has ended (after the failed-rows dialog, when there was one)
+    void RowsChanged();   // a batch change has ended (after the failed-rows dialog, when there was one)
     void ColumnsLoaded(); // the grid's columns were read from the layout store (StartListColumnLoad)
 
   protected:
+    // For the commands that change rows: false after the refusal when the operator lacks the right, and
+    // quietly when the list is empty.
+    bool CanChangeRows(const QString &rightCode);
+
     // What the list shows: the from-text (a table or a bracketed join), the select list and the key
     // column (the order is "<key> asc").
     virtual QString ListFrom() const = 0;

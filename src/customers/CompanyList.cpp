@@ -1,11 +1,6 @@
 #include "customers/CompanyList.h"
 
-#include "base/ErrorLog.h"
 #include "base/Globals.h"
-#include "base/LogCodes.h"
-#include "base/Workers.h"
-#include "common/FailedRowsDialog.h"
-#include "common/RecordSaves.h"
 #include "common/RightCodes.h"
 #include "common/RightPrompts.h"
 #include "customers/CompanyEdit.h"
@@ -14,10 +9,8 @@
 #include "dictionaries/PatchEdit.h"
 #include "dictionaries/PatchKinds.h"
 #include "dictionaries/TreeList.h"
-#include "platform/os/Clock.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
-#include "records/FailureText.h"
 #include "settings/GridLayoutDialog.h"
 #include "settings/GridLayoutStore.h"
 #include "settings/ListColumnLoad.h"
@@ -41,68 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <vector>
-
 namespace
 {
-
-struct SelectedRow {
-    int number; // display position + 1 when the command started
-    qint64 key;
-};
-
-// Applies the pending batch change to the selected rows, the lowest row on screen first, each row in a
-// transaction of its own; a changed row takes the new value (and text) in place and stays selected.
-// Returns the failed-rows text: "序号：<n>：<refusal>\r\n" per row, "更新失败：<message>！\r\n" when an
-// exception breaks the walk off.
-QString BatchUpdateCustomers(const QPointer<TFrm_AA_CompanyList> &form, const QString &keyField, int value,
-                             const QString &text, const QString &textField)
-{
-    std::vector<SelectedRow> rows;
-    QueueSync(form, [&rows](TFrm_AA_CompanyList *list) {
-        const std::vector<int> selected = list->cxGDBTV_M->SelectedDisplayRows();
-        for (auto row = selected.rbegin(); row != selected.rend(); ++row)
-            rows.push_back(
-                {*row + 1, list->cxGDBTV_M->Value(*row, QStringLiteral("companyid")).toLongLong()});
-    });
-    // One stamp for every row of the command.
-    const QString setList = CustomerBatchSetList(keyField, value, os::CurrentDateTime(), OperatorName);
-    QString failures;
-    try {
-        for (const SelectedRow &row : rows) {
-            const QString condition = QStringLiteral("companyid=") + QString::number(row.key);
-            const Outcome changed = UpdateRecordList(QStringLiteral("aa_company"), setList, condition,
-                                                     QStringLiteral("companyid=0"), condition,
-                                                     QStringLiteral("companyid"), QString());
-            if (!changed) {
-                failures += QStringLiteral("序号：") + QString::number(row.number) + QStringLiteral("：") +
-                            changed.error + QStringLiteral("\r\n");
-                continue;
-            }
-            QueueSync(form, [&](TFrm_AA_CompanyList *list) {
-                db::MemTable &shown = list->FDM_Master1;
-                if (!shown.Active() || !shown.Locate(QStringLiteral("companyid"), {row.key}))
-                    return;
-                shown.Edit();
-                if (!textField.isEmpty() && shown.FindField(textField) >= 0)
-                    shown.FieldByName(textField).SetAsString(text);
-                if (shown.FindField(keyField) >= 0) {
-                    const db::Field field = shown.FieldByName(keyField);
-                    if (field.DataType() == db::FieldType::Boolean)
-                        field.SetValue(value != 0);
-                    else
-                        field.SetValue(value);
-                }
-                shown.Post();
-            });
-        }
-    } catch (const HandBackClosed &) {
-        throw;
-    } catch (const std::exception &failure) {
-        failures += QStringLiteral("更新失败：") + FailureText(failure) + QStringLiteral("！\r\n");
-    }
-    return failures;
-}
 
 QToolButton *SideButton(QWidget *parent, const char *name, const char *caption, QStyle::StandardPixmap icon)
 {
@@ -343,11 +276,6 @@ void TFrm_AA_CompanyList::SpBtDeleteClick()
     DeleteSelected(QStringLiteral("aa_company"), QStringLiteral("companyid"), QStringLiteral("0100505"));
 }
 
-bool TFrm_AA_CompanyList::CanChangeRows(const QString &rightCode)
-{
-    return CheckRight(this, rightCode) && FDM_Master1.Active() && !FDM_Master1.IsEmpty();
-}
-
 void TFrm_AA_CompanyList::N2Click()
 {
     if (!CanChangeRows(QStringLiteral("0100504")))
@@ -357,12 +285,8 @@ void TFrm_AA_CompanyList::N2Click()
     dialog.exec();
     if (!dialog.Confirmed)
         return;
-    BatchKind = PatchCustomerFlag;
-    BatchValue = dialog.ChosenId;
-    BatchKeyField = QStringLiteral("useflag");
-    BatchText = dialog.ChosenText;
-    BatchTextField.clear();
-    StartBatchChange();
+    ChangeSelected(
+        CustomerBatchChange(QStringLiteral("useflag"), dialog.ChosenId, QString(), dialog.ChosenText));
 }
 
 void TFrm_AA_CompanyList::N20Click()
@@ -373,36 +297,10 @@ void TFrm_AA_CompanyList::N20Click()
     if (!TFrm_Clt_TreeList::PickCategory(this, QStringLiteral("aa_companytype"),
                                          QStringLiteral("companytypeid"), QStringLiteral("客户分类"), picked))
         return;
-    BatchKind = -20;
-    BatchTextField = QStringLiteral("by_companytype");
     // The root 全部 takes the customers out of every category.
-    BatchValue = picked.key == -1 ? 0 : picked.key;
-    BatchText = picked.key == -1 ? QString() : picked.name;
-    BatchKeyField = QStringLiteral("companytypeid");
-    StartBatchChange();
-}
-
-void TFrm_AA_CompanyList::StartBatchChange()
-{
-    StartLoaderThread([form = QPointer<TFrm_AA_CompanyList>(this), key = BatchKeyField, value = BatchValue,
-                       text = BatchText, textField = BatchTextField] {
-        QString failures;
-        {
-            ListBusyScope busy(QPointer<TListForm>(form.data()), WaitSavingText, 1);
-            try {
-                failures = BatchUpdateCustomers(form, key, value, text, textField);
-            } catch (const HandBackClosed &) {
-                throw;
-            } catch (const std::exception &failure) {
-                WriteErrorLog(FailureText(failure), logcode::Update);
-            }
-        }
-        QueueSync(form, [&failures](TFrm_AA_CompanyList *list) {
-            if (!failures.isEmpty())
-                ShowFailedRows(list, failures);
-            emit list->RowsChanged();
-        });
-    });
+    const bool root = picked.key == -1;
+    ChangeSelected(CustomerBatchChange(QStringLiteral("companytypeid"), root ? 0 : picked.key,
+                                       QStringLiteral("by_companytype"), root ? QString() : picked.name));
 }
 
 void TFrm_AA_CompanyList::N1Click()

@@ -29,13 +29,6 @@ class TFrm_AA_CompanyList : public TListForm
     explicit TFrm_AA_CompanyList(QWidget *parent = nullptr);
 
     QString SearchCondition = QStringLiteral("1=1");
-    // The pending batch change: its kind (-11 stop flag, -20 category), value, column, shown text and
-    // the shown column that takes the text.
-    int BatchKind = 0;
-    int BatchValue = 0;
-    QString BatchKeyField;
-    QString BatchText;
-    QString BatchTextField;
 
     QTabWidget *PageControl1;
     QTreeWidget *TreeView1;
@@ -73,9 +66,6 @@ class TFrm_AA_CompanyList : public TListForm
     void StartTreeLoad();
     void StartColumnLoad();
 
-  signals:
-    void RowsChanged(); // a batch change has ended (after the failed-rows dialog, when there was one)
-
   protected:
     QString ListFrom() const override;
     QString ListFields() const override;
@@ -85,6 +75,4 @@ class TFrm_AA_CompanyList : public TListForm
 
   private:
     void ResetAndReload();
-    bool CanChangeRows(const QString &rightCode);
-    void StartBatchChange();
 };

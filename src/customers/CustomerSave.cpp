@@ -147,9 +147,15 @@ Outcome UpdateCustomer(int companyId, const CustomerFields &typed, const Custome
                         row, CompanyJoinFrom, QStringLiteral("companyid"), CompanyJoinFields);
 }
 
-QString CustomerBatchSetList(const QString &keyField, int value, const QDateTime &now,
-                             const QString &operatorName)
+BatchChange CustomerBatchChange(const QString &idField, int value, const QString &nameField,
+                                const QString &name)
 {
-    return keyField + QLatin1Char('=') + QString::number(value) + QStringLiteral(",updatetime=") +
-           Quoted(os::FormatDateTime(now)) + QStringLiteral(",updateop=") + Quoted(operatorName);
+    BatchChange change;
+    change.table = QStringLiteral("aa_company");
+    change.keyColumn = QStringLiteral("companyid");
+    change.idField = idField;
+    change.chosenId = value;
+    change.nameField = nameField;
+    change.nameValue = name;
+    return change;
 }

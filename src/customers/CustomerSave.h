@@ -4,6 +4,7 @@
 // statements quoted (QuoteSqlText).
 
 #include "base/Outcome.h"
+#include "common/BatchChange.h"
 
 #include <QDateTime>
 #include <QString>
@@ -71,6 +72,8 @@ Outcome InsertCustomer(const CustomerFields &typed, db::MemTable &saved);
 Outcome UpdateCustomer(int companyId, const CustomerFields &typed, const CustomerFields &stored,
                        db::MemTable &saved);
 
-// The SET list of a batch change of the list: "<keyField>=<value>,updatetime='<now>',updateop='<op>'".
-QString CustomerBatchSetList(const QString &keyField, int value, const QDateTime &now,
-                             const QString &operatorName);
+// A batch change of the customer list: `idField` of the customers (by companyid) set to `value`, and the
+// shown column `nameField` (empty: none) to `name`. A category of none is stored as 0, which matches no
+// category.
+BatchChange CustomerBatchChange(const QString &idField, int value, const QString &nameField,
+                                const QString &name);

@@ -158,33 +158,6 @@ void ImportRowWriter::Discard()
         connection_->Rollback();
 }
 
-QString ImportRowWriter::Insert(const QString &targetTable, const QString &columns, const QString &values,
-                                const QString &duplicateCondition, const QString &codeCaption,
-                                const QString &keyColumn, int autoCode, int numberingRule)
-{
-    try {
-        BeginRow();
-        SettleGroup();
-        db::Query statement(*connection_);
-        // This row draws its keys from the counters themselves: they must hold what the batch counted.
-        batch_.StoreKeys(statement);
-        batch_.Forget();
-    } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), logcode::Insert);
-        return saveFailed;
-    }
-    // A condition that is always true stands for "no condition": the whole table is counted.
-    const QString condition = duplicateCondition.isEmpty() ? QStringLiteral("1=1") : duplicateCondition;
-    const QString result = WriteAlone([&](db::Query &lookup, db::Query &statement) {
-        return InsertRecord(*connection_, lookup, statement, targetTable, columns, values, condition,
-                            codeCaption, keyColumn, autoCode > 0 ? numberingRule : 0);
-    });
-    if (result.isEmpty())
-        ++batchRows_;
-    batch_.FlushLog();
-    return result;
-}
-
 QString ImportRowWriter::Insert(const QString &targetTable, const std::vector<BoundColumn> &columns,
                                 const BoundColumn &duplicate, const QString &codeCaption,
                                 const QString &keyColumn, int autoCode, int numberingRule)
@@ -227,16 +200,4 @@ bool ImportRowWriter::Commit()
         Discard();
         return false;
     }
-}
-
-QString ImportRowInsert(const QString &targetTable, const QString &columns, const QString &values,
-                        const QString &duplicateCondition, const QString &codeCaption,
-                        const QString &keyColumn, int autoCode, int numberingRule)
-{
-    ImportRowWriter writer;
-    const QString result = writer.Insert(targetTable, columns, values, duplicateCondition, codeCaption,
-                                         keyColumn, autoCode, numberingRule);
-    if (!result.isEmpty())
-        return result;
-    return writer.Commit() ? QString() : saveFailed;
 }

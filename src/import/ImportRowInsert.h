@@ -1,7 +1,7 @@
 #pragma once
 // Storing prepared sheet rows as new records: the duplicate check, the key, the automatic number when
 // asked for, the insert, and for a product its operation-log row and the dictionary items and customer
-// it names (records/RecordWrites.h, InsertRecord).
+// it names (records/RecordWrites.h, InsertBoundRecord).
 //
 // Each row is stored whole or not at all. Rows are committed together in short batches (a quarter of a
 // second, at most 1000 rows): one disk flush per row would make a large import take many minutes. A row
@@ -39,19 +39,12 @@ class ImportRowWriter
     ImportRowWriter(const ImportRowWriter &) = delete;
     ImportRowWriter &operator=(const ImportRowWriter &) = delete;
 
-    // Stores one row in the open batch. Returns an empty text when the row was written; codeCaption +
-    // "重复！" when the duplicate condition (an empty one covers the whole table) finds a record;
-    // "保存失败！" when writing failed (the cause is in the error log under "A_10001" and nothing of the
-    // row remains). With autoCode above 0 the record number of numberingRule is appended to the values,
-    // pairing with the trailing "tablecode" of the columns.
-    QString Insert(const QString &targetTable, const QString &columns, const QString &values,
-                   const QString &duplicateCondition, const QString &codeCaption, const QString &keyColumn,
-                   int autoCode, int numberingRule);
-
-    // The same for a row of bound values (records/RecordWrites.h, InsertBoundRecord): the duplicate check
-    // compares the code column with `code`; with autoCode above 0 the record number of numberingRule
-    // takes the place of the last column's value. Every row of an import has the same columns, so its
-    // statements are compiled once for the whole run.
+    // Stores one row of bound values in the open batch (records/RecordWrites.h, InsertBoundRecord).
+    // Returns an empty text when the row was written; codeCaption + "重复！" when a record holds the
+    // duplicate's value in its column (an empty column checks nothing); "保存失败！" when writing failed
+    // (the cause is in the error log under "A_10001" and nothing of the row remains). With autoCode
+    // above 0 the record number of numberingRule takes the place of the last column's value. Every row
+    // of an import has the same columns, so its statements are compiled once for the whole run.
     QString Insert(const QString &targetTable, const std::vector<BoundColumn> &columns,
                    const BoundColumn &duplicate, const QString &codeCaption, const QString &keyColumn,
                    int autoCode, int numberingRule);
@@ -92,8 +85,3 @@ class ImportRowWriter
     size_t groupLogStart_ = 0;
     std::vector<RowWrite> groupRows_; // the rows written in the open group
 };
-
-// One row on its own: written and committed, with the result text of ImportRowWriter::Insert.
-QString ImportRowInsert(const QString &targetTable, const QString &columns, const QString &values,
-                        const QString &duplicateCondition, const QString &codeCaption,
-                        const QString &keyColumn, int autoCode, int numberingRule);

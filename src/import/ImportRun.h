@@ -1,6 +1,6 @@
 #pragma once
 // The import row worker: turns every record of the sheet into one new product or customer, each stored
-// in a transaction of its own (ImportRowInsert), so the rows stored before a failure or a cancel stay
+// in a transaction of its own (ImportRowWriter), so the rows stored before a failure or a cancel stay
 // stored. Every record is reported as imported or failed; a failed record never stops the run. At the
 // end every failed line is written to the error log under "C_10000". Runs on a worker thread; the
 // observer's calls are the hand-back points (each is a synchronous step on the UI thread in the wizard).

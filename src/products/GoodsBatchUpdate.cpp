@@ -1,9 +1,5 @@
 #include "products/GoodsBatchUpdate.h"
 
-#include "base/SqlText.h"
-#include "common/RecordSaves.h"
-#include "records/FailureText.h"
-
 const std::vector<GoodsBatchItem> &GoodsBatchItems()
 {
     static const std::vector<GoodsBatchItem> items = {
@@ -17,40 +13,17 @@ const std::vector<GoodsBatchItem> &GoodsBatchItems()
     return items;
 }
 
-QString BuildBatchSetText(const GoodsBatchChoice &choice, const QDateTime &now, const QString &operatorName)
+BatchChange GoodsBatchChange(const GoodsBatchChoice &choice)
 {
-    const QString stamps = QStringLiteral(",updatetime='") +
-                           now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                           QStringLiteral("',updateop='") + QuoteSqlText(operatorName) + QLatin1Char('\'');
-    if (choice.kind >= 0 && choice.kind <= 10)
-        return choice.nameField + QStringLiteral("='") + QuoteSqlText(choice.nameValue) + QLatin1Char('\'') +
-               stamps;
-    // The category "none" is stored one way: NULL, as the editor stores it.
-    if (choice.kind == -20 && choice.chosenId == 0)
-        return choice.idField + QStringLiteral("=NULL") + stamps;
-    return choice.idField + QLatin1Char('=') + QString::number(choice.chosenId) + stamps;
-}
-
-QString BatchUpdateGoods(const std::vector<GoodsBatchRow> &rows, const QString &setText,
-                         const std::function<void(int goodsId)> &updated)
-{
-    QString failures;
-    try {
-        for (const GoodsBatchRow &row : rows) {
-            const QString key = QStringLiteral("goodsid=") + QString::number(row.goodsId);
-            const Outcome result =
-                UpdateRecordList(QStringLiteral("aa_goods"), setText, key, QStringLiteral("goodsid=0"), key,
-                                 QStringLiteral("goodsid"), QString());
-            if (!result) {
-                failures +=
-                    QStringLiteral("序号：%1：").arg(row.number) + result.error + QStringLiteral("\r\n");
-                continue;
-            }
-            if (updated)
-                updated(row.goodsId);
-        }
-    } catch (const std::exception &failure) {
-        failures += QStringLiteral("更新失败：") + FailureText(failure) + QStringLiteral("！\r\n");
-    }
-    return failures;
+    BatchChange change;
+    change.table = QStringLiteral("aa_goods");
+    change.keyColumn = QStringLiteral("goodsid");
+    change.idField = choice.idField;
+    change.chosenId = choice.chosenId;
+    if (choice.kind != 100 && choice.kind != -10)
+        change.nameField = choice.nameField;
+    change.nameValue = choice.nameValue;
+    change.storesName = choice.kind >= 0 && choice.kind <= 10;
+    change.noneIsNull = choice.kind == -20;
+    return change;
 }

@@ -3,7 +3,6 @@
 #include "base/Globals.h"
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
-#include "common/FailedRowsDialog.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
@@ -24,7 +23,6 @@
 #include "settings/ListColumnLoad.h"
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
-#include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
 #include "uikit/TextButton.h"
@@ -499,87 +497,28 @@ void TFrm_AA_GoodsList::SpBtDeleteClick()
 
 void TFrm_AA_GoodsList::StartBatchUpdate(int kind, const QString &idField)
 {
-    if (!CheckRight(this, QStringLiteral("0100804")))
-        return;
-    if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
+    if (!CanChangeRows(QStringLiteral("0100804")))
         return;
     TFrm_AA_PatchEdit1 dialog(this);
     dialog.PatchKind = kind;
     dialog.exec();
     if (!dialog.Confirmed)
         return;
-    GoodsBatchChoice choice;
-    choice.kind = kind;
-    choice.idField = idField;
-    choice.chosenId = dialog.ChosenId;
-    choice.nameField = dialog.GoodsNameField;
-    choice.nameValue = dialog.ChosenText;
-    if (kind == 100 || kind == -10)
-        choice.nameField.clear();
-    RunBatch(choice);
+    ChangeSelected(
+        GoodsBatchChange({kind, idField, dialog.GoodsNameField, dialog.ChosenId, dialog.ChosenText}));
 }
 
 void TFrm_AA_GoodsList::N20Click()
 {
-    if (!CheckRight(this, QStringLiteral("0100804")))
-        return;
-    if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
+    if (!CanChangeRows(QStringLiteral("0100804")))
         return;
     CategoryNode picked;
     if (!TFrm_Clt_TreeList::PickCategory(this, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
                                          QStringLiteral("产品分类"), picked))
         return;
-    GoodsBatchChoice choice;
-    choice.kind = -20;
-    choice.idField = QStringLiteral("goodstypeid");
-    choice.nameField = QStringLiteral("by_goodstype");
-    choice.chosenId = picked.key < 1 ? 0 : picked.key;
-    choice.nameValue = picked.key < 1 ? QString() : picked.name;
-    RunBatch(choice);
-}
-
-void TFrm_AA_GoodsList::RunBatch(const GoodsBatchChoice &choice)
-{
-    QPointer<TFrm_AA_GoodsList> self(this);
-    const QString setText = BuildBatchSetText(choice, QDateTime::currentDateTime(), OperatorName);
-    StartLoaderThread([self, choice, setText] {
-        std::vector<GoodsBatchRow> rows;
-        QString failures;
-        {
-            BusyScope busy(QPointer<QWidget>(self.data()), WaitSavingText);
-            QueueSync(self, [&rows](TFrm_AA_GoodsList *form) {
-                const std::vector<int> selected = form->cxGDBTV_M->SelectedDisplayRows();
-                for (auto row = selected.rbegin(); row != selected.rend(); ++row)
-                    rows.push_back(
-                        {*row + 1, form->cxGDBTV_M->Value(*row, QStringLiteral("goodsid")).toInt()});
-            });
-            failures = BatchUpdateGoods(rows, setText, [&](int goodsId) {
-                QueueSync(self, [&](TFrm_AA_GoodsList *form) {
-                    db::MemTable &table = form->FDM_Master1;
-                    if (!table.Locate(QStringLiteral("goodsid"), {goodsId}))
-                        return;
-                    table.Edit();
-                    if (!choice.nameField.isEmpty() && table.FindField(choice.nameField) >= 0)
-                        table.FieldByName(choice.nameField).SetValue(choice.nameValue);
-                    if (table.FindField(choice.idField) >= 0) {
-                        const db::Field field = table.FieldByName(choice.idField);
-                        if (field.DataType() == db::FieldType::Boolean)
-                            field.SetValue(choice.chosenId != 0);
-                        else if (choice.kind == -20 && choice.chosenId == 0)
-                            field.Clear();
-                        else
-                            field.SetValue(choice.chosenId);
-                    }
-                    table.Post();
-                });
-            });
-        }
-        QueueSync(self, [&failures](TFrm_AA_GoodsList *form) {
-            if (!failures.isEmpty())
-                ShowFailedRows(form, failures);
-            emit form->BatchEnded();
-        });
-    });
+    const bool none = picked.key < 1;
+    ChangeSelected(GoodsBatchChange({-20, QStringLiteral("goodstypeid"), QStringLiteral("by_goodstype"),
+                                     none ? 0 : picked.key, none ? QString() : picked.name}));
 }
 
 void TFrm_AA_GoodsList::N5Click()

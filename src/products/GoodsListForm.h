@@ -30,7 +30,6 @@ class QTreeWidget;
 class TPopupEdit;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
-struct GoodsBatchChoice;
 
 class TFrm_AA_GoodsList : public TListForm
 {
@@ -82,7 +81,6 @@ class TFrm_AA_GoodsList : public TListForm
 
   signals:
     void PrintRequested();
-    void BatchEnded();
 
   protected:
     QString ListFrom() const override;
@@ -98,7 +96,6 @@ class TFrm_AA_GoodsList : public TListForm
     void BuildSide();
     void BuildTop();
     void BuildMenus();
-    void RunBatch(const GoodsBatchChoice &choice);
     int columnSetupMode_ = 0;
     // Code and name searches read it instead of every product row; shared with the workers that use it.
     std::shared_ptr<GoodsSearchCache> searchCache_ = std::make_shared<GoodsSearchCache>();

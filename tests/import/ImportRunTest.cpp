@@ -361,24 +361,29 @@ TEST_F(ImportRunTest, RowsOfABatchTheDatabaseRolledBackAreReportedAsNotStored)
     EXPECT_EQ(CountRows("xt_log", "billcode in ('G1','G2')"), 0);
 }
 
-TEST_F(ImportRunTest, RowInsertRollsBackWholeOnADatabaseFailureAndCountsTheWholeTableWithoutACondition)
+TEST_F(ImportRunTest, RowWriterRollsBackWholeOnADatabaseFailureAndRefusesADuplicateCode)
 {
+    // One row through the writer the import uses, committed as a batch of its own.
+    const auto writeRow = [](const QString &table, const QString &code, const QString &name,
+                             const QString &caption, const QString &keyColumn, int numberingRule) {
+        ImportRowWriter writer;
+        const QString result =
+            writer.Insert(table, {{QStringLiteral("tablecode"), code}, {QStringLiteral("name"), name}},
+                          {QStringLiteral("tablecode"), code}, caption, keyColumn, 0, numberingRule);
+        const bool committed = writer.Commit();
+        return result.isEmpty() && !committed ? QStringLiteral("保存失败！") : result;
+    };
     Exec(QStringLiteral(
         "create trigger refuse before insert on aa_goods begin select raise(abort,'kein'); end"));
-    EXPECT_EQ(ImportRowInsert("aa_goods", "tablecode,name", "'X1','x'", "tablecode='X1'", "产品编号",
-                              "goodsid", 0, 1),
-              "保存失败！");
+    EXPECT_EQ(writeRow("aa_goods", "X1", "x", "产品编号", "goodsid", 1), "保存失败！");
     EXPECT_EQ(CountRows("xt_tablekey", "tablename in ('aa_goods','xt_log') and maxkey>0"), 0);
     EXPECT_EQ(LogEntries(), QStringList{"[A_10001] [0_-1_0] kein"});
     Exec(QStringLiteral("drop trigger refuse"));
 
-    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'甲'", "", "客户编号", "companyid", 0, 2), QString());
-    EXPECT_EQ(ImportRowInsert("aa_company", "name", "'乙'", "", "客户编号", "companyid", 0, 2),
-              "客户编号重复！");
+    EXPECT_EQ(writeRow("aa_company", "K1", "甲", "客户编号", "companyid", 2), QString());
+    EXPECT_EQ(writeRow("aa_company", "K1", "乙", "客户编号", "companyid", 2), "客户编号重复！");
     // A table name that only differs in case is not the product table: no log row.
-    EXPECT_EQ(ImportRowInsert("AA_GOODS", "tablecode,name", "'X2','x'", "tablecode='X2'", "产品编号",
-                              "goodsid", 0, 1),
-              QString());
+    EXPECT_EQ(writeRow("AA_GOODS", "X2", "x", "产品编号", "goodsid", 1), QString());
     EXPECT_EQ(CountRows("xt_log"), 0);
 }
 

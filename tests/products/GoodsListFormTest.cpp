@@ -179,7 +179,7 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
         dialog->BoxGoodsFlag->setCurrentIndex(dialog->BoxGoodsFlag->findText(QStringLiteral("湖蓝")));
         dialog->BitBtn2->click();
     });
-    QSignalSpy ended(&list, &TFrm_AA_GoodsList::BatchEnded);
+    QSignalSpy ended(&list, &TFrm_AA_GoodsList::RowsChanged);
     list.StartBatchUpdate(4, QStringLiteral("colorid"));
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(list.cxGDBTV_M->Value(0, QStringLiteral("color_name")).toString(), QStringLiteral("湖蓝"));
@@ -198,7 +198,7 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
         tree->setCurrentItem(tree->topLevelItem(0));
         static_cast<TFrm_Clt_TreeList *>(widget)->PickNode();
     });
-    QSignalSpy endedAgain(&list, &TFrm_AA_GoodsList::BatchEnded);
+    QSignalSpy endedAgain(&list, &TFrm_AA_GoodsList::RowsChanged);
     list.N20Click();
     ASSERT_TRUE(endedAgain.wait(10000));
     EXPECT_EQ(list.cxGDBTV_M->Value(0, QStringLiteral("by_goodstype")).toString(), QString());

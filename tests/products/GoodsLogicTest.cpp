@@ -127,19 +127,20 @@ TEST(GoodsListColumns, CellEmphasis)
     EXPECT_EQ(ColourFromBgr(8330692).name(), QStringLiteral("#c41d7f"));
 }
 
-TEST(GoodsBatchUpdate, SetTexts)
+TEST(GoodsBatchChange, SetTexts)
 {
     const QDateTime now(QDate(2024, 6, 1), QTime(9, 30, 15));
     const QString stamps = QStringLiteral(",updatetime='2024-06-01 09:30:15',updateop='O''Brien'");
     const QString op = QStringLiteral("O'Brien");
-    EXPECT_EQ(BuildBatchSetText({4, "colorid", "color_name", 7, "It's red"}, now, op),
+    EXPECT_EQ(BatchSetText(GoodsBatchChange({4, "colorid", "color_name", 7, "It's red"}), now, op),
               QStringLiteral("color_name='It''s red'") + stamps);
-    EXPECT_EQ(BuildBatchSetText({100, "printcnt", "", 3, ""}, now, op),
+    EXPECT_EQ(BatchSetText(GoodsBatchChange({100, "printcnt", "", 3, ""}), now, op),
               QStringLiteral("printcnt=3") + stamps);
-    EXPECT_EQ(BuildBatchSetText({-10, "useflag", "", 1, ""}, now, op), QStringLiteral("useflag=1") + stamps);
-    EXPECT_EQ(BuildBatchSetText({-20, "goodstypeid", "by_goodstype", 5, "饮料"}, now, op),
+    EXPECT_EQ(BatchSetText(GoodsBatchChange({-10, "useflag", "", 1, ""}), now, op),
+              QStringLiteral("useflag=1") + stamps);
+    EXPECT_EQ(BatchSetText(GoodsBatchChange({-20, "goodstypeid", "by_goodstype", 5, "饮料"}), now, op),
               QStringLiteral("goodstypeid=5") + stamps);
-    EXPECT_EQ(BuildBatchSetText({-20, "goodstypeid", "by_goodstype", 0, ""}, now, op),
+    EXPECT_EQ(BatchSetText(GoodsBatchChange({-20, "goodstypeid", "by_goodstype", 0, ""}), now, op),
               QStringLiteral("goodstypeid=NULL") + stamps);
 }
 

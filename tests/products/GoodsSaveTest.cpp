@@ -145,12 +145,12 @@ TEST_F(GoodsSaveTest, UpdateOfAVanishedProductWritesNothing)
 TEST_F(GoodsSaveTest, BatchUpdateGoesOnAfterAFailure)
 {
     ProductFixture::AddProducts(3);
-    const QString setText = BuildBatchSetText(
-        {4, QStringLiteral("colorid"), QStringLiteral("color_name"), 0, QStringLiteral("蓝色")},
-        QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)), OperatorName);
     std::vector<int> updated;
-    const QString failures = BatchUpdateGoods({{3, 3}, {2, 99}, {1, 1}}, setText,
-                                              [&](int goodsId) { updated.push_back(goodsId); });
+    const QString failures =
+        UpdateBatchRows(GoodsBatchChange({4, QStringLiteral("colorid"), QStringLiteral("color_name"), 0,
+                                          QStringLiteral("蓝色")}),
+                        {{3, 3}, {2, 99}, {1, 1}}, QDateTime(QDate(2024, 6, 2), QTime(8, 0, 0)), OperatorName,
+                        [&](qint64 goodsId) { updated.push_back(int(goodsId)); });
     EXPECT_EQ(failures, QStringLiteral("序号：2：保存失败！该资料不存在！\r\n"));
     EXPECT_EQ(updated, std::vector<int>({3, 1}));
     EXPECT_EQ(
