@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace printing
@@ -69,8 +70,9 @@ void LoadTemplate(const LabelStyleTexts &style, LabelRunMode mode, report::Repor
         throw RunFailure(QStringLiteral("样式文件无法读取：") + style.printFile);
 }
 
-// Refills the work tables in one transaction: a row per picked product, then a row per copy.
-void FillWorkTables(const QString &productFilter, const QHash<int, int> &copiesOverride)
+// Refills the work tables in one transaction: a row per picked product, then a row per copy. Returns the
+// number of copies, the label rows of the run.
+int FillWorkTables(const QString &productFilter, const QHash<int, int> &copiesOverride)
 {
     db::Connection connection(DbPoolName);
     db::Transaction transaction(connection);
@@ -89,6 +91,7 @@ void FillWorkTables(const QString &productFilter, const QHash<int, int> &copiesO
     reading.Open();
     command.SetSql(QStringLiteral("insert into ls_goodsflag2(goodsindex,goodsid) values(?,?)"));
     db::MemTable &products = reading.Data();
+    int labelRows = 0;
     for (products.First(); !products.Eof(); products.Next()) {
         const int goodsId = products.FieldByName(u"goodsid").AsInteger();
         const int copies = copiesOverride.value(goodsId, products.FieldByName(u"goodscnt").AsInteger());
@@ -97,8 +100,10 @@ void FillWorkTables(const QString &productFilter, const QHash<int, int> &copiesO
             command.BindInt(2, goodsId);
             command.Exec();
         }
+        labelRows += std::max(copies, 0);
     }
     transaction.Commit();
+    return labelRows;
 }
 
 // The label rows in print order: the products' keys descending, each product's copies in copy-number order.
@@ -108,25 +113,19 @@ QString LabelRowStatement()
                            QStringLiteral("a.goodsid desc,c.goodsindex asc,c.goodsid desc"), QString());
 }
 
-// Gives the print table the label columns and the report a source that reads the committed label rows as
-// it prints them; returns the number of rows.
-int AttachLabelRows(db::MemTable &printData, report::Report &report)
+// Gives the print table the label columns and the report a source that reads the committed label rows (as
+// many as FillWorkTables wrote) as it prints them.
+void AttachLabelRows(int rows, db::MemTable &printData, report::Report &report)
 {
     QueryToMemTable(printData, labelTables, CurrentLabelFieldList(), QStringLiteral("a.goodsid desc"),
                     QString(), QStringLiteral("1=0"));
     if (!printData.Active())
         throw RunFailure(QStringLiteral("读取标签数据失败！"));
-    db::Connection connection(DbPoolName);
-    db::Query count(connection);
-    count.SetSql(QStringLiteral("select count(*) from ls_goodsflag2"));
-    count.Open();
-    const int rows = static_cast<int>(count.Data().Value(0, 0).toLongLong());
     auto source = std::make_shared<LabelRowSource>(LabelRowStatement(), rows, printData);
     if (report::Dataset *dataset = report.FindDataset(PrintDataset1))
         dataset->SetSource(std::move(source));
     else
         report.AddDataset(std::make_shared<report::Dataset>(PrintDataset1, std::move(source)));
-    return rows;
 }
 
 void SetTitles(const LabelStyleTexts &style, report::Report &report)
@@ -147,8 +146,8 @@ LabelRunResult PrintGoodsLabels(const QString &productFilter, int styleId, Label
     try {
         result.style = LoadStyle(styleId, tables.printFile);
         LoadTemplate(result.style, mode, tables.report);
-        FillWorkTables(productFilter, copiesOverride);
-        result.labelRows = AttachLabelRows(tables.printData, tables.report);
+        result.labelRows = FillWorkTables(productFilter, copiesOverride);
+        AttachLabelRows(result.labelRows, tables.printData, tables.report);
         if (mode != LabelRunMode::Design)
             SetTitles(result.style, tables.report);
     } catch (const std::exception &failure) {

@@ -260,6 +260,45 @@ TEST_F(LabelPrintEngineTest, RecordingAPrintCountsEachProductOnceAndLogsItLastSe
     EXPECT_EQ(CountRows(QStringLiteral("xt_log"), QStringLiteral("opdate<>''")), 3);
 }
 
+TEST_F(LabelPrintEngineTest, RecordingALargePrintKeepsTheSelectionOrderAcrossBlocks)
+{
+    AddProducts(600, 1);
+    // An earlier log row above the key counter: the print's keys start past it.
+    Exec(QStringLiteral("insert into xt_log(logid,opcontent,billid,logflag) values(40,'更早',0,1)"));
+    Exec(QStringLiteral("insert or replace into xt_tablekey(tablename,maxkey) values('xt_log',5)"));
+    // Deleted while the labels printed: logged with an empty code, nothing counted.
+    const QList<int> deleted{7, 300, 599};
+    Exec(QStringLiteral("delete from aa_goods where goodsid in (7,300,599)"));
+    std::vector<int> selection;
+    for (int id = 600; id >= 1; --id)
+        selection.push_back(id);
+    selection.push_back(250); // named twice: counted and logged twice
+
+    ASSERT_TRUE(printing::RecordLabelPrint(selection, QStringLiteral("货架")).ok);
+
+    QStringList expectedLog;
+    QHash<int, int> expectedCounts;
+    int logId = 40;
+    for (int id : selection) {
+        const QString code =
+            deleted.contains(id) ? QString() : QStringLiteral("P%1").arg(id, 5, 10, QLatin1Char('0'));
+        expectedLog << QStringLiteral("%1|%2|%3|【打印】产品标签【货架】|0").arg(++logId).arg(id).arg(code);
+        ++expectedCounts[id];
+    }
+    QStringList expectedQty;
+    for (int id = 1; id <= 600; ++id)
+        if (!deleted.contains(id))
+            expectedQty << QStringLiteral("%1|%2").arg(id).arg(expectedCounts.value(id));
+    EXPECT_EQ(
+        RowTexts(QStringLiteral(
+            "select logid,billid,billcode,opcontent,logflag from xt_log where logid>40 order by logid")),
+        expectedLog);
+    EXPECT_EQ(ScalarText(QStringLiteral("select maxkey from xt_tablekey where tablename='xt_log'")),
+              QString::number(logId));
+    EXPECT_EQ(RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+              expectedQty);
+}
+
 TEST_F(LabelPrintEngineTest, AFailedRecordWritesNothing)
 {
     AddProduct(1, QStringLiteral("P001"), 1);
