@@ -16,10 +16,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace
 {
@@ -48,6 +51,16 @@ double DirectMs(sqlite3 *db, const QString &where, const QString &countSql, int 
         sqlite3_finalize(statement);
     }
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The process's resident memory, from /proc.
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 struct Load {
@@ -81,6 +94,7 @@ int main(int argc, char *argv[])
 
     // The list reads its search index while the first page is shown.
     GoodsSearchCache searchCache;
+    const double residentBefore = ResidentMegabytes();
     timer.restart();
     {
         db::Connection connection(DbPoolName);
@@ -88,7 +102,8 @@ int main(int argc, char *argv[])
         searchCache.CatchUp(connection);
         read.Commit();
     }
-    std::printf("search index read in %.0f ms (once, in the background)\n\n", timer.nsecsElapsed() / 1e6);
+    std::printf("search index read in %.0f ms (once, in the background), %.0f MB\n\n",
+                timer.nsecsElapsed() / 1e6, ResidentMegabytes() - residentBefore);
 
     std::vector<Load> loads;
     loads.push_back({"first page (products in use)", {}, 1});

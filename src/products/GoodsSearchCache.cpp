@@ -148,5 +148,6 @@ void GoodsSearchCache::ReadEverything(db::Connection &connection)
     query.SetSql(QString::fromLatin1(productColumns) + QStringLiteral(" order by goodsid"));
     while (query.NextRow())
         index_.Put(EntryOfRow(query));
+    index_.ShrinkToFit();
     position_ = newest;
 }

@@ -18,6 +18,17 @@ void AppendLowered(std::string &target, std::string_view utf8)
     target.push_back('\0');
 }
 
+// Reserves what the container holds and a sixteenth more: the products added afterwards (a few at a
+// time, as they change) then go in without moving everything, and growth by doubling does not leave up
+// to twice the memory reserved.
+template <class Container> void FitWithHeadroom(Container &container)
+{
+    Container fitted;
+    fitted.reserve(container.size() + container.size() / 16 + 64);
+    fitted.insert(fitted.end(), container.begin(), container.end());
+    container.swap(fitted);
+}
+
 bool Contains(std::string_view text, std::string_view part)
 {
     return part.empty() || text.find(part) != std::string_view::npos;
@@ -54,6 +65,16 @@ void GoodsSearchIndex::Remove(qint64 goodsId)
     if (const std::optional<size_t> old = Locate(goodsId))
         Kill(*old);
     CompactWhenWorthIt();
+}
+
+void GoodsSearchIndex::ShrinkToFit()
+{
+    FitWithHeadroom(bytes_);
+    FitWithHeadroom(ids_);
+    FitWithHeadroom(starts_);
+    FitWithHeadroom(categories_);
+    FitWithHeadroom(useFlags_);
+    FitWithHeadroom(states_);
 }
 
 std::optional<size_t> GoodsSearchIndex::Locate(qint64 goodsId) const
@@ -122,6 +143,7 @@ void GoodsSearchIndex::CompactWhenWorthIt()
         compact.states_.push_back(states_[region]);
     }
     compact.sorted_ = compact.live_ = order.size();
+    compact.ShrinkToFit();
     *this = std::move(compact);
 }
 

@@ -36,6 +36,9 @@ class GoodsSearchIndex
     // Adds the product, or replaces what the index held of it.
     void Put(const GoodsSearchEntry &entry);
     void Remove(qint64 goodsId);
+    // Gives back what the arrays reserved beyond their contents and a little room for changes to come
+    // (after a whole catalogue was read in).
+    void ShrinkToFit();
     // The products the query selects, in ascending goodsid.
     std::vector<qint64> Find(const GoodsSearchQuery &query) const;
     size_t Size() const { return live_; }
