@@ -4,6 +4,7 @@
 #include "base/Workers.h"
 #include "login/PasswordChange.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
 #include <QFormLayout>
@@ -62,8 +63,11 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget *parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *button : {BitBtn1, BitBtn2})
+    // Enter on a focused button presses it; Enter in a box only moves on (below).
+    for (QPushButton *button : {BitBtn1, BitBtn2}) {
         button->setAutoDefault(false);
+        OnEnterKey(button, [button] { button->click(); });
+    }
 
     auto *side = new QVBoxLayout;
     side->addWidget(SpeedButton1);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -181,8 +182,13 @@ TEST(PasswordChangeDialog, ChangesTheOwnPasswordAfterItsChecks)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(fixture.PasswordIs(QStringLiteral("old")));
 
+    // Enter after the repeat goes to 保存 without saving; a second Enter there saves.
     dialog.MaskEdit1->setText(QStringLiteral("old"));
-    EXPECT_TRUE(fixture.Run([&] { dialog.BitBtn1->click(); }));
+    QSignalSpy early(&dialog, &TFrm_Clt_UserChangePWD::WorkDone);
+    QTest::keyClick(dialog.MaskEdit3, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.BitBtn1);
+    EXPECT_FALSE(early.wait(300));
+    EXPECT_TRUE(fixture.Run([&] { QTest::keyClick(dialog.BitBtn1, Qt::Key_Return); }));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(fixture.PasswordIs(QStringLiteral("New")));
 }

@@ -149,9 +149,12 @@ TEST(LoginDialog, RememberedLoginRoundTrip)
         EXPECT_TRUE(login.dialog.CheckBox1->isChecked());
         EXPECT_FALSE(login.dialog.LB_CreateShortCut->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), login.dialog.BitBtn1);
-        // Without the tick the remembered login is blanked.
+        // Enter on the focused 登录 logs in at once; without the tick the remembered login is blanked.
         login.dialog.CheckBox1->setChecked(false);
-        ASSERT_TRUE(login.Login(QStringLiteral("pw7")));
+        QSignalSpy done(&login.dialog, &TFrm_Clt_LoginUser::LoginAttemptDone);
+        QTest::keyClick(login.dialog.BitBtn1, Qt::Key_Return);
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_TRUE(done.first().first().toBool());
     }
     EXPECT_EQ(fixture.Count(QStringLiteral("xt_userloginpwd"), QStringLiteral("name='' and pwd=''")), 1);
     ShownLogin login(LoginModeStartup);
