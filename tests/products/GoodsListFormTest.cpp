@@ -289,3 +289,19 @@ TEST_F(GoodsListFormTest, PrintedLabelsRaiseTheShownCountsOfTheirProductsOnly)
     EXPECT_EQ(grid.Value(1, QStringLiteral("printqty")).toInt(), before + 1);
     EXPECT_EQ(grid.Value(0, QStringLiteral("printqty")).toInt(), neighbour);
 }
+
+TEST_F(GoodsListFormTest, DownOpensEveryConditionPicker)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    TFrm_AA_GoodsList &list = shown.list;
+    list.PageControl1->setCurrentIndex(1);
+    for (TPopupEdit *box : {list.Box_Texture, list.Box_Parea, list.Box_Unit, list.Box_Brand, list.Box_Color,
+                            list.Box_Company, list.Box_Store}) {
+        box->FocusAtEnd();
+        QTest::keyClick(box->Edit(), Qt::Key_Down);
+        EXPECT_TRUE(box->DroppedDown()) << box->objectName().toStdString();
+        box->ClosePopup();
+        WaitForIdleWorkers();
+    }
+}
