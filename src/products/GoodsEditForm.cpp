@@ -72,6 +72,9 @@ void TGoodsNumberEdit::SetDisplayFormat(const QString &format)
 
 double TGoodsNumberEdit::Value() const
 {
+    // The shown text may round the value: it counts only once it was changed.
+    if (text() == shownText_)
+        return value_;
     QString plain = text();
     plain.remove(QLatin1Char(','));
     bool ok = false;
@@ -81,12 +84,20 @@ double TGoodsNumberEdit::Value() const
 
 void TGoodsNumberEdit::SetValue(double value)
 {
-    setText(hasFocus() ? QString::number(value, 'g', 15) : ui::FormatGridNumber(value, format_, 0));
+    Show(value, hasFocus() ? QString::number(value, 'g', 15) : ui::FormatGridNumber(value, format_, 0));
+}
+
+void TGoodsNumberEdit::Show(double value, const QString &text)
+{
+    value_ = value;
+    setText(text);
+    shownText_ = text;
 }
 
 void TGoodsNumberEdit::focusInEvent(QFocusEvent *event)
 {
-    setText(QString::number(Value(), 'g', 15));
+    const double value = Value();
+    Show(value, QString::number(value, 'g', 15));
     QLineEdit::focusInEvent(event);
     selectAll();
 }
@@ -94,7 +105,8 @@ void TGoodsNumberEdit::focusInEvent(QFocusEvent *event)
 void TGoodsNumberEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    setText(ui::FormatGridNumber(Value(), format_, 0));
+    const double value = Value();
+    Show(value, ui::FormatGridNumber(value, format_, 0));
 }
 
 // ---- dates ----------------------------------------------------------------------------------------------

@@ -34,7 +34,8 @@ namespace ui
 class GridView;
 }
 
-// A number field: shows its value in a display format; typing takes digits, a sign and a point.
+// A number field: shows its value in a display format, which rounds only what is shown; typing takes
+// digits, a sign and a point.
 class TGoodsNumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -49,7 +50,10 @@ class TGoodsNumberEdit : public QLineEdit
     void focusOutEvent(QFocusEvent *event) override;
 
   private:
+    void Show(double value, const QString &text);
     QString format_;
+    double value_ = 0;  // the value, which the shown text may round
+    QString shownText_; // the text shown for value_
 };
 
 class TFrm_AA_GoodsEdit1 : public QDialog

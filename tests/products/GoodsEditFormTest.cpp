@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,30 @@ TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
     QTest::keyClick(&editor, Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), 3);
+}
+
+TEST_F(GoodsEditFormTest, NumbersKeepTheDecimalsTheirFieldsDoNotShow)
+{
+    const SystemSettingsValues settings = SystemSettings;
+    PointPrice = 2;
+    PointQty = 0;
+    ProductFixture::Exec(
+        QStringLiteral("update aa_goods set inprice=1.2345,qty=2.5,fuserdef3=0.125 where goodsid=1"));
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    shown.list.cxGDBTV_M->setCurrentIndex(shown.list.cxGDBTV_M->model()->index(0, 0));
+    testsupport::ModalScript script;
+    script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
+        EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.23")); // shown in the price format
+        editor->Edit10->setFocus(); // passing through shows the whole value and keeps it
+        EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.2345"));
+        editor->Memo1->setPlainText(QStringLiteral("只改备注"));
+        SaveWith(editor, editor->BitBtn2);
+    }));
+    shown.list.SpBtEditClick();
+    SystemSettings = settings;
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select inprice,qty,fuserdef3,remark from aa_goods where goodsid=1")),
+              QStringList({QStringLiteral("1.2345|2.5|0.125|只改备注")}));
 }
