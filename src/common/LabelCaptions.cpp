@@ -48,10 +48,14 @@ void ApplyTo(QWidget *container, const CaptionPairs &captions)
             const QString caption = designed.toString();
             const auto match = std::find_if(captions.begin(), captions.end(),
                                             [&](const auto &pair) { return pair.first == caption; });
+            // Without any layout row (a failed load) the labels keep their designed captions, so that the
+            // form is never left without field names; with rows, a label of no row (a column the operator
+            // hid) shows nothing.
             QFont font = label->property(designedFontProperty).value<QFont>();
-            if (match != captions.end()) {
-                label->setText(match->second);
-                font.setPointSize(FontSizeFor(match->second));
+            if (!captions.empty()) {
+                const QString shown = match != captions.end() ? match->second : QString();
+                label->setText(shown);
+                font.setPointSize(FontSizeFor(shown));
             } else {
                 label->setText(caption);
             }

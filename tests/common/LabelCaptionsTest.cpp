@@ -77,8 +77,8 @@ TEST(LabelCaptions, LabelsTakeTheirColumnsCaptions)
         EXPECT_EQ(seven->font().pointSize(), 9);    // 6 characters
         EXPECT_EQ(twelve->font().pointSize(), 8);   // 12
         EXPECT_EQ(thirteen->font().pointSize(), 7); // 13
-        EXPECT_EQ(unmatched->text(), QStringLiteral("没有的列："));
-        EXPECT_EQ(unmatched->font().pointSize(), 11);
+        EXPECT_EQ(unmatched->text(), QString());    // a column the operator hid
+        EXPECT_EQ(unmatched->font().pointSize(), 9);
         for (QLabel *untouched : {hidden, fixed, updateLog, static_cast<QLabel *>(derived)}) {
             EXPECT_EQ(untouched->text(), QStringLiteral("客户编号："))
                 << untouched->objectName().toStdString();
@@ -86,9 +86,10 @@ TEST(LabelCaptions, LabelsTakeTheirColumnsCaptions)
         }
         EXPECT_EQ(check->text(), QStringLiteral("客户编号："));
     }
-    // A layout without rows puts every label back as designed, its font included.
+    // A layout without rows (a failed load) puts every label back as designed, its font included.
     ApplyLabelCaptions(&form, db::MemTable());
     EXPECT_EQ(code->text(), QStringLiteral("客户编号："));
+    EXPECT_EQ(unmatched->text(), QStringLiteral("没有的列："));
     EXPECT_EQ(thirteen->text(), QStringLiteral("网址："));
     for (QLabel *label : {code, nested, thirteen})
         EXPECT_EQ(label->font().pointSize(), 11) << label->objectName().toStdString();
