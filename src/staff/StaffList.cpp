@@ -16,6 +16,7 @@
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
 
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -114,6 +116,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
             Edit1->setFocus();
         }
     });
+    OnEnterKey(ComboBox1, [this] { Edit1->setFocus(); });
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_Clt_StaffList::SpeedButton3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_Clt_StaffList::SpeedButton3Click);
     connect(SpBtAdd, &QToolButton::clicked, this, &TFrm_Clt_StaffList::SpBtAddClick);
@@ -121,6 +124,9 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_Clt_StaffList::SpBtEditClick);
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_Clt_StaffList::SpBtDeleteClick);
     connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("staffid"));
     cxGDBTV_M->SetCheckBoxSelection(true);
@@ -187,7 +193,11 @@ QString TFrm_Clt_StaffList::ListCondition()
 
 void TFrm_Clt_StaffList::SpeedButton3Click()
 {
-    SearchCondition = StaffSearchCondition(ComboBox1->currentText(), Edit1->text());
+    const std::optional<QString> condition =
+        StaffSearchCondition(ComboBox1->currentText(), Edit1->text(), SearchCondition);
+    if (!condition)
+        return;
+    SearchCondition = *condition;
     LoadFirstPage();
 }
 

@@ -21,18 +21,23 @@ const QStringList &StaffSearchModes()
     return modes;
 }
 
-QString StaffSearchCondition(const QString &mode, const QString &text)
+std::optional<QString> StaffSearchCondition(const QString &mode, const QString &text, const QString &current)
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty() || mode == StaffSearchModes().last())
+    if (text.isEmpty())
         return QStringLiteral(" 1=1");
+    if (mode == StaffSearchModes().last())
+        return std::nullopt;
     QStringList columns;
     switch (StaffSearchModes().indexOf(mode)) {
+    case 0:
+        columns = {QStringLiteral("a.tablecode"), QStringLiteral("a.name"), QStringLiteral("a.namecode"),
+                   QStringLiteral("a.phone"),     QStringLiteral("a.adr"),  QStringLiteral("a.remark")};
+        break;
     case 1:
         columns = {QStringLiteral("a.tablecode")};
         break;
     case 2:
-        columns = {QStringLiteral("a.name")};
+        columns = {QStringLiteral("a.name"), QStringLiteral("a.namecode")};
         break;
     case 3:
         columns = {QStringLiteral("a.phone")};
@@ -44,11 +49,10 @@ QString StaffSearchCondition(const QString &mode, const QString &text)
         columns = {QStringLiteral("a.remark")};
         break;
     default:
-        columns = {QStringLiteral("a.tablecode"), QStringLiteral("a.name"), QStringLiteral("a.namecode"),
-                   QStringLiteral("a.phone"),     QStringLiteral("a.adr"),  QStringLiteral("a.remark")};
+        return current;
     }
     const QString pattern =
-        QStringLiteral(" like '%") + QuoteSqlLike(typed) + QStringLiteral("%'") + SqlLikeEscape;
+        QStringLiteral(" like '%") + QuoteSqlLike(text) + QStringLiteral("%'") + SqlLikeEscape;
     QStringList clauses;
     for (const QString &column : columns)
         clauses << column + pattern;

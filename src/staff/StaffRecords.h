@@ -5,12 +5,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Search modes of the list's "字段名" box, in its order.
 const QStringList &StaffSearchModes();
-// The search condition of a mode for the typed text: " 1=1" for an empty text or "显示全部", otherwise
-// a like-clause (typed text quoted) over the mode's columns; "模糊查询" covers code, name, mnemonic,
-// phone, address and remark.
-QString StaffSearchCondition(const QString &mode, const QString &text);
+// The search condition of a mode for the text as typed (blanks included): " 1=1" for an empty text in
+// every mode, otherwise a like-clause (typed text quoted) over the mode's columns; "模糊查询" covers code,
+// name, mnemonic, phone, address and remark, "按员工姓名查询" name and mnemonic. With a text, "显示全部"
+// gives nothing (the search does nothing at all) and no mode chosen keeps `current`.
+std::optional<QString> StaffSearchCondition(const QString &mode, const QString &text, const QString &current);
 
 enum class StaffStatus { All, Serving, Left };
 // The page condition: the search, the status and, unless empty, the department (by name).

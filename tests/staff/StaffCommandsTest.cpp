@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -120,6 +121,15 @@ TEST(StaffCommands, ListsAndEditorsOpenFromTheMainWindow)
     });
     ClickCommand(main, "B_B_DepartmentList");
     EXPECT_TRUE(script.Done());
+
+    // Esc closes the list and takes its tab away.
+    QPointer<TFrm_Clt_StaffList> open(list);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    list->cxGDBTV_M->setFocus();
+    QTest::keyClick(list->cxGDBTV_M, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_FALSE(main.OpenChildTab(QStringLiteral("员工目录")));
 }
 
 TEST(StaffCommands, WithoutTheBrowseRightNeitherListOpens)

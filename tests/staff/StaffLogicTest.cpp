@@ -129,16 +129,8 @@ TEST(StaffStatements, UpdateWritesChangesAndAlwaysTheStamps)
     }
 }
 
-TEST(StaffListConditions, SearchStatusAndDepartment)
+TEST(StaffListConditions, StatusAndDepartmentJoinTheSearch)
 {
-    EXPECT_EQ(StaffSearchCondition(QStringLiteral("按员工姓名查询"), QStringLiteral("  ")),
-              QStringLiteral(" 1=1"));
-    EXPECT_EQ(StaffSearchCondition(QStringLiteral("显示全部"), QStringLiteral("x")), QStringLiteral(" 1=1"));
-    EXPECT_EQ(StaffSearchCondition(QStringLiteral("按员工姓名查询"), QStringLiteral("a'%")),
-              QStringLiteral("(a.name like '%a''\\%%' escape '\\')"));
-    EXPECT_EQ(
-        StaffSearchCondition(QStringLiteral("模糊查询"), QStringLiteral("z")).count(QStringLiteral(" like ")),
-        6);
     EXPECT_EQ(StaffListCondition(QStringLiteral("1=1"), StaffStatus::Serving, QStringLiteral("O'Dept")),
               QStringLiteral("1=1 and a.useflag=0 and a.department_name='O''Dept'"));
     EXPECT_EQ(StaffListCondition(QStringLiteral(" 1=1"), StaffStatus::All, QString()),

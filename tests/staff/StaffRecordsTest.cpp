@@ -179,6 +179,46 @@ TEST(StaffSave, TheLastAdministratorKeepsTheFlag)
     EXPECT_EQ(SaveStaff(1, stored, after, RightsOf(1), RightsMatrix()).message, QString());
 }
 
+TEST(StaffRecords, EachSearchModeFindsTheTextAsTypedInItsOwnColumns)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral(
+        "insert into aa_staff(staffid,tablecode,name,namecode,phone,adr,remark,useflag) values"
+        "(2,'YG 002','O''Neil','ON','139','浦东','',0),(3,'YG003','张三','ZS','','','100%',0)"));
+    const auto names = [](const QString &condition) {
+        return RowTexts(QStringLiteral("select name from aa_staff a where ") + condition +
+                        QStringLiteral(" order by staffid"));
+    };
+    const struct {
+        const char *mode;
+        QString typed;
+        QStringList names;
+    } cases[] = {
+        {"模糊查询", QStringLiteral("浦东"), {QStringLiteral("O'Neil")}},
+        {"模糊查询", QStringLiteral("0%"), {QStringLiteral("张三")}},
+        // Blanks are typed text: a code with a blank is found.
+        {"按员工编号查询", QStringLiteral(" "), {QStringLiteral("O'Neil")}},
+        {"按员工姓名查询", QStringLiteral("O'N"), {QStringLiteral("O'Neil")}},
+        {"按员工姓名查询", QStringLiteral("zs"), {QStringLiteral("张三")}},
+        {"按联系电话查询", QStringLiteral("139"), {QStringLiteral("O'Neil")}},
+        {"按地址查询", QStringLiteral("浦"), {QStringLiteral("O'Neil")}},
+        {"按备注查询", QStringLiteral("%"), {QStringLiteral("张三")}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> condition =
+            StaffSearchCondition(QString::fromUtf8(c.mode), c.typed, QStringLiteral("1=1"));
+        ASSERT_TRUE(condition) << c.mode;
+        EXPECT_EQ(names(*condition), c.names) << c.mode << " " << c.typed.toStdString();
+    }
+    // An empty text searches nothing in every mode; 显示全部 with a text does nothing at all; no mode
+    // keeps the condition there is.
+    for (const QString &mode : StaffSearchModes())
+        EXPECT_EQ(StaffSearchCondition(mode, QString(), QStringLiteral("x")), QStringLiteral(" 1=1"));
+    EXPECT_FALSE(StaffSearchCondition(QStringLiteral("显示全部"), QStringLiteral("x"), QStringLiteral("k")));
+    EXPECT_EQ(StaffSearchCondition(QString(), QStringLiteral("x"), QStringLiteral("keep")),
+              QStringLiteral("keep"));
+}
+
 TEST(StaffRecords, PasswordResetEmptiesThePasswordForAdministratorsOnly)
 {
     StaffFixture fixture;
