@@ -21,10 +21,10 @@ QString AnyLike(const QStringList &columns, const QString &pattern)
 
 std::optional<QString> CustomerSearchCondition(int modeIndex, const QString &typed, const QString &current)
 {
-    if (modeIndex == CustomerSearchShowAll)
-        return std::nullopt;
     if (typed.isEmpty())
         return QStringLiteral(" 1=1");
+    if (modeIndex == CustomerSearchShowAll)
+        return std::nullopt;
     const QString v = QuoteSqlLike(typed);
     switch (modeIndex) {
     case CustomerSearchFuzzy:

@@ -19,9 +19,9 @@ enum CustomerSearchMode {
 };
 
 // The search condition of "查询" with the mode box at `modeIndex` and the value typed. An empty value
-// gives " 1=1" in every mode; otherwise the mode's pattern, which finds the value as typed anywhere in
-// its columns. Mode 显示全部 gives nothing: the search does nothing at all. No mode chosen (-1) keeps
-// `current`.
+// gives " 1=1" in every mode, 显示全部 included; otherwise the mode's pattern, which finds the value as
+// typed anywhere in its columns. Mode 显示全部 with a value gives nothing: the search does nothing at
+// all. No mode chosen (-1) keeps `current`.
 std::optional<QString> CustomerSearchCondition(int modeIndex, const QString &typed, const QString &current);
 
 // The status options under the tree.

@@ -69,11 +69,10 @@ TEST(CustomerSearch, EachModeFindsTheValueInItsOwnColumns)
 
 TEST(CustomerSearch, EmptyValueShowAllAndNoModeFollowTheirRules)
 {
-    for (int mode = CustomerSearchFuzzy; mode <= CustomerSearchRemark; ++mode)
+    for (int mode = CustomerSearchFuzzy; mode <= CustomerSearchShowAll; ++mode)
         EXPECT_EQ(CustomerSearchCondition(mode, QString(), QStringLiteral("x")), QStringLiteral(" 1=1"));
-    // 显示全部 does nothing with a typed value or without.
+    // 显示全部 with a typed value does nothing.
     EXPECT_FALSE(CustomerSearchCondition(CustomerSearchShowAll, QStringLiteral("abc"), QStringLiteral("x")));
-    EXPECT_FALSE(CustomerSearchCondition(CustomerSearchShowAll, QString(), QStringLiteral("x")));
     // No mode chosen keeps the condition there is.
     EXPECT_EQ(CustomerSearchCondition(-1, QStringLiteral("abc"), QStringLiteral("keep")),
               QStringLiteral("keep"));
