@@ -2,6 +2,7 @@
 
 #include "uikit/Messages.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -27,4 +28,16 @@ void RefocusNameEdit(QWidget *editor, int mode)
     nameEdit->setFocus();
     nameEdit->deselect();
     nameEdit->setCursorPosition(nameEdit->text().size());
+}
+
+bool RefuseEmptyField(QWidget *editor, const QLabel *label, QLineEdit *field)
+{
+    for (const QChar c : field->text())
+        if (c.unicode() > 32)
+            return false;
+    QString caption = label->text();
+    caption.chop(1);
+    ShowInfoMessage(editor, caption + QStringLiteral("不能为空，请重新输入！"));
+    field->setFocus();
+    return true;
 }

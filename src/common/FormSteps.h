@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 // Closes the form (its close handling frees it).
@@ -15,3 +17,8 @@ void ShowHintAndRefocus(QWidget *editor, const QString &text);
 // With 0, puts the operator back into the editor's name field as ShowHintAndRefocus does; otherwise
 // does nothing.
 void RefocusNameEdit(QWidget *editor, int mode);
+
+// The required-field check of the edit dialogs: when `field` holds nothing but blanks and control
+// characters, shows the caption `label` shows now without its last character (the colon) followed by
+// "不能为空，请重新输入！", focuses the field and answers true. The value itself is saved as typed.
+bool RefuseEmptyField(QWidget *editor, const QLabel *label, QLineEdit *field);

@@ -7,6 +7,7 @@
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
+#include "common/FormSteps.h"
 #include "common/RightCodes.h"
 #include "customers/CustomerSave.h"
 #include "dictionaries/CategoryBox.h"
@@ -81,15 +82,6 @@ QString LatinUpper(const QString &text)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - u'a' + u'A');
     return upper;
-}
-
-// Blanks and control characters at both ends do not make a value (the value is still saved as typed).
-bool BlankText(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 32)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -385,19 +377,10 @@ bool TFrm_AA_CompanyEdit1::eventFilter(QObject *watched, QEvent *event)
 
 void TFrm_AA_CompanyEdit1::StartCustomerSave()
 {
-    const auto refuse = [this](QLabel *label, QLineEdit *field) {
-        ShowInfoMessage(this, label->text().chopped(label->text().isEmpty() ? 0 : 1) +
-                                  QStringLiteral("不能为空，请重新输入！"));
-        field->setFocus();
-    };
-    if (BlankText(Edit1->text())) {
-        refuse(Label11, Edit1);
+    if (RefuseEmptyField(this, Label11, Edit1))
         return;
-    }
-    if (BlankText(Edit3->text()) && iSaveFlag == 2) {
-        refuse(Label1, Edit3);
+    if (iSaveFlag == 2 && RefuseEmptyField(this, Label1, Edit3))
         return;
-    }
 
     CustomerFields typed;
     typed.name = Edit1->text();

@@ -6,6 +6,7 @@
 #include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
+#include "common/FormSteps.h"
 #include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
 #include "dictionaries/FormParts.h"
@@ -107,11 +108,15 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     Edit3 = MakeEdit(panel2, "Edit3", 50);
     Edit3->setPlaceholderText(QStringLiteral("员工编号为空，保存新增时系统自动编号"));
     Edit4 = MakeEdit(panel2, "Edit4", 100);
-    gridPanel1->addWidget(MakeLabel(panel2, "员工姓名："), 0, 0);
+    Label11 = MakeLabel(panel2, "员工姓名：");
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Label1 = MakeLabel(panel2, "员工编号：");
+    Label1->setObjectName(QStringLiteral("Label1"));
+    gridPanel1->addWidget(Label11, 0, 0);
     gridPanel1->addWidget(Edit1, 0, 1);
     gridPanel1->addWidget(MakeLabel(panel2, "助记码："), 0, 2);
     gridPanel1->addWidget(Edit2, 0, 3);
-    gridPanel1->addWidget(MakeLabel(panel2, "员工编号："), 1, 0);
+    gridPanel1->addWidget(Label1, 1, 0);
     gridPanel1->addWidget(Edit3, 1, 1);
     gridPanel1->addWidget(MakeLabel(panel2, "联系电话："), 1, 2);
     gridPanel1->addWidget(Edit4, 1, 3);
@@ -279,14 +284,17 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     layout->addWidget(panel2, 1);
     layout->addWidget(panel1);
 
-    // Enter moves on through the fields, in the order they are laid out.
-    const QList<QWidget *> enterOrder{Edit1,   Edit2,  Edit3,  Edit4,  Edit_D1, Box_Sex, Edit5,
-                                      Box_EDU, Edit6,  Edit7,  Edit8,  Edit_D2, Edit_D3, Edit9,
-                                      Edit10,  Edit11, Edit12, Edit13, Edit14};
-    for (qsizetype i = 0; i + 1 < enterOrder.size(); ++i)
-        setTabOrder(enterOrder[i], enterOrder[i + 1]);
-    for (QWidget *field : enterOrder)
-        field->installEventFilter(this);
+    // Enter moves on through the fields, in the order they are laid out; the remark takes Enter as a
+    // line break.
+    enterOrder_ = {Edit1,   Edit2,   Edit3, Edit4,  Edit_D1, Box_Sex,
+                   Edit5,   Box_EDU, Edit6, Edit7,  Edit8,   Box_Department->Edit(),
+                   Edit_D2, Edit_D3, Edit9, Edit10, Edit11,  Edit12,
+                   Edit13,  Edit14,  Memo1};
+    for (qsizetype i = 0; i + 1 < enterOrder_.size(); ++i)
+        setTabOrder(enterOrder_[i], enterOrder_[i + 1]);
+    for (QWidget *field : enterOrder_)
+        if (field != Memo1)
+            field->installEventFilter(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         AfterSaveAction = 0;
@@ -372,9 +380,10 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
         Box_Department->SetText(PresetDepartmentName);
         Box_Department->Tag = 0;
         Memo1->clear();
-        for (QCheckBox *box : {CB_GLY, CB_ZJY, CB_LZ, CB_DL})
+        for (QCheckBox *box : {CB_GLY, CB_ZJY, CB_LZ})
             box->setChecked(false);
-        LB_UpdateLog->clear();
+        CB_DL->setChecked(true);
+        LB_UpdateLog->hide();
         return;
     }
     const StaffEntries entries = StaffEntriesOf(FDM_Edit1);
@@ -406,9 +415,9 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     const QDateTime stamp = FDM_Edit1.FieldByName(u"updatetime").AsDateTime();
     const QString updated =
         stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-    LB_UpdateLog->setText(updated.isEmpty() ? QString()
-                                            : FDM_Edit1.FieldByName(u"updateop").AsString() +
-                                                  QStringLiteral("最后更新于") + updated);
+    LB_UpdateLog->setText(FDM_Edit1.FieldByName(u"updateop").AsString() + QStringLiteral("最后更新于") +
+                          updated);
+    LB_UpdateLog->show();
 }
 
 StaffEntries TFrm_AA_StaffEdit1::Entries() const
@@ -463,11 +472,11 @@ void TFrm_AA_StaffEdit1::ToggleRight(int module, int operation)
 
 void TFrm_AA_StaffEdit1::StartStaffSave()
 {
-    if (Edit1->text().trimmed().isEmpty()) {
-        ShowInfoMessage(this, QStringLiteral("员工姓名不能为空，请重新输入！"));
-        Edit1->setFocus();
+    if (RefuseEmptyField(this, Label11, Edit1))
         return;
-    }
+    // An edit keeps its number; only a new member is numbered.
+    if (AfterSaveAction == 2 && RefuseEmptyField(this, Label1, Edit3))
+        return;
     FillInitials();
     const StaffEntries entries = Entries();
     const StaffEntries before =
@@ -529,11 +538,22 @@ bool TFrm_AA_StaffEdit1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusOut)
         FillInitials();
+    if (watched == Edit9 && event->type() == QEvent::FocusOut) {
+        if (const QDate birthday = BirthDateFromIdCard(Edit9->text()); birthday.isValid())
+            SetDate(Edit_D1, birthday);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(watched) != nullptr &&
-            watched != Memo1) {
-            focusNextChild();
+        if (key == Qt::Key_Down && watched == Box_Department->Edit()) {
+            Box_Department->DropDown();
+            return true;
+        }
+        const qsizetype at = enterOrder_.indexOf(static_cast<QWidget *>(watched));
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0 && at + 1 < enterOrder_.size()) {
+            // The page of the personal fields comes forward before its first field.
+            if (watched == Edit4)
+                PageControl1->setCurrentWidget(TabSheet1);
+            enterOrder_[at + 1]->setFocus();
             return true;
         }
     }

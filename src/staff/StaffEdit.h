@@ -54,6 +54,8 @@ class TFrm_AA_StaffEdit1 : public QDialog
     db::MemTable FDM_Right; // the member's xt_authoritydetail rows as loaded
     RightsMatrix Rights;    // what the grid shows against what is stored
 
+    QLabel *Label11;  // "员工姓名："
+    QLabel *Label1;   // "员工编号："
     QLineEdit *Edit1; // name
     QLineEdit *Edit2; // namecode
     QLineEdit *Edit3; // tablecode
@@ -114,5 +116,6 @@ class TFrm_AA_StaffEdit1 : public QDialog
     void FillInitials();
     void ShowRightCell(int module, int operation);
 
+    QList<QWidget *> enterOrder_; // where Enter moves the focus, field by field
     bool shown_ = false;
 };

@@ -125,6 +125,28 @@ QString RightsChangeRefusalText()
         "【权限设置】权限！");
 }
 
+QDate BirthDateFromIdCard(const QString &idCard)
+{
+    qsizetype first = 0;
+    qsizetype last = idCard.size();
+    while (first < last && idCard.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && idCard.at(last - 1).unicode() <= 32)
+        --last;
+    const QString number = idCard.mid(first, last - first);
+    QString digits;
+    if (number.size() == 18)
+        digits = number.mid(6, 8);
+    else if (number.size() == 15)
+        digits = QStringLiteral("19") + number.mid(6, 6);
+    else
+        return QDate();
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return QDate();
+    return QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt());
+}
+
 StaffEntries StaffEntriesOf(db::MemTable &row)
 {
     StaffEntries entries;

@@ -27,6 +27,11 @@ struct StaffEntries {
     bool administrator = false; // gly_flag
 };
 
+// The birth date an identity-card number gives: characters 7 to 14 of an 18-character number
+// (yyyymmdd), or 7 to 12 of a 15-character one (yymmdd, in the 1900s), blanks and control characters
+// at both ends not counted. Invalid for any other length, non-digits or an impossible date.
+QDate BirthDateFromIdCard(const QString &idCard);
+
 // The entries of a stored aa_staff row (the current row of `row`); empty entries when it has none.
 StaffEntries StaffEntriesOf(db::MemTable &row);
 

@@ -15,7 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -173,6 +176,82 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
     ASSERT_TRUE(deleted.wait(10000));
     EXPECT_EQ(form.Names(), QStringList{QStringLiteral("管理员")});
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
+}
+
+TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
+{
+    StaffFixture fixture;
+    StaffListForm form;
+    ModalScript script;
+    // A new member may log in; the personal fields and Enter.
+    script.Then([](QWidget *widget) {
+        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(WaitForIdleWorkers());
+        EXPECT_TRUE(editor->CB_DL->isChecked());
+        EXPECT_TRUE(editor->LB_UpdateLog->isHidden());
+        EXPECT_TRUE(editor->Edit_D1->text().trimmed().isEmpty());
+
+        const auto enter = [editor](QWidget *from) {
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_Return);
+            return editor->focusWidget();
+        };
+        editor->PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(enter(editor->Edit4), editor->Edit_D1);
+        EXPECT_EQ(editor->PageControl1->currentWidget(), editor->TabSheet1);
+        EXPECT_EQ(enter(editor->Edit8), editor->Box_Department->Edit());
+        EXPECT_EQ(enter(editor->Box_Department->Edit()), editor->Edit_D2);
+        EXPECT_EQ(enter(editor->Edit14), editor->Memo1);
+
+        // Leaving the identity-card number sets the birth date it holds; a number it cannot read
+        // leaves the date.
+        const auto leaveIdCard = [editor](const QString &number) {
+            editor->Edit9->setText(number);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(editor->Edit9, &out);
+            return editor->Edit_D1->date();
+        };
+        EXPECT_EQ(leaveIdCard(QStringLiteral("11010119850715001X")), QDate(1985, 7, 15));
+        EXPECT_EQ(leaveIdCard(QStringLiteral("110101991231001")), QDate(1999, 12, 31));
+        EXPECT_EQ(leaveIdCard(QStringLiteral("11010119851315001X")), QDate(1999, 12, 31));
+
+        // The required name is named by its label as it reads now.
+        editor->Label11->setText(QStringLiteral("姓名："));
+        editor->Edit1->setText(QStringLiteral("  "));
+        Press(editor->BitBtn2);
+    });
+    script.ThenMessage(QMessageBox::Ok);
+    script.Then([](QWidget *widget) {
+        auto *editor = static_cast<TFrm_AA_StaffEdit1 *>(widget);
+        EXPECT_EQ(editor->focusWidget(), editor->Edit1);
+        Press(editor->BitBtn3);
+    });
+    form.list.SpBtAddClick();
+    EXPECT_TRUE(script.Done());
+    ASSERT_FALSE(script.Messages().isEmpty());
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("姓名不能为空，请重新输入！"));
+
+    // A stored member shows its last change and keeps a number.
+    form.list.cxGDBTV_M->selectRow(0);
+    const QString code = ScalarText(QStringLiteral("select tablecode from aa_staff where staffid=1"));
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_FALSE(editor->LB_UpdateLog->isHidden());
+            EXPECT_TRUE(editor->LB_UpdateLog->text().contains(QStringLiteral("最后更新于")));
+            editor->Edit3->setText(QStringLiteral(" "));
+        },
+        "BitBtn2"));
+    script.ThenMessage(QMessageBox::Ok);
+    script.Then([](QWidget *widget) {
+        auto *editor = static_cast<TFrm_AA_StaffEdit1 *>(widget);
+        EXPECT_EQ(editor->focusWidget(), editor->Edit3);
+        Press(editor->BitBtn3);
+    });
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("员工编号不能为空，请重新输入！"));
+    EXPECT_EQ(ScalarText(QStringLiteral("select tablecode from aa_staff where staffid=1")), code);
 }
 
 TEST(StaffForms, PagesThroughTheStaffAndExportsOnlyWithTheRight)

@@ -129,6 +129,26 @@ TEST(StaffStatements, UpdateWritesChangesAndAlwaysTheStamps)
     }
 }
 
+TEST(StaffIdCard, BirthDateOfEighteenAndFifteenCharacterNumbers)
+{
+    const struct {
+        const char *number;
+        QDate birthday;
+    } cases[] = {
+        {"11010119850715001X", QDate(1985, 7, 15)},
+        {" 110101198507150012\t", QDate(1985, 7, 15)}, // blanks at the ends do not count
+        {"110101850715001", QDate(1985, 7, 15)},       // two-digit year of the 1900s
+        {"11010119850715001", QDate()},                // 17 characters
+        {"11010119851315001X", QDate()},               // month 13
+        {"110101198502300012", QDate()},               // 30 February
+        {"110101198507000012", QDate()},               // day 00
+        {"1101011985O715001X", QDate()},               // a letter among the digits
+        {"", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BirthDateFromIdCard(QString::fromUtf8(c.number)), c.birthday) << c.number;
+}
+
 TEST(StaffListConditions, StatusAndDepartmentJoinTheSearch)
 {
     EXPECT_EQ(StaffListCondition(QStringLiteral("1=1"), StaffStatus::Serving, QStringLiteral("O'Dept")),
