@@ -1,5 +1,6 @@
 #include "common/FormSteps.h"
 
+#include "base/TextTrim.h"
 #include "uikit/Messages.h"
 
 #include <QLabel>
@@ -32,9 +33,8 @@ void RefocusNameEdit(QWidget *editor, int mode)
 
 bool RefuseEmptyField(QWidget *editor, const QLabel *label, QLineEdit *field)
 {
-    for (const QChar c : field->text())
-        if (c.unicode() > 32)
-            return false;
+    if (!TrimControls(field->text()).isEmpty())
+        return false;
     QString caption = label->text();
     caption.chop(1);
     ShowInfoMessage(editor, caption + QStringLiteral("不能为空，请重新输入！"));

@@ -2,6 +2,7 @@
 
 #include "base/ErrorLog.h"
 #include "base/LogCodes.h"
+#include "base/TextTrim.h"
 #include "common/RightCodes.h"
 #include "platform/os/Clock.h"
 #include "platform/sheet/SheetError.h"
@@ -19,17 +20,6 @@ namespace
 constexpr sheet::ExportFormat filterFormats[] = {sheet::ExportFormat::Xlsx, sheet::ExportFormat::Xls,
                                                  sheet::ExportFormat::Text, sheet::ExportFormat::Html,
                                                  sheet::ExportFormat::Xml};
-
-QString TrimControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Restores the cursor however the export ends.
 struct WaitCursor {

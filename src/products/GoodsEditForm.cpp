@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Pinyin.h"
+#include "base/TextTrim.h"
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
@@ -41,17 +42,6 @@ namespace
 {
 
 const QDate EmptyDate(1900, 1, 1);
-
-QString TrimmedText(const QString &text)
-{
-    // Blanks and control characters off both ends.
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -698,12 +688,12 @@ QString TFrm_AA_GoodsEdit1::RequiredMessage(const QString &labelName) const
 
 void TFrm_AA_GoodsEdit1::SaveGoods()
 {
-    if (TrimmedText(Edit1->text()).isEmpty()) {
+    if (TrimControls(Edit1->text()).isEmpty()) {
         ShowInfoMessage(this, RequiredMessage(QStringLiteral("LB_Edit1")));
         Edit1->setFocus();
         return;
     }
-    if (SaveAction == 2 && TrimmedText(Edit3->text()).isEmpty()) {
+    if (SaveAction == 2 && TrimControls(Edit3->text()).isEmpty()) {
         ShowInfoMessage(this, RequiredMessage(QStringLiteral("LB_Edit3")));
         Edit3->setFocus();
         return;

@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "base/Globals.h"
 #include "base/SqlText.h"
+#include "base/TextTrim.h"
 #include "billsave/BillSaveEngine.h"
 #include "billsave/BillSaveRequest.h"
 #include "common/RightCodes.h"
@@ -127,13 +128,7 @@ QString RightsChangeRefusalText()
 
 QDate BirthDateFromIdCard(const QString &idCard)
 {
-    qsizetype first = 0;
-    qsizetype last = idCard.size();
-    while (first < last && idCard.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && idCard.at(last - 1).unicode() <= 32)
-        --last;
-    const QString number = idCard.mid(first, last - first);
+    const QString number = TrimControls(idCard);
     QString digits;
     if (number.size() == 18)
         digits = number.mid(6, 8);

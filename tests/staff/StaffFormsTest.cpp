@@ -40,13 +40,22 @@ void Press(QAbstractButton *button)
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
 }
 
+// The staff editor a modal step receives, once its load has ended; null (and a failure) for another
+// dialog.
+TFrm_AA_StaffEdit1 *LoadedStaffEditor(QWidget *widget)
+{
+    auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+    EXPECT_NE(editor, nullptr) << widget->metaObject()->className();
+    EXPECT_TRUE(WaitForIdleWorkers());
+    return editor;
+}
+
 // A step that waits for the staff editor's load, lets `fill` enter what it wants and presses the button.
 ModalScript::Step InStaffEditor(std::function<void(TFrm_AA_StaffEdit1 *)> fill, const char *button)
 {
     return [=](QWidget *widget) {
-        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
-        ASSERT_NE(editor, nullptr) << widget->metaObject()->className();
-        ASSERT_TRUE(WaitForIdleWorkers());
+        TFrm_AA_StaffEdit1 *editor = LoadedStaffEditor(widget);
+        ASSERT_NE(editor, nullptr);
         fill(editor);
         Press(editor->findChild<QPushButton *>(QString::fromLatin1(button)));
     };
@@ -185,9 +194,8 @@ TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
     ModalScript script;
     // A new member may log in; the personal fields and Enter.
     script.Then([](QWidget *widget) {
-        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+        TFrm_AA_StaffEdit1 *editor = LoadedStaffEditor(widget);
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(WaitForIdleWorkers());
         EXPECT_TRUE(editor->CB_DL->isChecked());
         EXPECT_TRUE(editor->LB_UpdateLog->isHidden());
         EXPECT_TRUE(editor->Edit_D1->text().trimmed().isEmpty());
@@ -283,9 +291,8 @@ TEST(StaffForms, SaveAndNewGivesTheNextMemberTheSameRights)
     StaffListForm form;
     ModalScript script;
     script.Then([](QWidget *widget) {
-        auto *editor = qobject_cast<TFrm_AA_StaffEdit1 *>(widget);
+        TFrm_AA_StaffEdit1 *editor = LoadedStaffEditor(widget);
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(WaitForIdleWorkers());
         editor->ToggleRight(3, 2);
         editor->ToggleRight(3, 3);
         for (const QString name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
