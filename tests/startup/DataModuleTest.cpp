@@ -97,6 +97,17 @@ TEST_F(DataModuleTest, BackupConfigReloadsFromTheProgramFolder)
     EXPECT_EQ(module.B_flag0, 0);
     EXPECT_EQ(module.F_port, 2121);
     EXPECT_EQ(TClt_DM1().NetdiskAppKey, QStringLiteral("key"));
+
+    // The backup time of day survives a reload whose backup time is empty or unreadable.
+    config.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_cfgdate"),
+                       QStringLiteral("2026-10-30 08:30:00"));
+    module.LoadBackupConfig();
+    EXPECT_EQ(module.B_cfgtime, QStringLiteral("08:30:00"));
+    for (const char *cfgDate : {"abc", ""}) {
+        config.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_cfgdate"), QLatin1String(cfgDate));
+        module.LoadBackupConfig();
+        EXPECT_EQ(module.B_cfgtime, QStringLiteral("08:30:00")) << cfgDate;
+    }
 }
 
 TEST_F(DataModuleTest, WorkersShareTheTransferStateAndReadBackupSettingsAsAWhole)
