@@ -10,8 +10,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
+#include "records/FailureText.h"
 #include "records/RecordQuery.h"
-#include "records/RecordWrites.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -117,6 +117,15 @@ bool SelectItemAllowed(const QString &item, const QSet<QString> &sourceColumns)
     return match.hasMatch() && sourceColumns.contains(match.captured(1).toLower());
 }
 
+// Deletes the operator's rows of the grid inside the caller's transaction; having none is no failure.
+void DeleteOwnRows(const QString &gridName, db::Query &statement)
+{
+    statement.SetSql(QStringLiteral("delete from aa_stafflvcfg where staffid=?1 and gridname=?2"));
+    statement.BindInt(1, StaffId);
+    statement.BindText(2, gridName);
+    statement.Exec();
+}
+
 } // namespace
 
 QString LoadGridLayout(const QString &gridName, db::MemTable &target)
@@ -145,10 +154,7 @@ QString SaveGridLayout(const QString &gridName, const db::MemTable &rows)
         }
         db::Transaction transaction(connection);
         db::Query statement(connection);
-        statement.SetSql(QStringLiteral("delete from aa_stafflvcfg where staffid=?1 and gridname=?2"));
-        statement.BindInt(1, StaffId);
-        statement.BindText(2, gridName);
-        statement.Exec();
+        DeleteOwnRows(gridName, statement);
         statement.SetSql(QStringLiteral("insert into aa_stafflvcfg (") + names.join(QLatin1Char(',')) +
                          QStringLiteral(")values(") + places.join(QLatin1Char(',')) + QLatin1Char(')'));
         const std::vector<db::FieldDef> &fields = rows.Structure();
@@ -169,7 +175,19 @@ QString SaveGridLayout(const QString &gridName, const db::MemTable &rows)
 
 QString RestoreDefaultGridLayout(const QString &gridName)
 {
-    return DeleteRecord(operatorLayoutTable, OperatorGridCondition(gridName)).error;
+    // An operator who has no layout of his own is at the defaults already: that is no failure (a delete
+    // through DeleteRecord would refuse it as a missing record).
+    try {
+        db::Connection connection(DbPoolName);
+        db::Transaction transaction(connection);
+        db::Query statement(connection);
+        DeleteOwnRows(gridName, statement);
+        transaction.Commit();
+        return QString();
+    } catch (const std::exception &failure) {
+        WriteErrorLog(FailureText(failure), logcode::Delete);
+        return QStringLiteral("删除失败！");
+    }
 }
 
 QString LoadListColumns(const QString &gridName, db::MemTable &target)

@@ -139,6 +139,8 @@ TEST(GridLayout, AFirstSaveCopiesTheEffectiveLayoutAndARestoreGoesBackToTheDefau
     EXPECT_EQ(RestoreDefaultGridLayout(customers), QString());
     EXPECT_EQ(OwnRows(1, customers), 0);
     EXPECT_EQ(LoadGridLayout(customers, layout), QStringLiteral("默认配置"));
+    // Restoring again, with the defaults already in force, is no failure.
+    EXPECT_EQ(RestoreDefaultGridLayout(customers), QString());
     // Other operators and other grids were never touched.
     EXPECT_EQ(OwnRows(2, customers), 1);
     EXPECT_EQ(OwnRows(1, QStringLiteral("产品目录主项")), 1);
