@@ -36,11 +36,17 @@ void PurgeOldBackups(int retentionDays)
                                     "(datediff('d',bakdate,date()))>%1 order by bakdate")
                          .arg(retentionDays));
         query.Open();
-        for (int row = 0; row < query.Data().RecordCount(); ++row)
+        QStringList keys;
+        for (int row = 0; row < query.Data().RecordCount(); ++row) {
+            keys << QString::number(query.Data().Value(row, 0).toLongLong());
             files << query.Data().Value(row, 1).toString();
+        }
         query.Close();
-        connection.ExecSql(QStringLiteral("delete from xt_baklog where (datediff('d',bakdate,date()))>%1")
-                               .arg(retentionDays));
+        // The rows just read, by key: a date condition evaluated again could take in a row that became
+        // old past midnight in between, whose archive would then stay behind without its row.
+        if (!keys.isEmpty())
+            connection.ExecSql(QStringLiteral("delete from xt_baklog where baklogid in (") +
+                               keys.join(QLatin1Char(',')) + QLatin1Char(')'));
         transaction.Commit();
     } catch (const std::exception &error) {
         WriteErrorLog(QString::fromUtf8(error.what()), logcode::RetentionPurge, -1, 0);
