@@ -14,6 +14,8 @@
 namespace
 {
 
+const QString CheckFailedPrefix = QStringLiteral("验证备份文件失败！详细信息：");
+
 struct ZipCloser {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
@@ -51,8 +53,17 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(
         zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive)
-        return QStringLiteral("备份文件不是有效的zip压缩文件！");
+    if (!archive) {
+        // Only a file without a zip directory is no archive; one that cannot be read at all (gone, no
+        // access) is a failed check, with the reason.
+        if (error == ZIP_ER_NOZIP)
+            return QStringLiteral("备份文件不是有效的zip压缩文件！");
+        zip_error_t reason;
+        zip_error_init_with_code(&reason, error);
+        const QString text = CheckFailedPrefix + QString::fromUtf8(zip_error_strerror(&reason));
+        zip_error_fini(&reason);
+        return text;
+    }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     QStringList names;
     double totalBytes = 0;
@@ -60,7 +71,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
-            return QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
+            return CheckFailedPrefix + QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
         names << name;
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
@@ -81,17 +92,16 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         QFile out(target);
         if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return QStringLiteral("验证备份文件失败！详细信息：无法解压 ") + name;
+            return CheckFailedPrefix + QStringLiteral("无法解压 ") + name;
         char buffer[1 << 16];
         for (;;) {
             const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
             if (got < 0)
-                return QStringLiteral("验证备份文件失败！详细信息：") +
-                       QString::fromUtf8(zip_strerror(archive.get()));
+                return CheckFailedPrefix + QString::fromUtf8(zip_strerror(archive.get()));
             if (got == 0)
                 break;
             if (out.write(buffer, got) != got)
-                return QStringLiteral("验证备份文件失败！详细信息：") + out.errorString();
+                return CheckFailedPrefix + out.errorString();
             writtenBytes += double(got);
             if (progress && totalBytes > 0)
                 progress(std::min(writtenBytes / totalBytes, 1.0));

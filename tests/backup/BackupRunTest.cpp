@@ -248,7 +248,8 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
         const QString zipPath = folder.filePath(QStringLiteral("bad.zip"));
         WriteZip(zipPath, entries);
         QStringList names;
-        EXPECT_FALSE(ExtractBackupArchive(zipPath, unpacked.path(), &names).isEmpty())
+        EXPECT_TRUE(ExtractBackupArchive(zipPath, unpacked.path(), &names)
+                        .startsWith(QStringLiteral("验证备份文件失败！详细信息：")))
             << entries[1].first.toStdString();
         EXPECT_TRUE(QDir(unpacked.path()).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escaped.bak"))));
@@ -261,6 +262,12 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
     QStringList names;
     EXPECT_EQ(ExtractBackupArchive(foreign, unpacked.path(), &names),
               QStringLiteral("备份文件不是有效的zip压缩文件！"));
+    // A file that cannot be read is no verdict on its content: the check failed, with the reason.
+    const QString failed =
+        ExtractBackupArchive(folder.filePath(QStringLiteral("gone.zip")), unpacked.path(), &names);
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
+                failed.size() > QStringLiteral("验证备份文件失败！详细信息：").size())
+        << failed.toStdString();
 }
 
 } // namespace
