@@ -100,9 +100,10 @@ TEST(BatchUpdate, BlankChoiceFlagsAndPrintCounts)
         EXPECT_TRUE(patch.dialog.GoodsNameField.isEmpty());
     }
     {
-        // Enter in the choice box moves to OK without confirming; a second Enter confirms.
+        // The dialog opens in the choice box; Enter there moves to OK without confirming, a second
+        // Enter confirms.
         PatchDialog patch(PatchGoodsFlag);
-        patch.dialog.BoxGoodsFlag->setFocus();
+        ASSERT_EQ(patch.dialog.focusWidget(), patch.dialog.BoxGoodsFlag);
         QTest::keyClick(patch.dialog.BoxGoodsFlag, Qt::Key_Return);
         EXPECT_FALSE(patch.dialog.Confirmed);
         EXPECT_EQ(patch.dialog.focusWidget(), patch.dialog.BitBtn2);
