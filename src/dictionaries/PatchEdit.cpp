@@ -34,6 +34,8 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget *owner) : QDialog(owner)
     frame.fields->addWidget(Label4);
     frame.fields->addWidget(BoxGoodsFlag);
     frame.fields->addStretch();
+    setTabOrder(BoxGoodsFlag, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
 
     OnEnterKey(BoxGoodsFlag, [this] { BitBtn2->setFocus(); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::Confirm);
@@ -48,6 +50,8 @@ void TFrm_AA_PatchEdit1::showEvent(QShowEvent *event)
     shown_ = true;
     const PatchKindInfo kind = PatchKindOf(PatchKind);
     Label4->setText(kind.prompt);
+    // The operator starts in the choice box: Enter there goes on to 确定(&O), a second Enter confirms.
+    BoxGoodsFlag->setFocus();
     if (PatchKind < 0) {
         BoxGoodsFlag->clear();
         BoxGoodsFlag->addItem(QStringLiteral("启用"), 0);

@@ -53,6 +53,7 @@ TEST(BatchUpdate, EveryKindOffersItsChoicesInUseByName)
                 QStringLiteral("select name from %1 where useflag=0 order by name").arg(info.table));
         EXPECT_EQ(Entries(*dialog.BoxGoodsFlag), expected);
         EXPECT_EQ(dialog.BoxGoodsFlag->currentIndex(), 0);
+        EXPECT_EQ(dialog.focusWidget(), dialog.BoxGoodsFlag); // also once the wait form is gone
 
         dialog.BoxGoodsFlag->setCurrentIndex(1);
         dialog.BitBtn2->click();
