@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -241,9 +242,11 @@ TEST(CategoryTreeForm, PickModeHangsTheTreeUnderAll)
     EXPECT_EQ(Names(*form.TreeView1, all), QStringList{QStringLiteral("批发")});
 
     {
+        // A double click anywhere in the tree picks, also below the last node.
         ModalScript script;
         script.ThenMessage(QMessageBox::Ok);
-        form.PickNode();
+        QWidget *viewport = form.TreeView1->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 5));
         EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("请先选择类别！")});
         EXPECT_FALSE(form.Picked);
     }
