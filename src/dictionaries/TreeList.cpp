@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -91,7 +92,8 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(QWidget *owner) : QDialog(owner)
     connect(N6, &QAction::triggered, this, &TFrm_Clt_TreeList::Reload);
     connect(N8, &QAction::triggered, TreeView1, &QTreeView::expandAll);
     connect(N9, &QAction::triggered, TreeView1, &QTreeView::collapseAll);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_Clt_TreeList::PickNode);
+    // Anywhere in the tree, not only on a node: the selected node is what a double click picks.
+    TreeView1->viewport()->installEventFilter(this);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrm_Clt_TreeList::PickNode);
     connect(SpBtClose, &QToolButton::clicked, this, &QDialog::close);
 }
@@ -120,6 +122,14 @@ bool TFrm_Clt_TreeList::PickCategory(QWidget *owner, const QString &table, const
         return false;
     picked = CategoryNodeOf(form.SelectedNode());
     return true;
+}
+
+bool TFrm_Clt_TreeList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        PickNode();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_Clt_TreeList::showEvent(QShowEvent *event)

@@ -72,6 +72,7 @@ class TFrm_Clt_TreeList : public QDialog
 
   protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     QString RightCode(int operation) const;
