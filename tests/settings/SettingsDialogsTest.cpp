@@ -150,6 +150,34 @@ TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
         1);
 }
 
+TEST(GridLayoutDialog, EnterMovesOnToTheNextCellAndRow)
+{
+    SettingsFixture fixture;
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = GoodsGridName;
+    dialog.show();
+    ASSERT_TRUE(WaitIdle(dialog));
+    ui::GridView *view = dialog.cxGDBTV_M;
+    const auto cell = [&](int row, QStringView field) {
+        return view->model()->index(row, dialog.FDM_Master1.FindField(field));
+    };
+    // Enter in an open editor keeps the text and goes on to the next column.
+    view->setCurrentIndex(cell(0, u"m_colcaption"));
+    view->edit(cell(0, u"m_colcaption"));
+    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("回车确认"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == cell(0, u"m_colwidth"); }, 2000))
+        << view->currentIndex().column();
+    EXPECT_EQ(RowOf(dialog.FDM_Master1, u"m_colcaption", QStringLiteral("回车确认")), 0);
+    // From the last column of a row Enter goes on to the first column of the next row.
+    view->setCurrentIndex(cell(0, u"m_showflag"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == cell(1, u"d_colcaption"); }, 2000))
+        << view->currentIndex().row() << "," << view->currentIndex().column();
+}
+
 TEST(SystemSettingsDialog, SwitchesAndNumberingRulesRoundTrip)
 {
     SettingsFixture fixture; // 2026-03-07
