@@ -8,7 +8,10 @@
 
 #include <QAbstractItemDelegate>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -29,6 +32,47 @@ ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, 
     return column;
 }
 
+namespace
+{
+
+// Enter moves on as Tab does: to the next cell, from a row's last cell to the next row. In an open
+// editor the editor takes the Enter first (the value is committed and the editor closed, both queued),
+// so the move is queued behind them.
+class EnterMovesToNextCell : public QObject
+{
+  public:
+    explicit EnterMovesToNextCell(QAbstractItemView *view) : QObject(view), view_(view)
+    {
+        view->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        QMetaObject::invokeMethod(
+            view_,
+            [view = view_] {
+                if (view == nullptr)
+                    return;
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &tab);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+  private:
+    QPointer<QAbstractItemView> view_;
+};
+
+} // namespace
+
 void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &columns)
 {
     ApplyDataModuleGridLook(grid);
@@ -39,6 +83,7 @@ void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &co
     view->setWordWrap(true);
     ShowNoDataHint(view);
     view->SetColumnsFitWidth(true);
+    new EnterMovesToNextCell(view);
 }
 
 void CommitOpenEditor(ui::GridView *view)

@@ -28,7 +28,7 @@ ui::GridColumnSpec SettingsColumn(const QString &field, const QString &caption, 
                                   ui::GridEditorKind kind = ui::GridEditorKind::Text, bool leading = false);
 
 // Dresses the grid like every list grid (the data module's styles and font sizes, the empty-grid text),
-// with editable cells and the columns given.
+// with editable cells and the columns given. Enter moves on to the next cell as Tab does.
 void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &columns);
 
 // Writes a cell still being edited into the grid's table (posting its row), so that a save or a restore
