@@ -126,20 +126,36 @@ TEST(GridLayoutDialog, AFailedSaveKeepsTheEditsAndLayoutChangedAsItWas)
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
 }
 
+// The product grid's layout dialog, loaded, with a text typed into a cell's open editor.
+struct GoodsLayoutDialog {
+    GoodsLayoutDialog()
+    {
+        dialog.GridName = GoodsGridName;
+        dialog.show();
+        EXPECT_TRUE(WaitIdle(dialog));
+    }
+    QModelIndex Cell(int row, QStringView field) const
+    {
+        return dialog.cxGDBTV_M->model()->index(row, dialog.FDM_Master1.FindField(field));
+    }
+    QLineEdit *TypeInEditor(int row, QStringView field, const QString &text)
+    {
+        dialog.cxGDBTV_M->setCurrentIndex(Cell(row, field));
+        dialog.cxGDBTV_M->edit(Cell(row, field));
+        auto *editor = dialog.cxGDBTV_M->viewport()->findChild<QLineEdit *>();
+        if (editor != nullptr)
+            editor->setText(text);
+        return editor;
+    }
+    TFrm_Clt_GridCfg dialog;
+};
+
 TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
 {
     SettingsFixture fixture;
-    TFrm_Clt_GridCfg dialog;
-    dialog.GridName = GoodsGridName;
-    dialog.show();
-    ASSERT_TRUE(WaitIdle(dialog));
-    ui::GridView *view = dialog.cxGDBTV_M;
-    const QModelIndex cell = view->model()->index(0, dialog.FDM_Master1.FindField(u"m_colcaption"));
-    view->setCurrentIndex(cell);
-    view->edit(cell);
-    auto *editor = view->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("还在编辑"));
+    GoodsLayoutDialog layout;
+    TFrm_Clt_GridCfg &dialog = layout.dialog;
+    ASSERT_NE(layout.TypeInEditor(0, u"m_colcaption", QStringLiteral("还在编辑")), nullptr);
     testsupport::ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     dialog.BitBtn1->click();
@@ -153,28 +169,20 @@ TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
 TEST(GridLayoutDialog, EnterMovesOnToTheNextCellAndRow)
 {
     SettingsFixture fixture;
-    TFrm_Clt_GridCfg dialog;
-    dialog.GridName = GoodsGridName;
-    dialog.show();
-    ASSERT_TRUE(WaitIdle(dialog));
-    ui::GridView *view = dialog.cxGDBTV_M;
-    const auto cell = [&](int row, QStringView field) {
-        return view->model()->index(row, dialog.FDM_Master1.FindField(field));
-    };
+    GoodsLayoutDialog layout;
+    ui::GridView *view = layout.dialog.cxGDBTV_M;
     // Enter in an open editor keeps the text and goes on to the next column.
-    view->setCurrentIndex(cell(0, u"m_colcaption"));
-    view->edit(cell(0, u"m_colcaption"));
-    auto *editor = view->viewport()->findChild<QLineEdit *>();
+    QLineEdit *editor = layout.TypeInEditor(0, u"m_colcaption", QStringLiteral("回车确认"));
     ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("回车确认"));
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == cell(0, u"m_colwidth"); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(0, u"m_colwidth"); }, 2000))
         << view->currentIndex().column();
-    EXPECT_EQ(RowOf(dialog.FDM_Master1, u"m_colcaption", QStringLiteral("回车确认")), 0);
+    EXPECT_EQ(RowOf(layout.dialog.FDM_Master1, u"m_colcaption", QStringLiteral("回车确认")), 0);
     // From the last column of a row Enter goes on to the first column of the next row.
-    view->setCurrentIndex(cell(0, u"m_showflag"));
+    view->setCurrentIndex(layout.Cell(0, u"m_showflag"));
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == cell(1, u"d_colcaption"); }, 2000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(1, u"d_colcaption"); }, 2000))
         << view->currentIndex().row() << "," << view->currentIndex().column();
 }
 
