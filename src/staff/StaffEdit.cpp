@@ -156,6 +156,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     Edit14 = MakeEdit(TabSheet1, "Edit14", 50);
     Memo1 = new QPlainTextEdit(TabSheet1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
     CB_GLY = new QCheckBox(QStringLiteral("管理员标志"), TabSheet1);
     CB_GLY->setObjectName(QStringLiteral("CB_GLY"));
     CB_ZJY = new QCheckBox(QStringLiteral("质检员标志"), TabSheet1);

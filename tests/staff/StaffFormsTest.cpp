@@ -211,6 +211,11 @@ TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
         EXPECT_EQ(enter(editor->Edit8), editor->Box_Department->Edit());
         EXPECT_EQ(enter(editor->Box_Department->Edit()), editor->Edit_D2);
         EXPECT_EQ(enter(editor->Edit14), editor->Memo1);
+        // In the remark Enter breaks the line, Tab leaves it.
+        QTest::keyClick(editor->Memo1, Qt::Key_Return);
+        QTest::keyClick(editor->Memo1, Qt::Key_Tab);
+        EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("\n"));
+        EXPECT_NE(editor->focusWidget(), editor->Memo1);
 
         // Leaving the identity-card number sets the birth date it holds; a number it cannot read
         // leaves the date.
