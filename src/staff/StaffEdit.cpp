@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -209,6 +210,11 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     StringGrid1->setHorizontalHeaderLabels(headers);
     StringGrid1->setColumnWidth(0, 25);
     StringGrid1->setColumnWidth(1, 150);
+    // A selected cell keeps its red mark on the window colour: the marks are what the operator reads.
+    QPalette rightsPalette = StringGrid1->palette();
+    rightsPalette.setColor(QPalette::Highlight, rightsPalette.color(QPalette::Base));
+    rightsPalette.setColor(QPalette::HighlightedText, Qt::red);
+    StringGrid1->setPalette(rightsPalette);
     QFont markFont = StringGrid1->font();
     markFont.setBold(true);
     for (int module = 1; module <= RightModuleCount; ++module) {

@@ -13,11 +13,13 @@
 #include "ModalScript.h"
 #include "StaffFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +61,28 @@ ModalScript::Step InStaffEditor(std::function<void(TFrm_AA_StaffEdit1 *)> fill, 
         fill(editor);
         Press(editor->findChild<QPushButton *>(QString::fromLatin1(button)));
     };
+}
+
+// Whether the rights grid's cell, made the selected cell, still shows its mark in red and none of the
+// program's selection colour.
+bool MarkShowsWhenSelected(TFrm_AA_StaffEdit1 *editor, int row, int column)
+{
+    editor->PageControl1->setCurrentWidget(editor->TabSheet2);
+    editor->StringGrid1->setCurrentCell(row, column);
+    const QImage image = editor->StringGrid1->viewport()->grab().toImage();
+    const QRect cell = editor->StringGrid1->visualItemRect(editor->StringGrid1->item(row, column));
+    const QPalette palette = QApplication::palette();
+    editor->PageControl1->setCurrentWidget(editor->TabSheet1);
+    bool red = false;
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour == palette.color(QPalette::Active, QPalette::Highlight) ||
+                colour == palette.color(QPalette::Inactive, QPalette::Highlight))
+                return false;
+            red = red || (colour.red() > 150 && colour.green() < 90 && colour.blue() < 90);
+        }
+    return red;
 }
 
 struct StaffListForm {
@@ -119,6 +143,7 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
             editor->CB_DL->setChecked(true);
             editor->ToggleRight(3, 2);
             EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√"));
+            EXPECT_TRUE(MarkShowsWhenSelected(editor, 2, 2));
         },
         "BitBtn2"));
     list.SpBtAddClick();
