@@ -726,7 +726,10 @@ void TFrm_AA_GoodsEdit1::SaveGoods()
             form->WriteSavedRowToGrid();
         };
         save.showRecord = [](QWidget *dialog, int loadFlag) {
+            // The dialog now holds a new product, also when it was opened to edit one: a later
+            // "保存退出" stores a further product instead of updating the one first edited.
             auto *form = static_cast<TFrm_AA_GoodsEdit1 *>(dialog);
+            form->EditMode = 0;
             form->GoodsId = 0;
             form->LoadGoodsRecord(loadFlag);
         };

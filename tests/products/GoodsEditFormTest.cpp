@@ -106,10 +106,18 @@ TEST_F(GoodsEditFormTest, RequiredFieldsAndRefusedDuplicatesKeepTheDialog)
     editor.Edit3->clear();
     SaveWith(&editor, editor.BitBtn1); // a copy with a new code
     EXPECT_EQ(editor.Edit1->text(), QString());
+    // The dialog now holds a new product: "保存退出" stores one more instead of updating the first.
+    EXPECT_EQ(editor.EditMode, 0);
+    editor.Edit1->setText(QStringLiteral("产品5"));
+    answers.ThenMessage(QMessageBox::Ok); // closes a refusal, should one come
+    SaveWith(&editor, editor.BitBtn2);
+    EXPECT_EQ(answers.Messages().size(), 3);
+    EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(testsupport::RowTexts(
-                  QStringLiteral("select tablecode,name from aa_goods where goodsid>2 order by goodsid")),
-              QStringList({QStringLiteral("CP00003|产品3"), QStringLiteral("CP00004|产品2")}));
-    EXPECT_EQ(shown.Codes().last(), QStringLiteral("CP00004"));
+                  QStringLiteral("select tablecode,name from aa_goods where goodsid>1 order by goodsid")),
+              QStringList({QStringLiteral("CP00002|产品2"), QStringLiteral("CP00003|产品3"),
+                           QStringLiteral("CP00004|产品2"), QStringLiteral("CP00005|产品5")}));
+    EXPECT_EQ(shown.Codes().mid(3), QStringList({QStringLiteral("CP00004"), QStringLiteral("CP00005")}));
 }
 
 TEST_F(GoodsEditFormTest, EditWritesTheChangesBackIntoTheListRow)
