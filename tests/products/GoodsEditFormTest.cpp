@@ -201,3 +201,64 @@ TEST_F(GoodsEditFormTest, NumbersKeepTheDecimalsTheirFieldsDoNotShow)
                   QStringLiteral("select inprice,qty,fuserdef3,remark from aa_goods where goodsid=1")),
               QStringList({QStringLiteral("1.2345|2.5|0.125|只改备注")}));
 }
+
+TEST_F(GoodsEditFormTest, EnterWalksTheFieldsAndDownOpensEachPicker)
+{
+    TFrm_AA_GoodsEdit1 editor(nullptr);
+    QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+    editor.show();
+    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    const auto field = [](QWidget *widget) -> QWidget * {
+        if (auto *box = qobject_cast<TPopupEdit *>(widget))
+            return box->Edit();
+        return widget;
+    };
+    const auto enter = [&](QWidget *from) {
+        field(from)->setFocus();
+        QTest::keyClick(field(from), Qt::Key_Return);
+        return editor.focusWidget();
+    };
+    const std::vector<std::vector<QWidget *>> chains = {
+        {editor.Edit1, editor.Edit2, editor.Edit3, editor.Edit4, editor.Edit5},
+        {editor.Edit5,    editor.Box_Goodstype,  editor.Box_Texture,  editor.Box_Parea,
+         editor.Box_Unit, editor.Box_Brand,      editor.Box_Color,    editor.Box_Grade,
+         editor.Box_Size, editor.Box_Ingredient, editor.Box_Standard, editor.Box_Company,
+         editor.Edit6,    editor.Edit13,         editor.Date_Pdate,   editor.Edit14,
+         editor.Edit15,   editor.Edit16,         editor.Box_Store,    editor.Edit8,
+         editor.Edit9,    editor.Edit10,         editor.Edit11,       editor.Edit12,
+         editor.Edit17,   editor.Edit18,         editor.Edit7,        editor.Box_QC1,
+         editor.Box_QC2,  editor.Edit19,         editor.Memo1}};
+    for (const auto &chain : chains)
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            editor.PageControl1->setCurrentIndex(chain[i] == editor.Edit4 ? 1 : 0);
+            EXPECT_EQ(enter(chain[i]), field(chain[i + 1])) << chain[i]->objectName().toStdString();
+        }
+    EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
+    editor.PageControl1->setCurrentIndex(1);
+    std::vector<QWidget *> custom(editor.Edit_S.begin(), editor.Edit_S.end());
+    custom.insert(custom.end(), editor.Edit_F.begin(), editor.Edit_F.end());
+    custom.insert(custom.end(), editor.Edit_D.begin(), editor.Edit_D.end());
+    custom.push_back(editor.BitBtn1);
+    for (size_t i = 0; i + 1 < custom.size(); ++i)
+        EXPECT_EQ(enter(custom[i]), custom[i + 1]) << custom[i]->objectName().toStdString();
+
+    editor.PageControl1->setCurrentIndex(0);
+    for (TPopupEdit *box :
+         {editor.Box_Goodstype, editor.Box_Texture, editor.Box_Parea, editor.Box_Unit, editor.Box_Brand,
+          editor.Box_Color, editor.Box_Grade, editor.Box_Size, editor.Box_Ingredient, editor.Box_Standard,
+          editor.Box_Company, editor.Box_Store, editor.Box_QC1, editor.Box_QC2}) {
+        box->Edit()->setFocus();
+        QTest::keyClick(box->Edit(), Qt::Key_Down);
+        EXPECT_TRUE(box->DroppedDown()) << box->objectName().toStdString();
+        box->ClosePopup();
+    }
+    // Enter in the category tree picks the node and goes on to 材质.
+    editor.Box_Goodstype->DropDown();
+    editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0)->child(0));
+    QTest::keyClick(editor.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(editor.Box_Goodstype->Text(), QStringLiteral("食品"));
+    EXPECT_FALSE(editor.Box_Goodstype->DroppedDown());
+    EXPECT_EQ(editor.focusWidget(), editor.Box_Texture->Edit());
+    editor.reject();
+}
