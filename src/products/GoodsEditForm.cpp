@@ -620,8 +620,7 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
     shown_ = true;
     if (parentWidget() != nullptr)
         move(parentWidget()->window()->geometry().center() - rect().center());
-    BitBtn1->setEnabled(HasRight(QStringLiteral("0100803")));
-    BitBtn2->setEnabled(HasRight(QStringLiteral("0100804")));
+    EnableSaveButtons();
     StartCategoryTreeFill(this, TreeView1, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
                           AID_Tree);
     GoodsId = 0;
@@ -653,6 +652,14 @@ void TFrm_AA_GoodsEdit1::showEvent(QShowEvent *event)
     });
     // The field captions follow the names the operator gave the product list's columns.
     StartCaptionLoad(this, AID_Label, GoodsGridName, {GridPanel1, GridPanel2, GridPanel3});
+}
+
+void TFrm_AA_GoodsEdit1::EnableSaveButtons()
+{
+    // Each button by the right of what it stores: 保存新增 always adds a product, 保存退出 adds a new one
+    // and changes an edited one.
+    BitBtn1->setEnabled(HasRight(QStringLiteral("0100803")));
+    BitBtn2->setEnabled(HasRight(EditMode == 0 ? QStringLiteral("0100803") : QStringLiteral("0100804")));
 }
 
 void TFrm_AA_GoodsEdit1::PickTreeNode()
@@ -731,6 +738,7 @@ void TFrm_AA_GoodsEdit1::SaveGoods()
             auto *form = static_cast<TFrm_AA_GoodsEdit1 *>(dialog);
             form->EditMode = 0;
             form->GoodsId = 0;
+            form->EnableSaveButtons();
             form->LoadGoodsRecord(loadFlag);
         };
         save.dropCurrentRow = [&] {

@@ -7,7 +7,8 @@
 // it. Every successful save writes the saved row into TargetGridView's table; the opener reloads nothing.
 //
 // "保存新增(&S)" (right 0100803) stores the shown values as a new product and empties the dialog for the
-// next one; "保存退出(&A)" (right 0100804) stores them (a new product, or the edited one) and closes;
+// next one (in new-product mode from then on); "保存退出(&A)" stores them (a new product, right 0100803,
+// or the edited one, right 0100804) and closes;
 // "取消退出(&C)" and Esc close without storing. Loads and saves run on workers under the busy state.
 
 #include "platform/db/MemTable.h"
@@ -122,6 +123,7 @@ class TFrm_AA_GoodsEdit1 : public QDialog
     void BuildCustomPage(QWidget *panel);
     void BuildPopups();
     void ChainEnterKeys();
+    void EnableSaveButtons();
     void WriteSavedRowToGrid();
     QString RequiredMessage(const QString &labelName) const;
     bool shown_ = false;

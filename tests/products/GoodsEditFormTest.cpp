@@ -146,6 +146,46 @@ TEST_F(GoodsEditFormTest, EditWritesTheChangesBackIntoTheListRow)
               QStringList({QStringLiteral("产品一号|null|0")}));
 }
 
+TEST_F(GoodsEditFormTest, EachSaveButtonNeedsTheRightOfWhatItStores)
+{
+    // 保存新增 always adds a product; 保存退出 adds a new one and changes an edited one.
+    struct Case {
+        const char *rights;
+        int editMode;
+        bool saveNew, saveExit;
+    };
+    const Case cases[] = {
+        {"0100802", 0, false, false}, {"0100803", 0, true, true},  {"0100804", 0, false, false},
+        {"0100803", 1, true, false},  {"0100804", 1, false, true}, {"0100803-0100804", 1, true, true},
+    };
+    for (const Case &c : cases) {
+        ProductFixture::LoginWithRights(QString::fromLatin1(c.rights));
+        TFrm_AA_GoodsEdit1 editor(nullptr);
+        editor.EditMode = c.editMode;
+        QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+        editor.show();
+        ASSERT_TRUE(shown.wait(10000));
+        EXPECT_EQ(editor.BitBtn1->isEnabled(), c.saveNew) << c.rights << " mode " << c.editMode;
+        EXPECT_EQ(editor.BitBtn2->isEnabled(), c.saveExit) << c.rights << " mode " << c.editMode;
+        editor.reject();
+        WaitForIdleWorkers();
+    }
+    // After a copy saved as new, 保存退出 adds: the add right enables it.
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    ProductFixture::LoginWithRights(QStringLiteral("0100803"));
+    TFrm_AA_GoodsEdit1 editor(&shown.list);
+    editor.EditMode = 1;
+    editor.TargetGridView = shown.list.cxGDBTV_M;
+    QSignalSpy loaded(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+    editor.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_FALSE(editor.BitBtn2->isEnabled());
+    editor.Edit3->clear();
+    SaveWith(&editor, editor.BitBtn1);
+    EXPECT_TRUE(editor.BitBtn2->isEnabled());
+}
+
 TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
 {
     ProductFixture::LoginWithRights(QStringLiteral("0100802"));
