@@ -283,7 +283,14 @@ TEST_F(GoodsEditFormTest, EnterWalksTheFieldsAndDownOpensEachPicker)
     for (size_t i = 0; i + 1 < custom.size(); ++i)
         EXPECT_EQ(enter(custom[i]), custom[i + 1]) << custom[i]->objectName().toStdString();
 
+    // A number field takes what a number is written with and nothing else.
     editor.PageControl1->setCurrentIndex(0);
+    editor.Edit10->setFocus();
+    editor.Edit10->clear();
+    QTest::keyClicks(editor.Edit10, QStringLiteral("-1a2.5x.3"));
+    EXPECT_EQ(editor.Edit10->text(), QStringLiteral("-12.53"));
+    EXPECT_EQ(editor.Edit10->Value(), -12.53);
+
     for (TPopupEdit *box :
          {editor.Box_Goodstype, editor.Box_Texture, editor.Box_Parea, editor.Box_Unit, editor.Box_Brand,
           editor.Box_Color, editor.Box_Grade, editor.Box_Size, editor.Box_Ingredient, editor.Box_Standard,
