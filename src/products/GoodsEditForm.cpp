@@ -26,13 +26,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -50,6 +50,10 @@ const QDate EmptyDate(1900, 1, 1);
 TGoodsNumberEdit::TGoodsNumberEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // What a number is written with (the shown thousands separators and the exponent of a large value
+    // included), so that a typed letter is refused instead of making the value 0.
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(R"([-+]?[0-9,]*\.?[0-9]*([eE][-+]?[0-9]*)?)")), this));
     SetValue(0);
 }
 
