@@ -64,6 +64,16 @@ inline testsupport::ModalScript::Step WithEditor(std::function<void(TFrm_AA_Good
     };
 }
 
+// Shows the editor in `editMode` (1: the current product of `target`) and waits until its record has loaded.
+inline bool ShowLoadedEditor(TFrm_AA_GoodsEdit1 &editor, int editMode, ui::GridView *target = nullptr)
+{
+    editor.EditMode = editMode;
+    editor.TargetGridView = target;
+    QSignalSpy loaded(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
+    editor.show();
+    return loaded.wait(10000);
+}
+
 // Clicks a save button of the editor and waits until the save has ended.
 inline void SaveWith(TFrm_AA_GoodsEdit1 *editor, QPushButton *button)
 {

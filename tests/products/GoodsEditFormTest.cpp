@@ -81,11 +81,7 @@ TEST_F(GoodsEditFormTest, RequiredFieldsAndRefusedDuplicatesKeepTheDialog)
     ASSERT_TRUE(shown.ok);
     shown.list.cxGDBTV_M->setCurrentIndex(shown.list.cxGDBTV_M->model()->index(1, 0));
     TFrm_AA_GoodsEdit1 editor(&shown.list);
-    editor.EditMode = 1;
-    editor.TargetGridView = shown.list.cxGDBTV_M;
-    QSignalSpy loaded(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
-    editor.show();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(ShowLoadedEditor(editor, 1, shown.list.cxGDBTV_M));
     EXPECT_EQ(editor.Edit3->text(), QStringLiteral("CP00002"));
     EXPECT_TRUE(editor.LB_UpdateLog->text().startsWith(QStringLiteral("管理员最后更新于2024-05-03")));
 
@@ -161,10 +157,7 @@ TEST_F(GoodsEditFormTest, EachSaveButtonNeedsTheRightOfWhatItStores)
     for (const Case &c : cases) {
         ProductFixture::LoginWithRights(QString::fromLatin1(c.rights));
         TFrm_AA_GoodsEdit1 editor(nullptr);
-        editor.EditMode = c.editMode;
-        QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
-        editor.show();
-        ASSERT_TRUE(shown.wait(10000));
+        ASSERT_TRUE(ShowLoadedEditor(editor, c.editMode));
         EXPECT_EQ(editor.BitBtn1->isEnabled(), c.saveNew) << c.rights << " mode " << c.editMode;
         EXPECT_EQ(editor.BitBtn2->isEnabled(), c.saveExit) << c.rights << " mode " << c.editMode;
         editor.reject();
@@ -175,11 +168,7 @@ TEST_F(GoodsEditFormTest, EachSaveButtonNeedsTheRightOfWhatItStores)
     ASSERT_TRUE(shown.ok);
     ProductFixture::LoginWithRights(QStringLiteral("0100803"));
     TFrm_AA_GoodsEdit1 editor(&shown.list);
-    editor.EditMode = 1;
-    editor.TargetGridView = shown.list.cxGDBTV_M;
-    QSignalSpy loaded(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
-    editor.show();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(ShowLoadedEditor(editor, 1, shown.list.cxGDBTV_M));
     EXPECT_FALSE(editor.BitBtn2->isEnabled());
     editor.Edit3->clear();
     SaveWith(&editor, editor.BitBtn1);
@@ -190,9 +179,7 @@ TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
 {
     ProductFixture::LoginWithRights(QStringLiteral("0100802"));
     TFrm_AA_GoodsEdit1 editor(nullptr);
-    QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
-    editor.show();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(ShowLoadedEditor(editor, 0));
     EXPECT_FALSE(editor.BitBtn1->isEnabled());
     EXPECT_FALSE(editor.BitBtn2->isEnabled());
     editor.PageControl1->setCurrentIndex(1);
@@ -245,9 +232,7 @@ TEST_F(GoodsEditFormTest, NumbersKeepTheDecimalsTheirFieldsDoNotShow)
 TEST_F(GoodsEditFormTest, EnterWalksTheFieldsAndDownOpensEachPicker)
 {
     TFrm_AA_GoodsEdit1 editor(nullptr);
-    QSignalSpy shown(&editor, &TFrm_AA_GoodsEdit1::RecordShown);
-    editor.show();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(ShowLoadedEditor(editor, 0));
     ASSERT_TRUE(WaitForIdleWorkers());
     const auto field = [](QWidget *widget) -> QWidget * {
         if (auto *box = qobject_cast<TPopupEdit *>(widget))
