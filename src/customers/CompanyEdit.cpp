@@ -229,8 +229,13 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget *owner) : QDialog(owner)
             next->setFocus();
         });
     }
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    // Tab takes the same way on to the stop flag and the buttons and back to the name. The category box
+    // goes into the chain whole: its field alone would close the chain into a loop without the buttons.
+    QList<QWidget *> tabOrder = order;
+    tabOrder.replace(order.indexOf(Box_Goodstype->Edit()), Box_Goodstype);
+    tabOrder << CheckBox1 << BitBtn1 << BitBtn2 << BitBtn3;
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
     OnEnterKey(TreeView1, [this] { PickCategory(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { PickCategory(); });
     connect(SpBtClear, &QToolButton::clicked, this, &TFrm_AA_CompanyEdit1::ClearCategory);

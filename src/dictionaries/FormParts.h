@@ -20,7 +20,7 @@ class QWidget;
 QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *caption, int width,
                                QStyle::StandardPixmap icon);
 
-// A button of an edit dialog, 90 × 36; Enter presses it while it has the focus.
+// A button of an edit dialog, 90 × 36; Enter presses it while it has the focus, and only then.
 QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption);
 
 // The right-click menu "AutoResfreshPop1" of the view, owned by `owner`.

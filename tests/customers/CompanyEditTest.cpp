@@ -12,6 +12,7 @@
 #include "base/Workers.h"
 #include "records/RecordQuery.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,4 +185,68 @@ TEST(CustomerEditor, SaveButtonsFollowTheRights)
     over.Show();
     EXPECT_FALSE(over.editor->BitBtn1->isEnabled());
     EXPECT_TRUE(over.editor->BitBtn2->isEnabled());
+}
+
+TEST(CustomerEditor, KeyboardWalksTheFieldsAndSavesOnlyFromAButton)
+{
+    CustomerFixture fixture;
+    EditorOverGrid over(1);
+    over.Show();
+    TFrm_AA_CompanyEdit1 &editor = *over.editor;
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](QWidget *from, Qt::Key key) {
+        from->setFocus();
+        QTest::keyClick(from, key);
+        return focused();
+    };
+    QWidget *box = editor.Box_Goodstype->Edit();
+    const std::pair<QWidget *, QWidget *> enterMoves[] = {
+        {editor.Edit1, editor.Edit2}, {editor.Edit3, editor.Edit4},   {editor.Edit4, box},
+        {box, editor.Edit5},          {editor.Edit10, editor.Edit11}, {editor.Edit11, editor.Memo1},
+    };
+    for (const auto &[from, to] : enterMoves) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        EXPECT_EQ(press(from, Qt::Key_Return), to);
+    }
+
+    // Enter where no field follows saves nothing: only a button saves.
+    ModalScript none;
+    none.ThenMessage(QMessageBox::Ok);
+    press(editor.CheckBox1, Qt::Key_Return);
+    EXPECT_TRUE(WaitForIdleWorkers());
+    QTest::qWait(20);
+    EXPECT_FALSE(none.Done());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_company")), 4);
+    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("updatetime"), QStringLiteral("上海华联超市")),
+              QStringLiteral("2024-01-02 08:00:00"));
+
+    // Tab visits every field, the stop flag and the buttons, and comes back to the name.
+    QList<QWidget *> visited;
+    editor.Edit1->setFocus();
+    for (int step = 0; step < 30 && (visited.isEmpty() || visited.last() != editor.Edit1); ++step) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        visited << focused();
+    }
+    for (QWidget *stop : std::initializer_list<QWidget *>{editor.Edit4, box, editor.Memo1, editor.CheckBox1,
+                                                          editor.BitBtn1, editor.BitBtn3, editor.Edit1})
+        EXPECT_TRUE(visited.contains(stop)) << stop->objectName().toStdString();
+
+    // Down in the category box drops the tree; Enter there picks the node and moves on to the contact.
+    press(box, Qt::Key_Down);
+    EXPECT_TRUE(editor.PL_TreeView->isVisible());
+    editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0)->child(1));
+    EXPECT_EQ(press(editor.TreeView1, Qt::Key_Return), editor.Edit5);
+    EXPECT_FALSE(editor.PL_TreeView->isVisible());
+    EXPECT_EQ(editor.Box_Goodstype->Text(), QStringLiteral("零售"));
+    EXPECT_EQ(editor.Box_Goodstype->Tag, 3);
+
+    // Enter on a focused button presses it: 取消退出 closes without saving.
+    press(editor.BitBtn3, Qt::Key_Return);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("companytypeid"), QStringLiteral("上海华联超市")),
+              QStringLiteral("2"));
 }
