@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,6 +26,46 @@ QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *ca
     button->setFixedSize(width, 36);
     button->setAutoRaise(true);
     return button;
+}
+
+namespace
+{
+
+const QDate noDate(1900, 1, 1);
+
+// Tab goes on to the next field; the stock date box would keep it to step through its sections, and a
+// blank one keeps it for good.
+class OptionalDateEdit : public QDateEdit
+{
+  public:
+    using QDateEdit::QDateEdit;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+} // namespace
+
+QDateEdit *MakeOptionalDateEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new OptionalDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(noDate);
+    edit->setSpecialValueText(QStringLiteral(" ")); // the minimum shows blank: no date
+    edit->setDate(noDate);
+    return edit;
+}
+
+QDate OptionalDate(const QDateEdit *edit)
+{
+    return edit->date() == noDate ? QDate() : edit->date();
+}
+
+void SetOptionalDate(QDateEdit *edit, const QDate &date)
+{
+    edit->setDate(date.isValid() ? date : noDate);
 }
 
 QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption)

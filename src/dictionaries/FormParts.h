@@ -2,12 +2,14 @@
 // The parts this subsystem's forms are made of: command buttons, dialog buttons, the right-click menu of
 // a view, the frame of the small edit dialogs and the layout of the list dialogs. UI thread only.
 
+#include <QDate>
 #include <QStyle>
 
 #include <initializer_list>
 
 class QAbstractItemView;
 class QAction;
+class QDateEdit;
 class QDialog;
 class QFrame;
 class QMenu;
@@ -19,6 +21,13 @@ class QWidget;
 // A button of a form's command bar: caption beside a standard icon, `width` × 36.
 QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *caption, int width,
                                QStyle::StandardPixmap icon);
+
+// A date box of an edit dialog that may hold no date: "yyyy-MM-dd" with a calendar drop-down, blank while
+// it holds none (1900-01-01, its minimum, stands for no date). Tab leaves it at once, as it leaves the
+// other fields, instead of stepping through year, month and day.
+QDateEdit *MakeOptionalDateEdit(QWidget *parent, const QString &name);
+QDate OptionalDate(const QDateEdit *edit); // invalid when the box holds no date
+void SetOptionalDate(QDateEdit *edit, const QDate &date);
 
 // A button of an edit dialog, 90 × 36; Enter presses it while it has the focus, and only then.
 QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption);

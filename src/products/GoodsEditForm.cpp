@@ -10,6 +10,7 @@
 #include "common/RightCodes.h"
 #include "common/RowWriteBack.h"
 #include "dictionaries/CategoryBox.h"
+#include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
 #include "dictionaries/TwoQuery.h"
@@ -37,13 +38,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace
-{
-
-const QDate EmptyDate(1900, 1, 1);
-
-} // namespace
 
 // ---- number field -------------------------------------------------------------------------------------
 
@@ -103,32 +97,8 @@ void TGoodsNumberEdit::focusOutEvent(QFocusEvent *event)
     Show(value, ui::FormatGridNumber(value, format_, 0));
 }
 
-// ---- dates ----------------------------------------------------------------------------------------------
-
-QDate GoodsDateValue(const QDateEdit *edit)
-{
-    return edit->date() == EmptyDate ? QDate() : edit->date();
-}
-
-void SetGoodsDate(QDateEdit *edit, const QDate &date)
-{
-    edit->setDate(date.isValid() ? date : EmptyDate);
-}
-
 namespace
 {
-
-QDateEdit *MakeDateEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(EmptyDate);
-    edit->setSpecialValueText(QStringLiteral(" ")); // the minimum shows blank: no date
-    edit->setDate(EmptyDate);
-    return edit;
-}
 
 QLineEdit *MakeLineEdit(QWidget *parent, const QString &name, int maxLength)
 {
@@ -295,7 +265,7 @@ void TFrm_AA_GoodsEdit1::BuildBasicPage(QWidget *panel)
     grid.Add(QStringLiteral("客户名称："), Box_Company);
     Edit6 = MakeLineEdit(panel, QStringLiteral("Edit6"), 50);
     Edit13 = MakeLineEdit(panel, QStringLiteral("Edit13"), 50);
-    Date_Pdate = MakeDateEdit(panel, QStringLiteral("Date_Pdate"));
+    Date_Pdate = MakeOptionalDateEdit(panel, QStringLiteral("Date_Pdate"));
     grid.Add(QStringLiteral("保质期："), Edit6);
     grid.Add(QStringLiteral("批号："), Edit13);
     grid.Add(QStringLiteral("生产日期："), Date_Pdate);
@@ -369,7 +339,7 @@ void TFrm_AA_GoodsEdit1::BuildCustomPage(QWidget *panel)
         grid.Add(QStringLiteral("数字型%1：").arg(i + 1), Edit_F[i]);
     }
     for (int i = 0; i < 3; ++i) {
-        Edit_D[i] = MakeDateEdit(panel, QStringLiteral("Edit_D%1").arg(i + 1));
+        Edit_D[i] = MakeOptionalDateEdit(panel, QStringLiteral("Edit_D%1").arg(i + 1));
         grid.Add(QStringLiteral("日期型%1：").arg(i + 1), Edit_D[i]);
     }
     layout->setRowStretch(grid.row + 1, 1);
@@ -504,7 +474,7 @@ GoodsFields TFrm_AA_GoodsEdit1::ReadFields() const
     f.company_name = Box_Company->Text();
     f.pdays = Edit6->text();
     f.batchno = Edit13->text();
-    f.pdate = GoodsDateValue(Date_Pdate);
+    f.pdate = OptionalDate(Date_Pdate);
     f.length = Edit14->Value();
     f.width = Edit15->Value();
     f.height = Edit16->Value();
@@ -527,7 +497,7 @@ GoodsFields TFrm_AA_GoodsEdit1::ReadFields() const
     for (int i = 0; i < 6; ++i)
         f.fuserdef[i] = Edit_F[i]->Value();
     for (int i = 0; i < 3; ++i)
-        f.duserdef[i] = GoodsDateValue(Edit_D[i]);
+        f.duserdef[i] = OptionalDate(Edit_D[i]);
     return f;
 }
 
@@ -547,7 +517,7 @@ void TFrm_AA_GoodsEdit1::LoadGoodsRecord(int loadFlag)
         const auto date = [&](QDateEdit *edit, const char *column) {
             const QString value = text(column);
             if (!value.isEmpty())
-                SetGoodsDate(edit, QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd")));
+                SetOptionalDate(edit, QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd")));
         };
         Edit1->setText(text("name"));
         Edit2->setText(text("namecode"));
@@ -599,9 +569,9 @@ void TFrm_AA_GoodsEdit1::LoadGoodsRecord(int loadFlag)
         box->Tag = 0;
     }
     Memo1->clear();
-    SetGoodsDate(Date_Pdate, QDate());
+    SetOptionalDate(Date_Pdate, QDate());
     for (QDateEdit *edit : Edit_D)
-        SetGoodsDate(edit, QDate());
+        SetOptionalDate(edit, QDate());
     for (TGoodsNumberEdit *edit :
          {Edit14, Edit15, Edit16, Edit8, Edit9, Edit10, Edit11, Edit12, Edit17, Edit18})
         edit->SetValue(0);

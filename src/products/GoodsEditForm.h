@@ -128,7 +128,3 @@ class TFrm_AA_GoodsEdit1 : public QDialog
     QString RequiredMessage(const QString &labelName) const;
     bool shown_ = false;
 };
-
-// The date of a date field; null when it is empty.
-QDate GoodsDateValue(const QDateEdit *edit);
-void SetGoodsDate(QDateEdit *edit, const QDate &date);

@@ -41,34 +41,9 @@
 namespace
 {
 
-// A date edit at its minimum holds no date.
-const QDate NoDate(1900, 1, 1);
-
 TFrm_AA_StaffEdit1 *Editor(QWidget *dialog)
 {
     return static_cast<TFrm_AA_StaffEdit1 *>(dialog);
-}
-
-QDateEdit *MakeDateEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(NoDate);
-    return edit;
-}
-
-QDate DateOf(const QDateEdit *edit)
-{
-    return edit->date() == NoDate ? QDate() : edit->date();
-}
-
-void SetDate(QDateEdit *edit, const QDate &date)
-{
-    edit->setDate(date.isValid() ? date : NoDate);
 }
 
 QLineEdit *MakeEdit(QWidget *parent, const char *name, int maxLength)
@@ -132,7 +107,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     PageControl1->addTab(TabSheet2, QStringLiteral("权限设置"));
 
     auto *grid2 = new QGridLayout(TabSheet1);
-    Edit_D1 = MakeDateEdit(TabSheet1, "Edit_D1");
+    Edit_D1 = MakeOptionalDateEdit(TabSheet1, QStringLiteral("Edit_D1"));
     Box_Sex = new QComboBox(TabSheet1);
     Box_Sex->setObjectName(QStringLiteral("Box_Sex"));
     Box_Sex->setEditable(true);
@@ -147,8 +122,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     Box_Department = new TPopupEdit(TabSheet1);
     Box_Department->setObjectName(QStringLiteral("Box_Department"));
     Box_Department->Edit()->setReadOnly(true);
-    Edit_D2 = MakeDateEdit(TabSheet1, "Edit_D2");
-    Edit_D3 = MakeDateEdit(TabSheet1, "Edit_D3");
+    Edit_D2 = MakeOptionalDateEdit(TabSheet1, QStringLiteral("Edit_D2"));
+    Edit_D3 = MakeOptionalDateEdit(TabSheet1, QStringLiteral("Edit_D3"));
     Edit9 = MakeEdit(TabSheet1, "Edit9", 50);
     Edit10 = MakeEdit(TabSheet1, "Edit10", 50);
     Edit11 = MakeEdit(TabSheet1, "Edit11", 50);
@@ -298,8 +273,13 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
                    Edit5,   Box_EDU, Edit6, Edit7,  Edit8,   Box_Department->Edit(),
                    Edit_D2, Edit_D3, Edit9, Edit10, Edit11,  Edit12,
                    Edit13,  Edit14,  Memo1};
-    for (qsizetype i = 0; i + 1 < enterOrder_.size(); ++i)
-        setTabOrder(enterOrder_[i], enterOrder_[i + 1]);
+    // Tab takes the same way on to the login flag and the buttons and back to the name. The department box
+    // goes into the chain whole: its field alone would close the chain into a loop without the buttons.
+    QList<QWidget *> tabOrder = enterOrder_;
+    tabOrder.replace(tabOrder.indexOf(Box_Department->Edit()), Box_Department);
+    tabOrder << CB_DL << BitBtn1 << BitBtn2 << BitBtn3 << Edit1;
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
     for (QWidget *field : enterOrder_)
         if (field != Memo1)
             field->installEventFilter(this);
@@ -382,7 +362,7 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
         Edit1->setText(PresetName);
         PresetName.clear();
         for (QDateEdit *edit : {Edit_D1, Edit_D2, Edit_D3})
-            SetDate(edit, QDate());
+            SetOptionalDate(edit, QDate());
         Box_Sex->setCurrentText(QString());
         Box_EDU->setCurrentText(QString());
         Box_Department->SetText(PresetDepartmentName);
@@ -399,7 +379,7 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     Edit2->setText(entries.namecode);
     Edit3->setText(entries.tablecode);
     Edit4->setText(entries.phone);
-    SetDate(Edit_D1, entries.birthday);
+    SetOptionalDate(Edit_D1, entries.birthday);
     Box_Sex->setCurrentText(entries.sex);
     Edit5->setText(entries.place);
     Box_EDU->setCurrentText(entries.education);
@@ -407,8 +387,8 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     Edit7->setText(entries.school);
     Edit8->setText(entries.job);
     Box_Department->SetText(entries.departmentName);
-    SetDate(Edit_D2, entries.entrydate);
-    SetDate(Edit_D3, entries.leavedate);
+    SetOptionalDate(Edit_D2, entries.entrydate);
+    SetOptionalDate(Edit_D3, entries.leavedate);
     Edit9->setText(entries.idcard);
     Edit10->setText(entries.zip);
     Edit11->setText(entries.adr);
@@ -435,7 +415,7 @@ StaffEntries TFrm_AA_StaffEdit1::Entries() const
     entries.namecode = Edit2->text();
     entries.tablecode = Edit3->text();
     entries.phone = Edit4->text();
-    entries.birthday = DateOf(Edit_D1);
+    entries.birthday = OptionalDate(Edit_D1);
     entries.sex = Box_Sex->currentText();
     entries.place = Edit5->text();
     entries.education = Box_EDU->currentText();
@@ -443,8 +423,8 @@ StaffEntries TFrm_AA_StaffEdit1::Entries() const
     entries.school = Edit7->text();
     entries.job = Edit8->text();
     entries.departmentName = Box_Department->Text();
-    entries.entrydate = DateOf(Edit_D2);
-    entries.leavedate = DateOf(Edit_D3);
+    entries.entrydate = OptionalDate(Edit_D2);
+    entries.leavedate = OptionalDate(Edit_D3);
     entries.idcard = Edit9->text();
     entries.zip = Edit10->text();
     entries.adr = Edit11->text();
@@ -548,7 +528,7 @@ bool TFrm_AA_StaffEdit1::eventFilter(QObject *watched, QEvent *event)
         FillInitials();
     if (watched == Edit9 && event->type() == QEvent::FocusOut) {
         if (const QDate birthday = BirthDateFromIdCard(Edit9->text()); birthday.isValid())
-            SetDate(Edit_D1, birthday);
+            SetOptionalDate(Edit_D1, birthday);
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -268,8 +268,13 @@ TEST_F(GoodsEditFormTest, EnterWalksTheFieldsAndDownOpensEachPicker)
     for (size_t i = 0; i + 1 < custom.size(); ++i)
         EXPECT_EQ(enter(custom[i]), custom[i + 1]) << custom[i]->objectName().toStdString();
 
-    // A number field takes what a number is written with and nothing else.
+    // Tab leaves an empty date box at once instead of staying in it.
     editor.PageControl1->setCurrentIndex(0);
+    editor.Date_Pdate->setFocus();
+    QTest::keyClick(editor.Date_Pdate, Qt::Key_Tab);
+    EXPECT_NE(editor.focusWidget(), editor.Date_Pdate);
+
+    // A number field takes what a number is written with and nothing else.
     editor.Edit10->setFocus();
     editor.Edit10->clear();
     QTest::keyClicks(editor.Edit10, QStringLiteral("-1a2.5x.3"));

@@ -242,6 +242,19 @@ TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
         EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("\n"));
         EXPECT_NE(editor->focusWidget(), editor->Memo1);
 
+        // Tab visits every field, the login flag and the buttons, and comes back to the name.
+        QList<QWidget *> visited;
+        editor->Edit1->setFocus();
+        for (int step = 0; step < 40 && (visited.isEmpty() || visited.last() != editor->Edit1); ++step) {
+            ASSERT_NE(editor->focusWidget(), nullptr);
+            QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
+            visited << editor->focusWidget();
+        }
+        for (QWidget *stop :
+             std::initializer_list<QWidget *>{editor->Edit8, editor->Edit_D2, editor->Memo1, editor->CB_DL,
+                                              editor->BitBtn1, editor->BitBtn3, editor->Edit1})
+            EXPECT_TRUE(visited.contains(stop)) << stop->objectName().toStdString();
+
         // Leaving the identity-card number sets the birth date it holds; a number it cannot read
         // leaves the date.
         const auto leaveIdCard = [editor](const QString &number) {
