@@ -223,6 +223,14 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget *owner) : QDialog(owner)
     connect(Edit2, &QLineEdit::editingFinished, this, fillInitials);
 }
 
+TFrm_AA_GoodsEdit1::~TFrm_AA_GoodsEdit1()
+{
+    // The dialog base hides the window when it is destroyed, which takes the focus from a field and would
+    // fill the initials in a dialog that is already half gone.
+    disconnect(Edit1, nullptr, this, nullptr);
+    disconnect(Edit2, nullptr, this, nullptr);
+}
+
 void TFrm_AA_GoodsEdit1::BuildHeader(QWidget *panel)
 {
     auto *grid = new QGridLayout(panel);

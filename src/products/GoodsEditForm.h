@@ -62,6 +62,7 @@ class TFrm_AA_GoodsEdit1 : public QDialog
     Q_OBJECT
   public:
     explicit TFrm_AA_GoodsEdit1(QWidget *owner);
+    ~TFrm_AA_GoodsEdit1() override;
 
     // Set by the opener.
     int EditMode = 0;
