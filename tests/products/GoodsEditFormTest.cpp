@@ -216,7 +216,10 @@ TEST_F(GoodsEditFormTest, NumbersKeepTheDecimalsTheirFieldsDoNotShow)
     testsupport::ModalScript script;
     script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
         EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.23")); // shown in the price format
-        editor->Edit10->setFocus(); // passing through shows the whole value and keeps it
+        // Passing through shows the whole value and keeps it. The focus moves only in the active window.
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        editor->Edit10->setFocus();
         EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.2345"));
         editor->Memo1->setPlainText(QStringLiteral("只改备注"));
         SaveWith(editor, editor->BitBtn2);
