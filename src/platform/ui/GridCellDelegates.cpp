@@ -106,7 +106,7 @@ QString GridCellDelegate::CellText(const QVariant &value) const
         for (const ImageComboItem &item : view_->ImageComboItems(spec_.fieldName))
             if (item.value == number)
                 return item.description;
-        return db::ValueAsString(value);
+        return {}; // a value without an item shows nothing, as the image combo editor does
     }
     case GridEditorKind::Memo: {
         QString text = db::ValueAsString(value);

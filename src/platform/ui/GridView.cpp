@@ -21,7 +21,6 @@ GridView::GridView(QWidget *parent) : QTableView(parent), proxy_(new GridProxyMo
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicatorClearable(true);
-    horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);

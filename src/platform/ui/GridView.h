@@ -6,7 +6,8 @@
 //    several rows may be selected.
 //  - Clicking a column header sorts by it; ResetSorting gives the table's own order back.
 //  - Columns come from a layout (SetColumns): fields the layout does not name are hidden, the rest
-//    shown in layout order with their captions, widths and cell editors.
+//    shown in layout order (the operator cannot move them) with their captions, widths and cell
+//    editors.
 //  - Rows are addressed by display row (position in the view, from 0); KeyValue reads the key field.
 #include "platform/db/MemTable.h"
 #include "platform/db/MemTableModel.h"
@@ -82,6 +83,8 @@ class GridView : public QTableView
     const GridColumnSpec *ColumnSpec(int tableColumn) const;
     // The delegate of a shown column, null for a field the layout does not name.
     GridCellDelegate *ColumnDelegate(int tableColumn) const;
+    // The items of an image combo column: a cell shows the image and description of its value's item,
+    // and nothing when no item has its value.
     void SetImageComboItems(const QString &fieldName, std::vector<ImageComboItem> items);
     const std::vector<ImageComboItem> &ImageComboItems(const QString &fieldName) const;
     void SetComboItems(const QString &fieldName, const QStringList &items);

@@ -50,7 +50,7 @@ TEST(GridCells, CellTextByEditorKind)
     const ui::GridCellDelegate status({"useflag", "状态", 80, ui::GridEditorKind::ImageCombo},
                                       grid.view.get());
     EXPECT_EQ(status.CellText(qint64(1)), QStringLiteral("停用"));
-    EXPECT_EQ(status.CellText(qint64(7)), QStringLiteral("7"));
+    EXPECT_EQ(status.CellText(qint64(7)), QString()); // no item, no text
     const ui::GridCellDelegate memo({"remark", "备注", 80, ui::GridEditorKind::Memo}, grid.view.get());
     EXPECT_EQ(memo.CellText(QStringLiteral("a\r\nb\nc")), QStringLiteral("a b c"));
     const ui::GridCellDelegate check({"useflag", "停用", 80, ui::GridEditorKind::CheckBox}, grid.view.get());

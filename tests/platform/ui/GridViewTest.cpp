@@ -142,6 +142,7 @@ TEST(GridView, ColumnsFollowTheLayoutAcrossLoads)
         EXPECT_EQ(view.horizontalHeader()->sectionSize(2), 120);
         EXPECT_TRUE(view.isColumnHidden(0));
         EXPECT_TRUE(view.isColumnHidden(5));
+        EXPECT_FALSE(view.horizontalHeader()->sectionsMovable()); // only the layout orders them
     };
     check();
 
