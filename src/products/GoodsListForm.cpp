@@ -25,6 +25,7 @@
 #include "startup/DataModuleGridLook.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
+#include "uikit/NoDataHint.h"
 #include "uikit/TextButton.h"
 
 #include <QCheckBox>
@@ -85,6 +86,7 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget *parent) : TListForm(parent)
     cxGDBTV_M->SetCheckBoxSelection(true);
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     ApplyDataModuleGridLook(*cxGrid1);
+    ShowNoDataHint(cxGDBTV_M);
     cxGDBTV_M->SetCustomDrawCell(
         [](const QString &field, const QVariant &value, QFont &font, QColor &colour) {
             const CellEmphasis emphasis =
@@ -257,8 +259,8 @@ void TFrm_AA_GoodsList::BuildSide()
     AID_Label->hide();
     side->addWidget(AID_Tree);
     side->addWidget(AID_Label);
-    connect(SpeedButton26, &QToolButton::clicked, this, [this] { TickAll(true); });
-    connect(SpeedButton27, &QToolButton::clicked, this, [this] { TickAll(false); });
+    connect(SpeedButton26, &QToolButton::clicked, this, &TFrm_AA_GoodsList::SpeedButton26Click);
+    connect(SpeedButton27, &QToolButton::clicked, this, &TFrm_AA_GoodsList::SpeedButton27Click);
     connect(SpeedButton28, &QToolButton::clicked, this, &TFrm_AA_GoodsList::SpeedButton28Click);
 }
 
@@ -350,7 +352,7 @@ void TFrm_AA_GoodsList::FirstShow()
     Box_UseFlag->addItem(QStringLiteral("停用"), 1);
     Box_UseFlag->setCurrentIndex(1);
     ReloadTree();
-    columnSetupMode_ = 0;
+    ColumnSetupMode = 0;
     ReloadColumns();
     // The search index is read while the operator looks at the first page, so the first search is quick.
     connect(
@@ -393,7 +395,7 @@ void TFrm_AA_GoodsList::ReloadTree()
 void TFrm_AA_GoodsList::ReloadColumns()
 {
     // The columns always change with a fresh load of the shown page.
-    const bool firstLoad = columnSetupMode_ == 0;
+    const bool firstLoad = ColumnSetupMode == 0;
     StartListColumnLoad(
         this, GoodsGridName,
         [firstLoad](TListForm &list) {
@@ -466,8 +468,19 @@ void TFrm_AA_GoodsList::SpeedButton28Click()
     LoadFirstPage();
 }
 
-void TFrm_AA_GoodsList::TickAll(bool ticked)
+void TFrm_AA_GoodsList::SpeedButton26Click()
 {
+    TickEnabledBoxes(true);
+}
+
+void TFrm_AA_GoodsList::SpeedButton27Click()
+{
+    TickEnabledBoxes(false);
+}
+
+void TFrm_AA_GoodsList::TickEnabledBoxes(bool ticked)
+{
+    // The use-flag box is disabled: its condition always holds.
     for (QCheckBox *box : CheckBox)
         if (box->isEnabled())
             box->setChecked(ticked);
@@ -552,7 +565,7 @@ void TFrm_AA_GoodsList::N1Click()
         return;
     if (!OpenGoodsLayoutDialog(this, GoodsGridName))
         return;
-    columnSetupMode_ = 1;
+    ColumnSetupMode = 1;
     ReloadColumns();
 }
 

@@ -61,7 +61,8 @@ class TFrm_AA_GoodsList : public TListForm
     // Commands.
     void TreeView1Click();
     void SpeedButton28Click(); // 查询
-    void TickAll(bool ticked); // 全勾 / 全清
+    void SpeedButton26Click(); // 全勾: ticks every enabled tick box
+    void SpeedButton27Click(); // 全清: unticks them
     void SpBtAddClick();
     void SpBtEditClick();
     void SpBtDeleteClick();
@@ -71,9 +72,11 @@ class TFrm_AA_GoodsList : public TListForm
     void N8Click();  // export
     void N1Click();  // column layout
     void SpeedButton19Click();
-    // Reloads the category tree; rebuilds the columns from the layout and reloads the shown page.
+    // Reloads the category tree; rebuilds the columns from the layout and then loads the first page
+    // (ColumnSetupMode 0, at first show) or the shown page again (1, after the layout changed).
     void ReloadTree();
     void ReloadColumns();
+    int ColumnSetupMode = 0;
     // The products selected in the grid, in display order.
     std::vector<int> SelectedGoodsIds() const;
     // After their labels were printed: the shown print counts of these products rise by one.
@@ -96,7 +99,7 @@ class TFrm_AA_GoodsList : public TListForm
     void BuildSide();
     void BuildTop();
     void BuildMenus();
-    int columnSetupMode_ = 0;
+    void TickEnabledBoxes(bool ticked);
     // Code and name searches read it instead of every product row; shared with the workers that use it.
     std::shared_ptr<GoodsSearchCache> searchCache_ = std::make_shared<GoodsSearchCache>();
 };

@@ -4,7 +4,9 @@
 #include "dictionaries/PatchEdit.h"
 #include "dictionaries/TreeList.h"
 #include "login/OperationLogDialog.h"
+#include "platform/ui/GridCellDelegates.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "products/GoodsNumberFormats.h"
 
 #include "FormHelpers.h"
 
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -40,6 +43,11 @@ class GoodsListFormTest : public ::testing::Test
             panels << list.StatusBar1->PanelText(i);
         return panels.join(u' ');
     }
+    // The grid's empty-view text.
+    static const QLabel *NoDataHint(TFrm_AA_GoodsList &list)
+    {
+        return list.cxGDBTV_M->viewport()->findChild<QLabel *>(QStringLiteral("NoDataHint"));
+    }
     ProductFixture fixture;
 };
 
@@ -58,6 +66,9 @@ TEST_F(GoodsListFormTest, FirstShowPagesThroughProductsInUse)
     EXPECT_TRUE(list.SpBtNext->isEnabled());
     EXPECT_FALSE(list.SpBtPrior->isEnabled());
     EXPECT_EQ(list.cxGDBTV_M->Columns().front().caption, QStringLiteral("产品编号"));
+    const QLabel *hint = NoDataHint(list);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible());
 
     ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::LoadNextPage));
     EXPECT_EQ(shown.Codes(), QStringList({QStringLiteral("CP00038"), QStringLiteral("CP00039")}));
@@ -67,6 +78,52 @@ TEST_F(GoodsListFormTest, FirstShowPagesThroughProductsInUse)
     EXPECT_EQ(list.cxGDBTV_M->RowCount(), 32);
     EXPECT_FALSE(list.SpBtAll->isEnabled());
     EXPECT_EQ(Status(list), QStringLiteral("总记录：32 总页数：1 当前页：1"));
+}
+
+TEST_F(GoodsListFormTest, ColumnsComeFromTheLayoutAndARebuildKeepsThePage)
+{
+    ProductFixture::Exec(QStringLiteral("update aa_goods set printqty=3 where goodsid=2"));
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    TFrm_AA_GoodsList &list = shown.list;
+    ui::GridView &view = *list.cxGDBTV_M;
+    const auto spec = [&view](const char *field) {
+        for (const ui::GridColumnSpec &column : view.Columns())
+            if (column.fieldName == QLatin1String(field))
+                return column;
+        ADD_FAILURE() << "no column " << field;
+        return ui::GridColumnSpec();
+    };
+    // The default layout's shown columns in m_colno order, currency formats by their keys.
+    ASSERT_GE(view.Columns().size(), 3u);
+    EXPECT_EQ(view.Columns()[1].fieldName, QStringLiteral("name"));
+    EXPECT_EQ(view.Columns()[2].caption, QStringLiteral("助记码"));
+    EXPECT_EQ(spec("qty").displayFormat, FormatForDecimals(0));
+    EXPECT_EQ(spec("printcnt").displayFormat, QStringLiteral("#,##0"));
+
+    // 打印状态: a product never printed shows the picture and "待打印", a printed one nothing.
+    const ui::GridCellDelegate *status =
+        view.ColumnDelegate(list.FDM_Master1.FindField(QStringLiteral("printqty")));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->ColumnSpec().kind, ui::GridEditorKind::ImageCombo);
+    EXPECT_EQ(status->CellText(view.Value(0, QStringLiteral("printqty"))), QStringLiteral("待打印"));
+    EXPECT_FALSE(view.ImageComboItems(QStringLiteral("printqty")).front().image.isNull());
+    EXPECT_EQ(view.Value(1, QStringLiteral("printqty")).toInt(), 3);
+    EXPECT_EQ(status->CellText(view.Value(1, QStringLiteral("printqty"))), QString());
+
+    // After a change of the layout the columns are built again over the page that was shown.
+    ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::LoadNextPage));
+    QSignalSpy reloaded(&list, &TListForm::PageLoaded);
+    list.ColumnSetupMode = 1;
+    list.ReloadColumns();
+    ASSERT_TRUE(reloaded.wait(15000));
+    EXPECT_EQ(Status(list), QStringLiteral("总记录：32 总页数：2 当前页：2"));
+    EXPECT_EQ(shown.Codes().front(), QStringLiteral("CP00038"));
+
+    // The list is never smaller than 835 x 500.
+    list.resize(600, 300);
+    EXPECT_GE(list.width(), 835);
+    EXPECT_GE(list.height(), 500);
 }
 
 TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
@@ -128,11 +185,15 @@ TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
     EXPECT_EQ(Status(list), QStringLiteral("总记录：0 总页数：0 当前页：1"));
     for (QToolButton *button : {list.SpBtFirst, list.SpBtPrior, list.SpBtNext, list.SpBtLast, list.SpBtAll})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    const QLabel *hint = NoDataHint(list);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("提示：当前没有可显示的数据！"));
 
     // 全勾 and 全清 leave the use-flag box ticked.
-    list.TickAll(false);
+    list.SpeedButton27Click();
     EXPECT_TRUE(list.CheckBox[16]->isChecked());
-    list.TickAll(true);
+    list.SpeedButton26Click();
     EXPECT_TRUE(list.CheckBox[5]->isChecked());
 }
 
