@@ -14,6 +14,7 @@
 #include "records/RecordQuery.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/GridBusy.h"
+#include "uikit/NoDataHint.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -68,6 +69,7 @@ TItemListDialog::TItemListDialog(QWidget *owner, const char *name, const char *t
     cxGDBTV_M->SetTable(&FDM_Master1);
     cxGDBTV_M->SetCheckBoxSelection(true);
     ApplyDataModuleGridLook(*cxGrid1);
+    ShowNoDataHint(cxGDBTV_M);
 
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
     N6 = AddRefreshCommand(this, AutoResfreshPop1);

@@ -19,6 +19,7 @@
 #include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
+#include "uikit/NoDataHint.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -132,6 +133,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     cxGDBTV_M->SetCheckBoxSelection(true);
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     ApplyDataModuleGridLook(*cxGrid1);
+    ShowNoDataHint(cxGDBTV_M);
     AutoResfreshPop1 = MakeViewMenu(this, cxGDBTV_M);
     N6 = AddRefreshCommand(this, AutoResfreshPop1);
     AutoResfreshPop1->addSeparator();

@@ -9,6 +9,7 @@
 
 #include "ListFormProbe.h"
 #include "ModalScript.h"
+#include "NoDataProbe.h"
 #include "SheetReadBack.h"
 
 #include <QFileDialog>
@@ -110,8 +111,8 @@ TEST(SystemLog, PagesNewestFirstAndShowsTheEmptyState)
         EXPECT_EQ(log.Panels(), (QStringList{QStringLiteral("总记录：0"), QStringLiteral("总页数：0"),
                                              QStringLiteral("当前页：1")}));
         EXPECT_EQ(log.Buttons(), QStringLiteral("-----"));
-        EXPECT_TRUE(
-            log->cxGDBTV_M->viewport()->findChild<QWidget *>(QStringLiteral("NoDataHint"))->isVisible());
+        EXPECT_EQ(testsupport::ShownNoDataText(*log->cxGDBTV_M),
+                  QStringLiteral("提示：当前没有可显示的数据！"));
     }
     for (int id = 1; id <= 61; ++id)
         fixture.AddLog(id, QStringLiteral("2025-01-02 08:%1:00").arg(id % 60, 2, 10, QLatin1Char('0')));

@@ -9,6 +9,7 @@
 #include "products/GoodsNumberFormats.h"
 
 #include "FormHelpers.h"
+#include "NoDataProbe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,11 +44,6 @@ class GoodsListFormTest : public ::testing::Test
             panels << list.StatusBar1->PanelText(i);
         return panels.join(u' ');
     }
-    // The grid's empty-view text.
-    static const QLabel *NoDataHint(TFrm_AA_GoodsList &list)
-    {
-        return list.cxGDBTV_M->viewport()->findChild<QLabel *>(QStringLiteral("NoDataHint"));
-    }
     ProductFixture fixture;
 };
 
@@ -66,9 +62,7 @@ TEST_F(GoodsListFormTest, FirstShowPagesThroughProductsInUse)
     EXPECT_TRUE(list.SpBtNext->isEnabled());
     EXPECT_FALSE(list.SpBtPrior->isEnabled());
     EXPECT_EQ(list.cxGDBTV_M->Columns().front().caption, QStringLiteral("产品编号"));
-    const QLabel *hint = NoDataHint(list);
-    ASSERT_NE(hint, nullptr);
-    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(testsupport::ShownNoDataText(*list.cxGDBTV_M), QString());
 
     ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::LoadNextPage));
     EXPECT_EQ(shown.Codes(), QStringList({QStringLiteral("CP00038"), QStringLiteral("CP00039")}));
@@ -185,10 +179,7 @@ TEST_F(GoodsListFormTest, ConditionsNarrowTheList)
     EXPECT_EQ(Status(list), QStringLiteral("总记录：0 总页数：0 当前页：1"));
     for (QToolButton *button : {list.SpBtFirst, list.SpBtPrior, list.SpBtNext, list.SpBtLast, list.SpBtAll})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    const QLabel *hint = NoDataHint(list);
-    ASSERT_NE(hint, nullptr);
-    EXPECT_TRUE(hint->isVisible());
-    EXPECT_EQ(hint->text(), QStringLiteral("提示：当前没有可显示的数据！"));
+    EXPECT_EQ(testsupport::ShownNoDataText(*list.cxGDBTV_M), QStringLiteral("提示：当前没有可显示的数据！"));
 
     // 全勾 and 全清 leave the use-flag box ticked.
     list.SpeedButton27Click();

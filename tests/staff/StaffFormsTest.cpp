@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ModalScript.h"
+#include "NoDataProbe.h"
 #include "StaffFixture.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ using testsupport::CountRows;
 using testsupport::ModalScript;
 using testsupport::RowTexts;
 using testsupport::ScalarText;
+using testsupport::ShownNoDataText;
 
 void Press(QAbstractButton *button)
 {
@@ -183,6 +185,10 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
     list.Edit1->setText(QStringLiteral("张"));
     form.Reload([&] { list.SpeedButton3Click(); });
     EXPECT_EQ(form.Names(), QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(ShownNoDataText(*list.cxGDBTV_M), QString());
+    list.Edit1->setText(QStringLiteral("无此人"));
+    form.Reload([&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(ShownNoDataText(*list.cxGDBTV_M), QStringLiteral("提示：当前没有可显示的数据！"));
     list.Edit1->clear();
     list.TreeView1->setCurrentItem(root);
     form.Reload([&] { list.SpeedButton3Click(); });
@@ -456,6 +462,7 @@ TEST(DepartmentForms, AddEditDeleteFromTheList)
     ASSERT_TRUE(loaded.wait(10000));
     ASSERT_TRUE(WaitForIdleWorkers());
     ASSERT_EQ(list.cxGDBTV_M->RowCount(), 1);
+    EXPECT_EQ(ShownNoDataText(*list.cxGDBTV_M), QString());
 
     ModalScript script;
     script.Then(InDepartmentEditor(
@@ -498,6 +505,14 @@ TEST(DepartmentForms, AddEditDeleteFromTheList)
     ASSERT_TRUE(deleted.wait(10000));
     EXPECT_EQ(CountRows(QStringLiteral("aa_department")), 1);
     EXPECT_EQ(list.cxGDBTV_M->RowCount(), 1);
+
+    // With the last row gone the grid says it has nothing to show.
+    list.cxGDBTV_M->SetRowSelected(0, true);
+    script.ThenMessage(QMessageBox::Yes);
+    list.SpBtDeleteClick();
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(list.cxGDBTV_M->RowCount(), 0);
+    EXPECT_EQ(ShownNoDataText(*list.cxGDBTV_M), QStringLiteral("提示：当前没有可显示的数据！"));
     EXPECT_TRUE(script.Done());
 }
 

@@ -16,6 +16,7 @@
 #include "uikit/BusyState.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
+#include "uikit/NoDataHint.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -72,6 +73,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
          {QStringLiteral("PrintFile"), QStringLiteral("打印文件名称"), 130}});
     cxGDBTV_M->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // the columns fill the width
     ApplyDataModuleGridLook(*cxGrid1);
+    ShowNoDataHint(cxGDBTV_M);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));

@@ -8,6 +8,7 @@
 
 #include "DatabaseRows.h"
 #include "ModalScript.h"
+#include "NoDataProbe.h"
 #include "PrintFormsFixture.h"
 #include "QtPrinters.h"
 
@@ -215,6 +216,7 @@ TEST_F(PrintStyleFormsTest, RestoreAndExportCopyTheTemplate)
 TEST_F(PrintStyleFormsTest, AnEmptyListIgnoresTheRowCommandsButRefusesWithoutTheRight)
 {
     Open();
+    EXPECT_EQ(testsupport::ShownNoDataText(*list.cxGDBTV_M), QStringLiteral("提示：当前没有可显示的数据！"));
     testsupport::ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     for (QPushButton *button :
