@@ -164,7 +164,7 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("产品资料"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
-    resize(918, 609);
+    setFixedSize(918, 609);
 
     auto *main = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
@@ -186,17 +186,11 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget *owner) : QDialog(owner)
     left->addWidget(PageControl1, 1);
 
     auto *buttons = new QVBoxLayout;
-    const auto makeButton = [this, buttons](const char *name, const char *text) {
-        auto *button = new QPushButton(QString::fromUtf8(text), this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        button->setMinimumSize(110, 36);
+    BitBtn1 = MakeDialogButton(this, "BitBtn1", "保存新增(&S)");
+    BitBtn2 = MakeDialogButton(this, "BitBtn2", "保存退出(&A)");
+    BitBtn3 = MakeDialogButton(this, "BitBtn3", "取消退出(&C)");
+    for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
         buttons->addWidget(button);
-        return button;
-    };
-    BitBtn1 = makeButton("BitBtn1", "保存新增(&S)");
-    BitBtn2 = makeButton("BitBtn2", "保存退出(&A)");
-    BitBtn3 = makeButton("BitBtn3", "取消退出(&C)");
     buttons->addStretch();
     AID_Tree = new QLabel(QStringLiteral("正在加载类别..."), this);
     AID_Tree->setObjectName(QStringLiteral("AID_Tree"));
@@ -209,7 +203,7 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget *owner) : QDialog(owner)
     main->addLayout(buttons);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_AA_GoodsEdit1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_GoodsEdit1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFrm_AA_GoodsEdit1::BitBtn3Click);
 
     BuildPopups();
     ChainEnterKeys();
@@ -665,6 +659,11 @@ void TFrm_AA_GoodsEdit1::BitBtn2Click()
 {
     SaveAction = EditMode + 1;
     SaveGoods();
+}
+
+void TFrm_AA_GoodsEdit1::BitBtn3Click()
+{
+    reject();
 }
 
 QString TFrm_AA_GoodsEdit1::RequiredMessage(const QString &labelName) const

@@ -105,6 +105,7 @@ class TFrm_AA_GoodsEdit1 : public QDialog
 
     void BitBtn1Click(); // 保存新增(&S)
     void BitBtn2Click(); // 保存退出(&A)
+    void BitBtn3Click(); // 取消退出(&C)
     void SaveGoods();
     // The category picker's pick (double click or Enter in the tree) and its "清空数据".
     void PickTreeNode();

@@ -302,3 +302,39 @@ TEST_F(GoodsEditFormTest, EnterWalksTheFieldsAndDownOpensEachPicker)
     EXPECT_EQ(editor.focusWidget(), editor.Box_Texture->Edit());
     editor.reject();
 }
+
+TEST_F(GoodsEditFormTest, EnterOnAFocusedButtonPressesIt)
+{
+    struct Case {
+        QPushButton *TFrm_AA_GoodsEdit1::*button;
+        int stored;
+        bool closes;
+    };
+    const Case cases[] = {{&TFrm_AA_GoodsEdit1::BitBtn1, 1, false},
+                          {&TFrm_AA_GoodsEdit1::BitBtn2, 1, true},
+                          {&TFrm_AA_GoodsEdit1::BitBtn3, 0, true}};
+    for (const Case &c : cases) {
+        const qint64 before = testsupport::CountRows(QStringLiteral("aa_goods"));
+        TFrm_AA_GoodsEdit1 editor(nullptr);
+        ASSERT_TRUE(ShowLoadedEditor(editor, 0));
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.Edit1->setText(QStringLiteral("回车保存"));
+        // From the last custom field Enter goes to the first enabled save button, and on from there.
+        editor.PageControl1->setCurrentIndex(1);
+        editor.Edit_D[2]->setFocus();
+        QTest::keyClick(editor.Edit_D[2], Qt::Key_Return);
+        EXPECT_EQ(editor.focusWidget(), editor.BitBtn1);
+        QPushButton *button = editor.*c.button;
+        button->setFocus();
+        QSignalSpy ended(&editor, &TFrm_AA_GoodsEdit1::SaveEnded);
+        QTest::keyClick(button, Qt::Key_Return);
+        if (c.stored > 0)
+            EXPECT_TRUE(ended.wait(10000));
+        EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), before + c.stored)
+            << button->objectName().toStdString();
+        EXPECT_EQ(editor.isVisible(), !c.closes) << button->objectName().toStdString();
+        editor.reject();
+        WaitForIdleWorkers();
+    }
+}
