@@ -208,21 +208,17 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget *owner) : QDialog(owner)
     BuildPopups();
     ChainEnterKeys();
 
-    // Pinyin initials when the name or the initials field is left with empty initials.
-    const auto fillInitials = [this] {
-        if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-            Edit2->setText(GetPinyinInitials(Edit1->text()));
-    };
-    connect(Edit1, &QLineEdit::editingFinished, this, fillInitials);
-    connect(Edit2, &QLineEdit::editingFinished, this, fillInitials);
+    // Leaving the name or the initials, changed or not, fills empty initials.
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
 }
 
 TFrm_AA_GoodsEdit1::~TFrm_AA_GoodsEdit1()
 {
     // The dialog base hides the window when it is destroyed, which takes the focus from a field and would
     // fill the initials in a dialog that is already half gone.
-    disconnect(Edit1, nullptr, this, nullptr);
-    disconnect(Edit2, nullptr, this, nullptr);
+    Edit1->removeEventFilter(this);
+    Edit2->removeEventFilter(this);
 }
 
 void TFrm_AA_GoodsEdit1::BuildHeader(QWidget *panel)
@@ -375,13 +371,10 @@ void TFrm_AA_GoodsEdit1::BuildPopups()
     treeButtons->addWidget(SpBtClose);
     treeLayout->addLayout(treeButtons);
     Box_Goodstype->SetPopupControl(PL_TreeView);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_GoodsEdit1::PickTreeNode);
-    OnEnterKey(TreeView1, [this] { PickTreeNode(); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_GoodsEdit1::TreeView1DblClick);
+    OnEnterKey(TreeView1, [this] { TreeView1DblClick(); });
     connect(SpBtClear, &QToolButton::clicked, this, &TFrm_AA_GoodsEdit1::SpBtClearClick);
-    connect(SpBtClose, &QToolButton::clicked, this, [this] {
-        Box_Goodstype->ClosePopup();
-        Box_Goodstype->FocusAtEnd();
-    });
+    connect(SpBtClose, &QToolButton::clicked, this, &TFrm_AA_GoodsEdit1::SpBtCloseClick);
 
     // The dictionary, customer and inspector pickers.
     PL_OneQuery = new QWidget(this);
@@ -638,7 +631,7 @@ void TFrm_AA_GoodsEdit1::EnableSaveButtons()
     BitBtn2->setEnabled(HasRight(EditMode == 0 ? QStringLiteral("0100803") : QStringLiteral("0100804")));
 }
 
-void TFrm_AA_GoodsEdit1::PickTreeNode()
+void TFrm_AA_GoodsEdit1::TreeView1DblClick()
 {
     PickCategoryIntoBox(Box_Goodstype, TreeView1);
     Box_Texture->FocusAtEnd();
@@ -647,6 +640,30 @@ void TFrm_AA_GoodsEdit1::PickTreeNode()
 void TFrm_AA_GoodsEdit1::SpBtClearClick()
 {
     ClearCategoryBox(Box_Goodstype);
+}
+
+void TFrm_AA_GoodsEdit1::SpBtCloseClick()
+{
+    Box_Goodstype->ClosePopup();
+    Box_Goodstype->FocusAtEnd();
+}
+
+void TFrm_AA_GoodsEdit1::FillEmptyInitials()
+{
+    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
+        Edit2->setText(GetPinyinInitials(Edit1->text()));
+}
+
+bool TFrm_AA_GoodsEdit1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Only a move to another field of the dialog leaves a field, not a window or popup taking over.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((watched == Edit1 || watched == Edit2) && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            FillEmptyInitials();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_AA_GoodsEdit1::BitBtn1Click()

@@ -107,9 +107,10 @@ class TFrm_AA_GoodsEdit1 : public QDialog
     void BitBtn2Click(); // 保存退出(&A)
     void BitBtn3Click(); // 取消退出(&C)
     void SaveGoods();
-    // The category picker's pick (double click or Enter in the tree) and its "清空数据".
-    void PickTreeNode();
+    // The category picker: its pick (double click or Enter in the tree), "清空数据" and "退出".
+    void TreeView1DblClick();
     void SpBtClearClick();
+    void SpBtCloseClick();
 
   signals:
     void RecordShown(); // the record worker has ended
@@ -118,8 +119,11 @@ class TFrm_AA_GoodsEdit1 : public QDialog
   protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // Leaving the name or the initials with empty initials fills them from the name.
+    void FillEmptyInitials();
     void BuildHeader(QWidget *panel);
     void BuildBasicPage(QWidget *panel);
     void BuildCustomPage(QWidget *panel);

@@ -128,7 +128,7 @@ TEST_F(GoodsEditFormTest, EditWritesTheChangesBackIntoTheListRow)
         EXPECT_EQ(editor->Edit17->Value(), 1);
         // Picking the root empties the category.
         editor->TreeView1->setCurrentItem(editor->TreeView1->topLevelItem(0));
-        editor->PickTreeNode();
+        editor->TreeView1DblClick();
         editor->Edit1->setText(QStringLiteral("产品一号"));
         editor->Edit17->setText(QStringLiteral("-2"));
         SaveWith(editor, editor->BitBtn2);
@@ -180,6 +180,8 @@ TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
     ProductFixture::LoginWithRights(QStringLiteral("0100802"));
     TFrm_AA_GoodsEdit1 editor(nullptr);
     ASSERT_TRUE(ShowLoadedEditor(editor, 0));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     EXPECT_FALSE(editor.BitBtn1->isEnabled());
     EXPECT_FALSE(editor.BitBtn2->isEnabled());
     editor.PageControl1->setCurrentIndex(1);
@@ -197,6 +199,11 @@ TEST_F(GoodsEditFormTest, RightsInitialsAndEscape)
     editor.Edit1->setText(QStringLiteral("绿茶"));
     editor.Edit2->setFocus();
     EXPECT_EQ(editor.Edit2->text(), QStringLiteral("MY"));
+    // Emptied initials fill again when the name is left, also when the name did not change.
+    editor.Edit2->clear();
+    editor.Edit1->setFocus();
+    editor.Edit3->setFocus();
+    EXPECT_EQ(editor.Edit2->text(), QStringLiteral("LC"));
 
     QTest::keyClick(&editor, Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
