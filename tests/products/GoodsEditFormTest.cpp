@@ -345,3 +345,70 @@ TEST_F(GoodsEditFormTest, EnterOnAFocusedButtonPressesIt)
         WaitForIdleWorkers();
     }
 }
+
+TEST_F(GoodsEditFormTest, CaptionsFollowTheOperatorsColumnLayout)
+{
+    // The operator renamed the name, code and first text columns and hid the model column.
+    ProductFixture::Exec(QStringLiteral(
+        "insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,m_colcaption,m_colwidth,d_colcaption,"
+        "d_colproperties,s_truecolname) values"
+        "(1,'产品目录主项',1,1,'品名',160,'产品名称',0,'name'),"
+        "(1,'产品目录主项',2,1,'货号',100,'产品编号',0,'tablecode'),"
+        "(1,'产品目录主项',3,1,'颜色编码',80,'字符型1',0,'suserdef1'),"
+        "(1,'产品目录主项',4,0,'型号',100,'规格型号',0,'goodsmodal')"));
+    TFrm_AA_GoodsEdit1 editor(nullptr);
+    ASSERT_TRUE(ShowLoadedEditor(editor, 0));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    const auto caption = [&](const char *label) {
+        const auto *found = editor.findChild<QLabel *>(QString::fromLatin1(label));
+        return found != nullptr ? found->text() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(caption("LB_Edit1"), QStringLiteral("品名："));
+    EXPECT_EQ(caption("LB_Edit3"), QStringLiteral("货号："));
+    EXPECT_EQ(caption("LB_Edit_S1"), QStringLiteral("颜色编码：")); // on the page not shown
+    EXPECT_EQ(caption("LB_Edit4"), QString());                      // a hidden column
+    EXPECT_EQ(caption("LB_Edit7"), QString());                      // a column the layout lacks
+
+    // The required-field messages are built from the captions shown.
+    testsupport::ModalScript answers;
+    answers.ThenMessage(QMessageBox::Ok);
+    editor.BitBtn1Click();
+    EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("品名不能为空，请重新输入！")});
+}
+
+TEST_F(GoodsEditFormTest, PresetNameServesTheFirstNewProductOnly)
+{
+    TFrm_AA_GoodsEdit1 editor(nullptr);
+    editor.PresetName = QStringLiteral("蜂蜜柚子茶");
+    ASSERT_TRUE(ShowLoadedEditor(editor, 0));
+    EXPECT_EQ(editor.Edit1->text(), QStringLiteral("蜂蜜柚子茶"));
+    SaveWith(&editor, editor.BitBtn1);
+    EXPECT_EQ(editor.Edit1->text(), QString());
+    EXPECT_EQ(editor.PresetName, QString());
+    EXPECT_EQ(testsupport::ScalarText(QStringLiteral("select name from aa_goods where goodsid=4")),
+              QStringLiteral("蜂蜜柚子茶"));
+}
+
+TEST_F(GoodsEditFormTest, AProductDeletedMeanwhileLoadsEmptyAndIsNotStored)
+{
+    ShownList shown;
+    ASSERT_TRUE(shown.ok);
+    shown.list.cxGDBTV_M->setCurrentIndex(shown.list.cxGDBTV_M->model()->index(0, 0));
+    ProductFixture::Exec(QStringLiteral("delete from aa_goods where goodsid=1"));
+    TFrm_AA_GoodsEdit1 editor(&shown.list);
+    ASSERT_TRUE(ShowLoadedEditor(editor, 1, shown.list.cxGDBTV_M));
+    EXPECT_EQ(editor.GoodsId, 1);
+    EXPECT_EQ(editor.Edit1->text(), QString());
+    EXPECT_EQ(editor.Box_Color->Text(), QString());
+    EXPECT_EQ(editor.Edit17->Value(), 0);
+    EXPECT_FALSE(editor.CheckBox1->isChecked());
+    testsupport::ModalScript answers;
+    answers.ThenMessage(QMessageBox::Ok);
+    editor.Edit1->setText(QStringLiteral("产品1"));
+    editor.Edit3->setText(QStringLiteral("CP00001"));
+    SaveWith(&editor, editor.BitBtn2);
+    EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("保存失败！该资料不存在！")});
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), 2);
+    EXPECT_EQ(shown.list.cxGDBTV_M->Value(0, QStringLiteral("name")).toString(), QStringLiteral("产品1"));
+}
