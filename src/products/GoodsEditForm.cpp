@@ -2,7 +2,6 @@
 
 #include "base/Globals.h"
 #include "base/Pinyin.h"
-#include "base/TextTrim.h"
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
@@ -23,7 +22,6 @@
 #include "settings/GridLayoutStore.h"
 #include "startup/DataModule.h"
 #include "uikit/EnterKey.h"
-#include "uikit/Messages.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -683,26 +681,12 @@ void TFrm_AA_GoodsEdit1::BitBtn3Click()
     reject();
 }
 
-QString TFrm_AA_GoodsEdit1::RequiredMessage(const QString &labelName) const
-{
-    const auto *label = findChild<QLabel *>(labelName);
-    QString caption = label != nullptr ? label->text() : QString();
-    caption.chop(1);
-    return caption + QStringLiteral("不能为空，请重新输入！");
-}
-
 void TFrm_AA_GoodsEdit1::SaveGoods()
 {
-    if (TrimControls(Edit1->text()).isEmpty()) {
-        ShowInfoMessage(this, RequiredMessage(QStringLiteral("LB_Edit1")));
-        Edit1->setFocus();
+    if (RefuseEmptyField(this, findChild<QLabel *>(QStringLiteral("LB_Edit1")), Edit1))
         return;
-    }
-    if (SaveAction == 2 && TrimControls(Edit3->text()).isEmpty()) {
-        ShowInfoMessage(this, RequiredMessage(QStringLiteral("LB_Edit3")));
-        Edit3->setFocus();
+    if (SaveAction == 2 && RefuseEmptyField(this, findChild<QLabel *>(QStringLiteral("LB_Edit3")), Edit3))
         return;
-    }
     GoodsFields fields = ReadFields();
     ClampGoodsNumbers(fields);
     const std::pair<TGoodsNumberEdit *, double> limited[] = {

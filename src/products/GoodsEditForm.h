@@ -131,6 +131,5 @@ class TFrm_AA_GoodsEdit1 : public QDialog
     void ChainEnterKeys();
     void EnableSaveButtons();
     void WriteSavedRowToGrid();
-    QString RequiredMessage(const QString &labelName) const;
     bool shown_ = false;
 };
