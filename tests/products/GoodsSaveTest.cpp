@@ -60,6 +60,55 @@ TEST_F(GoodsSaveTest, MinimalInsertTakesAnAutomaticCodeAndLogsIt)
     EXPECT_EQ(second.FieldByName(u"tablecode").AsString(), QStringLiteral("CP00002"));
 }
 
+TEST(GoodsSaveStatements, InsertListsLeaveOutEmptyTextsDatesAndTheCategory)
+{
+    const QDateTime now(QDate(2024, 6, 1), QTime(9, 5, 0));
+    GoodsInsertLists lists =
+        BuildGoodsInsertLists(Named(QStringLiteral("水")), now, QStringLiteral("管理员"));
+    EXPECT_EQ(
+        lists.columns,
+        QStringLiteral("name,length,width,height,maxstock,minstock,inprice,outprice,costprice,qty,weight,"
+                       "printcnt,fuserdef1,fuserdef2,fuserdef3,fuserdef4,fuserdef5,fuserdef6,useflag,"
+                       "startdate,updatetime,updateop,tablecode"));
+    EXPECT_EQ(lists.values, QStringLiteral("'水',0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,'2024-06-01',"
+                                           "'2024-06-01 09:05:00','管理员'"));
+    EXPECT_TRUE(lists.autoNumber);
+
+    // Every field filled: the record's order, the code last with its value.
+    GoodsFields full = Named(QStringLiteral("水"));
+    for (QString *text : {&full.namecode, &full.tablecode, &full.goodsmodal, &full.providerno,
+                          &full.company_name, &full.pdays, &full.batchno, &full.store_name, &full.barcode,
+                          &full.qc1_name, &full.qc2_name, &full.remark})
+        *text = QStringLiteral("x");
+    for (QString &text : full.dictionaryNames)
+        text = QStringLiteral("x");
+    for (QString &text : full.suserdef)
+        text = QStringLiteral("x");
+    full.goodstypeid = 3;
+    full.pdate = QDate(2024, 1, 2);
+    full.duserdef = {QDate(2024, 1, 3), QDate(2024, 1, 4), QDate(2024, 1, 5)};
+    full.inprice = 2.5;
+    full.useflag = true;
+    lists = BuildGoodsInsertLists(full, now, QStringLiteral("O'Brien"));
+    QStringList suser;
+    for (int i = 1; i <= 18; ++i)
+        suser << QStringLiteral("suserdef%1").arg(i);
+    EXPECT_EQ(
+        lists.columns,
+        QStringLiteral("name,namecode,goodsmodal,providerno,goodstypeid,texture_name,parea_name,unit_name,"
+                       "brand_name,color_name,grade_name,size_name,ingredient_name,standard_name,"
+                       "company_name,pdays,batchno,pdate,length,width,height,store_name,maxstock,minstock,"
+                       "inprice,outprice,costprice,qty,weight,barcode,qc1_name,qc2_name,printcnt,remark,") +
+            suser.join(QLatin1Char(',')) +
+            QStringLiteral(",fuserdef1,fuserdef2,fuserdef3,fuserdef4,fuserdef5,fuserdef6,duserdef1,"
+                           "duserdef2,duserdef3,useflag,startdate,updatetime,updateop,tablecode"));
+    EXPECT_TRUE(lists.values.contains(QStringLiteral(",3,'x',")));
+    EXPECT_TRUE(lists.values.contains(QStringLiteral(",'2024-01-02',0,0,0,'x',0,0,2.5,")));
+    EXPECT_TRUE(lists.values.endsWith(QStringLiteral(",'2024-01-05',1,'2024-06-01','2024-06-01 09:05:00',"
+                                                     "'O''Brien','x'")));
+    EXPECT_FALSE(lists.autoNumber);
+}
+
 TEST_F(GoodsSaveTest, TextsKeepQuotesAndMissingDictionaryItemsAreAdded)
 {
     GoodsFields fields = Named(QStringLiteral("O'Neil's 茶"));
