@@ -73,11 +73,7 @@ QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *cap
     auto *button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(90, 36);
-    // No button is the dialog's default, so Enter in a field that does not move on (a check box, a
-    // page tab) saves nothing; Enter on the focused button presses it.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    OnEnterKey(button, [button] { button->click(); });
+    PressOnlyWhenFocused(button);
     return button;
 }
 

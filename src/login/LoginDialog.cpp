@@ -170,12 +170,9 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), GridPanel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *button : {BitBtn1, BitBtn2}) {
-        // Neither button is the dialog's default: Enter in a box does what that box says, and Enter on a
-        // focused button presses that button.
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        // Enter in a box does what that box says.
+        PressOnlyWhenFocused(button);
         button->setMinimumHeight(44);
-        OnEnterKey(button, [button] { button->click(); });
     }
     grid->addWidget(BitBtn1, 11, 1, 2, 2);
     grid->addWidget(BitBtn2, 11, 4, 2, 2);

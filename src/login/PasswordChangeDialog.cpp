@@ -63,11 +63,9 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget *parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    // Enter on a focused button presses it; Enter in a box only moves on (below).
-    for (QPushButton *button : {BitBtn1, BitBtn2}) {
-        button->setAutoDefault(false);
-        OnEnterKey(button, [button] { button->click(); });
-    }
+    // Enter in a box only moves on (below).
+    for (QPushButton *button : {BitBtn1, BitBtn2})
+        PressOnlyWhenFocused(button);
 
     auto *side = new QVBoxLayout;
     side->addWidget(SpeedButton1);

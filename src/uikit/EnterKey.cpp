@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace
@@ -39,4 +40,13 @@ class EnterKeyFilter : public QObject
 void OnEnterKey(QWidget *widget, std::function<void()> action)
 {
     new EnterKeyFilter(widget, std::move(action));
+}
+
+void PressOnlyWhenFocused(QAbstractButton *button)
+{
+    if (auto *push = qobject_cast<QPushButton *>(button)) {
+        push->setAutoDefault(false);
+        push->setDefault(false);
+    }
+    OnEnterKey(button, [button] { button->click(); });
 }
