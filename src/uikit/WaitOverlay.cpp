@@ -1,5 +1,6 @@
 #include "uikit/WaitOverlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,31 @@ void WaitOverlay::Place()
     }
     panel_->resize(panelSize);
     panel_->move((area.width() - panelSize.width()) / 2, (area.height() - panelSize.height()) / 2);
+}
+
+bool WaitOverlay::event(QEvent *event)
+{
+    // Shortcuts and the buttons' mnemonics (Alt+S and the like) would act on the controls under the layer
+    // and take the focus there: with the focus on the layer, a key is only a key.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool WaitOverlay::focusNextPrevChild(bool next)
+{
+    // Tab stays on the layer and the controls laid on it (a cancel button); the form's own controls under
+    // it take no input.
+    QList<QWidget *> stops{this};
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->isVisibleTo(this) && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) != 0)
+            stops << child;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype step = next ? 1 : stops.size() - 1;
+    stops[(at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool WaitOverlay::eventFilter(QObject *watched, QEvent *event)

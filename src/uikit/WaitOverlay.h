@@ -27,6 +27,8 @@ class WaitOverlay : public QWidget
     QWidget *Panel() const { return panel_; }
 
   protected:
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -121,6 +121,41 @@ TEST(BusyState, CoversTheDialogAndTakesItsClicksUntilLeft)
     EXPECT_EQ(d.dialog->findChildren<WaitOverlay *>().size(), 0);
 }
 
+TEST(BusyState, TheLayerTakesTheKeysTooMnemonicsAndTabIncluded)
+{
+    Dialog d(QSize(600, 400));
+    auto *field = new QLineEdit(d.dialog.get());
+    field->move(10, 60);
+    field->show();
+    int pressed = 0;
+    QObject::connect(d.button, &QPushButton::clicked, [&pressed] { ++pressed; });
+    QApplication::setActiveWindow(d.dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.dialog.get()));
+    SetBusy(d.dialog.get(), true, saving);
+    WaitOverlay *overlay = BusyOverlayFor(d.dialog.get());
+    ASSERT_EQ(QApplication::focusWidget(), overlay);
+    // A control laid on the layer (a cancel button) is reached by Tab; the form's own are not.
+    auto *cancel = new QPushButton(QStringLiteral("取消"), overlay);
+    cancel->show();
+
+    QTest::keyClick(overlay, Qt::Key_A, Qt::AltModifier); // the mnemonic of 保存退出(&A)
+    QTest::qWait(200);                                    // a mnemonic clicks after a moment
+    EXPECT_EQ(pressed, 0);
+    QTest::keyClick(overlay, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    QTest::keyClick(cancel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), overlay);
+    QTest::keyClick(overlay, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    QTest::keyClick(cancel, Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(pressed, 0);
+
+    SetBusy(d.dialog.get(), false, QString());
+    QTest::keyClick(d.dialog.get(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&pressed] { return pressed == 1; }, 2000));
+}
+
 TEST(BusyState, EntriesNestAndTheLatestTextShows)
 {
     Dialog d(QSize(600, 400));
