@@ -3,6 +3,7 @@
 #include "platform/ui/Grid.h"
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
+#include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
 
@@ -123,7 +124,7 @@ QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(120, 36);
-    button->setAutoDefault(false);
+    PressOnlyWhenFocused(button);
     return button;
 }
 

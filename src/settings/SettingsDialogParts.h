@@ -38,7 +38,8 @@ void CommitOpenEditor(ui::GridView *view);
 // Three quarters of the screen's work area (each side the whole quarter times three), at least 835 × 500.
 void SizeToThreeQuarters(QWidget *dialog);
 
-// A dialog button of the settings dialogs, 120 × 36, never the default button.
+// A dialog button of the settings dialogs, 120 × 36, never the default button: Enter presses it only
+// while it has the focus.
 QPushButton *DialogButton(QWidget *parent, const char *name, const QString &text);
 
 // The dialog's panel above a row of its buttons on the right.

@@ -8,10 +8,12 @@
 #include "settings/SystemSettingsDialog.h"
 #include "startup/ContextMenu.h"
 
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -257,6 +259,48 @@ TEST(SystemSettingsDialog, ARefusedValueKeepsTheDialogOpenAndEscSavesNothing)
               QStringLiteral("30"));
 }
 
+TEST(SystemSettingsDialog, TabLeavesTheGridsForTheButtonsWhereEnterPresses)
+{
+    SettingsFixture fixture;
+    TFrm_Clt_SysCfg dialog;
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    ASSERT_TRUE(WaitIdle(dialog));
+    // From the last cell Tab goes on to 保存(&S), from the first cell Backtab back to the page tabs,
+    // instead of going round the cells for good.
+    const std::pair<QWidget *, ui::GridView *> tabs[] = {{dialog.TabSheet1, dialog.cxGDBTV_M1},
+                                                         {dialog.TabSheet2, dialog.cxGDBTV_M2}};
+    for (const auto &[tab, view] : tabs) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        dialog.PageControl1->setCurrentWidget(tab);
+        const QHeaderView *columns = view->horizontalHeader();
+        int last = columns->count() - 1;
+        while (columns->isSectionHidden(columns->logicalIndex(last)))
+            --last;
+        const QModelIndex firstCell = view->model()->index(0, columns->logicalIndex(0));
+        const QModelIndex lastCell =
+            view->model()->index(view->model()->rowCount() - 1, columns->logicalIndex(last));
+        view->setFocus();
+        view->setCurrentIndex(lastCell);
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.BitBtn4);
+        view->setFocus();
+        view->setCurrentIndex(firstCell);
+        QTest::keyClick(view, Qt::Key_Backtab);
+        EXPECT_NE(QApplication::focusWidget(), view);
+        // Inside the grid Tab still moves on from cell to cell.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(view->currentIndex(), view->model()->index(0, columns->logicalIndex(1)));
+    }
+
+    // Enter on the focused 退出(&C) closes without saving.
+    dialog.BitBtn1->setFocus();
+    QTest::keyClick(dialog.BitBtn1, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.SavedFlag, 0);
+}
+
 struct ShownPersonalSettings {
     ShownPersonalSettings()
     {
@@ -308,6 +352,30 @@ TEST(PersonalSettingsDialog, ShowsTheSessionAndASaveChangesIt)
     QTest::keyClick(again.Edit1, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.Workers.Idle() && !again.isVisible(); }, 10000));
     EXPECT_EQ(IdleMinutes, 0);
+}
+
+TEST(PersonalSettingsDialog, TabWalksToTheButtonsAndEnterThereSaves)
+{
+    SettingsFixture fixture;
+    ShownPersonalSettings shown;
+    TFrm_Clt_MyCfg &dialog = shown.dialog;
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit1);
+    EXPECT_EQ(testsupport::TabStops(dialog.Edit1),
+              (QList<QWidget *>{dialog.CheckBox1, dialog.CheckBox2, dialog.CB_RightMemu, dialog.BitBtn1,
+                                dialog.BitBtn2, dialog.Edit1}));
+
+    // Enter in a check box saves nothing; on the focused 保存(&S) it saves.
+    dialog.Edit1->setText(QStringLiteral("12"));
+    dialog.CheckBox2->setFocus();
+    QTest::keyClick(dialog.CheckBox2, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(IdleMinutes, 5);
+    dialog.BitBtn1->setFocus();
+    QTest::keyClick(dialog.BitBtn1, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Workers.Idle() && !dialog.isVisible(); }, 10000));
+    EXPECT_EQ(IdleMinutes, 12);
 }
 
 TEST(PersonalSettingsDialog, AFailedSaveKeepsTheDialogOpenAndTheSessionAsItWas)

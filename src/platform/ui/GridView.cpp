@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace ui
 {
 
@@ -251,6 +253,21 @@ void GridView::ApplyColumns()
                         ? QAbstractItemView::NoEditTriggers
                         : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex from = currentIndex();
+    const QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !from.isValid() || !to.isValid())
+        return to;
+    // The table view goes round from the last cell to the first: Tab would never leave the grid.
+    const auto place = [this](const QModelIndex &cell) {
+        return std::pair(verticalHeader()->visualIndex(cell.row()),
+                         horizontalHeader()->visualIndex(cell.column()));
+    };
+    const bool round = cursorAction == MoveNext ? place(to) <= place(from) : place(to) >= place(from);
+    return round ? QModelIndex() : to;
 }
 
 void GridView::SetImageComboItems(const QString &fieldName, std::vector<ImageComboItem> items)

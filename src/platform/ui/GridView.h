@@ -9,6 +9,8 @@
 //    shown in layout order (the operator cannot move them) with their captions, widths and cell
 //    editors.
 //  - Rows are addressed by display row (position in the view, from 0); KeyValue reads the key field.
+//  - Tab moves on from cell to cell, and from the last cell (Backtab: the first) on to the next control,
+//    never round to the first.
 #include "platform/db/MemTable.h"
 #include "platform/db/MemTableModel.h"
 #include "platform/ui/GridColumnSpec.h"
@@ -118,6 +120,7 @@ class GridView : public QTableView
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
   private:
     friend class GridCellDelegate;
