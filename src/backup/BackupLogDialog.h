@@ -34,7 +34,7 @@ class TFrm_Clt_BakLog : public QDialog
     QAction *N6; // 刷新 (F5)
     QAction *N1; // 导出数据
 
-    // A click in the tree: the first page of the node's range loads.
+    // A click in the tree (or Enter there): the first page of the node's range loads.
     void TreeView1Click();
     // "删除": after the question, the selected rows go, each with its archive.
     void SpBtDelClick();

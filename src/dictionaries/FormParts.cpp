@@ -25,6 +25,7 @@ QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *ca
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFixedSize(width, 36);
     button->setAutoRaise(true);
+    PressOnlyWhenFocused(button);
     return button;
 }
 

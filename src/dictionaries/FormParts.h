@@ -18,7 +18,8 @@ class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// A button of a form's command bar: caption beside a standard icon, `width` × 36.
+// A button of a form's command bar: caption beside a standard icon, `width` × 36; Enter presses it while
+// it has the focus.
 QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *caption, int width,
                                QStyle::StandardPixmap icon);
 

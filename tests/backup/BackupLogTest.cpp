@@ -1,4 +1,5 @@
 #include "backup/BackupLogDialog.h"
+#include "backup/BackupLogRows.h"
 
 #include "base/Globals.h"
 #include "common/FailedRowsDialog.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/GridView.h"
 
 #include "DatabaseRows.h"
+#include "KeyboardWalk.h"
 #include "ListFormProbe.h"
 #include "ModalScript.h"
 #include "SheetReadBack.h"
@@ -15,8 +17,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -78,6 +83,44 @@ class BackupLogTest : public testing::Test
     testsupport::TestProgramFolder folder{Now};
     TFrm_Clt_BakLog dialog;
 };
+
+TEST_F(BackupLogTest, TabLeavesTheListAndEnterLoadsANodeOrPressesAButton)
+{
+    AddRow(1, QStringLiteral("2025-01-02 08:00:00"));
+    AddRow(2, QStringLiteral("2024-12-20 08:00:00"));
+    Show();
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    QWidget *grid = dialog.List->cxGDBTV_M;
+    EXPECT_EQ(QApplication::focusWidget(), grid); // today's backup, selected
+
+    // Tab walks the list's cells, and from the last one goes on to the page tab, the tree and the buttons
+    // and back to the list (the paging buttons are disabled).
+    auto *view = dialog.List->cxGDBTV_M;
+    view->setCurrentIndex(view->model()->index(0, view->horizontalHeader()->logicalIndex(3))); // 备份文件
+    EXPECT_EQ(testsupport::TabStops(grid),
+              (QList<QWidget *>{dialog.PageControl1->findChild<QTabBar *>(), dialog.TreeView1, dialog.SpBtDel,
+                                dialog.SpBtClose, grid}));
+
+    // Enter on a node loads its range, as a click does.
+    dialog.TreeView1->setFocus();
+    dialog.TreeView1->setCurrentItem(
+        dialog.TreeView1->findItems(QStringLiteral("上月"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    ASSERT_TRUE(Wait([this] { QTest::keyClick(dialog.TreeView1, Qt::Key_Return); }));
+    EXPECT_EQ(Keys(), QStringLiteral("2"));
+
+    // Enter on a focused command button presses it: 删除 asks first.
+    {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::No);
+        dialog.SpBtDel->setFocus();
+        QTest::keyClick(dialog.SpBtDel, Qt::Key_Return);
+        EXPECT_EQ(script.Messages(), QStringList{BackupLogDeleteQuestion});
+    }
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog)); // again, after the question
+    dialog.SpBtClose->setFocus();
+    QTest::keyClick(dialog.SpBtClose, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+}
 
 TEST_F(BackupLogTest, OpensOnTodayAndPagesNewestKeyFirst)
 {
