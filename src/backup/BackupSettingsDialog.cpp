@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +64,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, int 
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedHeight(height);
-    button->setAutoDefault(false);
+    PressOnlyWhenFocused(button);
     return button;
 }
 
@@ -256,6 +257,9 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget *owner)
         OnEnterKey(from, [to] { to->setFocus(Qt::TabFocusReason); });
     for (QLineEdit *number : {Edit6, Edit7, Edit8, Edit12})
         number->installEventFilter(this);
+    // Ctrl+Enter in the folder field presses its folder button (eventFilter); installed after the Enter
+    // chain, so it sees the key first.
+    Edit_OldPath->installEventFilter(this);
 
     connect(browse, &QAction::triggered, this, &TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_BakCfg::BitBtn1Click);
@@ -353,6 +357,14 @@ void TFrm_Clt_BakCfg::FocusAtEnd(QLineEdit *edit)
 
 bool TFrm_Clt_BakCfg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Edit_OldPath && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() & Qt::ControlModifier) {
+            Edit_OldPathPropertiesButtonClick();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const std::pair<QLineEdit *, BackupNumberField> numbers[] = {
             {Edit6, BackupNumberField::RetentionDays},

@@ -76,7 +76,7 @@ class TFrm_Clt_BakCfg : public TSettingsDialog
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
-    // The folder button of Edit_OldPath: the folder browser.
+    // The folder button of Edit_OldPath (also Ctrl+Enter in the field): the folder browser.
     void Edit_OldPathPropertiesButtonClick();
     // The web pages: the mailbox code help, the netdisk authorisation page (also Label21), the netdisk
     // folder help.

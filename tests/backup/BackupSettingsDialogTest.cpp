@@ -11,6 +11,7 @@
 #include "uikit/WaitOverlay.h"
 
 #include "BackupSettingsFixture.h"
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "TransportPeers.h"
 
@@ -252,6 +253,57 @@ TEST_F(BackupSettingsDialogTest, EnterMovesOnNumberFieldsTidyWhenLeftAndTheFolde
     browse->trigger();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(dialog.Edit_OldPath->text(), chosen + QLatin1Char('/'));
+}
+
+TEST_F(BackupSettingsDialogTest, TheKeyboardWalksTheRowsAndOnlyAFocusedButtonActsOnEnter)
+{
+    TFrm_Clt_BakCfg &dialog = Shown();
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+
+    // Tab follows the rows, left to right, the two bottom buttons last, and comes back round.
+    const QList<QWidget *> rows{dialog.Edit6,     dialog.CheckBox3, dialog.BitBtn3,   dialog.Edit1,
+                                dialog.Edit7,     dialog.Edit2,     dialog.Edit3,     dialog.Edit4,
+                                dialog.CheckBox4, dialog.BitBtn4,   dialog.Edit5,     dialog.Edit8,
+                                dialog.Edit9,     dialog.Edit10,    dialog.Edit11,    dialog.CheckBox6,
+                                dialog.BitBtn5,   dialog.Edit13,    dialog.Edit14,    dialog.BitBtn1,
+                                dialog.BitBtn2,   dialog.CheckBox0, dialog.CheckBox5, dialog.Edit_OldPath};
+    EXPECT_EQ(testsupport::TabStops(dialog.Edit_OldPath), rows);
+
+    // Ctrl+Enter in the folder field opens the folder browser, as its button does.
+    {
+        ModalScript script;
+        script.Then([](QWidget *browser) { static_cast<QFileDialog *>(browser)->reject(); })
+            .ThenMessage(QMessageBox::Ok);
+        dialog.Edit_OldPath->setFocus();
+        QTest::keyClick(dialog.Edit_OldPath, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
+    }
+
+    // Enter in a check box presses nothing; on a test button it runs that test (refused here: no server).
+    dialog.CheckBox3->setFocus();
+    QTest::keyClick(dialog.CheckBox3, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Workers.Idle());
+    {
+        ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        dialog.BitBtn4->setFocus();
+        QTest::keyClick(dialog.BitBtn4, Qt::Key_Return);
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("ftp服务器不能为空，请重新输入！")});
+    }
+
+    // Enter walks from the last field to 保存(&S), and a further Enter there saves.
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog)); // again, after the message
+    dialog.Edit14->setFocus();
+    QTest::keyClick(dialog.Edit14, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.BitBtn1);
+    QTest::keyClick(dialog.BitBtn1, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("设置成功！")});
+    EXPECT_EQ(dialog.ConfigSaved, 1);
 }
 
 TEST_F(BackupSettingsDialogTest, TheLabelsOpenTheHelpPagesAndTheNetdiskAuthorisationPage)
