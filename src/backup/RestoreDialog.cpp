@@ -9,6 +9,7 @@
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitProgress.h"
 
@@ -40,6 +41,8 @@ QPushButton *MakeButton(const char *name, const QString &text, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setMinimumSize(90, 36);
+    // Enter in the list presses nothing (a restore only ever starts from its own button).
+    PressOnlyWhenFocused(button);
     return button;
 }
 
@@ -142,6 +145,8 @@ TFrm_Clt_RestoreFile::~TFrm_Clt_RestoreFile() = default;
 
 void TFrm_Clt_RestoreFile::ChooseFile()
 {
+    if (working_)
+        return;
     ListView1->clear();
     QFileDialog dialog(this, QString(), QString(), QStringLiteral("备份文件 (*.zip *.ZIP *.bak *.BAK)"));
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
@@ -222,6 +227,8 @@ QList<RestoreEntry> TFrm_Clt_RestoreFile::TickedEntries() const
 
 void TFrm_Clt_RestoreFile::DeleteTicked()
 {
+    if (working_)
+        return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;
     for (int row = ListView1->topLevelItemCount() - 1; row >= 0; --row) {
@@ -241,6 +248,9 @@ void TFrm_Clt_RestoreFile::SetAllTicks(int mode)
 
 void TFrm_Clt_RestoreFile::RestoreTicked()
 {
+    // The buttons' keys (恢复(&O)) reach them under the wait layer: a running check or restore is let be.
+    if (working_)
+        return;
     if (ListView1->topLevelItemCount() == 0) {
         ShowInfoMessage(this, QStringLiteral("请先选择备份文件！"));
         return;

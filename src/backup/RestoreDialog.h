@@ -38,7 +38,8 @@ class TFrm_Clt_RestoreFile : public QDialog
 
     // Checks the file on a worker and lists its entries (what "选择备份文件" does after its dialog).
     void CheckFile(const QString &backupFile);
-    // The restore of the ticked entries; asks for confirmation first (what "恢复(&O)" does).
+    // The restore of the ticked entries; asks for confirmation first (what "恢复(&O)" does). Like the
+    // other commands, it does nothing while a worker runs.
     void RestoreTicked();
     // The entries ticked now, in list order.
     QList<RestoreEntry> TickedEntries() const;

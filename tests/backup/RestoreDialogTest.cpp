@@ -8,9 +8,11 @@
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
 #include "startup/DataModule.h"
+#include "uikit/BusyState.h"
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -127,6 +129,57 @@ TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
               1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("T_Zip"))).isEmpty());
+}
+
+TEST_F(RestoreDialogTest, OnlyAFocusedButtonActsOnEnterAndNothingStartsWhileAWorkerRuns)
+{
+    const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
+    TBackupConfig settings;
+    QStringList fileList;
+    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+              BackupSucceededText);
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.SpBtAdd); // step 1: choose the backup file
+
+    // While the check runs, neither 恢复(&O) nor Esc acts: the worker holds the list and the work folder.
+    dialog.CheckFile(zipPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BusyOverlayFor(&dialog) != nullptr; }, 20000));
+    ASSERT_TRUE(dialog.IsWorking());
+    {
+        testsupport::ModalScript none;
+        none.ThenMessage(QMessageBox::Cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        WaitForWorker();
+        QTest::qWait(200); // a mnemonic would click after a moment
+        EXPECT_FALSE(none.Done()) << none.Messages().join('|').toStdString();
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+
+    // Space unticks the current entry; Enter in the list presses no button.
+    dialog.ListView1->setFocus();
+    dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(0));
+    QTest::keyClick(dialog.ListView1, Qt::Key_Space);
+    EXPECT_EQ(Ticks(), QList<Qt::CheckState>{Qt::Unchecked});
+    QTest::keyClick(dialog.ListView1, Qt::Key_Space);
+    {
+        testsupport::ModalScript none;
+        none.ThenMessage(QMessageBox::Cancel);
+        QTest::keyClick(dialog.ListView1, Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_FALSE(none.Done()) << none.Messages().join('|').toStdString();
+    }
+
+    // Tab goes on to 恢复(&O), where Enter asks before anything is restored.
+    QTest::keyClick(dialog.ListView1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.BitBtn4);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Cancel);
+    QTest::keyClick(dialog.BitBtn4, Qt::Key_Return);
+    EXPECT_EQ(script.Captions(), QStringList{QStringLiteral("提示")});
+    EXPECT_FALSE(dialog.IsWorking());
+    EXPECT_EQ(restarts, 0);
 }
 
 TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
