@@ -9,6 +9,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitOverlay.h"
 
@@ -55,6 +56,8 @@ QTableWidget *ValueGrid(const QString &name, int keyWidth, QWidget *parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the next control instead of walking its cells; Up and Down move the row.
+    grid->setTabKeyNavigation(false);
     return grid;
 }
 
@@ -240,6 +243,8 @@ void TFrm_AA_InputData1::BuildForm()
     bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
     bitBtn4_ = new QPushButton(QStringLiteral("退出(&C)"), this);
     bitBtn4_->setObjectName(QStringLiteral("BitBtn4"));
+    for (QPushButton *button : {speedButton1_, bitBtn1_, bitBtn2_, bitBtn4_})
+        PressOnlyWhenFocused(button);
     bottom->addWidget(siteLink_);
     bottom->addWidget(progressBar1_, 1);
     bottom->addStretch();
@@ -292,6 +297,7 @@ void TFrm_AA_InputData1::FormShow()
     boxInputFlag_->addItem(kind.kindCaption, int(importKind_));
     setWindowTitle(QStringLiteral("导入") + kind.kindCaption);
     boxInputFlag_->setCurrentIndex(0);
+    boxInputFlag_->setFocus(); // the first field of step 1, not the page tabs
 }
 
 void TFrm_AA_InputData1::ShowStep(int step)
@@ -342,6 +348,9 @@ void TFrm_AA_InputData1::Label5Click()
 
 void TFrm_AA_InputData1::BitBtn2Click()
 {
+    // Alt+N reaches the button under the wait layer: a running thread is let finish.
+    if (Running())
+        return;
     const int page = pageControl1_->currentIndex();
     if (page == Step1Page) {
         if (edit1_->text().isEmpty()) {
@@ -380,6 +389,8 @@ void TFrm_AA_InputData1::BitBtn2Click()
 
 void TFrm_AA_InputData1::BitBtn1Click()
 {
+    if (Running())
+        return;
     const int page = pageControl1_->currentIndex();
     if (page == Step3Page)
         ShowStep(Step2Page);
@@ -452,6 +463,8 @@ void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSh
         const QString &caption = importFieldCaptions_[row];
         valueListEditor1_->setItem(row, 0, ReadOnlyItem(caption));
         auto *pick = new QComboBox(valueListEditor1_);
+        // The grid is the one stop of the keyboard: F4 or Alt+Down there opens the row's list (eventFilter).
+        pick->setFocusPolicy(Qt::NoFocus);
         pick->addItem(QString(), -1);
         for (int column = 0; column < sheet->columns.size(); ++column)
             pick->addItem(sheet->columns[column], column);
@@ -576,10 +589,17 @@ bool TFrm_AA_InputData1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == valueListEditor1_ || watched == valueListEditor2_) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        const int row = valueListEditor1_->currentRow();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            const int row = valueListEditor1_->currentRow();
             if (auto *pick = qobject_cast<QComboBox *>(valueListEditor1_->cellWidget(row, 1)))
                 pick->setCurrentIndex(0);
+            return true;
+        }
+        const bool altDown =
+            key == Qt::Key_Down && static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier;
+        if (watched == valueListEditor1_ && (key == Qt::Key_F4 || altDown)) {
+            if (auto *pick = qobject_cast<QComboBox *>(valueListEditor1_->cellWidget(row, 1)))
+                pick->showPopup();
             return true;
         }
     }

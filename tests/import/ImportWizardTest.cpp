@@ -3,6 +3,7 @@
 #include "import/ImportWizard.h"
 #include "DatabaseRows.h"
 #include "ImportWorkbooks.h"
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ShellOpen.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +170,73 @@ TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExpor
     EXPECT_EQ(Lines("ListView2").size(), 3);
 }
 
+TEST_F(ImportWizardTest, TheKeyboardWalksTheStepsAndOnlyAFocusedButtonActsOnEnter)
+{
+    int asked = 0;
+    wizard_.chooseWorkbook = [&](QWidget *) {
+        ++asked;
+        return chosen_;
+    };
+    chosen_ = ProductWorkbook();
+    ASSERT_TRUE(testsupport::ActivateForKeys(&wizard_));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    auto *kinds = Child<QComboBox>("Box_InputFlag");
+    auto *sheets = Child<QComboBox>("Box_Sheet");
+    EXPECT_EQ(focused(), kinds);
+
+    // Tab runs through step 1 to the buttons (上一步 is disabled) and back round.
+    QStringList stops;
+    for (QWidget *stop : testsupport::TabStops(kinds))
+        stops << stop->objectName();
+    EXPECT_EQ(
+        stops.join(','),
+        QStringLiteral(
+            "Edit1,SpeedButton1,Box_Sheet,CheckBox1,BitBtn2,BitBtn4,qt_tabwidget_tabbar,Box_InputFlag"));
+
+    // Enter in a box presses no button; on 选择文件 it chooses the workbook and moves to the sheet.
+    {
+        ModalScript none;
+        none.ThenMessage(QMessageBox::Ok);
+        QTest::keyClick(kinds, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_FALSE(none.Done()) << none.Messages().join('|').toStdString();
+    }
+    EXPECT_EQ(asked, 0);
+    Child<QPushButton>("SpeedButton1")->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(focused(), sheets);
+    QTest::keyClick(sheets, Qt::Key_Return);
+    EXPECT_EQ(Pages()->currentIndex(), 0);
+
+    // Alt+N: step 2. Tab leaves the mapping grid at once; F4 opens the current row's list, Down moves on.
+    QTest::keyClick(focused(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 10000));
+    auto *grid = Child<QTableWidget>("ValueListEditor1");
+    grid->setFocus();
+    grid->setCurrentCell(2, 0);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(focused(), Child<QPushButton>("BitBtn1"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F4);
+    EXPECT_TRUE(Pick(2)->view()->isVisible());
+    Pick(2)->hidePopup();
+    ASSERT_TRUE(testsupport::ActivateForKeys(&wizard_)); // again, after the list's window
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(Pick(2)->currentIndex(), 0);
+    EXPECT_EQ(focused(), grid);
+
+    // Alt+N imports (step 3); Alt+P goes back to the mapping; Esc closes.
+    QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 2 && !wizard_.Running(); }, 20000));
+    EXPECT_EQ(Lines("ListView3"), QStringList{"导入成功！行(2)"});
+    QTest::keyClick(focused(), Qt::Key_P, Qt::AltModifier); // a mnemonic clicks a moment later
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1; }, 2000));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard_.isVisible());
+}
+
 TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows)
 {
     wizard_.show();
@@ -180,8 +249,15 @@ TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible() && progress->value() > 300; }, 20000));
     EXPECT_EQ(progress->maximum(), 20003);
     Screenshot(QStringLiteral("step3_running"));
-    // The wizard cannot be closed while the rows are stored.
+    // The wizard cannot be closed while the rows are stored, nor sent back to the mapping by its key
+    // (from where Alt+N would start the import a second time).
     wizard_.close();
+    EXPECT_TRUE(wizard_.isVisible());
+    ASSERT_TRUE(testsupport::ActivateForKeys(&wizard_));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::qWait(200); // a mnemonic would click after a moment
+    EXPECT_EQ(Pages()->currentIndex(), 2);
     EXPECT_TRUE(wizard_.isVisible());
     Child<QPushButton>("BitBtn_CancelImport")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard_.Running(); }, 20000));
