@@ -2,19 +2,13 @@
 
 #include "base/SqlText.h"
 
-#include <QStringList>
-
 namespace
 {
 
-// "<column> like '%<value>%' escape '\'" for each column, joined by " or ".
-QString AnyLike(const QStringList &columns, const QString &pattern)
+// "<column> like '%<value>%'"; the value's own % and _ stay wildcards.
+QString Like(const char *column, const QString &value)
 {
-    QStringList parts;
-    for (const QString &column : columns)
-        parts << column + QStringLiteral(" like '%") + pattern + QStringLiteral("%'") +
-                     QLatin1String(SqlLikeEscape);
-    return parts.join(QStringLiteral(" or "));
+    return QString::fromLatin1(column) + QStringLiteral(" like '%") + value + QStringLiteral("%'");
 }
 
 } // namespace
@@ -25,27 +19,26 @@ std::optional<QString> CustomerSearchCondition(int modeIndex, const QString &typ
         return QStringLiteral(" 1=1");
     if (modeIndex == CustomerSearchShowAll)
         return std::nullopt;
-    const QString v = QuoteSqlLike(typed);
+    const QString v = QuoteSqlText(typed);
     switch (modeIndex) {
     case CustomerSearchFuzzy:
-        return QStringLiteral(" (") +
-               AnyLike({QStringLiteral("a.name"), QStringLiteral("a.namecode"), QStringLiteral("a.tablecode"),
-                        QStringLiteral("a.linkman"), QStringLiteral("a.phone"), QStringLiteral("a.adr")},
-                       v) +
-               QLatin1Char(')');
+        return QStringLiteral(" ((") + Like("a.name", v) + QStringLiteral(" or ") + Like("a.namecode", v) +
+               QStringLiteral(") or ") + Like("a.tablecode", v) + QStringLiteral(" or ") +
+               Like("a.linkman", v) + QStringLiteral(" or ") + Like("a.phone", v) + QStringLiteral(" or ") +
+               Like("a.adr", v) + QLatin1Char(')');
     case CustomerSearchNumber:
-        return QStringLiteral(" ") + AnyLike({QStringLiteral("a.tablecode")}, v);
+        return QLatin1Char(' ') + Like("a.tablecode", v);
     case CustomerSearchName:
-        return QStringLiteral(" (") + AnyLike({QStringLiteral("a.name"), QStringLiteral("a.namecode")}, v) +
+        return QStringLiteral(" (") + Like("a.name", v) + QStringLiteral(" or ") + Like("a.namecode", v) +
                QLatin1Char(')');
     case CustomerSearchContact:
-        return QStringLiteral(" (") + AnyLike({QStringLiteral("a.linkman")}, v) + QLatin1Char(')');
+        return QStringLiteral(" (") + Like("a.linkman", v) + QLatin1Char(')');
     case CustomerSearchPhone:
-        return QStringLiteral(" (") + AnyLike({QStringLiteral("a.phone")}, v) + QLatin1Char(')');
+        return QStringLiteral(" (") + Like("a.phone", v) + QLatin1Char(')');
     case CustomerSearchAddress:
-        return QStringLiteral(" ") + AnyLike({QStringLiteral("a.adr")}, v);
+        return QLatin1Char(' ') + Like("a.adr", v);
     case CustomerSearchRemark:
-        return QStringLiteral(" ") + AnyLike({QStringLiteral("a.remark")}, v);
+        return QLatin1Char(' ') + Like("a.remark", v);
     default:
         return current;
     }
@@ -58,8 +51,9 @@ QString CustomerListCondition(const QString &searchCondition, CustomerStatus sta
         condition += QStringLiteral(" and a.useflag=0");
     else if (status == CustomerStatus::Stopped)
         condition += QStringLiteral(" and a.useflag=1");
+    // Level codes are made of 0-9 and a-z, so the prefix needs no escaping.
     if (!levelCode.isEmpty() && levelCode != QStringLiteral("-1"))
-        condition += QStringLiteral(" and b.levelcode like '") + QuoteSqlLike(levelCode) +
-                     QStringLiteral("%'") + QLatin1String(SqlLikeEscape);
+        condition +=
+            QStringLiteral(" and b.levelcode like '") + QuoteSqlText(levelCode) + QStringLiteral("%'");
     return condition;
 }

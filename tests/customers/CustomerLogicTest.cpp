@@ -56,15 +56,44 @@ TEST(CustomerSearch, EachModeFindsTheValueInItsOwnColumns)
         {CustomerSearchPhone, QStringLiteral("010-"), {QStringLiteral("北京京客隆")}},
         {CustomerSearchAddress, QStringLiteral("天河"), {QStringLiteral("广州百佳")}},
         {CustomerSearchRemark, QStringLiteral("月结"), {QStringLiteral("上海华联超市")}},
-        // The value is looked for as typed: % and _ are no wildcards.
+        // % and _ in the value are wildcards.
         {CustomerSearchRemark, QStringLiteral("0%"), {QStringLiteral("百分百")}},
-        {CustomerSearchRemark, QStringLiteral("%"), {QStringLiteral("百分百")}},
-        {CustomerSearchNumber, QStringLiteral("KH_0001"), {}},
+        {CustomerSearchName, QStringLiteral("上海%超市"), {QStringLiteral("上海华联超市")}},
+        {CustomerSearchNumber, QStringLiteral("KH_0001"), {QStringLiteral("上海华联超市")}},
+        {CustomerSearchFuzzy, QStringLiteral("广_"), {QStringLiteral("广州百佳")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         EXPECT_EQ(Search(c.mode, c.typed), c.names);
     }
+}
+
+TEST(CustomerSearch, ConditionsReadAsTheModesWriteThem)
+{
+    const QString v = QStringLiteral("a'b%");
+    const QString q = QStringLiteral("a''b%");
+    const struct {
+        int mode;
+        QString condition;
+    } cases[] = {
+        {CustomerSearchFuzzy,
+         QStringLiteral(" ((a.name like '%1' or a.namecode like '%1') or a.tablecode like "
+                        "'%1' or a.linkman like '%1' or a.phone like '%1' or a.adr like '%1')")},
+        {CustomerSearchNumber, QStringLiteral(" a.tablecode like '%1'")},
+        {CustomerSearchName, QStringLiteral(" (a.name like '%1' or a.namecode like '%1')")},
+        {CustomerSearchContact, QStringLiteral(" (a.linkman like '%1')")},
+        {CustomerSearchPhone, QStringLiteral(" (a.phone like '%1')")},
+        {CustomerSearchAddress, QStringLiteral(" a.adr like '%1'")},
+        {CustomerSearchRemark, QStringLiteral(" a.remark like '%1'")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(CustomerSearchCondition(c.mode, v, QStringLiteral("1=1")),
+                  QString(c.condition)
+                      .replace(QStringLiteral("%1"), QStringLiteral("%") + q + QStringLiteral("%")));
+    }
+    EXPECT_EQ(CustomerListCondition(QStringLiteral("1=1"), CustomerStatus::Active, QStringLiteral("0101")),
+              QStringLiteral("1=1 and a.useflag=0 and b.levelcode like '0101%'"));
 }
 
 TEST(CustomerSearch, EmptyValueShowAllAndNoModeFollowTheirRules)
