@@ -51,15 +51,22 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     resize(MainClientWidth > 0 ? MainClientWidth : 915, MainClientHeight > 0 ? MainClientHeight : 508);
 
     // The category tree with its status options.
+    SidePanel()->setObjectName(QStringLiteral("Panel18"));
     SidePanel()->setFixedWidth(195);
+    TopPanel()->setObjectName(QStringLiteral("Panel2"));
     PageControl1 = new QTabWidget(SidePanel());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TreeView1 = new QTreeWidget;
+    auto *TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TreeView1 = new QTreeWidget(TabSheet1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setToolTip(QStringLiteral("单击右键更多操作......"));
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PageControl1->addTab(TreeView1, QStringLiteral("类别"));
+    auto *sheet = new QVBoxLayout(TabSheet1);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addWidget(TreeView1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("类别"));
     auto *indicator = new QProgressBar(SidePanel());
     indicator->setObjectName(QStringLiteral("AID_Tree"));
     indicator->setRange(0, 0);
@@ -116,10 +123,16 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(180);
     SpeedButton3 = SideButton(TopPanel(), "SpeedButton3", "查询", QStyle::SP_FileDialogContentsView);
-    SpBtAdd = SideButton(TopPanel(), "SpBtAdd", "新增", QStyle::SP_FileDialogNewFolder);
-    SpBtEdit = SideButton(TopPanel(), "SpBtEdit", "修改", QStyle::SP_FileDialogDetailedView);
-    SpBtDelete = SideButton(TopPanel(), "SpBtDelete", "删除", QStyle::SP_TrashIcon);
-    SpBtClose = SideButton(TopPanel(), "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    auto *Panel3 = new QWidget(TopPanel());
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    SpBtAdd = SideButton(Panel3, "SpBtAdd", "新增", QStyle::SP_FileDialogNewFolder);
+    SpBtEdit = SideButton(Panel3, "SpBtEdit", "修改", QStyle::SP_FileDialogDetailedView);
+    SpBtDelete = SideButton(Panel3, "SpBtDelete", "删除", QStyle::SP_TrashIcon);
+    SpBtClose = SideButton(Panel3, "SpBtClose", "退出", QStyle::SP_DialogCloseButton);
+    auto *commands = new QHBoxLayout(Panel3);
+    commands->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton *button : {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose})
+        commands->addWidget(button);
     auto *top = new QHBoxLayout(TopPanel());
     top->setContentsMargins(4, 2, 4, 2);
     top->addWidget(Label6);
@@ -128,8 +141,7 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     top->addWidget(Edit1);
     top->addWidget(SpeedButton3);
     top->addStretch();
-    for (QToolButton *button : {SpBtAdd, SpBtEdit, SpBtDelete, SpBtClose})
-        top->addWidget(button);
+    top->addWidget(Panel3);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpeedButton3Click);
     OnEnterKey(Edit1, [this] { SpeedButton3Click(); });
     connect(ComboBox1, &QComboBox::activated, this, &TFrm_AA_CompanyList::ComboBox1Change);
@@ -184,7 +196,8 @@ QString TFrm_AA_CompanyList::ListCondition()
     if (QTreeWidgetItem *node = TreeView1->currentItem();
         node != nullptr && node->isSelected() && node != TreeView1->topLevelItem(0))
         levelCode = CategoryNodeOf(node).levelCode;
-    return CustomerListCondition(SearchCondition, status, levelCode);
+    WhereClause = CustomerListCondition(SearchCondition, status, levelCode);
+    return WhereClause;
 }
 
 void TFrm_AA_CompanyList::FirstShow()
@@ -278,15 +291,24 @@ void TFrm_AA_CompanyList::SpBtDeleteClick()
 
 void TFrm_AA_CompanyList::N2Click()
 {
+    BatchChangeCustomers(PatchCustomerFlag, QStringLiteral("useflag"));
+}
+
+void TFrm_AA_CompanyList::BatchChangeCustomers(int kind, const QString &keyField)
+{
     if (!CanChangeRows(QStringLiteral("0100504")))
         return;
     TFrm_AA_PatchEdit1 dialog(this);
-    dialog.PatchKind = PatchCustomerFlag;
+    dialog.PatchKind = kind;
     dialog.exec();
     if (!dialog.Confirmed)
         return;
-    ChangeSelected(
-        CustomerBatchChange(QStringLiteral("useflag"), dialog.ChosenId, QString(), dialog.ChosenText));
+    BatchTextField = dialog.GoodsNameField;
+    BatchText = dialog.ChosenText;
+    BatchKind = kind;
+    BatchValue = dialog.ChosenId;
+    BatchKeyField = keyField;
+    StartBatchChange();
 }
 
 void TFrm_AA_CompanyList::N20Click()
@@ -297,10 +319,19 @@ void TFrm_AA_CompanyList::N20Click()
     if (!TFrm_Clt_TreeList::PickCategory(this, QStringLiteral("aa_companytype"),
                                          QStringLiteral("companytypeid"), QStringLiteral("客户分类"), picked))
         return;
+    BatchKind = CustomerBatchCategory;
+    BatchTextField = QStringLiteral("by_companytype");
     // The root 全部 takes the customers out of every category.
     const bool root = picked.key == -1;
-    ChangeSelected(CustomerBatchChange(QStringLiteral("companytypeid"), root ? 0 : picked.key,
-                                       QStringLiteral("by_companytype"), root ? QString() : picked.name));
+    BatchText = root ? QString() : picked.name;
+    BatchValue = root ? 0 : picked.key;
+    BatchKeyField = QStringLiteral("companytypeid");
+    StartBatchChange();
+}
+
+void TFrm_AA_CompanyList::StartBatchChange()
+{
+    ChangeSelected(CustomerBatchChange(BatchKeyField, BatchValue, BatchTextField, BatchText));
 }
 
 void TFrm_AA_CompanyList::N1Click()

@@ -22,13 +22,26 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 
+// The kind of the batch change 更新客户类别 (更新客户标志 is the batch-update dialog's PatchCustomerFlag).
+inline constexpr int CustomerBatchCategory = -20;
+
 class TFrm_AA_CompanyList : public TListForm
 {
     Q_OBJECT
   public:
     explicit TFrm_AA_CompanyList(QWidget *parent = nullptr);
 
+    // The search part of the row condition: "1=1" or the condition of the last 查询; never empty.
     QString SearchCondition = QStringLiteral("1=1");
+    // The whole row condition of the last load: the search, the status option and the category.
+    QString WhereClause;
+    // The pending batch change, written by 更新客户标志 (kind -11, "useflag") and 更新客户类别 (kind -20,
+    // "companytypeid", shown in "by_companytype") just before its worker starts.
+    int BatchKind = 0;
+    int BatchValue = 0;
+    QString BatchKeyField;
+    QString BatchText;
+    QString BatchTextField;
 
     QTabWidget *PageControl1;
     QTreeWidget *TreeView1;
@@ -75,4 +88,7 @@ class TFrm_AA_CompanyList : public TListForm
 
   private:
     void ResetAndReload();
+    // The batch change through the batch-update dialog of `kind`, setting `keyField`.
+    void BatchChangeCustomers(int kind, const QString &keyField);
+    void StartBatchChange();
 };

@@ -114,6 +114,7 @@ TEST(CustomerList, ShowsActiveCustomersThenFiltersByStatusCategoryAndSearch)
     ShownList shown;
     TFrm_AA_CompanyList &list = shown.list;
     EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing, walkIn}));
+    EXPECT_EQ(list.WhereClause, QStringLiteral("1=1 and a.useflag=0"));
     EXPECT_EQ(list.cxGDBTV_M->Columns().front().caption, QStringLiteral("客户编号"));
     EXPECT_EQ(shown.Column(QStringLiteral("by_companytype")).front(), QStringLiteral("华东"));
     EXPECT_EQ(list.TreeView1->topLevelItem(0)->text(0), QStringLiteral("全部"));
@@ -144,6 +145,15 @@ TEST(CustomerList, ShowsActiveCustomersThenFiltersByStatusCategoryAndSearch)
     list.TreeView1->setCurrentItem(list.TreeView1->topLevelItem(0));
     shown.Load([&] { list.TreeView1Click(); });
     EXPECT_EQ(shown.Names().size(), 4);
+    EXPECT_EQ(list.WhereClause, QStringLiteral("1=1"));
+
+    // A searched value keeps its wildcards and joins the status and category.
+    list.TreeView1->setCurrentItem(shown.Node(QStringLiteral("批发")));
+    list.ComboBox1->setCurrentIndex(CustomerSearchNumber);
+    list.Edit1->setText(QStringLiteral("KH_000%"));
+    shown.Load([&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(list.WhereClause, QStringLiteral(" a.tablecode like '%KH_000%%' and b.levelcode like '01%'"));
+    EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing}));
 }
 
 TEST(CustomerList, PagesThroughTheCustomers)
@@ -225,6 +235,9 @@ TEST(CustomerList, BatchChangesStopFlagAndCategoryInPlace)
                                                    "where companyid in (1,2)")),
               (QStringList{QStringLiteral("1|2024-06-01 09:30:15|管理员"),
                            QStringLiteral("1|2024-06-01 09:30:15|管理员")}));
+    EXPECT_EQ(
+        std::tuple(list.BatchKind, list.BatchValue, list.BatchKeyField, list.BatchText, list.BatchTextField),
+        std::tuple(-11, 1, QStringLiteral("useflag"), QStringLiteral("停用"), QString()));
     // The rows stay listed under 正常 until the next load, with their new flag.
     EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing, walkIn}));
     EXPECT_EQ(list.cxGDBTV_M->Value(0, QStringLiteral("useflag")).toBool(), true);
@@ -245,6 +258,9 @@ TEST(CustomerList, BatchChangesStopFlagAndCategoryInPlace)
         list.N20Click();
         ASSERT_TRUE(changed.wait(10000));
     }
+    EXPECT_EQ(
+        std::tuple(list.BatchKind, list.BatchValue, list.BatchKeyField, list.BatchText, list.BatchTextField),
+        std::tuple(-20, 0, QStringLiteral("companytypeid"), QString(), QStringLiteral("by_companytype")));
     EXPECT_EQ(CustomerFixture::Row(QStringLiteral("companytypeid"), shanghai), QStringLiteral("0"));
     EXPECT_EQ(CustomerFixture::Row(QStringLiteral("companytypeid"), beijing), QStringLiteral("0"));
     EXPECT_EQ(shown.Column(QStringLiteral("by_companytype")).mid(0, 2), (QStringList{QString(), QString()}));
