@@ -19,6 +19,7 @@
 #include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/EnterKey.h"
+#include "uikit/MemoLimit.h"
 #include "uikit/Messages.h"
 
 #include <QCheckBox>
@@ -154,6 +155,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget *owner) : QDialog(owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
+    LimitMemoLength(Memo1, 255);
     CheckBox1 = new QCheckBox(QStringLiteral("停用标志："), GridPanel2);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     auto *fields = new QGridLayout(GridPanel2);

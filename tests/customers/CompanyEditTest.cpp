@@ -170,6 +170,30 @@ TEST(CustomerEditor, NewCustomerTakesPresetNameInitialsAndCapitals)
     EXPECT_EQ(editor.Edit2->text(), QStringLiteral("自定"));
 }
 
+TEST(CustomerEditor, RemarkTakesAtMost255Characters)
+{
+    CustomerFixture fixture;
+    EditorOverGrid over(0);
+    over.Show();
+    QPlainTextEdit *memo = over.editor->Memo1;
+    // Set whole: cut at the end.
+    memo->setPlainText(QString(300, u'a'));
+    EXPECT_EQ(memo->toPlainText(), QString(255, u'a'));
+    // Typed at the end: what goes over stops at the limit.
+    memo->setPlainText(QString(250, u'a'));
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("bcdefghij"));
+    EXPECT_EQ(memo->toPlainText(), QString(250, u'a') + QStringLiteral("bcdef"));
+    // Pasted in the middle: only what fits goes in, where the caret was.
+    memo->setPlainText(QString(253, u'a'));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(10);
+    memo->setTextCursor(cursor);
+    memo->insertPlainText(QStringLiteral("XYZ"));
+    EXPECT_EQ(memo->toPlainText(), QString(10, u'a') + QStringLiteral("XY") + QString(243, u'a'));
+}
+
 TEST(CustomerEditor, SaveButtonsFollowTheRights)
 {
     CustomerFixture fixture;
