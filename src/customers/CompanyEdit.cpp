@@ -136,9 +136,13 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget *owner) : QDialog(owner)
     // The other fields on the page "基本信息".
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    GridPanel2 = new QWidget;
+    auto *TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    GridPanel2 = new QWidget(TabSheet1);
     GridPanel2->setObjectName(QStringLiteral("GridPanel2"));
-    auto *TabSheet1 = GridPanel2;
+    auto *sheet = new QVBoxLayout(TabSheet1);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    sheet->addWidget(GridPanel2);
     PageControl1->addTab(TabSheet1, QStringLiteral("基本信息"));
     Label3 = FieldLabel(GridPanel2, "Label3", "类别：");
     Box_Goodstype = new TPopupEdit(GridPanel2);
