@@ -275,6 +275,31 @@ TEST(CustomerList, BatchChangesStopFlagAndCategoryInPlace)
     EXPECT_EQ(CustomerFixture::Row(QStringLiteral("companytypeid"), shanghai), QStringLiteral("0"));
 }
 
+TEST(CustomerList, BatchChangeListsTheRowsThatAreGoneAndChangesTheOthers)
+{
+    CustomerFixture fixture;
+    ShownList shown;
+    TFrm_AA_CompanyList &list = shown.list;
+    shown.SelectRows({0, 2});
+    CustomerFixture::Exec(QStringLiteral("delete from aa_company where companyid=4"));
+    QString failures;
+    ModalScript script;
+    script.Then([](QWidget *widget) { Press(qobject_cast<TFrm_AA_PatchEdit1 *>(widget)->BitBtn2); })
+        .Then([&failures](QWidget *widget) {
+            auto *dialog = qobject_cast<TFrm_Clt_ShowBillInfo *>(widget);
+            ASSERT_NE(dialog, nullptr);
+            failures = dialog->Memo1->toPlainText();
+            dialog->close();
+        });
+    QSignalSpy changed(&list, &TFrm_AA_CompanyList::RowsChanged);
+    list.N2Click();
+    ASSERT_TRUE(changed.wait(10000));
+    EXPECT_EQ(failures.trimmed(), QStringLiteral("序号：3：保存失败！该资料不存在！"));
+    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("useflag+0"), shanghai), QStringLiteral("1"));
+    EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing, walkIn}));
+    EXPECT_TRUE(list.cxGDBTV_M->IsRowSelected(2));
+}
+
 TEST(CustomerList, ExportsTheShownCustomers)
 {
     CustomerFixture fixture;
