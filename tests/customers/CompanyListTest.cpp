@@ -101,6 +101,17 @@ struct ShownList {
     TFrm_AA_CompanyList list;
 };
 
+// A step that reads the failed-rows dialog's lines into `text` and closes it.
+ModalScript::Step ReadFailedRows(QString *text)
+{
+    return [text](QWidget *widget) {
+        auto *dialog = qobject_cast<TFrm_Clt_ShowBillInfo *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        *text = dialog->Memo1->toPlainText();
+        dialog->close();
+    };
+}
+
 const QString shanghai = QStringLiteral("上海华联超市");
 const QString beijing = QStringLiteral("北京京客隆");
 const QString guangzhou = QStringLiteral("广州百佳");
@@ -197,12 +208,7 @@ TEST(CustomerList, DeletesSelectedRowsBottomUpAndListsTheRefusedOne)
     shown.SelectRows({0, 1, 2});
     QString failures;
     ModalScript script;
-    script.ThenMessage(QMessageBox::Yes).Then([&failures](QWidget *widget) {
-        auto *dialog = qobject_cast<TFrm_Clt_ShowBillInfo *>(widget);
-        ASSERT_NE(dialog, nullptr);
-        failures = dialog->Memo1->toPlainText();
-        dialog->close();
-    });
+    script.ThenMessage(QMessageBox::Yes).Then(ReadFailedRows(&failures));
     QSignalSpy deleted(&list, &TListForm::RowsDeleted);
     list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
@@ -285,12 +291,7 @@ TEST(CustomerList, BatchChangeListsTheRowsThatAreGoneAndChangesTheOthers)
     QString failures;
     ModalScript script;
     script.Then([](QWidget *widget) { Press(qobject_cast<TFrm_AA_PatchEdit1 *>(widget)->BitBtn2); })
-        .Then([&failures](QWidget *widget) {
-            auto *dialog = qobject_cast<TFrm_Clt_ShowBillInfo *>(widget);
-            ASSERT_NE(dialog, nullptr);
-            failures = dialog->Memo1->toPlainText();
-            dialog->close();
-        });
+        .Then(ReadFailedRows(&failures));
     QSignalSpy changed(&list, &TFrm_AA_CompanyList::RowsChanged);
     list.N2Click();
     ASSERT_TRUE(changed.wait(10000));
