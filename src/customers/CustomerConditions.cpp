@@ -5,10 +5,12 @@
 namespace
 {
 
-// "<column> like '%<value>%'"; the value's own % and _ stay wildcards.
+// "<column> like '%<value>%' escape '\'": the value is found as typed, its % and _ included, as in every
+// search of the program.
 QString Like(const char *column, const QString &value)
 {
-    return QString::fromLatin1(column) + QStringLiteral(" like '%") + value + QStringLiteral("%'");
+    return QString::fromLatin1(column) + QStringLiteral(" like '%") + value + QStringLiteral("%'") +
+           QLatin1String(SqlLikeEscape);
 }
 
 } // namespace
@@ -19,7 +21,7 @@ std::optional<QString> CustomerSearchCondition(int modeIndex, const QString &typ
         return QStringLiteral(" 1=1");
     if (modeIndex == CustomerSearchShowAll)
         return std::nullopt;
-    const QString v = QuoteSqlText(typed);
+    const QString v = QuoteSqlLike(typed);
     switch (modeIndex) {
     case CustomerSearchFuzzy:
         return QStringLiteral(" ((") + Like("a.name", v) + QStringLiteral(" or ") + Like("a.namecode", v) +

@@ -1,7 +1,7 @@
 #pragma once
 // The row conditions of the customer list: the search of "查询" and the filter of the status options and
-// the category tree. Plain logic; every operator text goes through QuoteSqlText. A searched value keeps
-// its % and _ as LIKE wildcards.
+// the category tree. Plain logic; a searched value goes through QuoteSqlLike and is found as typed, its
+// % and _ included.
 
 #include <QString>
 
@@ -21,8 +21,9 @@ enum CustomerSearchMode {
 
 // The search condition of "查询" with the mode box at `modeIndex` and the value typed. An empty value
 // gives " 1=1" in every mode, 显示全部 included; otherwise the mode's pattern, which finds the value
-// anywhere in its columns, e.g. " (a.name like '%v%' or a.namecode like '%v%')" for the name. Mode 显示全部
-// with a value gives nothing: the search does nothing at all. No mode chosen (-1) keeps `current`.
+// anywhere in its columns, e.g. " (a.name like '%v%' escape '\' or a.namecode like '%v%' escape '\')"
+// for the name. Mode 显示全部 with a value gives nothing: the search does nothing at all. No mode chosen
+// (-1) keeps `current`.
 std::optional<QString> CustomerSearchCondition(int modeIndex, const QString &typed, const QString &current);
 
 // The status options under the tree.

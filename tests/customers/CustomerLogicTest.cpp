@@ -56,11 +56,12 @@ TEST(CustomerSearch, EachModeFindsTheValueInItsOwnColumns)
         {CustomerSearchPhone, QStringLiteral("010-"), {QStringLiteral("北京京客隆")}},
         {CustomerSearchAddress, QStringLiteral("天河"), {QStringLiteral("广州百佳")}},
         {CustomerSearchRemark, QStringLiteral("月结"), {QStringLiteral("上海华联超市")}},
-        // % and _ in the value are wildcards.
+        // The value is looked for as typed: % and _ are no wildcards.
         {CustomerSearchRemark, QStringLiteral("0%"), {QStringLiteral("百分百")}},
-        {CustomerSearchName, QStringLiteral("上海%超市"), {QStringLiteral("上海华联超市")}},
-        {CustomerSearchNumber, QStringLiteral("KH_0001"), {QStringLiteral("上海华联超市")}},
-        {CustomerSearchFuzzy, QStringLiteral("广_"), {QStringLiteral("广州百佳")}},
+        {CustomerSearchRemark, QStringLiteral("%"), {QStringLiteral("百分百")}},
+        {CustomerSearchName, QStringLiteral("上海%超市"), {}},
+        {CustomerSearchNumber, QStringLiteral("KH_0001"), {}},
+        {CustomerSearchFuzzy, QStringLiteral("广_"), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -71,7 +72,7 @@ TEST(CustomerSearch, EachModeFindsTheValueInItsOwnColumns)
 TEST(CustomerSearch, ConditionsReadAsTheModesWriteThem)
 {
     const QString v = QStringLiteral("a'b%");
-    const QString q = QStringLiteral("a''b%");
+    const QString q = QStringLiteral("a''b\\%");
     const struct {
         int mode;
         QString condition;
@@ -88,9 +89,10 @@ TEST(CustomerSearch, ConditionsReadAsTheModesWriteThem)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        EXPECT_EQ(CustomerSearchCondition(c.mode, v, QStringLiteral("1=1")),
-                  QString(c.condition)
-                      .replace(QStringLiteral("%1"), QStringLiteral("%") + q + QStringLiteral("%")));
+        EXPECT_EQ(
+            CustomerSearchCondition(c.mode, v, QStringLiteral("1=1")),
+            QString(c.condition)
+                .replace(QStringLiteral("%1"), QStringLiteral("%") + q + QStringLiteral("%' escape '\\")));
     }
     EXPECT_EQ(CustomerListCondition(QStringLiteral("1=1"), CustomerStatus::Active, QStringLiteral("0101")),
               QStringLiteral("1=1 and a.useflag=0 and b.levelcode like '0101%'"));
