@@ -158,13 +158,17 @@ TEST(CustomerList, ShowsActiveCustomersThenFiltersByStatusCategoryAndSearch)
     EXPECT_EQ(shown.Names().size(), 4);
     EXPECT_EQ(list.WhereClause, QStringLiteral("1=1"));
 
-    // A searched value keeps its wildcards and joins the status and category.
+    // A searched value is found as typed and joins the status and category.
     list.TreeView1->setCurrentItem(shown.Node(QStringLiteral("批发")));
     list.ComboBox1->setCurrentIndex(CustomerSearchNumber);
+    list.Edit1->setText(QStringLiteral("KH000"));
+    shown.Load([&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(list.WhereClause,
+              QStringLiteral(" a.tablecode like '%KH000%' escape '\\' and b.levelcode like '01%'"));
+    EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing}));
     list.Edit1->setText(QStringLiteral("KH_000%"));
     shown.Load([&] { list.SpeedButton3Click(); });
-    EXPECT_EQ(list.WhereClause, QStringLiteral(" a.tablecode like '%KH_000%%' and b.levelcode like '01%'"));
-    EXPECT_EQ(shown.Names(), (QStringList{shanghai, beijing}));
+    EXPECT_TRUE(shown.Names().isEmpty());
 }
 
 TEST(CustomerList, PagesThroughTheCustomers)
