@@ -89,11 +89,13 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     });
 
     auto *label6 = new QLabel(QStringLiteral("字段名："), TopPanel());
+    label6->setObjectName(QStringLiteral("Label6"));
     ComboBox1 = new QComboBox(TopPanel());
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(StaffSearchModes());
     ComboBox1->setMaxVisibleItems(int(StaffSearchModes().size()));
     auto *label7 = new QLabel(QStringLiteral("条件："), TopPanel());
+    label7->setObjectName(QStringLiteral("Label7"));
     Edit1 = new QLineEdit(TopPanel());
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(160);
