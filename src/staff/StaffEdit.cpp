@@ -16,6 +16,7 @@
 #include "records/RecordQuery.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/Messages.h"
+#include "uikit/TextLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,6 +81,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     auto *panel2 = new QWidget(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
     auto *gridPanel1 = new QGridLayout;
+    gridPanel1->setObjectName(QStringLiteral("GridPanel1"));
     Edit1 = MakeEdit(panel2, "Edit1", 200);
     Edit2 = MakeEdit(panel2, "Edit2", 200);
     Edit3 = MakeEdit(panel2, "Edit3", 50);
@@ -107,6 +110,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     PageControl1->addTab(TabSheet2, QStringLiteral("权限设置"));
 
     auto *grid2 = new QGridLayout(TabSheet1);
+    grid2->setObjectName(QStringLiteral("GridPanel2"));
     Edit_D1 = MakeOptionalDateEdit(TabSheet1, QStringLiteral("Edit_D1"));
     Box_Sex = new QComboBox(TabSheet1);
     Box_Sex->setObjectName(QStringLiteral("Box_Sex"));
@@ -134,6 +138,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
+    LimitPlainTextLength(Memo1, 255);
     CB_GLY = new QCheckBox(QStringLiteral("管理员标志"), TabSheet1);
     CB_GLY->setObjectName(QStringLiteral("CB_GLY"));
     CB_ZJY = new QCheckBox(QStringLiteral("质检员标志"), TabSheet1);
@@ -172,17 +177,15 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     for (int column : {1, 3, 5})
         grid2->setColumnStretch(column, 1);
 
-    StringGrid1 =
-        new QTableWidget(RightModuleCount, 2 + LastRightOperation - FirstRightOperation + 1, TabSheet2);
+    // Row 0 and the columns 序 and 模块名称 are the grid's fixed cells: module r is row r, operation c
+    // column c.
+    StringGrid1 = new QTableWidget(RightModuleCount + 1, LastRightOperation + 1, TabSheet2);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setToolTip(QStringLiteral("单击右键批量处理"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-    QStringList headers{QStringLiteral("序"), QStringLiteral("模块名称")};
-    for (int operation = FirstRightOperation; operation <= LastRightOperation; ++operation)
-        headers << RightOperationName(operation);
-    StringGrid1->setHorizontalHeaderLabels(headers);
     StringGrid1->setColumnWidth(0, 25);
     StringGrid1->setColumnWidth(1, 150);
     // A selected cell keeps its red mark on the window colour: the marks are what the operator reads.
@@ -190,24 +193,31 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     rightsPalette.setColor(QPalette::Highlight, rightsPalette.color(QPalette::Base));
     rightsPalette.setColor(QPalette::HighlightedText, Qt::red);
     StringGrid1->setPalette(rightsPalette);
+    const auto fixedCell = [this, &rightsPalette](int row, int column, const QString &text) {
+        auto *cell = new QTableWidgetItem(text);
+        cell->setFlags(Qt::ItemIsEnabled);
+        cell->setBackground(rightsPalette.button());
+        cell->setTextAlignment(column == 1 && row > 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        StringGrid1->setItem(row, column, cell);
+    };
+    fixedCell(0, 0, QStringLiteral("序"));
+    fixedCell(0, 1, QStringLiteral("模块名称"));
+    for (int operation = FirstRightOperation; operation <= LastRightOperation; ++operation) {
+        fixedCell(0, operation, RightOperationName(operation));
+        StringGrid1->setColumnWidth(operation, 85);
+    }
     QFont markFont = StringGrid1->font();
     markFont.setBold(true);
     for (int module = 1; module <= RightModuleCount; ++module) {
-        auto *number = new QTableWidgetItem(QString::number(module));
-        number->setFlags(Qt::ItemIsEnabled);
-        number->setTextAlignment(Qt::AlignCenter);
-        StringGrid1->setItem(module - 1, 0, number);
-        auto *name = new QTableWidgetItem(RightModuleNames()[module - 1]);
-        name->setFlags(Qt::ItemIsEnabled);
-        StringGrid1->setItem(module - 1, 1, name);
+        fixedCell(module, 0, QString::number(module));
+        fixedCell(module, 1, RightModuleNames()[module - 1]);
         for (int operation = FirstRightOperation; operation <= LastRightOperation; ++operation) {
             auto *cell = new QTableWidgetItem;
             cell->setTextAlignment(Qt::AlignCenter);
             cell->setForeground(Qt::red);
             cell->setFont(markFont);
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            StringGrid1->setItem(module - 1, operation, cell);
-            StringGrid1->setColumnWidth(operation, 85);
+            StringGrid1->setItem(module, operation, cell);
         }
     }
     auto *rightsLayout = new QVBoxLayout(TabSheet2);
@@ -224,8 +234,9 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     N11 = AddMenuCommand(PopupMenu2, "N11", "清除本列所有权限");
     const auto bulk = [this](QAction *action, auto change) {
         connect(action, &QAction::triggered, this, [this, change] {
+            // The current cell, not a selected range; before any cell is chosen there is none.
             const QModelIndex current = StringGrid1->currentIndex();
-            change(current.isValid() ? current.row() + 1 : 0, current.isValid() ? current.column() : 0);
+            change(current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0);
             FillRightsGrid();
         });
     };
@@ -235,8 +246,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     bulk(N8, [this](int module, int) { Rights.SetRow(module, false); });
     bulk(N10, [this](int, int operation) { Rights.SetColumn(operation, true); });
     bulk(N11, [this](int, int operation) { Rights.SetColumn(operation, false); });
-    connect(StringGrid1, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { ToggleRight(row + 1, column); });
+    StringGrid1->viewport()->installEventFilter(this);
 
     auto *panel2Layout = new QVBoxLayout(panel2);
     panel2Layout->addLayout(gridPanel1);
@@ -354,7 +364,7 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
 
 void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
 {
-    if (mode == 0 || !FDM_Edit1.Active() || FDM_Edit1.IsEmpty()) {
+    if (mode == 0) {
         EditStaffId = 0;
         for (QLineEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
                                 Edit12, Edit13, Edit14})
@@ -374,12 +384,20 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
         LB_UpdateLog->hide();
         return;
     }
+    // A member deleted since the list was loaded has no row: empty fields and unticked boxes, and a
+    // save of them fails because there is nothing left to change.
+    const bool stored = FDM_Edit1.Active() && !FDM_Edit1.IsEmpty();
     const StaffEntries entries = StaffEntriesOf(FDM_Edit1);
+    // A date box takes a stored date only; without one it keeps what it shows.
+    const auto showDate = [](QDateEdit *edit, const QDate &date) {
+        if (date.isValid())
+            SetOptionalDate(edit, date);
+    };
     Edit1->setText(entries.name);
     Edit2->setText(entries.namecode);
     Edit3->setText(entries.tablecode);
     Edit4->setText(entries.phone);
-    SetOptionalDate(Edit_D1, entries.birthday);
+    showDate(Edit_D1, entries.birthday);
     Box_Sex->setCurrentText(entries.sex);
     Edit5->setText(entries.place);
     Box_EDU->setCurrentText(entries.education);
@@ -387,8 +405,8 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     Edit7->setText(entries.school);
     Edit8->setText(entries.job);
     Box_Department->SetText(entries.departmentName);
-    SetOptionalDate(Edit_D2, entries.entrydate);
-    SetOptionalDate(Edit_D3, entries.leavedate);
+    showDate(Edit_D2, entries.entrydate);
+    showDate(Edit_D3, entries.leavedate);
     Edit9->setText(entries.idcard);
     Edit10->setText(entries.zip);
     Edit11->setText(entries.adr);
@@ -400,11 +418,11 @@ void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)
     CB_DL->setChecked(entries.mayLogIn);
     CB_ZJY->setChecked(entries.inspector);
     CB_GLY->setChecked(entries.administrator);
-    const QDateTime stamp = FDM_Edit1.FieldByName(u"updatetime").AsDateTime();
+    const QDateTime stamp = stored ? FDM_Edit1.FieldByName(u"updatetime").AsDateTime() : QDateTime();
     const QString updated =
         stamp.isValid() ? stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-    LB_UpdateLog->setText(FDM_Edit1.FieldByName(u"updateop").AsString() + QStringLiteral("最后更新于") +
-                          updated);
+    const QString updatedBy = stored ? FDM_Edit1.FieldByName(u"updateop").AsString() : QString();
+    LB_UpdateLog->setText(updatedBy + QStringLiteral("最后更新于") + updated);
     LB_UpdateLog->show();
 }
 
@@ -448,7 +466,7 @@ void TFrm_AA_StaffEdit1::FillRightsGrid()
 
 void TFrm_AA_StaffEdit1::ShowRightCell(int module, int operation)
 {
-    if (QTableWidgetItem *cell = StringGrid1->item(module - 1, operation))
+    if (QTableWidgetItem *cell = StringGrid1->item(module, operation))
         cell->setText(Rights.Granted(module, operation) ? QString::fromUtf8(RightMarkText) : QString());
 }
 
@@ -529,6 +547,13 @@ bool TFrm_AA_StaffEdit1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit9 && event->type() == QEvent::FocusOut) {
         if (const QDate birthday = BirthDateFromIdCard(Edit9->text()); birthday.isValid())
             SetOptionalDate(Edit_D1, birthday);
+    }
+    // Each left press on an operation cell toggles it; a right press only opens the menu.
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QModelIndex cell = StringGrid1->indexAt(press->position().toPoint());
+        if (press->button() == Qt::LeftButton && cell.isValid())
+            ToggleRight(cell.row(), cell.column());
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -144,8 +145,8 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
             editor->Edit1->setText(QStringLiteral("张三"));
             editor->CB_DL->setChecked(true);
             editor->ToggleRight(3, 2);
-            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√"));
-            EXPECT_TRUE(MarkShowsWhenSelected(editor, 2, 2));
+            EXPECT_EQ(editor->StringGrid1->item(3, 2)->text(), QStringLiteral("√"));
+            EXPECT_TRUE(MarkShowsWhenSelected(editor, 3, 2));
         },
         "BitBtn2"));
     list.SpBtAddClick();
@@ -168,7 +169,7 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
         [](TFrm_AA_StaffEdit1 *editor) {
             EXPECT_FALSE(editor->BitBtn1->isVisible());
             EXPECT_EQ(editor->Edit1->text(), QStringLiteral("张三"));
-            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√"));
+            EXPECT_EQ(editor->StringGrid1->item(3, 2)->text(), QStringLiteral("√"));
             editor->ToggleRight(3, 2);
             editor->Edit4->setText(QStringLiteral("555"));
         },
@@ -242,6 +243,12 @@ TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
         EXPECT_EQ(enter(editor->Edit8), editor->Box_Department->Edit());
         EXPECT_EQ(enter(editor->Box_Department->Edit()), editor->Edit_D2);
         EXPECT_EQ(enter(editor->Edit14), editor->Memo1);
+        // The remark takes 255 characters, typed or set.
+        editor->Memo1->insertPlainText(QString(300, u'x'));
+        EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'x'));
+        editor->Memo1->setPlainText(QString(256, u'y'));
+        EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'y'));
+        editor->Memo1->clear();
         // In the remark Enter breaks the line, Tab leaves it.
         QTest::keyClick(editor->Memo1, Qt::Key_Return);
         QTest::keyClick(editor->Memo1, Qt::Key_Tab);
@@ -374,7 +381,7 @@ TEST(StaffForms, WithoutTheRightsRightTheTabIsHiddenAndTheRightsAreKept)
         [](TFrm_AA_StaffEdit1 *editor) {
             EXPECT_FALSE(editor->PageControl1->isTabVisible(1));
             EXPECT_FALSE(editor->CB_GLY->isEnabled());
-            EXPECT_EQ(editor->StringGrid1->item(2, 2)->text(), QStringLiteral("√")) << "loaded all the same";
+            EXPECT_EQ(editor->StringGrid1->item(3, 2)->text(), QStringLiteral("√")) << "loaded all the same";
             editor->Edit4->setText(QStringLiteral("1"));
         },
         "BitBtn2"));
@@ -382,6 +389,117 @@ TEST(StaffForms, WithoutTheRightsRightTheTabIsHiddenAndTheRightsAreKept)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(CountRows(QStringLiteral("xt_authoritydetail"), QStringLiteral("staffid=1")), 1);
     EXPECT_EQ(ScalarText(QStringLiteral("select phone from aa_staff where staffid=1")), QStringLiteral("1"));
+}
+
+// The marks the rights grid shows, as "<row>:<column>".
+QStringList ShownMarks(const QTableWidget *grid)
+{
+    QStringList marks;
+    for (int row = 1; row < grid->rowCount(); ++row)
+        for (int column = 2; column < grid->columnCount(); ++column)
+            if (grid->item(row, column)->text() == QStringLiteral("√"))
+                marks << QStringLiteral("%1:%2").arg(row).arg(column);
+    return marks;
+}
+
+void PressCell(QTableWidget *grid, int row, int column, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(grid->viewport(), button, {}, grid->visualItemRect(grid->item(row, column)).center());
+    QTest::mouseRelease(grid->viewport(), button, {}, grid->visualItemRect(grid->item(row, column)).center());
+}
+
+TEST(StaffForms, RightsGridRowsAreModulesAndColumnsOperations)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral("insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) "
+                                      "values(900,1,'0100302'),(901,1,'0101503')"));
+    StaffListForm form;
+    form.list.cxGDBTV_M->selectRow(0);
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            QTableWidget *grid = editor->StringGrid1;
+            editor->PageControl1->setCurrentWidget(editor->TabSheet2);
+            // The header row and fifteen module rows; 序, 模块名称 and the six operations.
+            ASSERT_EQ(grid->rowCount(), 16);
+            ASSERT_EQ(grid->columnCount(), 8);
+            const QStringList header{QStringLiteral("序"),   QStringLiteral("模块名称"),
+                                     QStringLiteral("浏览"), QStringLiteral("新增"),
+                                     QStringLiteral("修改"), QStringLiteral("删除"),
+                                     QStringLiteral("导出"), QStringLiteral("打印")};
+            for (int column = 0; column < 8; ++column)
+                EXPECT_EQ(grid->item(0, column)->text(), header[column]);
+            EXPECT_EQ(grid->item(3, 0)->text(), QStringLiteral("3"));
+            EXPECT_EQ(grid->item(3, 1)->text(), QStringLiteral("员工目录"));
+            EXPECT_EQ(grid->item(15, 1)->text(), QStringLiteral("权限设置"));
+            EXPECT_EQ(ShownMarks(grid), (QStringList{QStringLiteral("3:2"), QStringLiteral("15:3")}));
+
+            // Before a cell is chosen the row and column commands have nothing to act on.
+            editor->N7->trigger();
+            editor->N10->trigger();
+            EXPECT_EQ(ShownMarks(grid).size(), 2);
+
+            // A press toggles the cell, a second press restores it; fixed cells and right presses
+            // change nothing.
+            PressCell(grid, 4, 4);
+            EXPECT_EQ(grid->item(4, 4)->text(), QStringLiteral("√"));
+            PressCell(grid, 3, 2);
+            PressCell(grid, 3, 2);
+            EXPECT_EQ(grid->item(3, 2)->text(), QStringLiteral("√"));
+            PressCell(grid, 5, 1);
+            PressCell(grid, 0, 5);
+            PressCell(grid, 5, 5, Qt::RightButton);
+            EXPECT_EQ(ShownMarks(grid).size(), 3);
+
+            // The row command takes the current cell's row, not the selected range.
+            grid->setCurrentCell(6, 5);
+            grid->setRangeSelected(QTableWidgetSelectionRange(5, 2, 6, 7), true);
+            editor->N7->trigger();
+            EXPECT_EQ(ShownMarks(grid).filter(QRegularExpression(QStringLiteral("^6:"))).size(), 6);
+            EXPECT_TRUE(ShownMarks(grid).filter(QRegularExpression(QStringLiteral("^5:"))).isEmpty());
+            editor->N11->trigger(); // 清除本列所有权限 of column 5
+            EXPECT_EQ(grid->item(6, 5)->text(), QString());
+        },
+        "BitBtn2"));
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(RowTexts(QStringLiteral("select tablecode from xt_authoritydetail where staffid=1 order by "
+                                      "tablecode")),
+              (QStringList{QStringLiteral("0100302"), QStringLiteral("0100404"), QStringLiteral("0100602"),
+                           QStringLiteral("0100603"), QStringLiteral("0100604"), QStringLiteral("0100606"),
+                           QStringLiteral("0100607"), QStringLiteral("0101503")}));
+}
+
+TEST(StaffForms, AMemberDeletedMeanwhileShowsEmptyAndIsNotSaved)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,tablecode,loginflag,useflag) "
+                                      "values(2,'李四','Y002',1,0)"));
+    StaffListForm form;
+    const int row = form.RowOf(QStringLiteral("李四"));
+    ASSERT_GE(row, 0);
+    form.list.cxGDBTV_M->selectRow(row);
+    StaffFixture::Exec(QStringLiteral("delete from aa_staff where staffid=2"));
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_EQ(editor->EditStaffId, 2);
+            EXPECT_TRUE(editor->Edit1->text().isEmpty());
+            EXPECT_TRUE(editor->Edit3->text().isEmpty());
+            for (QCheckBox *box : {editor->CB_DL, editor->CB_GLY, editor->CB_ZJY, editor->CB_LZ})
+                EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+            EXPECT_FALSE(editor->LB_UpdateLog->isHidden());
+            EXPECT_EQ(editor->LB_UpdateLog->text(), QStringLiteral("最后更新于"));
+            editor->Edit1->setText(QStringLiteral("李四"));
+            editor->Edit3->setText(QStringLiteral("Y002"));
+        },
+        "BitBtn2"));
+    script.ThenMessage(QMessageBox::Ok);
+    script.Then([](QWidget *widget) { Press(static_cast<TFrm_AA_StaffEdit1 *>(widget)->BitBtn3); });
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("保存失败！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1) << "nothing inserted in its place";
 }
 
 TEST(StaffForms, PasswordResetIsForAdministrators)
