@@ -155,12 +155,24 @@ void TFrm_Clt_StaffList::FirstShow()
     ComboBox1->setCurrentIndex(0);
     SearchCondition = QStringLiteral("1=1");
     LoadDepartmentTree();
-    SetupGrid();
+    StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this)] {
+        const QStringList columns = SourceColumnNames(QStringLiteral("aa_staff a"));
+        QueueSync(form, [&columns](TFrm_Clt_StaffList *list) {
+            list->sourceColumns_ = columns;
+            list->SetupGrid();
+        });
+    });
 }
 
 void TFrm_Clt_StaffList::SetupGrid()
 {
-    StartListColumnLoad(this, StaffGridName, [](TListForm &list) { list.LoadFirstPage(); });
+    // The shown page is loaded again with the new columns (at the first show, the first page).
+    StartListColumnLoad(
+        this, StaffGridName, [](TListForm &list) { list.Refresh(); },
+        [this](ui::GridView &view, const db::MemTable &layout) {
+            view.SetColumns(GridColumnsFromLayout(layout));
+            SelectFields = LayoutSelectList(QStringLiteral("staffid"), layout, sourceColumns_);
+        });
 }
 
 void TFrm_Clt_StaffList::LoadDepartmentTree()

@@ -8,6 +8,8 @@
 
 #include "common/ListForm.h"
 
+#include <QStringList>
+
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -42,6 +44,9 @@ class TFrm_Clt_StaffList : public TListForm
     QAction *MenuItem13; // 刷新 (tree)
 
     QString SearchCondition = QStringLiteral("1=1");
+    // The page query's select list: the key and the fields of the layout's columns, so that the list
+    // holds what it shows and nothing more (no password hashes).
+    QString SelectFields = QStringLiteral("staffid");
 
     void SpeedButton3Click();
     void SpBtAddClick();
@@ -60,7 +65,7 @@ class TFrm_Clt_StaffList : public TListForm
 
   protected:
     QString ListFrom() const override { return QStringLiteral("aa_staff a"); }
-    QString ListFields() const override { return QStringLiteral("a.*"); }
+    QString ListFields() const override { return SelectFields; }
     QString ListKey() const override { return QStringLiteral("staffid"); }
     QString ListCondition() override;
     void FirstShow() override;
@@ -68,4 +73,6 @@ class TFrm_Clt_StaffList : public TListForm
   private:
     void OpenEditor(int mode);
     void SetupGrid();
+
+    QStringList sourceColumns_; // the columns of aa_staff, which a layout's fields must be among
 };

@@ -2,6 +2,7 @@
 #include "dictionaries/PopupEdit.h"
 #include "mainwin/Commands.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PanelStatusBar.h"
 #include "staff/DepartmentEdit.h"
 #include "staff/DepartmentList.h"
 #include "staff/StaffEdit.h"
@@ -327,8 +328,30 @@ TEST(StaffForms, PagesThroughTheStaffAndExportsOnlyWithTheRight)
     PageSize = 2;
     StaffListForm form;
     EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("管理员"), QStringLiteral("员工2")}));
+    // The list holds the fields of its columns and the key, no password.
+    EXPECT_EQ(form.list.FDM_Master1.FindField(u"staffid"), 0);
+    EXPECT_GE(form.list.FDM_Master1.FindField(u"tablecode"), 0);
+    EXPECT_LT(form.list.FDM_Master1.FindField(u"loginpwd"), 0);
     form.Reload([&] { form.list.SpBtNext->click(); });
     EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("员工3"), QStringLiteral("员工4")}));
+    // A changed column layout loads the shown page again.
+    {
+        ModalScript layoutScript;
+        layoutScript
+            .Then([](QWidget *dialog) {
+                ASSERT_TRUE(WaitForIdleWorkers());
+                Press(dialog->findChild<QAbstractButton *>(QStringLiteral("SpeedButton7")));
+            })
+            .ThenMessage(QMessageBox::Yes)
+            .Then([](QWidget *dialog) {
+                ASSERT_TRUE(WaitForIdleWorkers());
+                Press(dialog->findChild<QAbstractButton *>(QStringLiteral("BitBtn3")));
+            });
+        form.Reload([&] { form.list.N1->trigger(); });
+        EXPECT_TRUE(layoutScript.Done());
+    }
+    EXPECT_EQ(form.Names(), (QStringList{QStringLiteral("员工3"), QStringLiteral("员工4")}));
+    EXPECT_EQ(form.list.StatusBar1->PanelText(2), QStringLiteral("当前页：2"));
     form.Reload([&] { form.list.SpBtAll->click(); });
     EXPECT_EQ(form.Names().size(), 5);
 
