@@ -7,13 +7,13 @@
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
-#include "common/LabelCaptions.h"
 #include "common/RightCodes.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
 #include "dictionaries/PopupEdit.h"
 #include "platform/ui/GridView.h"
 #include "records/RecordQuery.h"
+#include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/Messages.h"
 #include "uikit/TextLimit.h"
@@ -78,8 +78,9 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(918, 521);
 
-    auto *panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    QWidget *panel2 = Panel2;
     auto *gridPanel1 = new QGridLayout;
     gridPanel1->setObjectName(QStringLiteral("GridPanel1"));
     Edit1 = MakeEdit(panel2, "Edit1", 200);
@@ -268,8 +269,17 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     BitBtn1 = MakeDialogButton(panel1, "BitBtn1", "保存新增(&S)");
     BitBtn2 = MakeDialogButton(panel1, "BitBtn2", "保存退出(&A)");
     BitBtn3 = MakeDialogButton(panel1, "BitBtn3", "取消退出(&C)");
+    // Shown while the rights and the label captions load.
+    AID_Right = new QLabel(QStringLiteral("正在加载权限..."), panel1);
+    AID_Right->setObjectName(QStringLiteral("AID_Right"));
+    AID_Right->hide();
+    AID_Label = new QLabel(QStringLiteral("正在加载标题..."), panel1);
+    AID_Label->setObjectName(QStringLiteral("AID_Label"));
+    AID_Label->hide();
     auto *panel1Layout = new QVBoxLayout(panel1);
     panel1Layout->addWidget(CB_DL);
+    panel1Layout->addWidget(AID_Right);
+    panel1Layout->addWidget(AID_Label);
     panel1Layout->addStretch();
     for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
         panel1Layout->addWidget(button);
@@ -328,38 +338,58 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
         EditStaffId = SourceGridView->Value(row, QStringLiteral("staffid")).toInt();
     }
 
+    // The record (under the busy state), the rights grid and the label captions load side by side.
     auto row = std::make_shared<db::MemTable>();
-    auto rights = std::make_shared<db::MemTable>();
-    auto layout = std::make_shared<db::MemTable>();
     EditDialogLoad load;
     load.dialog = this;
     load.mode = FormMode;
-    load.readRecord = [row, rights, layout, id = EditStaffId] {
-        const QString condition = QStringLiteral("staffid=") + QString::number(id);
+    load.readRecord = [row, id = EditStaffId] {
         QueryToMemTable(*row, QStringLiteral("aa_staff"), QStringLiteral("*"), QStringLiteral("staffid asc"),
-                        QStringLiteral("staffid"), condition);
-        QueryToMemTable(*rights, QStringLiteral("xt_authoritydetail"), QStringLiteral("*"),
-                        QStringLiteral("tablecode asc"), QString(), condition);
-        LoadEditFormConfig(StaffGridName, *layout);
+                        QStringLiteral("staffid"), QStringLiteral("staffid=") + QString::number(id));
     };
-    load.showRecord = [row, rights, layout](QWidget *dialog, int mode) {
+    load.showRecord = [row](QWidget *dialog, int mode) {
         TFrm_AA_StaffEdit1 *editor = Editor(dialog);
         editor->FDM_Edit1.Swap(*row);
-        editor->FDM_Right.Swap(*rights);
-        QStringList codes;
-        if (editor->FDM_Right.Active())
-            for (int i = 0; i < editor->FDM_Right.RecordCount(); ++i)
-                codes << db::ValueAsString(
-                    editor->FDM_Right.Value(i, editor->FDM_Right.FindField(u"tablecode")));
-        editor->Rights.Reset();
-        editor->Rights.LoadSaved(codes);
-        editor->FillRightsGrid();
-        if (layout->Active())
-            ApplyLabelCaptions(editor, *layout);
         editor->ShowStaffRecord(mode);
         emit editor->StaffLoaded();
     };
     StartLoaderThread([load] { RunEditDialogLoad(load); });
+    StartRightsLoad();
+    StartCaptionLoad(this, AID_Label, StaffGridName, {Panel2});
+}
+
+void TFrm_AA_StaffEdit1::StartRightsLoad()
+{
+    StartLoaderThread([dialog = QPointer<TFrm_AA_StaffEdit1>(this), id = EditStaffId] {
+        const auto showIndicator = [&dialog](bool on) {
+            QueueSync(dialog, [on](TFrm_AA_StaffEdit1 *editor) { editor->AID_Right->setVisible(on); });
+        };
+        showIndicator(true);
+        try {
+            db::MemTable rights;
+            QueryToMemTable(rights, QStringLiteral("xt_authoritydetail"), QStringLiteral("*"),
+                            QStringLiteral("tablecode asc"), QString(),
+                            QStringLiteral("staffid=") + QString::number(id));
+            QueueSync(dialog, [&rights](TFrm_AA_StaffEdit1 *editor) { editor->ShowStaffRights(rights); });
+        } catch (const HandBackClosed &) {
+            return;
+        } catch (...) {
+            // The grid shows no right; the query has logged its failure.
+        }
+        showIndicator(false);
+    });
+}
+
+void TFrm_AA_StaffEdit1::ShowStaffRights(db::MemTable &rights)
+{
+    FDM_Right.Swap(rights);
+    QStringList codes;
+    if (FDM_Right.Active())
+        for (int i = 0; i < FDM_Right.RecordCount(); ++i)
+            codes << db::ValueAsString(FDM_Right.Value(i, FDM_Right.FindField(u"tablecode")));
+    Rights.Reset();
+    Rights.LoadSaved(codes);
+    FillRightsGrid();
 }
 
 void TFrm_AA_StaffEdit1::ShowStaffRecord(int mode)

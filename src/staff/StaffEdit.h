@@ -82,6 +82,9 @@ class TFrm_AA_StaffEdit1 : public QDialog
     QCheckBox *CB_LZ;
     QCheckBox *CB_DL;
     QLabel *LB_UpdateLog;
+    QWidget *Panel2; // the fields and the tabs
+    QLabel *AID_Right;
+    QLabel *AID_Label;
     QTabWidget *PageControl1;
     QWidget *TabSheet1;
     QWidget *TabSheet2;
@@ -97,6 +100,8 @@ class TFrm_AA_StaffEdit1 : public QDialog
     // UI steps of the workers.
     void ShowStaffRecord(int mode);
     void FillRightsGrid();
+    // Takes the member's loaded xt_authoritydetail rows as stored and shows them in the grid.
+    void ShowStaffRights(db::MemTable &rights);
     void WriteStaffToSource(const db::MemTable &saved);
     // What the controls hold.
     StaffEntries Entries() const;
@@ -113,6 +118,7 @@ class TFrm_AA_StaffEdit1 : public QDialog
 
   private:
     void StartStaffSave();
+    void StartRightsLoad();
     void FillInitials();
     void ShowRightCell(int module, int operation);
 

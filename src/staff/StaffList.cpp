@@ -58,9 +58,14 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     RadioButton2->setChecked(true);
     RadioButton3 = new QRadioButton(QStringLiteral("离职"), treePage);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    // Shown while the departments load.
+    AID_Tree = new QLabel(QStringLiteral("正在加载部门..."), treePage);
+    AID_Tree->setObjectName(QStringLiteral("AID_Tree"));
+    AID_Tree->hide();
     auto *treeLayout = new QVBoxLayout(treePage);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->addWidget(TreeView1, 1);
+    treeLayout->addWidget(AID_Tree);
     auto *status = new QHBoxLayout;
     for (QRadioButton *button : {RadioButton1, RadioButton2, RadioButton3}) {
         status->addWidget(button);
@@ -178,18 +183,29 @@ void TFrm_Clt_StaffList::SetupGrid()
 void TFrm_Clt_StaffList::LoadDepartmentTree()
 {
     StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this)] {
-        db::MemTable departments;
-        QueryToMemTable(departments, QStringLiteral("aa_department"), QStringLiteral("departmentid,name"),
-                        QStringLiteral("name asc"), QString(), QStringLiteral("useflag=0"));
-        QueueSync(form, [&departments](TFrm_Clt_StaffList *list) {
-            list->TreeView1->clear();
-            auto *root = new QTreeWidgetItem(list->TreeView1, QStringList{QStringLiteral("全部")});
-            if (departments.Active())
-                for (int row = 0; row < departments.RecordCount(); ++row)
-                    new QTreeWidgetItem(root, QStringList{db::ValueAsString(departments.Value(row, 1))});
-            list->TreeView1->expandAll();
-            emit list->TreeLoaded();
-        });
+        const auto showIndicator = [&form](bool on) {
+            QueueSync(form, [on](TFrm_Clt_StaffList *list) { list->AID_Tree->setVisible(on); });
+        };
+        showIndicator(true);
+        try {
+            db::MemTable departments;
+            QueryToMemTable(departments, QStringLiteral("aa_department"), QStringLiteral("departmentid,name"),
+                            QStringLiteral("name asc"), QString(), QStringLiteral("useflag=0"));
+            QueueSync(form, [&departments](TFrm_Clt_StaffList *list) {
+                list->TreeView1->clear();
+                auto *root = new QTreeWidgetItem(list->TreeView1, QStringList{QStringLiteral("全部")});
+                if (departments.Active())
+                    for (int row = 0; row < departments.RecordCount(); ++row)
+                        new QTreeWidgetItem(root, QStringList{db::ValueAsString(departments.Value(row, 1))});
+                list->TreeView1->expandAll();
+            });
+        } catch (const HandBackClosed &) {
+            return;
+        } catch (...) {
+            // The tree keeps what it showed; the query has logged its failure.
+        }
+        showIndicator(false);
+        QueueSync(form, [](TFrm_Clt_StaffList *list) { emit list->TreeLoaded(); });
     });
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -25,6 +26,7 @@ class TFrm_Clt_StaffList : public TListForm
 
     QTabWidget *PageControl1;
     QTreeWidget *TreeView1;
+    QLabel *AID_Tree;           // shown while the departments load
     QRadioButton *RadioButton1; // 全部
     QRadioButton *RadioButton2; // 在职
     QRadioButton *RadioButton3; // 离职

@@ -525,6 +525,36 @@ TEST(StaffForms, AMemberDeletedMeanwhileShowsEmptyAndIsNotSaved)
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1) << "nothing inserted in its place";
 }
 
+TEST(StaffForms, TheOperatorsLayoutNamesTheLabelsAndTheListsFields)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral(
+        "insert into aa_stafflvcfg(stafflvcfgid,staffid,gridname,m_colno,m_showflag,m_colcaption,m_colwidth,"
+        "d_colcaption,d_colproperties,s_truecolname) values"
+        "(1,1,'员工目录主项',1,1,'姓名',100,'员工姓名',0,'name'),"
+        "(2,1,'员工目录主项',2,1,'所属部门',100,'部门',0,'department_name')"));
+    StaffListForm form;
+    EXPECT_TRUE(form.list.AID_Tree->isHidden());
+    ASSERT_EQ(form.list.FDM_Master1.FieldCount(), 3);
+    EXPECT_EQ(form.list.FDM_Master1.Fields(2).FieldName(), QStringLiteral("department_name"));
+
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_TRUE(editor->AID_Label->isHidden());
+            EXPECT_TRUE(editor->AID_Right->isHidden());
+            EXPECT_EQ(editor->Label11->text(), QStringLiteral("姓名："));
+            EXPECT_EQ(editor->Label1->text(), QString()) << "a label of no shown column";
+            QStringList captions;
+            for (const QLabel *label : editor->TabSheet1->findChildren<QLabel *>())
+                captions << label->text();
+            EXPECT_TRUE(captions.contains(QStringLiteral("所属部门：")));
+        },
+        "BitBtn3"));
+    form.list.SpBtAddClick();
+    EXPECT_TRUE(script.Done());
+}
+
 TEST(StaffForms, PasswordResetIsForAdministrators)
 {
     StaffFixture fixture;
