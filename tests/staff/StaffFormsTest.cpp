@@ -482,15 +482,17 @@ TEST(StaffForms, RightsGridRowsAreModulesAndColumnsOperations)
             EXPECT_TRUE(ShownMarks(grid).filter(QRegularExpression(QStringLiteral("^5:"))).isEmpty());
             editor->N11->trigger(); // 清除本列所有权限 of column 5
             EXPECT_EQ(grid->item(6, 5)->text(), QString());
+            // A press on a module's name makes its row the current one for the row commands.
+            PressCell(grid, 6, 1);
+            editor->N8->trigger(); // 清除本行所有权限
+            EXPECT_TRUE(ShownMarks(grid).filter(QRegularExpression(QStringLiteral("^6:"))).isEmpty());
         },
         "BitBtn2"));
     form.list.SpBtEditClick();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(RowTexts(QStringLiteral("select tablecode from xt_authoritydetail where staffid=1 order by "
                                       "tablecode")),
-              (QStringList{QStringLiteral("0100302"), QStringLiteral("0100404"), QStringLiteral("0100602"),
-                           QStringLiteral("0100603"), QStringLiteral("0100604"), QStringLiteral("0100606"),
-                           QStringLiteral("0100607"), QStringLiteral("0101503")}));
+              (QStringList{QStringLiteral("0100302"), QStringLiteral("0100404"), QStringLiteral("0101503")}));
 }
 
 TEST(StaffForms, AMemberDeletedMeanwhileShowsEmptyAndIsNotSaved)
