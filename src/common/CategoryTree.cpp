@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "base/LogCodes.h"
 #include "base/Workers.h"
+#include "common/IndicatedLoad.h"
 #include "common/PagedQuery.h"
 #include "platform/db/Error.h"
 #include "platform/db/MemTable.h"
@@ -113,16 +114,9 @@ void BuildCategoryTree(QTreeWidget *tree, const QString &keyColumn, const db::Me
 void StartCategoryTreeFill(QWidget *form, QTreeWidget *tree, const QString &table, const QString &keyColumn,
                            QWidget *indicator)
 {
-    StartLoaderThread([form = QPointer<QWidget>(form), tree = QPointer<QTreeWidget>(tree),
-                       indicator = QPointer<QWidget>(indicator), table, keyColumn] {
-        const auto showIndicator = [&](bool on) {
-            QueueSync(form, [&indicator, on](QWidget *) {
-                if (indicator)
-                    indicator->setVisible(on);
-            });
-        };
-        showIndicator(true);
-        try {
+    StartIndicatedLoad(
+        form, indicator,
+        [form = QPointer<QWidget>(form), tree = QPointer<QTreeWidget>(tree), table, keyColumn] {
             db::MemTable rows;
             PagedQueryToMemTable(rows, PagedQueryAllRows, table, QStringLiteral("*"),
                                  QStringLiteral("tablecode asc"), QString(), 1, QString());
@@ -130,9 +124,5 @@ void StartCategoryTreeFill(QWidget *form, QTreeWidget *tree, const QString &tabl
                 if (tree)
                     BuildCategoryTree(tree, keyColumn, rows);
             });
-        } catch (const std::exception &failure) {
-            WriteErrorLog(FailureText(failure), logcode::Query);
-        }
-        showIndicator(false);
-    });
+        });
 }

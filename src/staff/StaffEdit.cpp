@@ -7,6 +7,7 @@
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
+#include "common/IndicatedLoad.h"
 #include "common/RightCodes.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/OneQuery.h"
@@ -360,23 +361,12 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
 
 void TFrm_AA_StaffEdit1::StartRightsLoad()
 {
-    StartLoaderThread([dialog = QPointer<TFrm_AA_StaffEdit1>(this), id = EditStaffId] {
-        const auto showIndicator = [&dialog](bool on) {
-            QueueSync(dialog, [on](TFrm_AA_StaffEdit1 *editor) { editor->AID_Right->setVisible(on); });
-        };
-        showIndicator(true);
-        try {
-            db::MemTable rights;
-            QueryToMemTable(rights, QStringLiteral("xt_authoritydetail"), QStringLiteral("*"),
-                            QStringLiteral("tablecode asc"), QString(),
-                            QStringLiteral("staffid=") + QString::number(id));
-            QueueSync(dialog, [&rights](TFrm_AA_StaffEdit1 *editor) { editor->ShowStaffRights(rights); });
-        } catch (const HandBackClosed &) {
-            return;
-        } catch (...) {
-            // The grid shows no right; the query has logged its failure.
-        }
-        showIndicator(false);
+    StartIndicatedLoad(this, AID_Right, [dialog = QPointer<TFrm_AA_StaffEdit1>(this), id = EditStaffId] {
+        db::MemTable rights;
+        QueryToMemTable(rights, QStringLiteral("xt_authoritydetail"), QStringLiteral("*"),
+                        QStringLiteral("tablecode asc"), QString(),
+                        QStringLiteral("staffid=") + QString::number(id));
+        QueueSync(dialog, [&rights](TFrm_AA_StaffEdit1 *editor) { editor->ShowStaffRights(rights); });
     });
 }
 

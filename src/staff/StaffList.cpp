@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
+#include "common/IndicatedLoad.h"
 #include "common/RightCodes.h"
 #include "common/RightPrompts.h"
 #include "dictionaries/FormParts.h"
@@ -182,30 +183,19 @@ void TFrm_Clt_StaffList::SetupGrid()
 
 void TFrm_Clt_StaffList::LoadDepartmentTree()
 {
-    StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this)] {
-        const auto showIndicator = [&form](bool on) {
-            QueueSync(form, [on](TFrm_Clt_StaffList *list) { list->AID_Tree->setVisible(on); });
-        };
-        showIndicator(true);
-        try {
-            db::MemTable departments;
-            QueryToMemTable(departments, QStringLiteral("aa_department"), QStringLiteral("departmentid,name"),
-                            QStringLiteral("name asc"), QString(), QStringLiteral("useflag=0"));
-            QueueSync(form, [&departments](TFrm_Clt_StaffList *list) {
-                list->TreeView1->clear();
-                auto *root = new QTreeWidgetItem(list->TreeView1, QStringList{QStringLiteral("全部")});
-                if (departments.Active())
-                    for (int row = 0; row < departments.RecordCount(); ++row)
-                        new QTreeWidgetItem(root, QStringList{db::ValueAsString(departments.Value(row, 1))});
-                list->TreeView1->expandAll();
-            });
-        } catch (const HandBackClosed &) {
-            return;
-        } catch (...) {
-            // The tree keeps what it showed; the query has logged its failure.
-        }
-        showIndicator(false);
-        QueueSync(form, [](TFrm_Clt_StaffList *list) { emit list->TreeLoaded(); });
+    StartIndicatedLoad(this, AID_Tree, [form = QPointer<TFrm_Clt_StaffList>(this)] {
+        db::MemTable departments;
+        QueryToMemTable(departments, QStringLiteral("aa_department"), QStringLiteral("departmentid,name"),
+                        QStringLiteral("name asc"), QString(), QStringLiteral("useflag=0"));
+        QueueSync(form, [&departments](TFrm_Clt_StaffList *list) {
+            list->TreeView1->clear();
+            auto *root = new QTreeWidgetItem(list->TreeView1, QStringList{QStringLiteral("全部")});
+            if (departments.Active())
+                for (int row = 0; row < departments.RecordCount(); ++row)
+                    new QTreeWidgetItem(root, QStringList{db::ValueAsString(departments.Value(row, 1))});
+            list->TreeView1->expandAll();
+            emit list->TreeLoaded();
+        });
     });
 }
 
