@@ -81,28 +81,27 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    QWidget *panel2 = Panel2;
     auto *gridPanel1 = new QGridLayout;
     gridPanel1->setObjectName(QStringLiteral("GridPanel1"));
-    Edit1 = MakeEdit(panel2, "Edit1", 200);
-    Edit2 = MakeEdit(panel2, "Edit2", 200);
-    Edit3 = MakeEdit(panel2, "Edit3", 50);
+    Edit1 = MakeEdit(Panel2, "Edit1", 200);
+    Edit2 = MakeEdit(Panel2, "Edit2", 200);
+    Edit3 = MakeEdit(Panel2, "Edit3", 50);
     Edit3->setPlaceholderText(QStringLiteral("员工编号为空，保存新增时系统自动编号"));
-    Edit4 = MakeEdit(panel2, "Edit4", 100);
-    Label11 = MakeLabel(panel2, "员工姓名：");
+    Edit4 = MakeEdit(Panel2, "Edit4", 100);
+    Label11 = MakeLabel(Panel2, "员工姓名：");
     Label11->setObjectName(QStringLiteral("Label11"));
-    Label1 = MakeLabel(panel2, "员工编号：");
+    Label1 = MakeLabel(Panel2, "员工编号：");
     Label1->setObjectName(QStringLiteral("Label1"));
     gridPanel1->addWidget(Label11, 0, 0);
     gridPanel1->addWidget(Edit1, 0, 1);
-    gridPanel1->addWidget(MakeLabel(panel2, "助记码："), 0, 2);
+    gridPanel1->addWidget(MakeLabel(Panel2, "助记码："), 0, 2);
     gridPanel1->addWidget(Edit2, 0, 3);
     gridPanel1->addWidget(Label1, 1, 0);
     gridPanel1->addWidget(Edit3, 1, 1);
-    gridPanel1->addWidget(MakeLabel(panel2, "联系电话："), 1, 2);
+    gridPanel1->addWidget(MakeLabel(Panel2, "联系电话："), 1, 2);
     gridPanel1->addWidget(Edit4, 1, 3);
 
-    PageControl1 = new QTabWidget(panel2);
+    PageControl1 = new QTabWidget(Panel2);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -250,7 +249,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     bulk(N11, [this](int, int operation) { Rights.SetColumn(operation, false); });
     StringGrid1->viewport()->installEventFilter(this);
 
-    auto *panel2Layout = new QVBoxLayout(panel2);
+    auto *panel2Layout = new QVBoxLayout(Panel2);
     panel2Layout->addLayout(gridPanel1);
     panel2Layout->addWidget(PageControl1, 1);
 
@@ -285,7 +284,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     for (QPushButton *button : {BitBtn1, BitBtn2, BitBtn3})
         panel1Layout->addWidget(button);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(panel2, 1);
+    layout->addWidget(Panel2, 1);
     layout->addWidget(panel1);
 
     // Enter moves on through the fields, in the order they are laid out; the remark takes Enter as a
