@@ -16,8 +16,8 @@
 #include "records/RecordQuery.h"
 #include "settings/CaptionLoad.h"
 #include "settings/GridLayoutStore.h"
+#include "uikit/MemoLimit.h"
 #include "uikit/Messages.h"
-#include "uikit/TextLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,7 +139,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget *owner) : QDialog(owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
-    LimitPlainTextLength(Memo1, 255);
+    LimitMemoLength(Memo1, 255);
     CB_GLY = new QCheckBox(QStringLiteral("管理员标志"), TabSheet1);
     CB_GLY->setObjectName(QStringLiteral("CB_GLY"));
     CB_ZJY = new QCheckBox(QStringLiteral("质检员标志"), TabSheet1);
