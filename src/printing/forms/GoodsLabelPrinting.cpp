@@ -141,6 +141,9 @@ bool FillPrintStyleMenu(QWidget *form, QMenu *menu, const std::function<void(int
     db::MemTable &styles = Clt_DM1->FDM_PrintFile;
     QueryToMemTable(styles, QStringLiteral("pr_printcfg"), QStringLiteral("printcfgid,stylename"),
                     QStringLiteral("defaultstyle desc,flag,curno asc"), QString(), QString());
+    // A failed read is in the error log and leaves the table closed: the menu then offers no style.
+    if (!styles.Active())
+        return true;
     for (styles.First(); !styles.Eof(); styles.Next()) {
         const int styleId = styles.FieldByName(u"printcfgid").AsInteger();
         QString caption = styles.FieldByName(u"stylename").AsString();

@@ -224,5 +224,21 @@ TEST_F(GoodsLabelPrintingTest, TheStyleMenuListsEveryStyleInItsOrder)
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 
+// Styles that cannot be read leave the menu without items; the failed read is in the error log.
+TEST_F(GoodsLabelPrintingTest, AStyleTableThatCannotBeReadGivesAnEmptyMenu)
+{
+    QMenu menu;
+    ASSERT_TRUE(printing::FillPrintStyleMenu(&form, &menu, [](int) {}));
+    ASSERT_EQ(menu.actions().size(), 1);
+    Exec(QStringLiteral("alter table pr_printcfg rename to pr_gone"));
+
+    EXPECT_TRUE(printing::FillPrintStyleMenu(&form, &menu, [](int) {}));
+
+    EXPECT_TRUE(menu.actions().isEmpty());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("[A_10000]"))) << log[0].toStdString();
+}
+
 } // namespace
 } // namespace printingtest
