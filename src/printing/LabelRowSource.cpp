@@ -70,9 +70,7 @@ QVariant LabelRowSource::Value(int row, int field) const
         block = &window.block;
         start = window.start;
     } catch (const std::exception &failure) {
-        DropReader();
-        readFailure_ = QStringLiteral("读取标签数据失败：") + QString::fromUtf8(failure.what());
-        throw report::ExpressionError(readFailure_);
+        FailReading(failure);
     }
     if (row - start >= block->RecordCount() || field >= block->FieldCount())
         return {}; // the rows changed under a new read
@@ -122,10 +120,14 @@ void LabelRowSource::SetIndexFieldNames(const QString &fields)
     if (!loaded_) {
         DropReader();
         db::MemTable rows; // the print table keeps its columns when the read fails
-        db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(statement_);
-        query.OpenInto(rows);
+        try {
+            db::Connection connection(DbPoolName);
+            db::Query query(connection);
+            query.SetSql(statement_);
+            query.OpenInto(rows);
+        } catch (const std::exception &failure) {
+            FailReading(failure);
+        }
         printTable_.Swap(rows);
         loaded_ = true;
     }
@@ -146,6 +148,13 @@ void LabelRowSource::ReleaseReading()
 void LabelRowSource::DropReader() const
 {
     reader_.reset();
+}
+
+void LabelRowSource::FailReading(const std::exception &failure) const
+{
+    DropReader();
+    readFailure_ = QStringLiteral("读取标签数据失败：") + QString::fromUtf8(failure.what());
+    throw report::ExpressionError(readFailure_);
 }
 
 } // namespace printing

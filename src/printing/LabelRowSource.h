@@ -29,7 +29,7 @@ class LabelRowSource : public report::DataSource
 
     QStringList FieldNames() const override;
     int RowCount() const override;
-    // Throws report::ExpressionError when the rows cannot be read.
+    // Both throw report::ExpressionError when the rows cannot be read.
     QVariant Value(int row, int field) const override;
     void SetIndexFieldNames(const QString &fields) override;
     QString IndexFieldNames() const override;
@@ -42,6 +42,8 @@ class LabelRowSource : public report::DataSource
     // The window that holds the row, read when no window does.
     const Window &WindowWith(int row) const;
     void DropReader() const;
+    // Notes why the rows could not be read, so the print stops, and throws it as the template's error.
+    [[noreturn]] void FailReading(const std::exception &failure) const;
 
     const QString statement_;
     const int rowCount_;

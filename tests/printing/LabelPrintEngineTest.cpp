@@ -12,6 +12,7 @@
 #include "LabelPrintFixture.h"
 #include "QtPrinters.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -145,9 +146,19 @@ TEST_F(LabelPrintEngineTest, LabelRowsThatCannotBeReadAreAFailureUntilReadAnew)
     ASSERT_TRUE(Run(QStringLiteral("1=1"), 1, printing::LabelRunMode::Print).outcome.ok);
     Exec(QStringLiteral("alter table ls_goodsflag2 rename to ls_gone"));
 
-    EXPECT_THROW(LabelField(0, QStringLiteral("产品编号")), report::ExpressionError);
-    EXPECT_TRUE(report.ReadFailure().startsWith(QStringLiteral("读取标签数据失败：")))
-        << report.ReadFailure().toStdString();
+    // Reading a label's field and sorting the rows (a template's DefineDataSort) both fail as the
+    // template's error and stop the print.
+    const std::function<void()> reads[] = {
+        [&] { LabelField(0, QStringLiteral("产品编号")); },
+        [&] { printing::DefineDataSort(report, 0, QStringLiteral("产品编号")); },
+    };
+    for (const auto &read : reads) {
+        report.ReleaseReading();
+        EXPECT_THROW(read(), report::ExpressionError);
+        EXPECT_TRUE(report.ReadFailure().startsWith(QStringLiteral("读取标签数据失败：")))
+            << report.ReadFailure().toStdString();
+    }
+    EXPECT_EQ(printData.FieldCount(), 62); // the print table keeps its columns
 
     Exec(QStringLiteral("alter table ls_gone rename to ls_goodsflag2"));
     report.ReleaseReading();
