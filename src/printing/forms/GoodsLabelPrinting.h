@@ -34,7 +34,7 @@ struct GoodsLabelPrintRequest {
 struct GoodsLabelPrintResult {
     Outcome outcome;        // a failed run, print or record, with the text the operator was shown
     int labels = 0;         // label rows of the run
-    bool delivered = false; // the labels went to a printer or a file, and the print was recorded
+    bool delivered = false; // the labels went to a printer or a file (a failed record is in outcome)
 };
 
 using GoodsLabelPrintDone = std::function<void(const GoodsLabelPrintResult &)>;
