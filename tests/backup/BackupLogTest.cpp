@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -93,10 +92,8 @@ TEST_F(BackupLogTest, TabLeavesTheListAndEnterLoadsANodeOrPressesAButton)
     QWidget *grid = dialog.List->cxGDBTV_M;
     EXPECT_EQ(QApplication::focusWidget(), grid); // today's backup, selected
 
-    // Tab walks the list's cells, and from the last one goes on to the page tab, the tree and the buttons
-    // and back to the list (the paging buttons are disabled).
-    auto *view = dialog.List->cxGDBTV_M;
-    view->setCurrentIndex(view->model()->index(0, view->horizontalHeader()->logicalIndex(3))); // 备份文件
+    // Tab goes from the list on to the page tab, the tree and the buttons and back to the list (the paging
+    // buttons are disabled).
     EXPECT_EQ(testsupport::TabStops(grid),
               (QList<QWidget *>{dialog.PageControl1->findChild<QTabBar *>(), dialog.TreeView1, dialog.SpBtDel,
                                 dialog.SpBtClose, grid}));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "NoDataProbe.h"
 #include "StaffFixture.h"
@@ -687,6 +688,95 @@ TEST(DepartmentForms, AddEditDeleteFromTheList)
     EXPECT_EQ(list.cxGDBTV_M->RowCount(), 0);
     EXPECT_EQ(ShownNoDataText(*list.cxGDBTV_M), QStringLiteral("提示：当前没有可显示的数据！"));
     EXPECT_TRUE(script.Done());
+}
+
+// The department editor a modal step receives, once its load has ended and it is the active window; null
+// (and a failure) for another dialog.
+TFrm_Clt_DepartmentEdit1 *ActiveDepartmentEditor(QWidget *widget)
+{
+    auto *editor = qobject_cast<TFrm_Clt_DepartmentEdit1 *>(widget);
+    EXPECT_NE(editor, nullptr) << widget->metaObject()->className();
+    if (editor == nullptr)
+        return nullptr;
+    EXPECT_TRUE(WaitForIdleWorkers());
+    EXPECT_TRUE(testsupport::ActivateForKeys(editor));
+    return editor;
+}
+
+TEST(DepartmentForms, KeyboardInTheListAndTheEditor)
+{
+    StaffFixture fixture;
+    StaffFixture::Exec(QStringLiteral(
+        "insert into aa_department(departmentid,name,useflag) values(1,'生产部',0),(2,'销售部',0)"));
+    // May change departments, not add them.
+    StaffFixture::LoginWithRights(QStringLiteral("0100202-0100204"));
+    TFrm_Clt_DepartmentList list(nullptr);
+    QSignalSpy loaded(&list, &TFrm_Clt_DepartmentList::RowsLoaded);
+    list.show();
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    ASSERT_TRUE(testsupport::ActivateForKeys(&list));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    EXPECT_EQ(focused(), list.cxGDBTV_M);
+    EXPECT_EQ(list.cxGDBTV_M->currentIndex().row(), 0);
+    const QString first = list.cxGDBTV_M->Value(0, QStringLiteral("name")).toString();
+
+    // Tab leaves the grid, runs through the command buttons and comes back to the grid, which keeps its
+    // row: it does not step through the cells from row to row.
+    EXPECT_EQ(
+        testsupport::TabStops(list.cxGDBTV_M),
+        (QList<QWidget *>{list.SpBtAdd, list.SpBtEdit, list.SpBtDelete, list.SpBtClose, list.cxGDBTV_M}));
+    EXPECT_EQ(list.cxGDBTV_M->currentIndex().row(), 0);
+
+    // Enter on the focused 修改 opens the editor over the current row, with the focus in the name; Enter
+    // walks the boxes to the first enabled save button, saves nothing from the stop flag, and Esc leaves
+    // without saving.
+    ModalScript script;
+    script.Then([&](QWidget *widget) {
+        TFrm_Clt_DepartmentEdit1 *editor = ActiveDepartmentEditor(widget);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(focused(), editor->Edit1);
+        EXPECT_EQ(editor->Edit1->text(), first);
+        EXPECT_EQ(editor->Edit1->cursorPosition(), first.size());
+        EXPECT_FALSE(editor->BitBtn1->isEnabled());
+        QWidget *from = editor->Edit1;
+        for (QWidget *next : std::initializer_list<QWidget *>{editor->Edit5, editor->Edit2, editor->Edit4,
+                                                              editor->Edit3, editor->BitBtn2}) {
+            QTest::keyClick(from, Qt::Key_Return);
+            EXPECT_EQ(focused(), next) << from->objectName().toStdString();
+            from = focused();
+        }
+        // Tab runs down the panel to the enabled buttons and back to the name.
+        EXPECT_EQ(testsupport::TabStops(editor->Edit1),
+                  (QList<QWidget *>{editor->Edit5, editor->Edit2, editor->Edit4, editor->Edit3,
+                                    editor->CheckBox1, editor->BitBtn2, editor->BitBtn3, editor->Edit1}));
+        editor->Edit2->setText(QStringLiteral("王五"));
+        editor->CheckBox1->setFocus();
+        QTest::keyClick(editor->CheckBox1, Qt::Key_Return);
+        EXPECT_TRUE(WaitForIdleWorkers());
+        EXPECT_TRUE(editor->isVisible());
+        QTest::keyClick(editor->CheckBox1, Qt::Key_Escape);
+    });
+    list.SpBtEdit->setFocus();
+    QTest::keyClick(list.SpBtEdit, Qt::Key_Return);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(CountRows(QStringLiteral("aa_department"), QStringLiteral("controller='王五'")), 0);
+
+    // The mnemonic of 保存退出(&A) saves and closes.
+    script.Then([&](QWidget *widget) {
+        TFrm_Clt_DepartmentEdit1 *editor = ActiveDepartmentEditor(widget);
+        ASSERT_NE(editor, nullptr);
+        editor->Edit2->setText(QStringLiteral("王五"));
+        QTest::keyClick(editor->Edit2, Qt::Key_A, Qt::AltModifier);
+    });
+    QTest::keyClick(list.SpBtEdit, Qt::Key_Return);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(RowTexts(QStringLiteral("select name from aa_department where controller='王五'")),
+              QStringList{first});
+
+    // Esc closes the list.
+    QTest::keyClick(list.cxGDBTV_M, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
 }
 
 } // namespace

@@ -21,6 +21,9 @@ GridView::GridView(QWidget *parent) : QTableView(parent), proxy_(new GridProxyMo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves a list for the form's next control at once: walking its cells would move the selected
+    // row along, which the list's delete and export work on. An editable grid walks its cells.
+    setTabKeyNavigation(false);
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicatorClearable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -296,6 +299,7 @@ QStringList GridView::ComboItems(const QString &fieldName) const
 void GridView::SetEditable(bool editable)
 {
     editable_ = editable;
+    setTabKeyNavigation(editable);
     ApplyColumns();
 }
 

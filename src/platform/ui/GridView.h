@@ -9,8 +9,9 @@
 //    shown in layout order (the operator cannot move them) with their captions, widths and cell
 //    editors.
 //  - Rows are addressed by display row (position in the view, from 0); KeyValue reads the key field.
-//  - Tab moves on from cell to cell, and from the last cell (Backtab: the first) on to the next control,
-//    never round to the first.
+//  - Tab leaves a grid that only shows for the next control at once. In an editable grid it moves on
+//    from cell to cell, and from the last cell (Backtab: the first) on to the next control, never round
+//    to the first.
 #include "platform/db/MemTable.h"
 #include "platform/db/MemTableModel.h"
 #include "platform/ui/GridColumnSpec.h"
@@ -91,7 +92,8 @@ class GridView : public QTableView
     const std::vector<ImageComboItem> &ImageComboItems(const QString &fieldName) const;
     void SetComboItems(const QString &fieldName, const QStringList &items);
     QStringList ComboItems(const QString &fieldName) const;
-    // Cells of columns that are not read-only may be edited (off by default: lists only show).
+    // Cells of columns that are not read-only may be edited, and Tab walks the cells (off by default:
+    // lists only show).
     void SetEditable(bool editable);
     // The layout's columns share the view's width in the proportions of their widths, following every
     // resize (off by default: each column as wide as the layout says).
