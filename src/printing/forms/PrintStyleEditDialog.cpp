@@ -7,6 +7,7 @@
 #include "printing/PrintStyles.h"
 #include "printing/StyleFiles.h"
 #include "records/RecordQuery.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
 #include <QCheckBox>
@@ -60,8 +61,9 @@ TFrm_PR_PrintCfgEdit1::TFrm_PR_PrintCfgEdit1(QWidget *owner) : QDialog(owner)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3->setAutoDefault(false);
+    // Enter in a box moves on (below) and presses nothing; Enter on a focused button presses it.
+    PressOnlyWhenFocused(BitBtn2);
+    PressOnlyWhenFocused(BitBtn3);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn3);

@@ -14,6 +14,7 @@
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/Messages.h"
 #include "uikit/NoDataHint.h"
@@ -84,7 +85,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
         target = new QPushButton(caption, panel);
         target->setObjectName(QString::fromLatin1(name));
         target->setFixedSize(120, 36);
-        target->setAutoDefault(false);
+        PressOnlyWhenFocused(target);
         connect(target, &QPushButton::clicked, this, handler);
         buttons->addWidget(target);
     };
@@ -101,7 +102,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget *owner) : QDialog(owner)
     BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), panel);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setFixedSize(120, 36);
-    BitBtn3->setAutoDefault(false);
+    PressOnlyWhenFocused(BitBtn3);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(BitBtn3);
 

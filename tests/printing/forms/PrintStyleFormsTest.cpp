@@ -7,16 +7,19 @@
 #include "uikit/Messages.h"
 
 #include "DatabaseRows.h"
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "NoDataProbe.h"
 #include "PrintFormsFixture.h"
 #include "QtPrinters.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,68 @@ TEST_F(PrintStyleFormsTest, AnEmptyListIgnoresTheRowCommandsButRefusesWithoutThe
               QStringList({MessageDisplayText(
                   "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->"
                   "打印配置中添加【删除】权限！")}));
+}
+
+TEST_F(PrintStyleFormsTest, TheKeyboardRunsTheListAndTheEditor)
+{
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    AddStyle(2, QStringLiteral("吊牌"), QStringLiteral("aa_barcode2.lbt"));
+    Open();
+    ASSERT_TRUE(testsupport::ActivateForKeys(&list));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    EXPECT_EQ(focused(), list.cxGDBTV_M);
+    // Tab leaves the grid for the first command.
+    QTest::keyClick(list.cxGDBTV_M, Qt::Key_Tab);
+    EXPECT_EQ(focused(), list.BitBtn1);
+    EXPECT_EQ(list.cxGDBTV_M->currentIndex().row(), 0);
+
+    // Enter on the focused 修改抬头 opens the editor with the focus in the name; Enter walks the boxes to
+    // 保存(&S), saves nothing from the default box, and saves on the focused 保存(&S).
+    testsupport::ModalScript script;
+    script.Then([&](QWidget *w) {
+        auto *editor = qobject_cast<TFrm_PR_PrintCfgEdit1 *>(w);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return focused() == editor->Edit1; }));
+        EXPECT_EQ(editor->Edit1->text(), QStringLiteral("货架"));
+        EXPECT_EQ(editor->Edit1->cursorPosition(), 2);
+        QWidget *from = editor->Edit1;
+        for (QWidget *next :
+             std::initializer_list<QWidget *>{editor->Edit2, editor->Edit4, editor->Edit3, editor->BitBtn2}) {
+            QTest::keyClick(from, Qt::Key_Return);
+            EXPECT_EQ(focused(), next) << from->objectName().toStdString();
+            from = focused();
+        }
+        // Tab runs the same way on to the default box and the buttons and back to the name.
+        EXPECT_EQ(testsupport::TabStops(editor->Edit1),
+                  (QList<QWidget *>{editor->Edit2, editor->Edit4, editor->Edit3, editor->CheckBox1,
+                                    editor->BitBtn2, editor->BitBtn3, editor->Edit1}));
+        editor->Edit4->setText(QStringLiteral("二楼"));
+        editor->CheckBox1->setFocus();
+        QTest::keyClick(editor->CheckBox1, Qt::Key_Return);
+        EXPECT_TRUE(editor->isVisible());
+        editor->BitBtn2->setFocus();
+        QTest::keyClick(editor->BitBtn2, Qt::Key_Return);
+    });
+    list.BitBtn8->setFocus();
+    QTest::keyClick(list.BitBtn8, Qt::Key_Return);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(RowTexts(QStringLiteral("select remark from pr_printcfg where printcfgid=1")),
+              QStringList({"二楼"}));
+
+    // Enter on 新增样式 opens a new style; Esc leaves it without saving, and Esc closes the list.
+    script.Then([&](QWidget *w) {
+        auto *editor = qobject_cast<TFrm_PR_PrintCfgEdit1 *>(w);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return focused() == editor->Edit1; }));
+        editor->Edit1->setText(QStringLiteral("价签"));
+        QTest::keyClick(editor->Edit1, Qt::Key_Escape);
+    });
+    list.BitBtn2->setFocus();
+    QTest::keyClick(list.BitBtn2, Qt::Key_Return);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(CountRows(QStringLiteral("pr_printcfg")), 2);
+    QTest::keyClick(list.cxGDBTV_M, Qt::Key_Escape);
+    EXPECT_FALSE(list.isVisible());
 }
 
 } // namespace
