@@ -4,6 +4,7 @@
 #include "base/Workers.h"
 #include "login/CompanyInfo.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
 #include <QGridLayout>
@@ -53,6 +54,7 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget *parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAcceptRichText(false);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true); // Enter breaks the line, Tab goes on to the buttons
 
     QLabel *Label4 = Caption(this, "Label4", "公司名称：");
     Label4->setStyleSheet(QStringLiteral("color:red;font-weight:bold;"));
@@ -85,7 +87,7 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget *parent)
     buttons->addStretch();
     for (QPushButton *button : {BitBtn2, BitBtn1}) {
         button->setFixedSize(140, 40);
-        button->setAutoDefault(false);
+        PressOnlyWhenFocused(button);
         buttons->addWidget(button);
     }
     auto *layout = new QVBoxLayout(this);

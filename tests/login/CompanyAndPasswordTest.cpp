@@ -7,8 +7,10 @@
 #include "platform/db/MemTable.h"
 #include "platform/os/PasswordHash.h"
 
+#include "KeyboardWalk.h"
 #include "ModalScript.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +136,47 @@ TEST(CompanyInfoDialog, AFailedSaveKeepsTheDialogOpenWithTheInput)
     fields.username = QStringLiteral("B");
     EXPECT_EQ(SaveCompanyInfo(std::nullopt, fields), QStringLiteral("公司名称重复！"));
     EXPECT_EQ(fixture.Count(QStringLiteral("xt_userinfo")), 1);
+}
+
+TEST(CompanyInfoDialog, TheKeyboardWalksTheBoxesAndSavesFromTheFocusedButton)
+{
+    LoginFixture fixture;
+    ShownCompany company(1);
+    TFrm_Clt_UserInfo &dialog = company.dialog;
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    EXPECT_EQ(focused(), dialog.Edit3);
+    EXPECT_EQ(dialog.Edit3->cursorPosition(), dialog.Edit3->text().size());
+
+    // Enter walks the one-line boxes into the profile, where it breaks the line; Tab goes on from there to
+    // the buttons and round the boxes.
+    QWidget *from = dialog.Edit3;
+    for (QWidget *next : std::initializer_list<QWidget *>{dialog.Edit1, dialog.Edit2, dialog.Edit4,
+                                                          dialog.Edit5, dialog.Edit6, dialog.Memo1}) {
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(focused(), next) << from->objectName().toStdString();
+        from = focused();
+    }
+    dialog.Memo1->clear();
+    QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+    EXPECT_EQ(dialog.Memo1->toPlainText(), QStringLiteral("\n"));
+    EXPECT_EQ(testsupport::TabStops(dialog.Memo1),
+              (QList<QWidget *>{dialog.BitBtn2, dialog.BitBtn1, dialog.Edit3, dialog.Edit1, dialog.Edit2,
+                                dialog.Edit4, dialog.Edit5, dialog.Edit6, dialog.Memo1}));
+    EXPECT_EQ(dialog.Memo1->toPlainText(), QStringLiteral("\n"));
+
+    // Enter on the focused 保存(&S) saves.
+    dialog.Edit3->setText(QStringLiteral("好邻居超市"));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    QSignalSpy done(&dialog, &TFrm_Clt_UserInfo::SaveDone);
+    dialog.BitBtn2->setFocus();
+    QTest::keyClick(dialog.BitBtn2, Qt::Key_Return);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(dialog.SavedFlag, 1);
+    EXPECT_EQ(fixture.Value(QStringLiteral("select username from xt_userinfo")),
+              QStringLiteral("好邻居超市"));
 }
 
 // ---- own password ----------------------------------------------------------------------------------------
