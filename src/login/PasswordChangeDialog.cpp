@@ -64,7 +64,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     // Enter in a box only moves on (below).
-    for (QPushButton *button : {BitBtn1, BitBtn2})
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{SpeedButton1, BitBtn1, BitBtn2})
         PressOnlyWhenFocused(button);
 
     auto *side = new QVBoxLayout;
@@ -77,6 +77,8 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget *parent)
     layout->addLayout(side);
     setFixedSize(sizeHint().expandedTo(QSize(420, 200)));
 
+    // Tab goes on from the repeat to 保存 and 退出, as Enter does; the reset comes after them.
+    setTabOrder(BitBtn2, SpeedButton1);
     // Enter moves along the boxes and, after the repeat, to the save button (a second Enter saves).
     connect(ComboBox1, &QLineEdit::returnPressed, MaskEdit1, qOverload<>(&QWidget::setFocus));
     connect(MaskEdit1, &QLineEdit::returnPressed, MaskEdit2, qOverload<>(&QWidget::setFocus));

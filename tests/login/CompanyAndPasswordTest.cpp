@@ -240,9 +240,18 @@ TEST(PasswordChangeDialog, ResetsToEmptyOnlyWhenConfirmed)
 {
     PasswordDialogFixture fixture;
     TFrm_Clt_UserChangePWD &dialog = fixture.dialog;
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    // Tab from the repeat goes to 保存 and 退出; the reset comes after them, then the boxes again.
+    EXPECT_EQ(testsupport::TabStops(dialog.MaskEdit3),
+              (QList<QWidget *>{dialog.BitBtn1, dialog.BitBtn2, dialog.SpeedButton1, dialog.ComboBox1,
+                                dialog.MaskEdit1, dialog.MaskEdit2, dialog.MaskEdit3}));
+
+    // Enter on the focused reset asks first.
     testsupport::ModalScript script;
     script.ThenMessage(QMessageBox::No);
-    dialog.SpeedButton1->click();
+    dialog.SpeedButton1->setFocus();
+    QTest::keyClick(dialog.SpeedButton1, Qt::Key_Return);
+    EXPECT_TRUE(script.Done());
     EXPECT_TRUE(fixture.PasswordIs(QStringLiteral("old")));
 
     script.ThenMessage(QMessageBox::Yes);
