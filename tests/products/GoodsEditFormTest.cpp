@@ -3,7 +3,9 @@
 
 #include "FormHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -223,11 +225,13 @@ TEST_F(GoodsEditFormTest, NumbersKeepTheDecimalsTheirFieldsDoNotShow)
     testsupport::ModalScript script;
     script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
         EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.23")); // shown in the price format
-        // Passing through shows the whole value and keeps it. The focus moves only in the active window.
-        editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-        editor->Edit10->setFocus();
+        // Passing through shows the whole value and keeps it. The field is told of the focus directly:
+        // a busy machine may hand the window's activation elsewhere before a real focus change arrives.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(editor->Edit10, &focusIn);
         EXPECT_EQ(editor->Edit10->text(), QStringLiteral("1.2345"));
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(editor->Edit10, &focusOut);
         editor->Memo1->setPlainText(QStringLiteral("只改备注"));
         SaveWith(editor, editor->BitBtn2);
     }));
