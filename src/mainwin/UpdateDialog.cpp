@@ -9,6 +9,7 @@
 #include "mainwin/UpgraderDownload.h"
 #include "platform/ui/ShellOpen.h"
 #include "uikit/BusyState.h"
+#include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
 #include <QCloseEvent>
@@ -136,10 +137,10 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget *owner)
     BitBtn1 = new QPushButton(QStringLiteral("立即升级(&U)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setStyleSheet(QStringLiteral("font-weight: bold; color: red;"));
-    BitBtn1->setAutoDefault(false);
+    PressOnlyWhenFocused(BitBtn1);
     BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    PressOnlyWhenFocused(BitBtn2);
     auto *notice = new QLabel(NoticeText, this);
     notice->setObjectName(QStringLiteral("LB_Notice"));
     notice->setWordWrap(true);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimeZone>
@@ -336,6 +337,11 @@ TEST(UpdateDialog, ShowsTheResultOfACheck)
     EXPECT_FALSE(boldAt(23)); // the second "增加：" is not the first occurrence
     EXPECT_EQ(DownloadProgressText(2097152, 524288, 2000), QStringLiteral("256K/s[512K/2048K]"));
     EXPECT_EQ(DownloadProgressText(-1, 1024, 0), QStringLiteral("0K/s[1K/0K]"));
+
+    // Enter on a focused button presses it.
+    QSignalSpy leave(dialog.BitBtn2, &QPushButton::clicked);
+    QTest::keyClick(dialog.BitBtn2, Qt::Key_Return);
+    EXPECT_EQ(leave.count(), 1);
     EXPECT_TRUE(WaitForWorkers(std::chrono::milliseconds(5000)));
 }
 
