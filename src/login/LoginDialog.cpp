@@ -343,12 +343,13 @@ void TFrm_Clt_LoginUser::BitBtn1Click()
 {
     if (Busy())
         return;
-    if (Box_LoginUser->Text().isEmpty() || Box_LoginUser->Tag == 0) {
+    if (Box_LoginUser->Text().isEmpty()) {
         ShowInfoMessage(this, QStringLiteral("操作员不能为空，请重新选择！"));
         Box_LoginUser->setFocus();
         return;
     }
-    // The controls are read here, on the UI thread; the worker gets copies.
+    // The controls are read here, on the UI thread; the worker gets copies. A remembered name that no
+    // operator who may log in has comes with the key 0, which the check refuses.
     const int staffId = Box_LoginUser->Tag;
     const QString password = MaskEdit1->text();
     const bool remember = CheckBox1->isChecked();

@@ -51,7 +51,8 @@ class TFrm_Clt_LoginUser : public QDialog
     QLabel *Image2;
     QLabel *Label1;
     // The read-only operator box: its text is the operator's name, its Tag the operator's staffid (0:
-    // none), both from the operator list or the remembered login. Down opens the list.
+    // none, also for a remembered name that no operator who may log in has), both from the operator list
+    // or the remembered login. Down opens the list.
     TPopupEdit *Box_LoginUser;
     QLabel *Label2;
     QLineEdit *MaskEdit1;

@@ -59,9 +59,9 @@ std::optional<RememberedLogin> LoadRememberedLogin()
             QStringLiteral("select staffid from aa_staff where name=?1 and loginflag=1 and useflag=0"));
         query.BindText(1, name);
         query.Open();
-        if (query.RecordCount() != 1)
-            return std::nullopt;
-        return RememberedLogin{name, *password, int(query.AsInteger(u"staffid"))};
+        // A name that no single operator who may log in has is still shown; the check refuses it.
+        const int staffId = query.RecordCount() == 1 ? int(query.AsInteger(u"staffid")) : 0;
+        return RememberedLogin{name, *password, staffId};
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Query);
         return std::nullopt;

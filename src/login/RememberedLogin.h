@@ -10,12 +10,12 @@
 struct RememberedLogin {
     QString name;     // as aa_staff.name holds it
     QString password; // in clear
-    int staffId = 0;  // the one operator of that name who may log in
+    int staffId = 0;  // the one operator of that name who may log in; 0 when there is none
 };
 
 // The remembered login, read on a worker: the first row by name. Nothing is remembered when there is no
-// row, the row is blanked, its pwd does not open with this user's key (a plain or damaged value, another
-// user's key) or no single operator of that name may log in. A failed read is logged under "A_10000".
+// row, the row is blanked or its pwd does not open with this user's key (a plain or damaged value,
+// another user's key). A failed read is logged under "A_10000".
 std::optional<RememberedLogin> LoadRememberedLogin();
 
 // Keeps name and password as the remembered login: every row of the table is rewritten (the table holds

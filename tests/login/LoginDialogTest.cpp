@@ -162,6 +162,26 @@ TEST(LoginDialog, RememberedLoginRoundTrip)
     EXPECT_FALSE(login.dialog.CheckBox1->isChecked());
 }
 
+TEST(LoginDialog, ARememberedOperatorWhoMayNoLongerLogInIsShownAndRefused)
+{
+    LoginDialogFixture fixture;
+    KeepRememberedLogin(QStringLiteral("张三"), QStringLiteral("pw7"));
+    fixture.Exec(QStringLiteral("update aa_staff set useflag=1 where staffid=7"));
+    ShownLogin login(LoginModeStartup);
+    TFrm_Clt_LoginUser &dialog = login.dialog;
+    EXPECT_EQ(dialog.Box_LoginUser->Text(), QStringLiteral("张三"));
+    EXPECT_EQ(dialog.MaskEdit1->text(), QStringLiteral("pw7"));
+    EXPECT_TRUE(dialog.CheckBox1->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.BitBtn1);
+
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    EXPECT_FALSE(login.Login(QStringLiteral("pw7")));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("操作员或密码有误，请重新输入！")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(LoggedIn);
+}
+
 TEST(LoginDialog, LockModeOpensOnlyWithTheOperatorsPasswordOrAConfirmedExit)
 {
     LoginDialogFixture fixture;

@@ -196,10 +196,25 @@ TEST(RememberedLoginStore, AValueThatDoesNotOpenRemembersNothing)
                          .arg(QString::fromLatin1(stored)));
         EXPECT_FALSE(LoadRememberedLogin());
     }
-    // An operator who may no longer log in is not offered either.
+}
+
+TEST(RememberedLoginStore, AnOperatorWhoMayNoLongerLogInIsRememberedWithoutAKey)
+{
+    LoginFixture fixture;
+    fixture.AddStaff(7, QStringLiteral("张三"), QVariant());
     KeepRememberedLogin(QStringLiteral("张三"), QStringLiteral("x"));
-    fixture.Exec(QStringLiteral("update aa_staff set loginflag=0 where staffid=7"));
-    EXPECT_FALSE(LoadRememberedLogin());
+    const char *changes[] = {"update aa_staff set loginflag=0", "update aa_staff set useflag=1",
+                             "delete from aa_staff"};
+    for (const char *change : changes) {
+        SCOPED_TRACE(change);
+        fixture.Exec(QStringLiteral("update aa_staff set loginflag=1,useflag=0"));
+        fixture.Exec(QString::fromLatin1(change));
+        const std::optional<RememberedLogin> remembered = LoadRememberedLogin();
+        ASSERT_TRUE(remembered);
+        EXPECT_EQ(remembered->name, QStringLiteral("张三"));
+        EXPECT_EQ(remembered->password, QStringLiteral("x"));
+        EXPECT_EQ(remembered->staffId, 0);
+    }
 }
 
 TEST(RememberedLoginStore, EveryRowOfTheTableIsRewritten)
