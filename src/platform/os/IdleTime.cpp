@@ -1,8 +1,12 @@
 #include "platform/os/IdleTime.h"
 
+#include "platform/os/SessionIdle.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVariant>
 
+#include <algorithm>
 #include <chrono>
 
 namespace os
@@ -37,14 +41,25 @@ bool IsInput(QEvent::Type type)
     }
 }
 
+// The X session's idle time, when the program itself runs on X (not under Wayland or offscreen).
+std::unique_ptr<SessionIdle> SessionOfTheProgram()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app == nullptr || app->property("platformName").toString() != QLatin1String("xcb"))
+        return nullptr;
+    return std::make_unique<SessionIdle>();
+}
+
 } // namespace
 
-InputIdleTracker::InputIdleTracker() : tick_(&SteadyTick)
+InputIdleTracker::InputIdleTracker() : tick_(&SteadyTick), session_(SessionOfTheProgram())
 {
     lastInput_ = tick_();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
+
+InputIdleTracker::~InputIdleTracker() = default;
 
 InputIdleTracker &InputIdleTracker::Instance()
 {
@@ -59,7 +74,10 @@ std::uint32_t InputIdleTracker::Now() const
 
 std::uint32_t InputIdleTracker::IdleMilliseconds() const
 {
-    return std::uint32_t(tick_() - lastInput_);
+    const std::uint32_t ownIdle = tick_() - lastInput_;
+    // Input the program saw itself (also input made up by the program) counts as well as the session's.
+    const std::optional<std::uint32_t> sessionIdle = session_ ? session_->IdleMilliseconds() : std::nullopt;
+    return sessionIdle ? std::min(ownIdle, *sessionIdle) : ownIdle;
 }
 
 void InputIdleTracker::NoteInput()
@@ -69,6 +87,7 @@ void InputIdleTracker::NoteInput()
 
 void InputIdleTracker::SetTickSource(TickSource source)
 {
+    session_ = source ? nullptr : SessionOfTheProgram();
     tick_ = source ? std::move(source) : TickSource(&SteadyTick);
     NoteInput();
 }

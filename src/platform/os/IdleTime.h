@@ -1,17 +1,20 @@
 #pragma once
-// The time since the operator's last keyboard or mouse input to this program, measured on a 32-bit
-// millisecond tick that may wrap (differences are taken modulo 2^32). The tracker watches the
-// application's own input events; tests replace the tick source with a fake clock.
+// The time since the operator's last keyboard or mouse input, measured on a 32-bit millisecond tick that
+// may wrap (differences are taken modulo 2^32). The tracker watches the application's own input events
+// and, when the program runs in an X session (SessionIdle.h), input to any other program as well; tests
+// replace the tick source with a fake clock, which then measures the program's own input alone.
 
 #include <QObject>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace os
 {
 
 using TickSource = std::function<std::uint32_t()>;
+class SessionIdle;
 
 class InputIdleTracker : public QObject
 {
@@ -20,7 +23,8 @@ class InputIdleTracker : public QObject
     // The tracker of the application object; installed on it the first time it is asked for.
     static InputIdleTracker &Instance();
 
-    // Milliseconds since the last input, modulo 2^32.
+    // Milliseconds since the last input to this program or, when the session tells, to any program;
+    // modulo 2^32.
     std::uint32_t IdleMilliseconds() const;
     std::uint32_t Now() const;
     // Counts as input now (also done at start, so that a program nobody has touched yet is not idle).
@@ -34,8 +38,10 @@ class InputIdleTracker : public QObject
 
   private:
     InputIdleTracker();
+    ~InputIdleTracker() override;
     TickSource tick_;
     std::uint32_t lastInput_ = 0;
+    std::unique_ptr<SessionIdle> session_; // the X session; null off X and while a fake clock runs
 };
 
 // Whether the idle lock is due: never for idle minutes below 1, otherwise once the idle seconds reach
