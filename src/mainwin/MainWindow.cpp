@@ -362,7 +362,7 @@ void TFrm_Main::RunBuiltIn(const CommandEntry &command)
 
 void TFrm_Main::OpenUserManual()
 {
-    for (const char *name : {"使用说明.doc", "使用说明.CHM", "使用说明.pdf"}) {
+    for (const char *name : {"使用说明.doc", "使用说明.CHM"}) {
         const QString path = AppPath + QLatin1Char('/') + QString::fromUtf8(name);
         if (QFileInfo(path).isFile()) {
             ui::ShellOpen(path);
@@ -498,7 +498,8 @@ void TFrm_Main::LockTMTimer()
 
 void TFrm_Main::Lock()
 {
-    if (shutdownStarted_)
+    // One login dialog at a time: F12 or a timer tick while one is open locks nothing more.
+    if (shutdownStarted_ || loginOpen_)
         return;
     LockTM.stop();
     const auto &runLogin = Services().runLogin;
@@ -507,13 +508,21 @@ void TFrm_Main::Lock()
         LockTM.start();
         return;
     }
-    if (runLogin(3)) {
+    if (ShowLoginDialog(3)) {
         os::InputIdleTracker::Instance().NoteInput();
         ReloadSettings();
-    } else {
-        // The lock dialog's only other way out is the confirmed exit.
-        BeginShutdown();
+    } else if (!BeginShutdown()) {
+        // The lock dialog's only other way out is the confirmed exit; a tool still running ends first.
+        shutdownAfterTool_ = true;
     }
+}
+
+bool TFrm_Main::ShowLoginDialog(int loginMode)
+{
+    loginOpen_ = true;
+    const bool loggedIn = Services().runLogin(loginMode);
+    loginOpen_ = false;
+    return loggedIn;
 }
 
 void TFrm_Main::ChangeOperator()
@@ -522,13 +531,12 @@ void TFrm_Main::ChangeOperator()
         ShowInfoMessage(this, QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
         return;
     }
-    const auto &runLogin = Services().runLogin;
-    if (!runLogin) {
+    if (!Services().runLogin) {
         ShowInfoMessage(this, QStringLiteral("【更换操作员】功能尚未提供，敬请期待！"));
         return;
     }
     LockTM.stop();
-    if (runLogin(2)) {
+    if (ShowLoginDialog(2)) {
         os::InputIdleTracker::Instance().NoteInput();
         ReloadSettings();
     } else {
@@ -646,7 +654,10 @@ bool TFrm_Main::StartToolWorker(const QString &waitText, std::function<QString()
         QueueSync(window, [result](TFrm_Main *main) {
             ShowInfoMessage(main, result);
             main->exclusiveTask_ = false;
-            main->LockTM.start();
+            if (main->shutdownAfterTool_)
+                main->BeginShutdown();
+            else if (!main->loginOpen_)
+                main->LockTM.start(); // an open login dialog's own end switches the lock on again
         });
     });
     return true;

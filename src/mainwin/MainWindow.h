@@ -105,6 +105,8 @@ class TFrm_Main : public QMainWindow
     void OpenModalForm(const mainwin::CommandEntry &command,
                        const mainwin::CommandRegistration &registration);
     void StartSettingsWorker();
+    // The login dialog in the mode (2 or 3) through the services; the idle lock stays off meanwhile.
+    bool ShowLoginDialog(int loginMode);
     void CloseAllChildren();
     void MinimizeAllChildren();
     void OpenUserManual();
@@ -113,7 +115,9 @@ class TFrm_Main : public QMainWindow
     bool firstShown_ = false;
     std::atomic<bool> exclusiveTask_{false}; // a tool or the shut-down runs
     std::atomic<bool> shutdownStarted_{false};
-    bool exitAccepted_ = false; // the shut-down has ended: the window may close
+    bool exitAccepted_ = false;      // the shut-down has ended: the window may close
+    bool loginOpen_ = false;         // the lock or change-of-operator dialog is open
+    bool shutdownAfterTool_ = false; // the lock was left by its exit while a tool ran
 };
 
 // The one main window; null before it is made and after it is gone.

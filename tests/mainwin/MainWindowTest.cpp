@@ -540,6 +540,53 @@ TEST_F(MainWindowTest, AToolRunsAloneUnderTheWaitFormAndShowsItsResult)
     EXPECT_FALSE(main->ToolRunning());
 }
 
+TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
+{
+    QList<int> loginModes;
+    std::atomic<bool> release{false};
+    ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    bool toolEndsWhileLocked = true;
+    MainWindowServices services;
+    services.runLogin = [&](int mode) {
+        loginModes << mode;
+        if (!toolEndsWhileLocked)
+            return false; // the exit, while the tool still runs
+        // The tool ends and reports while the lock dialog is open: no second lock, the timer stays off.
+        release = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->ToolRunning(); }, 5000));
+        EXPECT_FALSE(main->LockTM.isActive());
+        Click("B_S_Lock");
+        return true;
+    };
+    SetMainWindowServices(services);
+    ShowMain();
+    const auto startTool = [&] {
+        release = false;
+        return main->StartToolWorker(QStringLiteral("正在处理，请稍候......"), [&] {
+            while (!release)
+                QThread::msleep(5);
+            return QStringLiteral("刷新成功！");
+        });
+    };
+
+    ASSERT_TRUE(startTool());
+    Click("B_S_Lock");
+    EXPECT_EQ(loginModes, QList<int>{3});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
+
+    // Left through the exit while the tool runs: the shut-down follows the tool's end.
+    toolEndsWhileLocked = false;
+    ASSERT_TRUE(startTool());
+    Click("B_S_Lock");
+    EXPECT_FALSE(main->ShutdownRunning());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ShutdownRunning(); }, 5000));
+    ASSERT_TRUE(WorkersFinish());
+    EXPECT_EQ(script.Messages(), QStringList(2, QStringLiteral("刷新成功！")));
+    EXPECT_EQ(loginModes, (QList<int>{3, 3}));
+}
+
 TEST_F(MainWindowTest, TheCompactionCommandChecksItsRight)
 {
     ShowMain();
