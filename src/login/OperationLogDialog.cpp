@@ -6,6 +6,7 @@
 #include "login/SystemLogFilter.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/TabHost.h"
 #include "records/RecordQuery.h"
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
@@ -87,8 +88,15 @@ TFrm_Clt_OpLog::~TFrm_Clt_OpLog()
 void TFrm_Clt_OpLog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen())
+    if (const QScreen *screen = this->screen()) {
         resize(OperationLogSize(screen->availableGeometry().size()));
+        // Centred over the main window (over the screen without one) at its new size.
+        const QWidget *main = ui::ApplicationMainWindow();
+        const QRect over = main != nullptr ? main->frameGeometry() : screen->availableGeometry();
+        QRect placed = frameGeometry();
+        placed.moveCenter(over.center());
+        move(placed.topLeft());
+    }
     const QString condition = OperationLogCondition(BillId, LogFlag);
     StartLoaderThread([form = QPointer<TFrm_Clt_OpLog>(this), condition] {
         {

@@ -6,6 +6,7 @@
 #include "login/SystemLogForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PanelStatusBar.h"
+#include "platform/ui/TabHost.h"
 
 #include "ListFormProbe.h"
 #include "ModalScript.h"
@@ -222,6 +223,15 @@ TEST(OperationLog, ShowsOneRecordsHistoryOfItsKindOldestFirst)
                    QStringLiteral("【打印】产品标签"), 9, 0);
     fixture.AddLog(4, QStringLiteral("2025-01-02 08:00:00"), QStringLiteral("张三"),
                    QStringLiteral("【修改】产品资料"), 8, 1);
+    // The viewer opens centred over the main window.
+    struct MainStandIn : QWidget {
+        MainStandIn()
+        {
+            setGeometry(40, 30, 1200, 800);
+            ui::SetApplicationMainWindow(this);
+        }
+        ~MainStandIn() override { ui::SetApplicationMainWindow(nullptr); }
+    } main;
     TFrm_Clt_OpLog viewer;
     viewer.BillId = 9;
     viewer.LogFlag = 1;
@@ -234,6 +244,7 @@ TEST(OperationLog, ShowsOneRecordsHistoryOfItsKindOldestFirst)
     EXPECT_EQ(viewer.cxGDBTV_M->Value(1, QStringLiteral("logid")).toInt(), 3);
     EXPECT_GE(viewer.width(), 835);
     EXPECT_GE(viewer.height(), 500);
+    EXPECT_LE((viewer.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
 
     const std::pair<QSize, QSize> sizes[] = {{QSize(1366, 728), QSize(1023, 546)},
                                              {QSize(1000, 600), QSize(835, 500)}};
