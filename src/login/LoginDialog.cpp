@@ -146,6 +146,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     Box_LoginUser = new TPopupEdit(GridPanel1);
     Box_LoginUser->setObjectName(QStringLiteral("Box_LoginUser"));
     Box_LoginUser->Edit()->setReadOnly(true);
+    Box_LoginUser->setToolTip(QStringLiteral("请选择操作员"));
     Box_LoginUser->Edit()->setToolTip(QStringLiteral("请选择操作员"));
     Box_LoginUser->Edit()->setPlaceholderText(QStringLiteral("请选择操作员"));
     operatorField_ = Box_LoginUser->Edit();

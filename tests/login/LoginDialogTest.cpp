@@ -61,6 +61,8 @@ TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
     ShownLogin login(LoginModeStartup);
     TFrm_Clt_LoginUser &dialog = login.dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("系统登录"));
+    EXPECT_EQ(dialog.Box_LoginUser->toolTip(), QStringLiteral("请选择操作员"));
+    EXPECT_EQ(dialog.MaskEdit1->toolTip(), QStringLiteral("请输入密码"));
     EXPECT_TRUE(dialog.LB_CreateShortCut->isVisible());
     EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Windows32位"));
     // Nothing remembered: empty boxes, no tick, the operator box focused.
