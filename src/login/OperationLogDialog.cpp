@@ -66,6 +66,7 @@ TFrm_Clt_OpLog::TFrm_Clt_OpLog(QWidget *parent) : QDialog(parent)
                            {QStringLiteral("opdate"), QStringLiteral("操作时间"), 150},
                            {QStringLiteral("billcode"), QStringLiteral("单据编号"), 150},
                            {QStringLiteral("opcontent"), QStringLiteral("事件"), 400}});
+    cxGDBTV_M->SetColumnsFitWidth(true); // the widths are the columns' shares of the grid
     cxGDBTV_M->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGDBTV_M->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ApplyDataModuleGridLook(*cxGrid1);

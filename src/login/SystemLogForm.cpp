@@ -81,6 +81,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
                            {QStringLiteral("opdate"), QStringLiteral("操作时间"), 150},
                            {QStringLiteral("billcode"), QStringLiteral("单据编号"), 150},
                            {QStringLiteral("opcontent"), QStringLiteral("事件"), 400}});
+    cxGDBTV_M->SetColumnsFitWidth(true); // the widths are the columns' shares of the grid
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     ApplyDataModuleGridLook(*cxGrid1);
     ShowNoDataHint(cxGDBTV_M);

@@ -14,6 +14,7 @@
 #include "SheetReadBack.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -47,6 +48,16 @@ struct LogFixture : LoginFixture {
         insert.Exec();
     }
 };
+
+// The four log columns share the grid's width as 90 : 150 : 150 : 400.
+void ExpectLogColumnsShareTheWidth(ui::GridView &view)
+{
+    const std::vector<int> shown = view.VisibleTableColumns();
+    ASSERT_EQ(shown.size(), 4u);
+    const int available = view.viewport()->width();
+    EXPECT_NEAR(view.horizontalHeader()->sectionSize(shown[3]), available * 400 / 790, 1);
+    EXPECT_NEAR(view.horizontalHeader()->sectionSize(shown[0]), available * 90 / 790, 1);
+}
 
 struct ShownSysLog {
     ShownSysLog()
@@ -114,6 +125,7 @@ TEST(SystemLog, PagesNewestFirstAndShowsTheEmptyState)
         EXPECT_EQ(log.Buttons(), QStringLiteral("-----"));
         EXPECT_EQ(testsupport::ShownNoDataText(*log->cxGDBTV_M),
                   QStringLiteral("提示：当前没有可显示的数据！"));
+        ExpectLogColumnsShareTheWidth(*log->cxGDBTV_M);
     }
     for (int id = 1; id <= 61; ++id)
         fixture.AddLog(id, QStringLiteral("2025-01-02 08:%1:00").arg(id % 60, 2, 10, QLatin1Char('0')));
@@ -245,6 +257,7 @@ TEST(OperationLog, ShowsOneRecordsHistoryOfItsKindOldestFirst)
     EXPECT_GE(viewer.width(), 835);
     EXPECT_GE(viewer.height(), 500);
     EXPECT_LE((viewer.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+    ExpectLogColumnsShareTheWidth(*viewer.cxGDBTV_M);
 
     const std::pair<QSize, QSize> sizes[] = {{QSize(1366, 728), QSize(1023, 546)},
                                              {QSize(1000, 600), QSize(835, 500)}};
