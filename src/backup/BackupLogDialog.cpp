@@ -10,7 +10,6 @@
 #include "startup/DataModule.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/BusyState.h"
-#include "uikit/EnterKey.h"
 #include "uikit/ListGridLook.h"
 #include "uikit/NoDataHint.h"
 
@@ -59,10 +58,8 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("备份日志"));
     setMinimumSize(835, 500);
 
-    TreeView1 = MakeDateRangeTree();
+    TreeView1 = MakeDateRangeTree([this] { TreeView1Click(); });
     TreeView1->setFrameShape(QFrame::NoFrame);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_BakLog::TreeView1Click);
-    OnEnterKey(TreeView1, [this] { TreeView1Click(); }); // the keyboard's click on the node reached
 
     auto *list = new BackupLogList(TreeView1, this);
     List = list;

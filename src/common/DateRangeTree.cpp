@@ -1,10 +1,11 @@
 #include "common/DateRangeTree.h"
 
 #include "common/DateRangeFilter.h"
+#include "uikit/EnterKey.h"
 
 #include <QTreeWidget>
 
-QTreeWidget *MakeDateRangeTree(QWidget *parent)
+QTreeWidget *MakeDateRangeTree(const std::function<void()> &chosen, QWidget *parent)
 {
     auto *tree = new QTreeWidget(parent);
     tree->setObjectName(QStringLiteral("TreeView1"));
@@ -14,6 +15,8 @@ QTreeWidget *MakeDateRangeTree(QWidget *parent)
     for (qsizetype i = 1; i < nodes.size(); ++i)
         new QTreeWidgetItem(root, QStringList{nodes[i]});
     tree->expandAll();
+    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [chosen] { chosen(); });
+    OnEnterKey(tree, chosen);
     return tree;
 }
 

@@ -43,12 +43,11 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
     PageControl1 = new QTabWidget(SidePanel());
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setFixedWidth(160);
-    TreeView1 = MakeDateRangeTree();
+    TreeView1 = MakeDateRangeTree([this] { TreeView1Click(); });
     PageControl1->addTab(TreeView1, QStringLiteral("日期"));
     auto *side = new QVBoxLayout(SidePanel());
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(PageControl1);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_SysLog::TreeView1Click);
 
     // The keyword and the commands.
     auto *Label4 = new QLabel(QStringLiteral("请输入查询关键词："), TopPanel());

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -112,6 +113,12 @@ TEST(SystemLog, DateNodesCountCalendarBoundariesAcrossTheYearEnd)
         ASSERT_TRUE(log.ClickNode(QString::fromUtf8(node)));
         EXPECT_EQ(log.Column("logid").join(u','), QString::fromLatin1(keys));
     }
+
+    // Enter on the current node loads its range, as a click does.
+    log->TreeView1->setCurrentItem(
+        log->TreeView1->findItems(QStringLiteral("昨日"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    ASSERT_TRUE(log.Wait([&] { QTest::keyClick(log->TreeView1, Qt::Key_Return); }));
+    EXPECT_EQ(log.Column("logid"), QStringList{QStringLiteral("5")});
 }
 
 TEST(SystemLog, PagesNewestFirstAndShowsTheEmptyState)
