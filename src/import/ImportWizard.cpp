@@ -24,19 +24,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace
 {
 
 enum Page { Step1Page = 0, Step2Page = 1, Step3Page = 2, RulesPage = 3 };
+
+const QString DriverHintText = QStringLiteral(
+    "提醒：当选择Excel文件时提示以下错误信息时：\r\n"
+    "您要导入的文件错误,请重新选择!详细信息:[FireDAC][Phys][ODBC][Microsoft][ODBC驱动程序管理器]"
+    "未发现数据源名称并且未指定默认驱动程序。\r\n"
+    "可点击下载并安装Excel补丁程序解决此错误问题。");
 
 QLabel *NamedLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -61,10 +67,16 @@ QTableWidget *ValueGrid(const QString &name, int keyWidth, QWidget *parent)
     return grid;
 }
 
-QListWidget *ResultList(const QString &name, QWidget *parent)
+// A read-only report list of one column.
+QTreeWidget *ResultList(const QString &name, const QString &columnTitle, QWidget *parent)
 {
-    auto *list = new QListWidget(parent);
+    auto *list = new QTreeWidget(parent);
     list->setObjectName(name);
+    list->setColumnCount(1);
+    list->setHeaderLabels({columnTitle});
+    list->setColumnWidth(0, 270);
+    list->setRootIsDecorated(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->setToolTip(QStringLiteral("单击右键操作更多......"));
@@ -169,6 +181,17 @@ void TFrm_AA_InputData1::BuildForm()
                      0);
     grid1->addWidget(boxSheet_, 2, 1, 1, 2);
     grid1->addWidget(checkBox1_, 3, 1, 1, 3);
+    // The maker's help page for workbooks that will not open.
+    auto *driverHint =
+        NamedLabel(QStringLiteral("LB_ShowExcel"), MessageDisplayText(DriverHintText), tabSheet1_);
+    driverHint->setWordWrap(true);
+    auto *driverHelp =
+        NamedLabel(QStringLiteral("LB_LoadExcel"), QStringLiteral("<a href=\"#\">下载补丁</a>"), tabSheet1_);
+    driverHelp->setToolTip(QStringLiteral("点击下载Excel补丁程序"));
+    connect(driverHelp, &QLabel::linkActivated, this,
+            [] { ui::ShellOpen(UpdateSiteUrl + QStringLiteral("/unotice/183.html")); });
+    grid1->addWidget(driverHint, 5, 0, 1, 4);
+    grid1->addWidget(driverHelp, 6, 0, 1, 4);
     grid1->setColumnStretch(1, 1);
     grid1->setRowStretch(4, 1);
 
@@ -190,8 +213,8 @@ void TFrm_AA_InputData1::BuildForm()
     tabSheet3_ = new QWidget;
     tabSheet3_->setObjectName(QStringLiteral("TabSheet3"));
     auto *grid3 = new QGridLayout(tabSheet3_);
-    listView3_ = ResultList(QStringLiteral("ListView3"), tabSheet3_);
-    listView2_ = ResultList(QStringLiteral("ListView2"), tabSheet3_);
+    listView3_ = ResultList(QStringLiteral("ListView3"), QStringLiteral("成功信息"), tabSheet3_);
+    listView2_ = ResultList(QStringLiteral("ListView2"), QStringLiteral("错误信息"), tabSheet3_);
     grid3->addWidget(NamedLabel(QStringLiteral("Label9"), QStringLiteral("以下成功导入的单据："), tabSheet3_),
                      0, 0);
     grid3->addWidget(
@@ -208,7 +231,7 @@ void TFrm_AA_InputData1::BuildForm()
     n2->setObjectName(QStringLiteral("N2"));
     connect(n1, &QAction::triggered, this, [this] { ExportList(listView3_, SuccessListFileName); });
     connect(n2, &QAction::triggered, this, [this] { ExportList(listView2_, ErrorListFileName); });
-    for (QListWidget *list : {listView3_, listView2_})
+    for (QTreeWidget *list : {listView3_, listView2_})
         connect(list, &QWidget::customContextMenuRequested, this,
                 [popup, list](const QPoint &at) { popup->popup(list->viewport()->mapToGlobal(at)); });
 
@@ -288,6 +311,11 @@ void TFrm_AA_InputData1::FormShow()
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         resize(std::max(835, area.width() / 4 * 3), std::max(500, area.height() / 4 * 3));
+        // Centred over the main window that owns it (the work area without one), at its new size.
+        const QRect over = parentWidget() != nullptr ? parentWidget()->window()->frameGeometry() : area;
+        QRect placed = frameGeometry();
+        placed.moveCenter(over.center());
+        move(placed.topLeft());
     }
     const QSignalBlocker blocker(boxInputFlag_);
     boxInputFlag_->clear();
@@ -520,7 +548,8 @@ void TFrm_AA_InputData1::StartImportThread()
 
 void TFrm_AA_InputData1::ShowImportResult(bool failed, int sheetRow, const QString &text)
 {
-    (failed ? listView2_ : listView3_)->addItem(ImportResultLine(failed, sheetRow, text));
+    (failed ? listView2_ : listView3_)
+        ->addTopLevelItem(new QTreeWidgetItem({ImportResultLine(failed, sheetRow, text)}));
 }
 
 void TFrm_AA_InputData1::ShowImportProgress(int step, int recordCount)
@@ -551,13 +580,13 @@ void TFrm_AA_InputData1::ShowImportProgress(int step, int recordCount)
     }
 }
 
-void TFrm_AA_InputData1::ExportList(QListWidget *list, const QString &fileName)
+void TFrm_AA_InputData1::ExportList(QTreeWidget *list, const QString &fileName)
 {
-    if (list->count() == 0)
+    if (list->topLevelItemCount() == 0)
         return;
     QStringList lines;
-    for (int row = 0; row < list->count(); ++row)
-        lines << list->item(row)->text();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        lines << list->topLevelItem(row)->text(0);
     const QString path = AppPath + QLatin1Char('/') + fileName;
     const QString error = WriteResultList(path, lines);
     if (!error.isEmpty())

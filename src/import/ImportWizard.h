@@ -21,11 +21,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTreeWidget;
 class QWidget;
 
 // The wizard for one import kind, owned by `owner`: what the main window's two import commands open.
@@ -68,7 +68,7 @@ class TFrm_AA_InputData1 : public QDialog
     void StartImportThread();
     void ShowImportResult(bool failed, int sheetRow, const QString &text);
     void ShowImportProgress(int step, int recordCount = 0);
-    void ExportList(QListWidget *list, const QString &fileName);
+    void ExportList(QTreeWidget *list, const QString &fileName);
     void ShowStep(int step);
     void SetImportBusy(bool busy);
 
@@ -93,8 +93,8 @@ class TFrm_AA_InputData1 : public QDialog
     QCheckBox *checkBox1_;
     QTableWidget *valueListEditor1_;
     QTableWidget *valueListEditor2_;
-    QListWidget *listView3_;
-    QListWidget *listView2_;
+    QTreeWidget *listView3_;
+    QTreeWidget *listView2_;
     QLabel *siteLink_;
     QPushButton *bitBtn1_;
     QPushButton *bitBtn2_;

@@ -20,11 +20,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,8 @@ TEST(ImportFromMainWindow, TheImportCommandOpensTheWizardForProductsAndItImports
         ASSERT_NE(wizard, nullptr);
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("导入产品资料"));
         EXPECT_FALSE(main->LockTM.isActive()); // no idle lock while the wizard is open
+        // Centred over the main window at its shown size.
+        EXPECT_LE((wizard->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(), 2);
         const auto child = [&](const char *name) {
             return wizard->findChild<QWidget *>(QLatin1String(name));
         };
@@ -90,8 +92,8 @@ TEST(ImportFromMainWindow, TheImportCommandOpensTheWizardForProductsAndItImports
         Screenshot(wizard, QStringLiteral("step2"));
         static_cast<QPushButton *>(child("BitBtn2"))->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 2 && !wizard->Running(); }, 10000));
-        EXPECT_EQ(static_cast<QListWidget *>(child("ListView3"))->count(), 1);
-        EXPECT_EQ(static_cast<QListWidget *>(child("ListView2"))->count(), 1);
+        EXPECT_EQ(static_cast<QTreeWidget *>(child("ListView3"))->topLevelItemCount(), 1);
+        EXPECT_EQ(static_cast<QTreeWidget *>(child("ListView2"))->topLevelItemCount(), 1);
         Screenshot(wizard, QStringLiteral("step3"));
         pages->setCurrentIndex(3);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->Running(); }, 10000));

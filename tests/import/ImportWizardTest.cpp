@@ -20,12 +20,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -61,8 +61,8 @@ class ImportWizardTest : public ::testing::Test
     QStringList Lines(const char *list)
     {
         QStringList lines;
-        for (int row = 0; row < Child<QListWidget>(list)->count(); ++row)
-            lines << Child<QListWidget>(list)->item(row)->text();
+        for (int row = 0; row < Child<QTreeWidget>(list)->topLevelItemCount(); ++row)
+            lines << Child<QTreeWidget>(list)->topLevelItem(row)->text(0);
         return lines;
     }
 
@@ -148,6 +148,8 @@ TEST_F(ImportWizardTest, ProductsAreImportedThroughTheThreeStepsAndTheListsExpor
               (QStringList{"导入失败！行(3)产品编号重复！", "导入失败！行(4)进货价不是数字：贵！"}));
     EXPECT_FALSE(Child<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_FALSE(Child<QPushButton>("BitBtn2")->isEnabled());
+    EXPECT_EQ(Child<QTreeWidget>("ListView3")->headerItem()->text(0), QStringLiteral("成功信息"));
+    EXPECT_EQ(Child<QTreeWidget>("ListView2")->headerItem()->text(0), QStringLiteral("错误信息"));
     EXPECT_EQ(testsupport::RowTexts("select tablecode,name,unit_name,inprice from aa_goods"),
               QStringList{"A1|可乐|瓶|2.5"});
     Screenshot(QStringLiteral("step3"));
@@ -336,6 +338,13 @@ TEST_F(ImportWizardTest, BadFilesAndAMissingTemplateAreToldToTheOperator)
     EXPECT_EQ(Messages([&] { emit templateLink->linkActivated(QStringLiteral("#")); }, 1),
               QStringList{"导入模板不存在！"});
     EXPECT_TRUE(opened_.isEmpty());
+
+    // The hint on workbooks that will not open links to the maker's help page.
+    EXPECT_TRUE(Child<QLabel>("LB_ShowExcel")->isVisible());
+    auto *helpLink = Child<QLabel>("LB_LoadExcel");
+    EXPECT_EQ(helpLink->toolTip(), QStringLiteral("点击下载Excel补丁程序"));
+    emit helpLink->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(opened_, QStringList{UpdateSiteUrl + QStringLiteral("/unotice/183.html")});
 }
 
 TEST(ImportTemplates, TheBuiltTemplatesHoldTheCaptionsAsTheirHeader)
