@@ -172,7 +172,10 @@ void TFrm_Clt_RestoreFile::CheckFile(const QString &backupFile)
             const QString waitText = QStringLiteral("正在验证备份文件，请稍候......");
             BusyScope busy(QPointer<QWidget>(dialog.data()), waitText);
             result = CheckBackupFile(backupFile, &entries, WaitTextProgress(dialog.data(), waitText));
-            QueueSync(dialog, [entries](TFrm_Clt_RestoreFile *form) { form->FillRestoreList(entries); });
+            if (result.isEmpty() && !entries.isEmpty())
+                QueueSync(dialog, [&entries, &result](TFrm_Clt_RestoreFile *form) {
+                    result = form->FillRestoreList(entries);
+                });
         }
         QueueSync(dialog, [result](TFrm_Clt_RestoreFile *form) {
             form->working_ = false;
@@ -182,8 +185,11 @@ void TFrm_Clt_RestoreFile::CheckFile(const QString &backupFile)
     });
 }
 
-void TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries)
+QString TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries)
 {
+    // The restore copies from the work folder: without it the entries name nothing.
+    if (!QFileInfo(BackupWorkFolder()).isDir())
+        return QStringLiteral("加装备份目录失败");
     ListView1->clear();
     for (const RestoreEntry &entry : entries) {
         auto *item = new QTreeWidgetItem(ListView1, {entry.name, entry.TypeText()});
@@ -195,6 +201,7 @@ void TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries)
             0, style()->standardIcon(entry.typeCode == 0 ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon));
     }
     ColourRows();
+    return QString();
 }
 
 void TFrm_Clt_RestoreFile::ColourRows()

@@ -43,6 +43,9 @@ class TFrm_Clt_RestoreFile : public QDialog
     void RestoreTicked();
     // The entries ticked now, in list order.
     QList<RestoreEntry> TickedEntries() const;
+    // Lists the checked entries, each ticked; "" or the reason the list could not be filled: the work
+    // folder the entries were unpacked into is gone ("加装备份目录失败"), and the list is then left alone.
+    QString FillRestoreList(const QList<RestoreEntry> &entries);
     // Whether a worker runs for the dialog.
     bool IsWorking() const { return working_; }
     // Starts the program again and ends this one; after a successful restore, once the restart flag is
@@ -59,7 +62,6 @@ class TFrm_Clt_RestoreFile : public QDialog
     void ChooseFile();
     void DeleteTicked();
     void SetAllTicks(int mode); // 0 untick, 1 tick, 2 invert
-    void FillRestoreList(const QList<RestoreEntry> &entries);
     void ColourRows();
     void Restart();
 

@@ -195,6 +195,33 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
 }
 
+// The list is filled from the work folder the check unpacked into; once that folder is gone the entries
+// name nothing, the fill says so and the list stays as it was.
+TEST_F(RestoreDialogTest, TheListIsFilledOnlyWhileTheWorkFolderHoldsTheEntries)
+{
+    const QString work = BackupWorkFolder();
+    ASSERT_TRUE(QDir().mkpath(work));
+    const RestoreEntry data{QStringLiteral("x.bak"), 0, work + QStringLiteral("/x.bak")};
+    const RestoreEntry style{QStringLiteral("Print/a.lbt"), 1, work + QStringLiteral("/Print/a.lbt")};
+    EXPECT_EQ(dialog.FillRestoreList({data, style}), QString());
+    EXPECT_EQ(Ticks(), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked}));
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->text(1), QStringLiteral("打印样式"));
+
+    ASSERT_TRUE(QDir(work).removeRecursively());
+    EXPECT_EQ(dialog.FillRestoreList({data}), QStringLiteral("加装备份目录失败"));
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 2);
+
+    // Esc in the list closes the dialog, which empties the work folder and keeps it.
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/Print")));
+    testsupport::TouchFile(work + QStringLiteral("/Print/a.lbt"));
+    ASSERT_TRUE(testsupport::ActivateForKeys(&dialog));
+    dialog.ListView1->setFocus();
+    QTest::keyClick(dialog.ListView1, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
 } // namespace
 
 namespace
