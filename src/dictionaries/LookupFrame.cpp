@@ -13,6 +13,7 @@
 #include "records/FailureText.h"
 #include "startup/DataModuleGridLook.h"
 #include "uikit/EnterKey.h"
+#include "uikit/NoDataHint.h"
 #include "uikit/TextButton.h"
 
 #include <QDialog>
@@ -87,6 +88,7 @@ TLookupFrame::TLookupFrame(QWidget *hostPanel) : QWidget(hostPanel), HostPanel(h
     cxGDBTV_Q->SetColumnsFitWidth(true);
     cxGDBTV_Q->setSelectionMode(QAbstractItemView::SingleSelection);
     ApplyDataModuleGridLook(*cxGrid1);
+    ShowNoDataHint(cxGDBTV_Q);
 
     AID_PopData = new QProgressBar(this);
     AID_PopData->setObjectName(QStringLiteral("AID_PopData"));

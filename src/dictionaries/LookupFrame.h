@@ -3,7 +3,8 @@
 // that is the drop-down of one or more popup boxes (TPopupEdit). When a box drops down, the frame is
 // opened on it: it lists the in-use rows of one table a page at a time, filters them as the operator
 // types, and a pick (Enter in the search box or the grid, a double click) writes the row's name into the
-// box's text and its key into the box's Tag and closes the drop-down.
+// box's text and its key into the box's Tag and closes the drop-down. While no row is listed the grid shows
+// the no-data text.
 //
 // Loads run on a worker, never on the UI thread, and never more than one at a time: text typed while a
 // load runs is kept, and one more load runs afterwards for the newest text (the older result is

@@ -8,6 +8,7 @@
 
 #include "DictionaryFixture.h"
 #include "ModalScript.h"
+#include "NoDataProbe.h"
 #include "QtPrinters.h"
 
 #include <QLabel>
@@ -112,6 +113,7 @@ TEST(OneColumnLookup, PagesThroughTheItemsInUse)
     EXPECT_EQ(host.Pager(), QStringLiteral("--NLA"));
     EXPECT_EQ(host.Names().size(), 30);
     EXPECT_EQ(host.Names().front(), QStringLiteral("料01"));
+    EXPECT_EQ(testsupport::ShownNoDataText(*host.frame->cxGDBTV_Q), QString());
 
     ASSERT_TRUE(host.Click(host.frame->SpBtNext));
     EXPECT_EQ(host.frame->LB_Total->text(), QStringLiteral("第2/2[41]页"));
@@ -129,6 +131,8 @@ TEST(OneColumnLookup, PagesThroughTheItemsInUse)
     EXPECT_FALSE(host.frame->LB_Total->isEnabled());
     EXPECT_EQ(host.Pager(), QStringLiteral("-----"));
     EXPECT_TRUE(host.Names().isEmpty());
+    EXPECT_EQ(testsupport::ShownNoDataText(*host.frame->cxGDBTV_Q),
+              QStringLiteral("提示：当前没有可显示的数据！"));
 
     // Double-clicking the search box empties it and lists everything from page 1 again.
     QTest::mouseDClick(host.frame->Edit1, Qt::LeftButton);
