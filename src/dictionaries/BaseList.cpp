@@ -127,10 +127,6 @@ void TFrm_AA_BaseList::SpBtDeleteClick()
         return;
     if (!FDM_Master1.Active() || FDM_Master1.IsEmpty())
         return;
-    if (cxGDBTV_M->SelectedDisplayRows().empty()) {
-        ShowInfoMessage(this, QStringLiteral("请先勾选要删除的数据！"));
-        return;
-    }
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;
     DeleteTickedRows(TableName, KeyField);

@@ -251,11 +251,16 @@ TEST(SystemDictionary, DeleteListsTheRowsThatFailed)
     DictionaryList dictionary;
     TFrm_AA_BaseList &list = dictionary.list;
 
+    // Nothing ticked: the question comes, and then nothing is deleted and no dialog shows.
     ModalScript script;
     list.cxGDBTV_M->clearSelection();
-    script.ThenMessage(QMessageBox::Ok);
+    script.ThenMessage(QMessageBox::Yes);
+    QSignalSpy deleted(&list, &TFrm_AA_BaseList::RowsDeleted);
     list.SpBtDeleteClick();
-    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("请先勾选要删除的数据！")});
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("是否确定删除？")});
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_texture")), 7);
 
     dictionary.SelectOnly(
         {QStringLiteral("实木"), QStringLiteral("不锈钢"), QStringLiteral("塑料"), QStringLiteral("涤纶")});
@@ -267,7 +272,6 @@ TEST(SystemDictionary, DeleteListsTheRowsThatFailed)
         failures = dialog->Memo1->toPlainText();
         Press(dialog->BitBtn3);
     });
-    QSignalSpy deleted(&list, &TFrm_AA_BaseList::RowsDeleted);
     list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
     EXPECT_EQ(failures.trimmed(), QStringLiteral("序号%1：删除失败！").arg(plasticNumber));
