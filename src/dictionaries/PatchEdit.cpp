@@ -97,8 +97,11 @@ void TFrm_AA_PatchEdit1::FillPatchCombo()
 {
     BoxGoodsFlag->clear();
     BoxGoodsFlag->addItem(QString(), 0);
-    if (!FDM_Master1.Active())
+    if (!FDM_Master1.Active()) {
+        // The choices could not be read: none is chosen, so OK confirms nothing.
+        BoxGoodsFlag->setCurrentIndex(-1);
         return;
+    }
     const int name = FDM_Master1.FindField(u"name");
     const int key = FDM_Master1.FindField(DictKeyField);
     for (int row = 0; row < FDM_Master1.RecordCount(); ++row)

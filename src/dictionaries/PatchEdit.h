@@ -8,6 +8,8 @@
 // Dictionary kinds (and the customers) offer a blank entry and then the items in use by name; the flag
 // kinds "启用" / "停用" with "停用" chosen; the print count a field in which a number is typed (anything
 // that is not a whole number of at least 1 becomes 1). Enter in the choice box moves to "确定(&O)".
+// When the choices cannot be read, the box holds the blank entry alone with none chosen, and "确定(&O)"
+// leaves the dialog unconfirmed.
 
 #include "platform/db/MemTable.h"
 

@@ -118,6 +118,17 @@ TEST(BatchUpdate, BlankChoiceFlagsAndPrintCounts)
         EXPECT_FALSE(patch.dialog.Confirmed);
         EXPECT_FALSE(patch.dialog.isVisible());
     }
+    {
+        // Choices that cannot be read: the blank entry alone, none chosen, and OK confirms nothing, so
+        // the caller blanks no product.
+        DictionaryFixture::Exec(QStringLiteral("drop table aa_brand"));
+        PatchDialog patch(3);
+        EXPECT_EQ(Entries(*patch.dialog.BoxGoodsFlag), QStringList{QString()});
+        EXPECT_EQ(patch.dialog.BoxGoodsFlag->currentIndex(), -1);
+        patch.dialog.BitBtn2->click();
+        EXPECT_FALSE(patch.dialog.Confirmed);
+        EXPECT_FALSE(patch.dialog.isVisible());
+    }
 }
 
 } // namespace
