@@ -31,9 +31,9 @@ QString SameName(const DictionaryTarget &target, const QString &name)
 
 int ReceiptTypeFlag(const QString &kindCaption)
 {
-    if (kindCaption == QLatin1String("收据备注"))
+    if (kindCaption == u"收据备注")
         return 0;
-    if (kindCaption == QLatin1String("收据说明"))
+    if (kindCaption == u"收据说明")
         return 1;
     return -1;
 }

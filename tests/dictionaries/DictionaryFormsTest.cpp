@@ -242,6 +242,24 @@ TEST(SystemDictionary, EditorButtonsFollowTheRights)
                   "系统字典中添加【修改】权限！")});
 }
 
+TEST(SystemDictionary, EditorTakesLongerTextsForTheReceiptKinds)
+{
+    DictionaryFixture fixture;
+    const std::pair<const char *, int> kinds[] = {{"收据备注", 255}, {"收据说明", 255}, {"材质列表", 50}};
+    for (const auto &[caption, longest] : kinds) {
+        TFrm_AA_BaseEdit1 editor(nullptr);
+        editor.KindCaption = QString::fromUtf8(caption);
+        editor.KindName = QStringLiteral("材质");
+        editor.TableName = QStringLiteral("aa_texture");
+        editor.NameField = QStringLiteral("name");
+        editor.KeyField = QStringLiteral("textureid");
+        editor.show();
+        ASSERT_TRUE(WaitForIdleWorkers());
+        EXPECT_EQ(editor.Edit1->maxLength(), longest) << caption;
+        EXPECT_EQ(editor.Edit2->maxLength(), longest) << caption;
+    }
+}
+
 TEST(SystemDictionary, DeleteListsTheRowsThatFailed)
 {
     DictionaryFixture fixture;
