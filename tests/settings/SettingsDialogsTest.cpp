@@ -109,25 +109,6 @@ TEST(GridLayoutDialog, LoadEditSaveAndRestore)
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
 }
 
-TEST(GridLayoutDialog, AFailedSaveKeepsTheEditsAndLayoutChangedAsItWas)
-{
-    SettingsFixture fixture;
-    TFrm_Clt_GridCfg dialog;
-    dialog.GridName = StaffGridName;
-    dialog.show();
-    ASSERT_TRUE(WaitIdle(dialog));
-    ASSERT_TRUE(TypeInto(dialog.cxGDBTV_M, 0, QStringLiteral("m_colcaption"), QStringLiteral("工号")));
-    ASSERT_TRUE(TypeInto(dialog.cxGDBTV_M, 2, QStringLiteral("m_colwidth"), QVariant()));
-    testsupport::ModalScript script;
-    script.ThenMessage(QMessageBox::Ok);
-    dialog.BitBtn1->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done() && dialog.Workers.Idle(); }, 10000));
-    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("保存失败！")});
-    EXPECT_EQ(dialog.LayoutChanged, 0);
-    EXPECT_EQ(RowOf(dialog.FDM_Master1, u"m_colcaption", QStringLiteral("工号")), 0);
-    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
-}
-
 // The product grid's layout dialog, loaded, with a text typed into a cell's open editor.
 struct GoodsLayoutDialog {
     GoodsLayoutDialog()
@@ -151,6 +132,25 @@ struct GoodsLayoutDialog {
     }
     TFrm_Clt_GridCfg dialog;
 };
+
+TEST(GridLayoutDialog, AFailedSaveKeepsTheEditsAndLayoutChangedAsItWas)
+{
+    SettingsFixture fixture;
+    GoodsLayoutDialog layout;
+    TFrm_Clt_GridCfg &dialog = layout.dialog;
+    ASSERT_TRUE(TypeInto(dialog.cxGDBTV_M, 0, QStringLiteral("m_colcaption"), QStringLiteral("工号")));
+    // A width cleared in its editor is an empty number cell, which no layout can hold.
+    ASSERT_NE(layout.TypeInEditor(2, u"m_colwidth", QString()), nullptr);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    dialog.BitBtn1->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done() && dialog.Workers.Idle(); }, 10000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("保存失败！")});
+    EXPECT_EQ(dialog.LayoutChanged, 0);
+    EXPECT_EQ(RowOf(dialog.FDM_Master1, u"m_colcaption", QStringLiteral("工号")), 0);
+    EXPECT_TRUE(dialog.FDM_Master1.Value(2, dialog.FDM_Master1.FindField(u"m_colwidth")).isNull());
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
+}
 
 TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
 {

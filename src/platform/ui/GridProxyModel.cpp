@@ -5,6 +5,18 @@
 namespace ui
 {
 
+namespace
+{
+
+bool IsClearedNumber(const db::MemTable &table, int column, const QVariant &value)
+{
+    const db::FieldType type = table.Structure()[size_t(column)].type;
+    return (type == db::FieldType::Integer || type == db::FieldType::Float) &&
+           value.userType() == QMetaType::QString && value.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
 GridProxyModel::GridProxyModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
     // Numbers and dates sort by their stored values, not by their text.
@@ -42,6 +54,8 @@ bool GridProxyModel::setData(const QModelIndex &index, const QVariant &value, in
     QVariant stored = value;
     if (role == Qt::CheckStateRole)
         stored = value.toInt() == Qt::Checked;
+    else if (IsClearedNumber(table, source.column(), value))
+        stored = QVariant(); // a cleared number cell is empty, not 0
     try {
         table.MoveTo(source.row());
         table.Edit();

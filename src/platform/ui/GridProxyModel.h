@@ -23,7 +23,7 @@ class GridProxyModel : public QSortFilterProxyModel
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Edit and check-state values are written into the table row (Edit, set, Post); a value the field
-    // cannot take is refused.
+    // cannot take is refused, a blank text in a number field empties the cell.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Vertical headers are display positions from 1, whatever the order.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
