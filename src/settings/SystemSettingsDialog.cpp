@@ -116,11 +116,16 @@ TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget *parent) : TSettingsDialog(parent)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(60);
+    auto *buttons = new QWidget(panel);
+    buttons->setObjectName(QStringLiteral("Panel2"));
+    auto *right = new QHBoxLayout(buttons);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(BitBtn4);
+    right->addWidget(BitBtn1);
     auto *bottom = new QHBoxLayout(panel);
     bottom->addWidget(AID_Tree);
     bottom->addStretch();
-    bottom->addWidget(BitBtn4);
-    bottom->addWidget(BitBtn1);
+    bottom->addWidget(buttons);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(panel);

@@ -64,6 +64,8 @@ TEST(GridLayoutDialog, LoadEditSaveAndRestore)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("表格列配置(当前：默认配置)"));
     EXPECT_GE(dialog.width(), 835);
     EXPECT_GE(dialog.height(), 500);
+    EXPECT_EQ(dialog.BitBtn1->parentWidget()->objectName(), QStringLiteral("Panel2"));
+    EXPECT_EQ(dialog.SpeedButton7->parentWidget()->objectName(), QStringLiteral("Panel1"));
     const int rows = dialog.cxGDBTV_M->RowCount();
     ASSERT_GT(rows, 10);
     SaveScreenshot(dialog, QStringLiteral("settings_grid_layout"));
@@ -196,6 +198,8 @@ TEST(SystemSettingsDialog, SwitchesAndNumberingRulesRoundTrip)
     ASSERT_TRUE(WaitIdle(dialog));
     EXPECT_FALSE(dialog.AID_Tree->isVisible());
     EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TabSheet1);
+    EXPECT_EQ(dialog.BitBtn4->parentWidget()->objectName(), QStringLiteral("Panel2"));
+    EXPECT_EQ(dialog.AID_Tree->parentWidget()->objectName(), QStringLiteral("Panel1"));
     ASSERT_EQ(dialog.cxGDBTV_M1->RowCount(), 13);
     ASSERT_EQ(dialog.cxGDBTV_M2->RowCount(), 3);
     SaveScreenshot(dialog, QStringLiteral("settings_system_functions"));
