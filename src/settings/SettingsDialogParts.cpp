@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -82,6 +83,8 @@ void SetUpSettingsGrid(ui::Grid &grid, const std::vector<ui::GridColumnSpec> &co
     view->SetColumns(columns);
     view->SetEditable(true);
     view->setWordWrap(true);
+    // Cells grow with their text: a long remark wraps within its column.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ShowNoDataHint(view);
     view->SetColumnsFitWidth(true);
     new EnterMovesToNextCell(view);

@@ -200,6 +200,16 @@ TEST(SystemSettingsDialog, SwitchesAndNumberingRulesRoundTrip)
     EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TabSheet1);
     EXPECT_EQ(dialog.BitBtn4->parentWidget()->objectName(), QStringLiteral("Panel2"));
     EXPECT_EQ(dialog.AID_Tree->parentWidget()->objectName(), QStringLiteral("Panel1"));
+    // A cell grows with its text.
+    const int remark = dialog.FDM_Master1.FindField(u"remark");
+    const int oneLine = dialog.cxGDBTV_M1->rowHeight(0);
+    dialog.FDM_Master1.MoveTo(0);
+    dialog.FDM_Master1.Edit();
+    dialog.FDM_Master1.Fields(remark).SetValue(QString(200, QChar(0x8BF4)));
+    dialog.FDM_Master1.Post();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.cxGDBTV_M1->rowHeight(0) > 2 * oneLine; }, 2000))
+        << dialog.cxGDBTV_M1->rowHeight(0) << " " << oneLine;
+    dialog.FDM_Master1.CancelUpdates();
     ASSERT_EQ(dialog.cxGDBTV_M1->RowCount(), 13);
     ASSERT_EQ(dialog.cxGDBTV_M2->RowCount(), 3);
     SaveScreenshot(dialog, QStringLiteral("settings_system_functions"));
