@@ -8,6 +8,7 @@
 #include "uikit/NoDataHint.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -151,11 +152,27 @@ void TSettingsDialog::reject()
     QDialog::reject();
 }
 
+bool TSettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TSettingsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (shown_)
         return;
     shown_ = true;
+    // Esc closes the dialog from anywhere in it, also from a cell's open editor, whose delegate would
+    // otherwise take the key to drop the typed text: the application's filters see the key first.
+    qApp->installEventFilter(this);
     FirstShow();
 }

@@ -57,8 +57,9 @@ class DialogWorkers
     int running_ = 0;
 };
 
-// A settings dialog whose work runs on workers (RunDialogWorker): it does not close (Esc, 退出, the close
-// box) while one of them still refers to it.
+// A settings dialog whose work runs on workers (RunDialogWorker): Esc closes it from anywhere, also from
+// a grid cell being edited; it does not close (Esc, 退出, the close box) while one of its workers still
+// refers to it.
 class TSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -77,6 +78,7 @@ class TSettingsDialog : public QDialog
     // Called once, when the dialog is first shown (its loads start there).
     virtual void FirstShow() {}
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     bool shown_ = false;

@@ -11,6 +11,7 @@
 #include "KeyboardWalk.h"
 #include "ModalScript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -168,6 +169,22 @@ TEST(GridLayoutDialog, ACellStillBeingEditedIsPartOfTheSave)
     EXPECT_EQ(
         testsupport::CountRows(QStringLiteral("aa_stafflvcfg"), QStringLiteral("m_colcaption='还在编辑'")),
         1);
+}
+
+TEST(GridLayoutDialog, EscClosesTheDialogAlsoFromAnOpenEditorAndStoresNothing)
+{
+    SettingsFixture fixture;
+    GoodsLayoutDialog layout;
+    TFrm_Clt_GridCfg &dialog = layout.dialog;
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit *editor = layout.TypeInEditor(0, u"m_colcaption", QStringLiteral("不保存"));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.LayoutChanged, 0);
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_stafflvcfg")), 0);
 }
 
 TEST(GridLayoutDialog, EnterMovesOnToTheNextCellAndRow)
