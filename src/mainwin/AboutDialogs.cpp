@@ -12,32 +12,55 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace
 {
 
+// A plain label that runs an action when clicked: its text stays the bare contact or address.
+class ClickLabel : public QLabel
+{
+  public:
+    ClickLabel(const QString &text, const QString &hint, QWidget *parent, std::function<void()> onClick)
+        : QLabel(text, parent), onClick_(std::move(onClick))
+    {
+        setToolTip(hint);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick_();
+    }
+
+  private:
+    std::function<void()> onClick_;
+};
+
 QLabel *SiteLabel(QWidget *parent, int pointSize)
 {
-    auto *site = new QLabel(
-        QStringLiteral("<a href=\"site\" style=\"color:#1a5fd0\">%1</a>").arg(UpdateSiteUrl.toHtmlEscaped()),
-        parent);
-    site->setObjectName(QStringLiteral("LB_Site"));
-    site->setToolTip(QStringLiteral("访问官方网站"));
-    site->setCursor(Qt::PointingHandCursor);
-    QFont font = site->font();
-    font.setPointSize(pointSize);
-    site->setFont(font);
-    QObject::connect(site, &QLabel::linkActivated, parent, [] {
+    auto *site = new ClickLabel(UpdateSiteUrl, QStringLiteral("访问官方网站"), parent, [] {
         QApplication::clipboard()->setText(UpdateSiteUrl);
         ui::ShellOpen(UpdateSiteUrl);
     });
+    site->setObjectName(QStringLiteral("LB_Site"));
+    site->setStyleSheet(QStringLiteral("color: #1a5fd0; text-decoration: underline;"));
+    QFont font = site->font();
+    font.setPointSize(pointSize);
+    site->setFont(font);
     return site;
 }
 
-QLabel *Caption(const QString &text, QWidget *parent)
+QLabel *Caption(const char *name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -74,24 +97,21 @@ TFrm_About::TFrm_About(QWidget *owner) : QDialog(owner)
     LB_Ver->setObjectName(QStringLiteral("LB_Ver"));
     LB_Phone = new QLabel(settings.contactPhones, this);
     LB_Phone->setObjectName(QStringLiteral("LB_Phone"));
-    LB_QQ = new QLabel(QStringLiteral("<a href=\"qq\">%1</a>").arg(settings.contactQQ.toHtmlEscaped()), this);
-    LB_QQ->setObjectName(QStringLiteral("LB_QQ"));
-    LB_QQ->setToolTip(QStringLiteral("点击联系我们"));
-    LB_QQ->setCursor(Qt::PointingHandCursor);
-    connect(LB_QQ, &QLabel::linkActivated, this, [settings] {
-        QApplication::clipboard()->setText(settings.contactQQ);
+    LB_QQ = new ClickLabel(settings.contactQQ, QStringLiteral("点击联系我们"), this, [this, settings] {
+        QApplication::clipboard()->setText(LB_QQ->text());
         ui::ShellOpen(settings.qqChatAddress);
     });
+    LB_QQ->setObjectName(QStringLiteral("LB_QQ"));
     LB_Site = SiteLabel(this, 9);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(Caption(QStringLiteral("版本："), this), 0, 0);
+    grid->addWidget(Caption("Label5", QStringLiteral("版本："), this), 0, 0);
     grid->addWidget(LB_Ver, 0, 1);
-    grid->addWidget(Caption(QStringLiteral("联系电话："), this), 1, 0);
+    grid->addWidget(Caption("Label8", QStringLiteral("联系电话："), this), 1, 0);
     grid->addWidget(LB_Phone, 1, 1);
-    grid->addWidget(Caption(QStringLiteral("QQ："), this), 2, 0);
+    grid->addWidget(Caption("Label1", QStringLiteral("QQ："), this), 2, 0);
     grid->addWidget(LB_QQ, 2, 1);
-    grid->addWidget(Caption(QStringLiteral("官方网站："), this), 3, 0);
+    grid->addWidget(Caption("Label6", QStringLiteral("官方网站："), this), 3, 0);
     grid->addWidget(LB_Site, 3, 1);
     grid->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
@@ -122,18 +142,26 @@ TFrm_Clt_BuyInfo::TFrm_Clt_BuyInfo(QWidget *owner) : QDialog(owner)
     Img_QQ = picture("Img_QQ", QStringLiteral("QQ"), QColor(18, 150, 219), QStringLiteral("点击复制QQ"));
     Img_WX = picture("Img_WX", QStringLiteral("微信"), QColor(9, 187, 7), QStringLiteral("点击复制微信"));
     Img_WW = picture("Img_WW", QStringLiteral("旺旺"), QColor(255, 106, 0), QStringLiteral("点击复制旺旺"));
-    LB_Phone = new QLabel(QStringLiteral("联系电话：") + settings.contactPhones, this);
+    auto *phoneCaption = new QLabel(QStringLiteral("联系电话："), this);
+    phoneCaption->setObjectName(QStringLiteral("Label8"));
+    LB_Phone = new QLabel(settings.contactPhones, this);
     LB_Phone->setObjectName(QStringLiteral("LB_Phone"));
-    LB_Phone->setStyleSheet(QStringLiteral("color: #d9480f; font-size: 20px; font-weight: bold;"));
+    for (QLabel *label : {phoneCaption, LB_Phone})
+        label->setStyleSheet(QStringLiteral("color: #d9480f; font-size: 20px; font-weight: bold;"));
     LB_Site = SiteLabel(this, 16);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(Img_QQ, 0, 0);
     grid->addWidget(Img_WX, 0, 1);
     grid->addWidget(Img_WW, 0, 2);
-    grid->addWidget(LB_Phone, 1, 0, 1, 2, Qt::AlignCenter);
+    auto *phonePanel = new QHBoxLayout;
+    phonePanel->addWidget(phoneCaption);
+    phonePanel->addWidget(LB_Phone);
+    grid->addLayout(phonePanel, 1, 0, 1, 2, Qt::AlignCenter);
+    auto *siteCaption = new QLabel(QStringLiteral("官方网站："), this);
+    siteCaption->setObjectName(QStringLiteral("Label1"));
     auto *sitePanel = new QHBoxLayout;
-    sitePanel->addWidget(new QLabel(QStringLiteral("官方网站："), this));
+    sitePanel->addWidget(siteCaption);
     sitePanel->addWidget(LB_Site);
     grid->addLayout(sitePanel, 1, 2, Qt::AlignCenter);
 }

@@ -614,4 +614,25 @@ TEST_F(MainWindowTest, HelpDialogsShowTheVersionAndCopyContacts)
     EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://wpa.qq.com/")));
 }
 
+TEST_F(MainWindowTest, ContactLabelsHoldTheBareContactsAndAClickCopiesAndOpensThem)
+{
+    UpdateSiteUrl = QStringLiteral("https://labels.example");
+    TFrm_About about(nullptr);
+    EXPECT_EQ(about.LB_Phone->text(), QStringLiteral("400-000-0000"));
+    EXPECT_EQ(about.LB_QQ->text(), QStringLiteral("10000"));
+    EXPECT_EQ(about.LB_Site->text(), QStringLiteral("https://labels.example"));
+    about.show();
+    QTest::mouseClick(about.LB_QQ, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10000"));
+    QTest::mouseClick(about.LB_Site, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://labels.example"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://wpa.qq.com/")));
+    EXPECT_EQ(opened[1], QStringLiteral("https://labels.example"));
+
+    TFrm_Clt_BuyInfo buy(nullptr);
+    EXPECT_EQ(buy.LB_Phone->text(), QStringLiteral("400-000-0000"));
+    EXPECT_EQ(buy.LB_Site->text(), QStringLiteral("https://labels.example"));
+}
+
 } // namespace
