@@ -81,7 +81,7 @@ TEST_F(GoodsListFormTest, ColumnsComeFromTheLayoutAndARebuildKeepsThePage)
     ASSERT_TRUE(shown.ok);
     TFrm_AA_GoodsList &list = shown.list;
     ui::GridView &view = *list.cxGDBTV_M;
-    const auto spec = [&view](const char *field) {
+    const auto columnOf = [&view](const char *field) {
         for (const ui::GridColumnSpec &column : view.Columns())
             if (column.fieldName == QLatin1String(field))
                 return column;
@@ -92,8 +92,8 @@ TEST_F(GoodsListFormTest, ColumnsComeFromTheLayoutAndARebuildKeepsThePage)
     ASSERT_GE(view.Columns().size(), 3u);
     EXPECT_EQ(view.Columns()[1].fieldName, QStringLiteral("name"));
     EXPECT_EQ(view.Columns()[2].caption, QStringLiteral("助记码"));
-    EXPECT_EQ(spec("qty").displayFormat, FormatForDecimals(0));
-    EXPECT_EQ(spec("printcnt").displayFormat, QStringLiteral("#,##0"));
+    EXPECT_EQ(columnOf("qty").displayFormat, FormatForDecimals(0));
+    EXPECT_EQ(columnOf("printcnt").displayFormat, QStringLiteral("#,##0"));
 
     // 打印状态: a product never printed shows the picture and "待打印", a printed one nothing.
     const ui::GridCellDelegate *status =

@@ -227,66 +227,65 @@ TEST(StaffForms, EditorDefaultsKeyboardAndRequiredFields)
     StaffListForm form;
     ModalScript script;
     // A new member may log in; the personal fields and Enter.
-    script.Then([](QWidget *widget) {
-        TFrm_AA_StaffEdit1 *editor = LoadedStaffEditor(widget);
-        ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(editor->CB_DL->isChecked());
-        EXPECT_TRUE(editor->LB_UpdateLog->isHidden());
-        EXPECT_TRUE(editor->Edit_D1->text().trimmed().isEmpty());
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_TRUE(editor->CB_DL->isChecked());
+            EXPECT_TRUE(editor->LB_UpdateLog->isHidden());
+            EXPECT_TRUE(editor->Edit_D1->text().trimmed().isEmpty());
 
-        const auto enter = [editor](QWidget *from) {
-            from->setFocus();
-            QTest::keyClick(from, Qt::Key_Return);
-            return editor->focusWidget();
-        };
-        editor->PageControl1->setCurrentIndex(1);
-        EXPECT_EQ(enter(editor->Edit4), editor->Edit_D1);
-        EXPECT_EQ(editor->PageControl1->currentWidget(), editor->TabSheet1);
-        EXPECT_EQ(enter(editor->Edit8), editor->Box_Department->Edit());
-        EXPECT_EQ(enter(editor->Box_Department->Edit()), editor->Edit_D2);
-        EXPECT_EQ(enter(editor->Edit14), editor->Memo1);
-        // The remark takes 255 characters, typed or set.
-        editor->Memo1->insertPlainText(QString(300, u'x'));
-        EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'x'));
-        editor->Memo1->setPlainText(QString(256, u'y'));
-        EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'y'));
-        editor->Memo1->clear();
-        // In the remark Enter breaks the line, Tab leaves it.
-        QTest::keyClick(editor->Memo1, Qt::Key_Return);
-        QTest::keyClick(editor->Memo1, Qt::Key_Tab);
-        EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("\n"));
-        EXPECT_NE(editor->focusWidget(), editor->Memo1);
+            const auto enter = [editor](QWidget *from) {
+                from->setFocus();
+                QTest::keyClick(from, Qt::Key_Return);
+                return editor->focusWidget();
+            };
+            editor->PageControl1->setCurrentIndex(1);
+            EXPECT_EQ(enter(editor->Edit4), editor->Edit_D1);
+            EXPECT_EQ(editor->PageControl1->currentWidget(), editor->TabSheet1);
+            EXPECT_EQ(enter(editor->Edit8), editor->Box_Department->Edit());
+            EXPECT_EQ(enter(editor->Box_Department->Edit()), editor->Edit_D2);
+            EXPECT_EQ(enter(editor->Edit14), editor->Memo1);
+            // The remark takes 255 characters, typed or set.
+            editor->Memo1->insertPlainText(QString(300, u'x'));
+            EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'x'));
+            editor->Memo1->setPlainText(QString(256, u'y'));
+            EXPECT_EQ(editor->Memo1->toPlainText(), QString(255, u'y'));
+            editor->Memo1->clear();
+            // In the remark Enter breaks the line, Tab leaves it.
+            QTest::keyClick(editor->Memo1, Qt::Key_Return);
+            QTest::keyClick(editor->Memo1, Qt::Key_Tab);
+            EXPECT_EQ(editor->Memo1->toPlainText(), QStringLiteral("\n"));
+            EXPECT_NE(editor->focusWidget(), editor->Memo1);
 
-        // Tab visits every field, the login flag and the buttons, and comes back to the name.
-        QList<QWidget *> visited;
-        editor->Edit1->setFocus();
-        for (int step = 0; step < 40 && (visited.isEmpty() || visited.last() != editor->Edit1); ++step) {
-            ASSERT_NE(editor->focusWidget(), nullptr);
-            QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
-            visited << editor->focusWidget();
-        }
-        for (QWidget *stop :
-             std::initializer_list<QWidget *>{editor->Edit8, editor->Edit_D2, editor->Memo1, editor->CB_DL,
-                                              editor->BitBtn1, editor->BitBtn3, editor->Edit1})
-            EXPECT_TRUE(visited.contains(stop)) << stop->objectName().toStdString();
+            // Tab visits every field, the login flag and the buttons, and comes back to the name.
+            QList<QWidget *> visited;
+            editor->Edit1->setFocus();
+            for (int step = 0; step < 40 && (visited.isEmpty() || visited.last() != editor->Edit1); ++step) {
+                ASSERT_NE(editor->focusWidget(), nullptr);
+                QTest::keyClick(editor->focusWidget(), Qt::Key_Tab);
+                visited << editor->focusWidget();
+            }
+            for (QWidget *stop : std::initializer_list<QWidget *>{
+                     editor->Edit8, editor->Edit_D2, editor->Memo1, editor->CB_DL, editor->BitBtn1,
+                     editor->BitBtn3, editor->Edit1})
+                EXPECT_TRUE(visited.contains(stop)) << stop->objectName().toStdString();
 
-        // Leaving the identity-card number sets the birth date it holds; a number it cannot read
-        // leaves the date.
-        const auto leaveIdCard = [editor](const QString &number) {
-            editor->Edit9->setText(number);
-            QFocusEvent out(QEvent::FocusOut);
-            QApplication::sendEvent(editor->Edit9, &out);
-            return editor->Edit_D1->date();
-        };
-        EXPECT_EQ(leaveIdCard(QStringLiteral("11010119850715001X")), QDate(1985, 7, 15));
-        EXPECT_EQ(leaveIdCard(QStringLiteral("110101991231001")), QDate(1999, 12, 31));
-        EXPECT_EQ(leaveIdCard(QStringLiteral("11010119851315001X")), QDate(1999, 12, 31));
+            // Leaving the identity-card number sets the birth date it holds; a number it cannot read
+            // leaves the date.
+            const auto leaveIdCard = [editor](const QString &number) {
+                editor->Edit9->setText(number);
+                QFocusEvent out(QEvent::FocusOut);
+                QApplication::sendEvent(editor->Edit9, &out);
+                return editor->Edit_D1->date();
+            };
+            EXPECT_EQ(leaveIdCard(QStringLiteral("11010119850715001X")), QDate(1985, 7, 15));
+            EXPECT_EQ(leaveIdCard(QStringLiteral("110101991231001")), QDate(1999, 12, 31));
+            EXPECT_EQ(leaveIdCard(QStringLiteral("11010119851315001X")), QDate(1999, 12, 31));
 
-        // The required name is named by its label as it reads now.
-        editor->Label11->setText(QStringLiteral("姓名："));
-        editor->Edit1->setText(QStringLiteral("  "));
-        Press(editor->BitBtn2);
-    });
+            // The required name is named by its label as it reads now.
+            editor->Label11->setText(QStringLiteral("姓名："));
+            editor->Edit1->setText(QStringLiteral("  "));
+        },
+        "BitBtn2"));
     script.ThenMessage(QMessageBox::Ok);
     script.Then([](QWidget *widget) {
         auto *editor = static_cast<TFrm_AA_StaffEdit1 *>(widget);
@@ -370,19 +369,18 @@ TEST(StaffForms, SaveAndNewGivesTheNextMemberTheSameRights)
     StaffFixture fixture;
     StaffListForm form;
     ModalScript script;
-    script.Then([](QWidget *widget) {
-        TFrm_AA_StaffEdit1 *editor = LoadedStaffEditor(widget);
-        ASSERT_NE(editor, nullptr);
-        editor->ToggleRight(3, 2);
-        editor->ToggleRight(3, 3);
-        for (const QString name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-            editor->Edit1->setText(name);
-            editor->BitBtn1->click();
-            ASSERT_TRUE(WaitForIdleWorkers());
-            EXPECT_TRUE(editor->Edit1->text().isEmpty());
-        }
-        Press(editor->BitBtn3);
-    });
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            editor->ToggleRight(3, 2);
+            editor->ToggleRight(3, 3);
+            for (const QString name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+                editor->Edit1->setText(name);
+                editor->BitBtn1->click();
+                ASSERT_TRUE(WaitForIdleWorkers());
+                EXPECT_TRUE(editor->Edit1->text().isEmpty());
+            }
+        },
+        "BitBtn3"));
     form.list.SpBtAddClick();
     EXPECT_EQ(RowTexts(QStringLiteral(
                   "select s.name||':'||group_concat(r.tablecode) from aa_staff s join "
