@@ -23,8 +23,9 @@ void StartIndicatedLoad(QWidget *form, QWidget *indicator, std::function<void()>
                 work();
             } catch (const HandBackClosed &) {
                 return;
-            } catch (...) {
-                // What the work had shown stays; the cause is in the error log.
+            } catch (const std::exception &failure) {
+                // What the work had shown stays.
+                WriteErrorLog(FailureText(failure), logcode::Query);
             }
             showIndicator(false);
         });
