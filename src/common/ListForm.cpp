@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +65,13 @@ ListBusyScope::~ListBusyScope()
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), logcode::Query);
     }
+}
+
+void TListForm::CloseOnEscape()
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 TListForm::TListForm(QWidget *parent) : QWidget(parent)

@@ -113,6 +113,8 @@ class TListForm : public QWidget
 
     QWidget *TopPanel() const { return topPanel_; }
     QWidget *SidePanel() const { return sidePanel_; }
+    // Esc anywhere in the list closes it: for a list that is a tab of its own, not one inside a dialog.
+    void CloseOnEscape();
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -150,9 +149,7 @@ TFrm_AA_CompanyList::TFrm_AA_CompanyList(QWidget *parent) : TListForm(parent)
     connect(SpBtEdit, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpBtEditClick);
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_AA_CompanyList::SpBtDeleteClick);
     connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    CloseOnEscape();
 
     // The grid and its menu.
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("companyid"));

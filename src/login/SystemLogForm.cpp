@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -70,9 +69,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget *parent) : TListForm(parent)
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_Clt_SysLog::SpeedButton3Click);
     connect(SpBtDel, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtDelClick);
     connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    CloseOnEscape();
 
     // The grid and its menu.
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("logid"));

@@ -40,7 +40,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -96,9 +95,7 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget *parent) : TListForm(parent)
             colour = emphasis.colour;
         });
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_AA_GoodsList::SpBtEditClick);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    CloseOnEscape();
 }
 
 QString TFrm_AA_GoodsList::ListFrom() const

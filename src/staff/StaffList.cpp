@@ -30,7 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -133,9 +132,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget *parent) : TListForm(parent)
     connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_Clt_StaffList::SpBtEditClick);
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_Clt_StaffList::SpBtDeleteClick);
     connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    CloseOnEscape();
 
     cxGDBTV_M->SetKeyFieldNames(QStringLiteral("staffid"));
     cxGDBTV_M->SetCheckBoxSelection(true);
