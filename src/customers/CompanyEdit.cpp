@@ -3,7 +3,6 @@
 #include "common/RowWriteBack.h"
 
 #include "base/Globals.h"
-#include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
@@ -359,14 +358,12 @@ void TFrm_AA_CompanyEdit1::NameExit()
 {
     if (Lower2Upper)
         Edit1->setText(LatinUpper(Edit1->text()));
-    if (Edit2->text().isEmpty())
-        Edit2->setText(GetPinyinInitials(Edit1->text()));
+    FillEmptyInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_CompanyEdit1::MnemonicExit()
 {
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(GetPinyinInitials(Edit1->text()));
+    FillEmptyInitials(Edit1, Edit2);
 }
 
 bool TFrm_AA_CompanyEdit1::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,5 @@
 #include "dictionaries/BaseEdit.h"
 
-#include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/RightCodes.h"
@@ -154,7 +153,7 @@ void TFrm_AA_BaseEdit1::StartItemSave()
         return;
     }
     Edit1->setText(name);
-    FillInitials();
+    FillEmptyInitials(Edit1, Edit2);
 
     const DictionaryTarget target{TableName, NameField, KeyField, KindName, KindCaption};
     const DictionaryItemFields item{name, Edit2->text(), CheckBox2->isChecked(), CheckBox1->isChecked()};
@@ -195,17 +194,9 @@ void TFrm_AA_BaseEdit1::DropSavedRow()
     ItemKey = 0;
 }
 
-void TFrm_AA_BaseEdit1::FillInitials()
-{
-    // Blanks are no name and no initials: names are saved trimmed.
-    const QString name = Edit1->text().trimmed();
-    if (Edit2->text().trimmed().isEmpty() && !name.isEmpty())
-        Edit2->setText(GetPinyinInitials(name));
-}
-
 bool TFrm_AA_BaseEdit1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusOut)
-        FillInitials();
+        FillEmptyInitials(Edit1, Edit2);
     return QDialog::eventFilter(watched, event);
 }

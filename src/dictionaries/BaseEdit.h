@@ -64,7 +64,6 @@ class TFrm_AA_BaseEdit1 : public QDialog
 
   private:
     void StartItemSave();
-    void FillInitials();
 
     bool shown_ = false;
 };

@@ -1,5 +1,6 @@
 #include "dictionaries/FormParts.h"
 
+#include "base/Pinyin.h"
 #include "uikit/EnterKey.h"
 
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -134,4 +136,11 @@ void LayOutListDialog(QDialog *dialog, QWidget *commandBar, QWidget *body)
     layout->setSpacing(0);
     layout->addWidget(commandBar);
     layout->addWidget(body, 1);
+}
+
+void FillEmptyInitials(const QLineEdit *name, QLineEdit *initials)
+{
+    const QString trimmedName = name->text().trimmed();
+    if (initials->text().trimmed().isEmpty() && !trimmedName.isEmpty())
+        initials->setText(GetPinyinInitials(trimmedName));
 }

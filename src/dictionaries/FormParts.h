@@ -13,6 +13,7 @@ class QDateEdit;
 class QDialog;
 class QFrame;
 class QMenu;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -29,6 +30,9 @@ QToolButton *MakeCommandButton(QWidget *parent, const char *name, const char *ca
 QDateEdit *MakeOptionalDateEdit(QWidget *parent, const QString &name);
 QDate OptionalDate(const QDateEdit *edit); // invalid when the box holds no date
 void SetOptionalDate(QDateEdit *edit, const QDate &date);
+
+// When a name field is left: empty initials (blanks are none) take the pinyin initials of the name.
+void FillEmptyInitials(const QLineEdit *name, QLineEdit *initials);
 
 // A button of an edit dialog, 90 × 36; Enter presses it while it has the focus, and only then.
 QPushButton *MakeDialogButton(QWidget *parent, const char *name, const char *caption);

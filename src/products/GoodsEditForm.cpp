@@ -1,7 +1,6 @@
 #include "products/GoodsEditForm.h"
 
 #include "base/Globals.h"
-#include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/CategoryTree.h"
 #include "common/EditDialogFrames.h"
@@ -646,12 +645,6 @@ void TFrm_AA_GoodsEdit1::SpBtCloseClick()
     Box_Goodstype->FocusAtEnd();
 }
 
-void TFrm_AA_GoodsEdit1::FillEmptyInitials()
-{
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(GetPinyinInitials(Edit1->text()));
-}
-
 bool TFrm_AA_GoodsEdit1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -659,7 +652,7 @@ bool TFrm_AA_GoodsEdit1::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if ((watched == Edit1 || watched == Edit2) && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason)
-            FillEmptyInitials();
+            FillEmptyInitials(Edit1, Edit2);
     }
     return QDialog::eventFilter(watched, event);
 }

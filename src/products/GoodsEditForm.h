@@ -123,7 +123,6 @@ class TFrm_AA_GoodsEdit1 : public QDialog
 
   private:
     // Leaving the name or the initials with empty initials fills them from the name.
-    void FillEmptyInitials();
     void BuildHeader(QWidget *panel);
     void BuildBasicPage(QWidget *panel);
     void BuildCustomPage(QWidget *panel);

@@ -1,6 +1,5 @@
 #include "staff/DepartmentEdit.h"
 
-#include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/RightCodes.h"
@@ -137,7 +136,7 @@ void TFrm_Clt_DepartmentEdit1::StartDepartmentSave()
         return;
     }
     Edit1->setText(name);
-    FillInitials();
+    FillEmptyInitials(Edit1, Edit5);
     const DepartmentFields fields{name,          Edit5->text(), Edit2->text(),
                                   Edit4->text(), Edit3->text(), CheckBox1->isChecked()};
     const DepartmentFields before = DepartmentFieldsOf(FDM_Edit1);
@@ -168,16 +167,9 @@ void TFrm_Clt_DepartmentEdit1::StartDepartmentSave()
     StartLoaderThread([save] { RunEditDialogSave(save); });
 }
 
-void TFrm_Clt_DepartmentEdit1::FillInitials()
-{
-    const QString name = Edit1->text().trimmed();
-    if (Edit5->text().trimmed().isEmpty() && !name.isEmpty())
-        Edit5->setText(GetPinyinInitials(name));
-}
-
 bool TFrm_Clt_DepartmentEdit1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Edit1 || watched == Edit5) && event->type() == QEvent::FocusOut)
-        FillInitials();
+        FillEmptyInitials(Edit1, Edit5);
     return QDialog::eventFilter(watched, event);
 }

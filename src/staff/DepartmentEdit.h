@@ -53,7 +53,6 @@ class TFrm_Clt_DepartmentEdit1 : public QDialog
 
   private:
     void StartDepartmentSave();
-    void FillInitials();
 
     bool shown_ = false;
 };

@@ -3,7 +3,6 @@
 #include "common/RowWriteBack.h"
 
 #include "base/Globals.h"
-#include "base/Pinyin.h"
 #include "base/Workers.h"
 #include "common/EditDialogFrames.h"
 #include "common/FormSteps.h"
@@ -502,7 +501,7 @@ void TFrm_AA_StaffEdit1::StartStaffSave()
     // An edit keeps its number; only a new member is numbered.
     if (AfterSaveAction == 2 && RefuseEmptyField(this, Label1, Edit3))
         return;
-    FillInitials();
+    FillEmptyInitials(Edit1, Edit2);
     const StaffEntries entries = Entries();
     const StaffEntries before =
         FormMode != 0 && AfterSaveAction == 2 ? StaffEntriesOf(FDM_Edit1) : StaffEntries();
@@ -552,17 +551,10 @@ void TFrm_AA_StaffEdit1::WriteStaffToSource(const db::MemTable &saved)
         WriteRowInto(*target, saved, QStringLiteral("staffid"), AfterSaveAction == 2);
 }
 
-void TFrm_AA_StaffEdit1::FillInitials()
-{
-    const QString name = Edit1->text().trimmed();
-    if (Edit2->text().trimmed().isEmpty() && !name.isEmpty())
-        Edit2->setText(GetPinyinInitials(name));
-}
-
 bool TFrm_AA_StaffEdit1::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusOut)
-        FillInitials();
+        FillEmptyInitials(Edit1, Edit2);
     if (watched == Edit9 && event->type() == QEvent::FocusOut) {
         if (const QDate birthday = BirthDateFromIdCard(Edit9->text()); birthday.isValid())
             SetOptionalDate(Edit_D1, birthday);

@@ -119,7 +119,6 @@ class TFrm_AA_StaffEdit1 : public QDialog
   private:
     void StartStaffSave();
     void StartRightsLoad();
-    void FillInitials();
     void ShowRightCell(int module, int operation);
 
     QList<QWidget *> enterOrder_; // where Enter moves the focus, field by field
