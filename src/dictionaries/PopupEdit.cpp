@@ -101,8 +101,7 @@ bool TPopupEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F4 ||
-            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+        if (key->key() == Qt::Key_F4 || key->key() == Qt::Key_Down) {
             DropDown();
             return true;
         }

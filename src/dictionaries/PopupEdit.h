@@ -1,6 +1,6 @@
 #pragma once
 // A popup box: a text field with a drop-down button whose drop-down is a panel of the host form (the
-// host panel of a lookup frame). Dropping down (the button, or Alt+Down / F4 in the field) first emits
+// host panel of a lookup frame). Dropping down (the button, or Down / Alt+Down / F4 in the field) first emits
 // InitPopup, in which the host opens its lookup on this box, then shows the panel under the box as a
 // popup window, as wide as the panel is. A pick writes the record's name into the text and its key into
 // Tag (0: none, also for typed text). UI thread only.

@@ -442,11 +442,6 @@ void TFrm_AA_GoodsEdit1::keyPressEvent(QKeyEvent *event)
         reject();
         return;
     }
-    if (event->key() == Qt::Key_Down)
-        if (auto *box = qobject_cast<TPopupEdit *>(focusWidget() ? focusWidget()->parentWidget() : nullptr)) {
-            box->DropDown();
-            return;
-        }
     QDialog::keyPressEvent(event);
 }
 

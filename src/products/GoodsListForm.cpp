@@ -33,7 +33,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -236,9 +235,6 @@ void TFrm_AA_GoodsList::BuildSide()
     Frm_AA_TwoQuery1->setObjectName(QStringLiteral("Frm_AA_TwoQuery1"));
     Frm_AA_TwoQuery1->BindBox(Box_Company, QStringLiteral("aa_company"), QStringLiteral("companyid"),
                               QStringLiteral("companyid,tablecode,name,linkman,phone,adr"));
-    // The Down key opens a picker's list (eventFilter).
-    for (TPopupEdit *box : {Box_Texture, Box_Parea, Box_Unit, Box_Brand, Box_Color, Box_Company, Box_Store})
-        box->Edit()->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;
     SpeedButton26 = CommandButton(SidePanel(), "SpeedButton26", "全勾");
@@ -373,13 +369,6 @@ bool TFrm_AA_GoodsList::eventFilter(QObject *watched, QEvent *event)
         N1Click();
         return true;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down)
-        if (auto *edit = qobject_cast<QLineEdit *>(watched))
-            if (auto *box = qobject_cast<TPopupEdit *>(edit->parentWidget());
-                box != nullptr && box->Edit() == edit) {
-                box->DropDown();
-                return true;
-            }
     return TListForm::eventFilter(watched, event);
 }
 

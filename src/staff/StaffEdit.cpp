@@ -568,10 +568,6 @@ bool TFrm_AA_StaffEdit1::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Down && watched == Box_Department->Edit()) {
-            Box_Department->DropDown();
-            return true;
-        }
         const qsizetype at = enterOrder_.indexOf(static_cast<QWidget *>(watched));
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0 && at + 1 < enterOrder_.size()) {
             // The page of the personal fields comes forward before its first field.
