@@ -1,0 +1,37 @@
+#include "app/DisplayConnection.h"
+
+#include <QGuiApplication>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+namespace
+{
+
+xcb_connection_t *displayConnection = nullptr;
+QtMessageHandler previousHandler = nullptr;
+std::function<void()> *lostDisplay = nullptr;
+
+void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+    static bool ending = false;
+    if (type != QtWarningMsg || ending || QThread::currentThread() != qGuiApp->thread() ||
+        xcb_connection_has_error(displayConnection) == 0)
+        return;
+    ending = true;
+    (*lostDisplay)();
+}
+
+} // namespace
+
+void WatchDisplayConnection(std::function<void()> lost)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return;
+    displayConnection = x11->connection();
+    lostDisplay = new std::function<void()>(std::move(lost)); // for the life of the process
+    previousHandler = qInstallMessageHandler(MessageHandler);
+}
