@@ -16,6 +16,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/TabHost.h"
 #include "printing/LabelFieldList.h"
@@ -128,7 +129,7 @@ TFrm_Main::TFrm_Main(QWidget *owner) : QMainWindow(owner)
     BuildRibbon();
     connect(dxRibbon1, &ui::Ribbon::Triggered, this, &TFrm_Main::RunCommand);
     setMinimumSize(MainMinimumWidth, MainMinimumHeight);
-    resize(1100, 700);
+    ui::ResizeToFitScreen(this, QSize(1100, 700));
 }
 
 TFrm_Main::~TFrm_Main()
