@@ -17,8 +17,12 @@ void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     if (previousHandler != nullptr)
         previousHandler(type, context, message);
     static bool ending = false;
-    if (type != QtWarningMsg || ending || QThread::currentThread() != qGuiApp->thread() ||
-        xcb_connection_has_error(displayConnection) == 0)
+    if (type != QtWarningMsg || ending || QThread::currentThread() != qGuiApp->thread())
+        return;
+    // Qt's warning about any of the program's X connections (the idle lock has one of its own) comes
+    // before the end as well.
+    if (xcb_connection_has_error(displayConnection) == 0 &&
+        !message.startsWith(QLatin1String("The X11 connection broke")))
         return;
     ending = true;
     (*lostDisplay)();
