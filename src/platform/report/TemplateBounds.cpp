@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <functional>
+
 namespace report
 {
 
@@ -21,10 +23,11 @@ struct PageLoad {
     qint64 pixels = 0;
 };
 
-void ChargeText(const QString &text, PageLoad &load, const QString &what)
+// what names the text for the operator; made only when the text is refused.
+void ChargeText(const QString &text, PageLoad &load, const std::function<QString()> &what)
 {
     if (text.size() > MaxTextLength)
-        throw TemplateError(QStringLiteral("%1 的文字超过 %2 个字符").arg(what).arg(MaxTextLength));
+        throw TemplateError(QStringLiteral("%1 的文字超过 %2 个字符").arg(what()).arg(MaxTextLength));
     load.text += text.size();
 }
 
@@ -40,13 +43,13 @@ qint64 PicturePixels(const QByteArray &data)
 
 // The texts an operator sees (the 2D barcode's hidden HexData repeats its Text) and the stored pictures.
 // Unstored groups only gather what the object's children hold, which are charged on their own.
-void ChargeProperties(const PropertyList &list, PageLoad &load, const QString &what)
+void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
 {
     for (const Property &property : list) {
         switch (property.kind) {
         case PropertyKind::Group:
             if (property.stored && property.children)
-                ChargeProperties(property.children(), load, what);
+                ChargeProperties(property.children(), load, object);
             break;
         case PropertyKind::Picture:
             if (property.stored)
@@ -56,7 +59,10 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const QString &w
         case PropertyKind::Expression:
         case PropertyKind::DataField:
             if (property.visible)
-                ChargeText(property.Value().toString(), load, what + QLatin1Char('.') + property.name);
+                ChargeText(property.Value().toString(), load, [&] {
+                    return QStringLiteral("%1 %2 的 %3")
+                        .arg(object.ClassName(), object.name.left(64), property.name);
+                });
             break;
         default:
             break;
@@ -67,15 +73,14 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const QString &w
 void ChargeObject(ReportComponent &object, PageLoad &load)
 {
     ++load.objects;
-    const QString what = QStringLiteral("%1 %2").arg(object.ClassName(), object.name.left(64));
     if (auto *picture = dynamic_cast<PictureView *>(&object)) {
         // Its picture property encodes the image anew; the image itself tells its size.
         load.pixels += qint64(picture->image.width()) * picture->image.height();
         PropertyList list = picture->Properties();
         std::erase_if(list, [](const Property &p) { return p.kind == PropertyKind::Picture; });
-        ChargeProperties(list, load, what);
+        ChargeProperties(list, load, object);
     } else {
-        ChargeProperties(object.Properties(), load, what);
+        ChargeProperties(object.Properties(), load, object);
     }
     for (const auto &child : object.Children())
         ChargeObject(*child, load);
@@ -94,7 +99,7 @@ void CheckTemplateBounds(const Report &report, const QByteArray &written)
 {
     PageLoad start;
     for (const QString &expression : report.startList)
-        ChargeText(expression, start, QStringLiteral("开始时计算的表达式"));
+        ChargeText(expression, start, [] { return QStringLiteral("开始时计算的表达式"); });
     if (start.text > MaxPageText)
         throw TemplateError(QStringLiteral("开始时计算的表达式超过 %1 个字符").arg(MaxPageText));
     for (const auto &page : report.Pages()) {
