@@ -211,7 +211,10 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                       Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 6000) +
                       "</TrptBarCodeCompositeView>")},
         {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
-        {"saved form over the element limit", Pages(14, Numbered("<Memo name=\"m#\"/>", 4990))},
+        // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
+        {"barcode text of a million characters",
+         Pages(1, "<TrptBarCodeView name=\"b\" BarType=\"bcCode128\" Text=\"" + QByteArray(1000000, 'A') +
+                      "\"/>")},
     };
     for (const auto &c : cases) {
         log.clear();
