@@ -23,7 +23,7 @@ inline constexpr qsizetype MaxAttributeBytes = 256 * 1024;
 // What one page draws for every label: its bands and objects (barcode parts included), the characters of
 // their texts, and the pixels of their pictures. A label of 60 x 40 mm holds a few dozen objects and a few
 // hundred characters.
-inline constexpr qsizetype MaxObjectsPerPage = 5000;
+inline constexpr qsizetype MaxObjectsPerPage = 2000;
 inline constexpr qsizetype MaxTextLength = 16384; // one text: a memo, a barcode's data, an expression
 inline constexpr qsizetype MaxPageText = 131072;
 inline constexpr qint64 MaxPagePicturePixels = 4096 * 4096;

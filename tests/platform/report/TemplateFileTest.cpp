@@ -205,10 +205,10 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                            9))},
         {"100 000 attributes on one object",
          Pages(1, "<Line name=\"l\"" + Numbered(" a#=\"\"", 100000) + "/>")},
-        {"a page of 6 000 objects", Pages(1, Numbered("<Line name=\"l#\"/>", 6000))},
-        {"a composite of 6 000 parts",
+        {"a page of 3 000 objects", Pages(1, Numbered("<Line name=\"l#\"/>", 3000))},
+        {"a composite of 3 000 parts",
          Pages(1, "<TrptBarCodeCompositeView name=\"c\">" +
-                      Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 6000) +
+                      Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 3000) +
                       "</TrptBarCodeCompositeView>")},
         {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
         // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
@@ -238,14 +238,14 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
     } cases[] = {
         // Scanning every object per page took 20 s.
         {"20 000 pages", Pages(20000, "<Memo name=\"Memo1\"/>"), 60000},
-        // Laying the parts out after each one added took 15 s.
-        {"a composite of 2 000 parts",
+        // Laying the parts out after each one added took 8 s.
+        {"a composite of 1 500 parts",
          Pages(1,
                "<TrptBarCodeCompositeView name=\"c\">" +
                    Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
-                            2000) +
+                            1500) +
                    "</TrptBarCodeCompositeView>"),
-         2003},
+         1503},
     };
     for (const auto &c : cases) {
         QElapsedTimer timer;
@@ -276,7 +276,7 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         // Each bare object is written with all its settings: twelve elements for a QR code.
         {"20 000 QR codes",
          Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\"/>", 20000)), false},
-        {"70 000 bare memos", Pages(14, Numbered("<Memo name=\"m#\"/>", 4990)), false},
+        {"72 000 bare memos", Pages(36, Numbered("<Memo name=\"m#\"/>", 1995)), false},
     };
     const QString path = Path(QStringLiteral("saved.lbt"));
     for (const auto &c : cases) {
