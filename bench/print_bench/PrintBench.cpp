@@ -65,8 +65,9 @@ bool MakeProgramFolder(const QTemporaryDir &dir, int products, db::ConnectionMan
         QStringLiteral("insert into pr_printcfg(printcfgid,stylename,DefaultName,MydefineName,"
                        "PrintFile,curno,flag) values(1,'样例','产品标签','公司名称','aa_barcode1.lbt',1,0)"));
     db::Query insert(connection);
-    insert.SetSql(QStringLiteral(
-        "insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty,barcode) values(?,?,?,?,?,0,?)"));
+    insert.SetSql(
+        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty,barcode) "
+                       "values(?,?,?,?,?,0,?)"));
     for (int i = 0; i < products; ++i) {
         insert.BindInt(1, products - i); // the engine prints the highest key first: product 0 first
         insert.BindText(2, SampleCode(i));

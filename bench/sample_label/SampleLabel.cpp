@@ -85,10 +85,10 @@ bool RunGlabels(int labels, int copies, const QString &pdf, bool &finished)
     csv.write("code,name,price,barcode\n");
     for (int label = 0; label < labels; ++label) {
         const int i = label / copies;
-        csv.write(QStringLiteral("%1,%2,%3,%4\n")
-                      .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2),
-                           SampleBarcode(i))
-                      .toUtf8());
+        csv.write(
+            QStringLiteral("%1,%2,%3,%4\n")
+                .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2), SampleBarcode(i))
+                .toUtf8());
     }
     csv.close();
     document.write(GlabelsDocument(csv.fileName()));

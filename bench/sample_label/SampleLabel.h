@@ -1,8 +1,8 @@
 #pragma once
 // What the label benchmarks share: the shipped sample label (60 x 40 mm: title, name, code, price and an
-// EAN-13 symbol of the product's barcode) as the benchmarks print it: its products, and the same label for glabels-3-batch
-// merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench installs it),
-// and the measurements made in child processes.
+// EAN-13 symbol of the product's barcode) as the benchmarks print it: its products, and the same label for
+// glabels-3-batch merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench
+// installs it), and the measurements made in child processes.
 
 #include <QByteArray>
 #include <QString>

@@ -260,7 +260,8 @@ QMarginsF TrptBarCodeView::PaintedMargins() const
             if (engine.HasNoData())
                 paintedMargins_ = QMarginsF();
             else
-                paintedMargins_ = TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
+                paintedMargins_ =
+                    TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
         } catch (const BarcodeError &) {
             paintedMargins_ = QMarginsF(); // the message is drawn inside the object
         }

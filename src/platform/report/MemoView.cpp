@@ -108,8 +108,8 @@ std::optional<QString> FittedLines(const QString &text, const QFont &font, QPain
     if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= box.width())
         return std::nullopt; // one line that fits: no layout needed
     const QStringList lines = WrappedLines(text, font, device, box.width());
-    const qsizetype fitting =
-        std::max<qsizetype>(1, static_cast<qsizetype>((box.height() + metrics.leading()) / metrics.lineSpacing()));
+    const qsizetype fitting = std::max<qsizetype>(
+        1, static_cast<qsizetype>((box.height() + metrics.leading()) / metrics.lineSpacing()));
     if (lines.size() <= fitting)
         return std::nullopt;
     QStringList shown = lines.mid(0, fitting);

@@ -81,8 +81,7 @@ TEST(EmptyBarcodeData, EveryKindLeavesItsAreaBlank)
 
         report::Report report;
         report::Band *band = testsupport::MakeSingleLabelReport(
-            report, 80, 40, {QStringLiteral("条码")},
-            {{QString()}, {QVariant()}, {QStringLiteral("   ")}});
+            report, 80, 40, {QStringLiteral("条码")}, {{QString()}, {QVariant()}, {QStringLiteral("   ")}});
         created->left = 10;
         created->top = 10;
         report::ReportComponent *object = band->AddChild(std::move(created));

@@ -38,10 +38,12 @@ TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
     EXPECT_EQ(report.Pages().front()->paperHeight, 40);
     ASSERT_NE(report.FindObject(QStringLiteral("Title")), nullptr); // the print engine puts the company here
 
-    auto products = std::make_shared<report::TableDataSource>(QStringList{
-        QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"), QStringLiteral("条码")});
+    auto products = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                    QStringLiteral("条码")});
     // A product with a 40-character name, and one without a barcode.
-    const QString longName = QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装");
+    const QString longName =
+        QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装");
     ASSERT_EQ(longName.size(), 40);
     const QStringList barcodes{QStringLiteral("6901234567892"), QStringLiteral("4006381333931"), QString()};
     products->AppendRow({QStringLiteral("P000123"), QStringLiteral("苹果汁 1L"), 12.5, barcodes[0]});
@@ -76,7 +78,6 @@ TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
             EXPECT_EQ(read, expected) << page;
         }
     }
-
 }
 
 } // namespace

@@ -34,10 +34,13 @@ TEST(SampleLabelLayout, EveryLabelReadsItsBarcodeAndKeepsItsNameInside)
         QString name;
     } products[] = {
         {QStringLiteral("6901234567892"), QStringLiteral("苹果")},
-        {QStringLiteral("5901234123457"), QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装")},
+        {QStringLiteral("5901234123457"),
+         QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装")},
         {QStringLiteral("9780201379624"), QString(200, QChar(0x96FE))}, // the longest name a product takes
-        {QStringLiteral("6923450657713"), QStringLiteral("Organic-Mountain-Cloud-Mist-Green-Tea-Gift-Box-250g")},
-        {QStringLiteral("4712345678900"), QStringLiteral("Green tea, hand-rolled, first spring picking, 250 g tin")},
+        {QStringLiteral("6923450657713"),
+         QStringLiteral("Organic-Mountain-Cloud-Mist-Green-Tea-Gift-Box-250g")},
+        {QStringLiteral("4712345678900"),
+         QStringLiteral("Green tea, hand-rolled, first spring picking, 250 g tin")},
     };
     auto rows = std::make_shared<report::TableDataSource>(
         QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),

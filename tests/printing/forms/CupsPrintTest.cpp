@@ -203,7 +203,8 @@ TEST_F(CupsPrintTest, LabelsPrintOnTheTemplatesQueueWithoutADialog)
     ASSERT_TRUE(jobFile.open(QIODevice::WriteOnly));
     jobFile.write(printer.Job());
     jobFile.close();
-    EXPECT_EQ(PageBarcodes(job), QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
+    EXPECT_EQ(PageBarcodes(job),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     const std::vector<QImage> pages = testsupport::PdfPageImages(job, 254);
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_NEAR(pages[0].width(), 600, 3); // the 60 x 40 mm label stock

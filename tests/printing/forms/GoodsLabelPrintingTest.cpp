@@ -78,7 +78,8 @@ TEST_F(GoodsLabelPrintingTest, PrintsTheSelectionToPdfAndRecordsIt)
         << (result ? result->outcome.error.toStdString() : "not started");
     EXPECT_EQ(result->labels, 4);
     EXPECT_TRUE(result->delivered);
-    EXPECT_EQ(PageBarcodes(pdf), QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
+    EXPECT_EQ(PageBarcodes(pdf),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     const std::vector<QImage> pages = testsupport::PdfPageImages(pdf, 254);
     ASSERT_FALSE(pages.empty());
     EXPECT_NEAR(pages[0].width(), 600, 2); // 60 x 40 mm label stock
@@ -174,7 +175,8 @@ TEST_F(GoodsLabelPrintingTest, APreviewRecordsOnlyWhenItsLabelsAreExportedOrPrin
     const auto exportedRun = Print({{3, 1}, 1, {}, {}});
     EXPECT_TRUE(exportedRun->delivered);
     EXPECT_TRUE(exportMessage.startsWith(QStringLiteral("导出成功！"))) << exportMessage.toStdString();
-    EXPECT_EQ(PageBarcodes(exported), QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
+    EXPECT_EQ(PageBarcodes(exported),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     EXPECT_EQ(PrintCounts(), QStringList({"1|1", "2|0", "3|1"}));
     EXPECT_TRUE(script.Done());
 }

@@ -228,8 +228,8 @@ TEST_F(DesignerTest, ABarcodeIsBoundToAFieldByDropOrFromTheInspectorsLists)
         return items;
     };
     EXPECT_EQ(choices("DataSet"), (QStringList{QString(), QStringLiteral("rptDBDataset1")}));
-    EXPECT_EQ(choices("DataField"), (QStringList{QString(), QStringLiteral("产品编号"), QStringLiteral("产品名称"),
-                                                 QStringLiteral("销售价")}));
+    EXPECT_EQ(choices("DataField"), (QStringList{QString(), QStringLiteral("产品编号"),
+                                                 QStringLiteral("产品名称"), QStringLiteral("销售价")}));
     ASSERT_TRUE(window->SetProperty(QStringLiteral("DataSet"), QStringLiteral("rptDBDataset1")));
     ASSERT_TRUE(window->SetProperty(QStringLiteral("DataField"), QStringLiteral("产品名称")));
     EXPECT_EQ(report.FindObjectAs<barcode::TrptBarCodeView>(name)->dataField, QStringLiteral("产品名称"));
@@ -241,9 +241,11 @@ TEST_F(DesignerTest, ABarcodeExpressionThatDoesNotParseIsRefusedWhenEntered)
 {
     for (const auto &[className, flag] :
          {std::pair{barcode::TrptBarCodeView::kClassName, static_cast<int>(barcode::bcCodeEAN13)},
-          std::pair{barcode::TrptBarcode2DView::kClassName, static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR)}}) {
+          std::pair{barcode::TrptBarcode2DView::kClassName,
+                    static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR)}}) {
         SCOPED_TRACE(className.toStdString());
-        ReportComponent *object = window->InsertObject(className, flag, BandRect().topLeft() + QPointF(10, 10));
+        ReportComponent *object =
+            window->InsertObject(className, flag, BandRect().topLeft() + QPointF(10, 10));
         ASSERT_NE(object, nullptr);
         const QString name = object->name;
         const auto expression = [&] {
@@ -254,7 +256,8 @@ TEST_F(DesignerTest, ABarcodeExpressionThatDoesNotParseIsRefusedWhenEntered)
         for (const char *refused : {"[产品名称]", "<rptDBDataset1.\"产品名称\"", "1 +"}) {
             testsupport::ModalScript script;
             script.ThenMessage(QMessageBox::Ok);
-            EXPECT_FALSE(window->SetProperty(QStringLiteral("Expression"), QString::fromUtf8(refused))) << refused;
+            EXPECT_FALSE(window->SetProperty(QStringLiteral("Expression"), QString::fromUtf8(refused)))
+                << refused;
             EXPECT_TRUE(script.Done()) << refused;
             ASSERT_EQ(script.Messages().size(), 1);
             EXPECT_TRUE(script.Messages().front().contains(QString::fromUtf8(refused))) << refused;
