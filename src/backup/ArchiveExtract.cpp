@@ -106,8 +106,9 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
             list += QStringLiteral(" 等%1个").arg(unexpected.size());
         return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") + list;
     }
-    const QString tooLarge = CheckFailedPrefix +
-                             QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝").arg(ByteText(double(byteLimit)));
+    const QString tooLarge =
+        CheckFailedPrefix +
+        QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝").arg(ByteText(double(byteLimit)));
     if (totalBytes > double(byteLimit))
         return tooLarge;
     double writtenBytes = 0;
@@ -160,7 +161,8 @@ bool IsBackupArchiveFile(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!archive)
         return false;
     bool dataFile = false;

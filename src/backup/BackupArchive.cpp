@@ -114,9 +114,11 @@ void CopyPrivately(const QString &source, const QString &target)
     QFile in(source);
     QFile out(target);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+        throw std::runtime_error("cannot read " + source.toStdString() + ": " +
+                                 in.errorString().toStdString());
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
-        throw std::runtime_error("cannot create " + target.toStdString() + ": " + out.errorString().toStdString());
+        throw std::runtime_error("cannot create " + target.toStdString() + ": " +
+                                 out.errorString().toStdString());
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
@@ -142,10 +144,10 @@ void PlaceArchive(const QString &built, const QString &zipPath, const QString &r
         return;
     if (errno != EXDEV)
         throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString tag;
     for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-                               [QRandomGenerator::global()->bounded(62)]);
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     const QString copy = PlacingCopyPath(zipPath, tag);
     {
         QFile marker(runFolder + QLatin1Char('/') + PlacingMarkerName);

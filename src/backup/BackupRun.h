@@ -34,8 +34,8 @@ QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBac
 QString ExitBackupFolder(const TBackupConfig &settings);
 
 // The backup at shut-down into ExitBackupFolder(). Returns an empty text when the run went through (or its
-// archive step failed or its target was refused, which is logged), else the text of the refused log row. After a written row it
-// hands the archive on, purges and stamps [Bak_Cfg] B_lastdate0 in config.ini; what the transports
-// could not deliver is in the error log only, as nobody sees the end of the program.
+// archive step failed or its target was refused, which is logged), else the text of the refused log row.
+// After a written row it hands the archive on, purges and stamps [Bak_Cfg] B_lastdate0 in config.ini; what
+// the transports could not deliver is in the error log only, as nobody sees the end of the program.
 QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStringList &fileList,
                       const BackupHandOffStep &handOff = {}, const BackupProgress &progress = {});

@@ -4,8 +4,8 @@
 #include "backup/BackupRun.h"
 
 #include "base/Globals.h"
-#include "base/WriteTargetGuard.h"
 #include "base/Workers.h"
+#include "base/WriteTargetGuard.h"
 #include "platform/os/Clock.h"
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"

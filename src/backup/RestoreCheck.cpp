@@ -85,7 +85,8 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
         return QStringLiteral("无效的备份文件！");
 
     QStringList names;
-    const QString refusal = ExtractBackupArchive(backupFile, work, &names, byteLimit, NeverBackwards(progress));
+    const QString refusal =
+        ExtractBackupArchive(backupFile, work, &names, byteLimit, NeverBackwards(progress));
     if (!refusal.isEmpty()) {
         ClearFolder(work); // nothing of a refused archive stays behind
         return refusal;

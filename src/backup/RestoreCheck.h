@@ -24,8 +24,8 @@ inline constexpr qint64 MaxUnpackedBytes = qint64(4) << 30;
 qint64 UnpackByteLimit(const QString &folder);
 
 // Empties (or creates) the work folder, kept the owner's alone (0700), and unpacks backupFile into it
-// within UnpackByteLimit (ArchiveExtract.h); a refused file leaves the folder empty. Returns "" and the entries, or the
-// operator's message: "无效的备份文件！", "备份文件不是有效的zip压缩文件！",
+// within UnpackByteLimit (ArchiveExtract.h); a refused file leaves the folder empty. Returns "" and the
+// entries, or the operator's message: "无效的备份文件！", "备份文件不是有效的zip压缩文件！",
 // "验证备份文件失败！详细信息：...". The progress counts the bytes unpacked or copied.
 QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
                         const BackupProgress &progress = {});

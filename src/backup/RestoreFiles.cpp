@@ -149,8 +149,8 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
             const QString stagedStyle = target + QStringLiteral(".tmp");
             RemoveFileIfPresent(stagedStyle);
             if (!QFile::copy(entry.path, stagedStyle) ||
-                std::rename(QFile::encodeName(stagedStyle).constData(), QFile::encodeName(target).constData()) !=
-                    0) {
+                std::rename(QFile::encodeName(stagedStyle).constData(),
+                            QFile::encodeName(target).constData()) != 0) {
                 RemoveFileIfPresent(stagedStyle);
                 throw std::runtime_error("cannot restore the print style " + name.toStdString());
             }

@@ -81,7 +81,7 @@ QMap<QString, QString> SchemaOf(db::Connection &connection)
         if (type == QLatin1String("index") && noText && lower.startsWith(QLatin1String("sqlite_autoindex_")))
             continue;
         objects.insert(type + u' ' + lower, rows.Value(row, 2).toString().toLower() + u'\n' +
-                                                 NormalizedSql(rows.Value(row, 3).toString()));
+                                                NormalizedSql(rows.Value(row, 3).toString()));
     }
     return objects;
 }

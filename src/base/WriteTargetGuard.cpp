@@ -62,7 +62,8 @@ const char *const WorkFolderNames[] = {"Tmp", "T_Zip", "Print", "Print_bak", "Er
 QString RefusedWriteTargetText(const QString &path)
 {
     const QString refusal =
-        QStringLiteral("不能保存到“%1”：这是本软件的数据文件、配置文件或工作目录，写入会毁坏现有数据。请另选保存位置！")
+        QStringLiteral(
+            "不能保存到“%1”：这是本软件的数据文件、配置文件或工作目录，写入会毁坏现有数据。请另选保存位置！")
             .arg(path);
     if (path.trimmed().isEmpty())
         return refusal;

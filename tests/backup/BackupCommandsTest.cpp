@@ -6,8 +6,8 @@
 #include "backup/ManualBackupCommand.h"
 #include "backup/RestoreDialog.h"
 
-#include "base/WriteTargetGuard.h"
 #include "base/Workers.h"
+#include "base/WriteTargetGuard.h"
 #include "common/ListForm.h"
 #include "mainwin/Commands.h"
 #include "mainwin/MainWindow.h"
@@ -21,10 +21,10 @@
 #include "uikit/WaitOverlay.h"
 
 #include "AdministratorFixture.h"
+#include "DatabaseRows.h"
 #include "MainWindowCommands.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
-#include "DatabaseRows.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -33,8 +33,8 @@
 #include <QCryptographicHash>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>

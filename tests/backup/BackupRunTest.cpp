@@ -140,7 +140,8 @@ TEST_F(BackupRunTest, TargetsOnTheProgramsOwnFilesAreRefusedBeforeAnythingIsWrit
     testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
     QDir().mkpath(folder.filePath(QStringLiteral("Tmp")));
     QFile::link(data, outside.filePath(QStringLiteral("link-to-data.zip")));
-    QFile::link(folder.filePath(QStringLiteral("Print/not-yet.zip")), outside.filePath(QStringLiteral("dangling.zip")));
+    QFile::link(folder.filePath(QStringLiteral("Print/not-yet.zip")),
+                outside.filePath(QStringLiteral("dangling.zip")));
     ASSERT_EQ(::link(QFile::encodeName(data).constData(),
                      QFile::encodeName(outside.filePath(QStringLiteral("hard-link.zip"))).constData()),
               0);
@@ -165,10 +166,9 @@ TEST_F(BackupRunTest, TargetsOnTheProgramsOwnFilesAreRefusedBeforeAnythingIsWrit
         folder.filePath(QStringLiteral("T_Zip/new.zip")),
         folder.filePath(QStringLiteral("ErrorLog/new.zip")),
     };
-    const QStringList guarded = {data, folder.databasePath(DatabaseFile::GridCfg),
-                                 folder.databasePath(DatabaseFile::UpdateCfg),
-                                 folder.filePath(QStringLiteral("config.ini")),
-                                 folder.filePath(QStringLiteral("Print/a.lbt"))};
+    const QStringList guarded = {
+        data, folder.databasePath(DatabaseFile::GridCfg), folder.databasePath(DatabaseFile::UpdateCfg),
+        folder.filePath(QStringLiteral("config.ini")), folder.filePath(QStringLiteral("Print/a.lbt"))};
     QList<QByteArray> before;
     for (const QString &file : guarded)
         before << Digest(file);
@@ -300,7 +300,7 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsOnlyTogetherWithTheirArchives)
     const Case cases[] = {
         {"2026-09-30 23:59:59", "10.1_a_手动备份_20260930235959.zip", "zip", false}, // 30 days
         {"2026-09-29 00:00:00", "10.1_a_退出备份_20260929000000.ZIP", "zip", true},  // 31 days
-        {"2026-09-01 08:00:00", "店里的备份.zip", "zip", true},                     // the operator's name
+        {"2026-09-01 08:00:00", "店里的备份.zip", "zip", true},                      // the operator's name
         {"2026-09-01 09:00:00", "notes.txt", "text", false},                         // no archive: both stay
         {"2026-09-01 10:00:00", "via-link.zip", "link", false},                      // a link is not followed
         {"2026-09-01 11:00:00", "gone.zip", "", true},                               // file already gone
@@ -372,9 +372,8 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(ExtractBackupArchive(foreign, unpacked.path(), &names, MaxUnpackedBytes),
               QStringLiteral("备份文件不是有效的zip压缩文件！"));
     // A file that cannot be read is no verdict on its content: the check failed, with the reason.
-    const QString failed =
-        ExtractBackupArchive(folder.filePath(QStringLiteral("gone.zip")), unpacked.path(), &names,
-                             MaxUnpackedBytes);
+    const QString failed = ExtractBackupArchive(folder.filePath(QStringLiteral("gone.zip")), unpacked.path(),
+                                                &names, MaxUnpackedBytes);
     EXPECT_TRUE(failed.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
                 failed.size() > QStringLiteral("验证备份文件失败！详细信息：").size())
         << failed.toStdString();

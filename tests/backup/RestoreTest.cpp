@@ -130,8 +130,9 @@ size_t CountBetween(const std::vector<double> &reported, double above, double be
 // and the zip in the backup, the unpacking in the check, both page copies in the restore.
 TEST_F(RestoreTest, ALargeFileCountsItsProgressForwardThroughBackupCheckAndRestore)
 {
-    testsupport::ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<4000) "
-                                        "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
+    testsupport::ExecSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<4000) "
+                       "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
     std::vector<double> backup;
     TBackupConfig settings;
     QStringList fileList;
@@ -249,7 +250,8 @@ QString ChangedCopy(const testsupport::TestProgramFolder &folder, const QString 
 
 // The objects that version 6 and 7 of the database added: a file of version 5 lacks them.
 const QString BackToVersion5 = QStringLiteral(
-    "drop trigger aa_goods_count_insert; drop trigger aa_goods_count_delete; drop trigger aa_goods_count_update;"
+    "drop trigger aa_goods_count_insert; drop trigger aa_goods_count_delete; drop trigger "
+    "aa_goods_count_update;"
     "drop trigger aa_goods_change_insert; drop trigger aa_goods_change_delete;"
     "drop trigger aa_goods_change_update; drop table aa_goods_count; drop table aa_goods_change;"
     "drop index aa_goods_useflag; drop index aa_goods_useflag_type; drop index aa_goods_updateday;"
@@ -271,25 +273,32 @@ TEST_F(RestoreTest, ADataFileWithAnotherSchemaIsRefusedAndNothingIsReplaced)
         {"a table", QStringLiteral("create table extra(x)")},
         {"a column", QStringLiteral("alter table aa_staff add column extra text")},
         {"a changed trigger",
-         QStringLiteral("drop trigger aa_goods_change_trim; create trigger aa_goods_change_trim after insert on "
-                        "aa_goods_change begin delete from aa_goods; end")},
+         QStringLiteral(
+             "drop trigger aa_goods_change_trim; create trigger aa_goods_change_trim after insert on "
+             "aa_goods_change begin delete from aa_goods; end")},
         {"a missing index", QStringLiteral("drop index xt_log_billid")},
         {"an older file with a trigger",
-         BackToVersion5 + QStringLiteral("create trigger wipe after insert on xt_log begin delete from aa_goods; end")},
+         BackToVersion5 +
+             QStringLiteral("create trigger wipe after insert on xt_log begin delete from aa_goods; end")},
         {"an older file whose trigger the upgrade would have made",
-         BackToVersion5 + QStringLiteral("create trigger aa_goods_change_insert after insert on aa_goods begin "
-                                         "delete from aa_staff; end")},
+         BackToVersion5 +
+             QStringLiteral("create trigger aa_goods_change_insert after insert on aa_goods begin "
+                            "delete from aa_staff; end")},
     };
     for (const auto &[what, sql] : hostile) {
         const QString path = ChangedCopy(folder, QStringLiteral("hostile.bak"), sql);
         const QString result = RestoreBackupFiles({{QStringLiteral("hostile.bak"), 0, path}}, folder.pool());
-        EXPECT_TRUE(result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：数据文件的结构与本软件不符")))
+        EXPECT_TRUE(
+            result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：数据文件的结构与本软件不符")))
             << what << ": " << result.toStdString();
         testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(null,'a log row')"));
         EXPECT_EQ(Count(QStringLiteral("select count(*) from aa_goods")), 1) << what;
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from sqlite_master where name in ('wipe','extra','v')")), 0);
-        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*")},
-                                               QDir::Files | QDir::Hidden),
+        EXPECT_EQ(
+            Count(QStringLiteral("select count(*) from sqlite_master where name in ('wipe','extra','v')")),
+            0);
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*")},
+                                 QDir::Files | QDir::Hidden),
                   QStringList())
             << what;
     }
@@ -337,9 +346,9 @@ TEST_F(RestoreTest, UnpackedCopiesAreTheOwnersAlone)
 // config.ini, the kill test's archive and the restores' safety copies. T_Zip must hold nothing.
 QStringList Leftovers(const QString &programFolder)
 {
-    static const QRegularExpression own(QStringLiteral(
-        "^(TP_(datacfg|gridcfg|updatecfg)10\\.1\\.mdb(-wal|-shm)?|config\\.ini|kill\\.zip|"
-        "TP_datacfg10\\.1\\.mdb\\.恢复前_\\d{14})$"));
+    static const QRegularExpression own(
+        QStringLiteral("^(TP_(datacfg|gridcfg|updatecfg)10\\.1\\.mdb(-wal|-shm)?|config\\.ini|kill\\.zip|"
+                       "TP_datacfg10\\.1\\.mdb\\.恢复前_\\d{14})$"));
     QStringList left;
     for (const QString &name : QDir(programFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (!own.match(name).hasMatch())
@@ -352,16 +361,18 @@ QStringList Leftovers(const QString &programFolder)
 
 // A process that writes and backs up (or restores) in a loop is killed at a random moment of a backup (or
 // of a restore), 20 times each: the data file always passes the integrity check and holds every row the
-// process reported as committed, and after the next start nothing the kills cut short stays behind. The moment is drawn within the length of the process's previous step,
-// over a data file of a few megabytes, so nearly every kill lands inside the step.
+// process reported as committed, and after the next start nothing the kills cut short stays behind. The
+// moment is drawn within the length of the process's previous step, over a data file of a few megabytes, so
+// nearly every kill lands inside the step.
 class KillTest : public RestoreTest, public testing::WithParamInterface<const char *>
 {
 };
 
 TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
 {
-    testsupport::ExecSql(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
-                                        "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
+    testsupport::ExecSql(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+                       "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
     const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
     folder.pool().Close();
     int nextId = 1000;
@@ -436,7 +447,9 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     RemoveInterruptedWorkLeftovers();
     folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
-    { TClt_DM1 module; }
+    {
+        TClt_DM1 module;
+    }
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(Leftovers(folder.path()), QStringList());
     InitConnectionPool(folder.pool());

@@ -240,10 +240,12 @@ TEST_F(CompactionTest, SurvivesAKillAtRandomMoments)
     }
     // The next start removes what the kills cut short.
     const QStringList staged{QStringLiteral("temp.mdb"), QStringLiteral("temp.mdb-journal"),
-                             QStringLiteral("temp.mdb-wal"), QStringLiteral("temp.mdb-shm"), QStringLiteral("bak")};
+                             QStringLiteral("temp.mdb-wal"), QStringLiteral("temp.mdb-shm"),
+                             QStringLiteral("bak")};
     RecordProperty("leftovers_of_the_kills", int(QDir(folder.path()).entryList(staged, QDir::Files).size()));
     RemoveInterruptedWorkLeftovers();
-    EXPECT_EQ(QDir(folder.path()).entryList(staged, QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_EQ(QDir(folder.path()).entryList(staged, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList());
     InitConnectionPool(folder.pool());
     EXPECT_EQ(CompactDatabase(folder.pool()),
               QStringLiteral("压缩成功！")); // leftovers of the kills are cleared

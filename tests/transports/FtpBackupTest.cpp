@@ -102,7 +102,8 @@ TEST_F(FtpPeerTest, TheTestFileIsNotWrittenThroughALinkOntoTheDataFile)
     QStringList list;
     QString result;
     const QString refused = UploadBackupFtp(result, Settings(), list, state_, TestMode);
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("验证失败！详细信息：不能保存到"))) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("验证失败！详细信息：不能保存到")))
+        << refused.toStdString();
     EXPECT_EQ(ReadFileBytes(data), before);
     EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName));
 }
