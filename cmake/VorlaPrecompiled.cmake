@@ -102,7 +102,7 @@ function(_vorla_pch_host kind level test out_host)
     set_target_properties(${host} PROPERTIES AUTOMOC OFF)
     target_precompile_headers(${host} PRIVATE ${headers})
     if(test)
-      vorla_test_compile_options(${host}) # as the tests that use it
+      vorla_test_compile_options(${host}) # as every target that uses it
     endif()
   endif()
   set(${out_host} ${host} PARENT_SCOPE)
@@ -141,6 +141,11 @@ function(vorla_precompile_headers)
     endif()
     _vorla_pch_host(${kind} ${level} ${test} host)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
+    if(test)
+      # The optimisation must be the header's own (gcc fails on a header of another -O): test code,
+      # such as the test helpers' libraries, compiles as the tests do.
+      vorla_test_compile_options(${target})
+    endif()
     # A header the compiler cannot use is read as text instead: slow, so say so.
     target_compile_options(${target} PRIVATE -Winvalid-pch)
   endforeach()
