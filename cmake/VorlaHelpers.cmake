@@ -18,6 +18,24 @@ function(vorla_test_compile_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
+# Runs moc for a target only when one of its sources (or the header beside a source) declares a Qt
+# meta-object: most tests declare none, and each moc run and its compilation unit cost time.
+function(vorla_moc_only_if_needed target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE)
+    string(REGEX REPLACE "\\.[^.]*$" ".h" header "${path}")
+    foreach(file IN ITEMS "${path}" "${header}")
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(declarations)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # vorla_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # GoogleTest cases, discovered when ctest runs. Every call of a test folder goes into one test program of
 # that folder (<folder>_tests; <folder>_app_tests for the calls that link test_qt_main, whose main runs
@@ -47,7 +65,8 @@ function(vorla_add_test name)
   if(NOT TARGET ${program})
     add_executable(${program})
     target_link_libraries(${program} PRIVATE ${main} GTest::gtest GTest::gmock)
-    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    # The program has no sources of its own: its calls' object libraries bring them (and their moc).
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" AUTOMOC OFF)
     # The environment comes through "cmake -E env" in front of the test: a list-valued ENVIRONMENT
     # property loses all but its first entry on its way through gtest_discover_tests.
     set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR
@@ -76,6 +95,7 @@ function(vorla_add_test name)
       add_library(${helper} OBJECT "${path}")
       target_link_libraries(${helper} PUBLIC ${libs} GTest::gtest GTest::gmock)
       vorla_test_compile_options(${helper})
+      vorla_moc_only_if_needed(${helper} "${path}")
     endif()
     get_target_property(linked ${program} LINK_LIBRARIES)
     if(NOT helper IN_LIST linked)
@@ -85,6 +105,7 @@ function(vorla_add_test name)
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PUBLIC ${libs} GTest::gtest GTest::gmock)
   vorla_test_compile_options(${name})
+  vorla_moc_only_if_needed(${name} ${sources})
   set_target_properties(${name} PROPERTIES VORLA_TEST_PROGRAM ${program})
   target_link_libraries(${program} PRIVATE ${name})
 endfunction()
