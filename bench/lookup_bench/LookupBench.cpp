@@ -189,8 +189,14 @@ int main(int argc, char *argv[])
     firstShow.start();
     WaitUntil([&] { return plainView.isVisible(); });
     plainView.viewport()->repaint();
-    QCoreApplication::processEvents();
-    std::printf("table view's first show (before timing): %.1f ms\n", double(firstShow.nsecsElapsed()) / 1e6);
+    // The view lays out its items and headers in posted events after the show.
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 500;) {
+        if (!settle.isValid())
+            settle.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    std::printf("table view's first show and layout (before timing, with 500 ms of idle events): %.1f ms\n",
+                double(firstShow.nsecsElapsed()) / 1e6);
 
     struct Keystroke {
         std::vector<double> lookupMs, lookupStall, proxyMs, proxyStall;
