@@ -234,7 +234,7 @@ void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer)
         std::printf("%s: more than %.1f x (a lower bound: the peer was stopped at the %d s limit)\n", what,
                     peer.MedianSeconds() / ours.MedianSeconds(), GlabelsTimeLimitSeconds);
     if (ours.PdfBytes() > 0 && peer.PdfBytes() > 0)
-        std::printf("%s: pdf %.2f MB vs %.2f MB (%.2f x)\n", what, ours.PdfBytes() / 1048576.0,
+        std::printf("  pdf size: ours %.2f MB, glabels %.2f MB (%.2f x)\n", ours.PdfBytes() / 1048576.0,
                     peer.PdfBytes() / 1048576.0, static_cast<double>(ours.PdfBytes()) / peer.PdfBytes());
 }
 
