@@ -4,8 +4,9 @@ usage: make_workbooks.py <table.json> <outdir>
 table.json: {"sheets": [{"name": ..., "cells": [[row, column, type, value], ...]}, ...]} with 0-based
 rows and columns; types "text", "number", "date" ("yyyy-mm-dd"), "datetime" ("yyyy-mm-ddThh:mm:ss"),
 "boolean" and "formula" (the formula text, written where the writer can).
-Writes openpyxl.xlsx and openpyxl-1904.xlsx (python3-openpyxl), xlwt.xls and xlwt-1904.xls
-(python3-xlwt), and bomb.xlsx: a valid workbook whose sheet unpacks to 40 MB of blanks.
+Writes openpyxl.xlsx, openpyxl-1904.xlsx and openpyxl-iso.xlsx (dates as ISO 8601 text, t="d") with
+python3-openpyxl, xlwt.xls and xlwt-1904.xls (python3-xlwt), and bomb.xlsx: a valid workbook whose
+sheet unpacks to 40 MB of blanks.
 """
 import datetime
 import json
@@ -21,10 +22,10 @@ def value_of(kind, value):
     return value
 
 
-def write_openpyxl(table, path, epoch1904):
+def write_openpyxl(table, path, epoch1904, iso_dates=False):
     import openpyxl
     from openpyxl.utils.datetime import CALENDAR_MAC_1904
-    book = openpyxl.Workbook()
+    book = openpyxl.Workbook(iso_dates=iso_dates)
     book.remove(book.active)
     if epoch1904:
         book.epoch = CALENDAR_MAC_1904
@@ -87,6 +88,7 @@ if __name__ == "__main__":
     out = sys.argv[2]
     write_openpyxl(table, out + "/openpyxl.xlsx", False)
     write_openpyxl(table, out + "/openpyxl-1904.xlsx", True)
+    write_openpyxl(table, out + "/openpyxl-iso.xlsx", False, iso_dates=True)
     write_xlwt(table, out + "/xlwt.xls", False)
     write_xlwt(table, out + "/xlwt-1904.xls", True)
     write_bomb(out + "/bomb.xlsx")

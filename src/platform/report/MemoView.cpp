@@ -1,6 +1,7 @@
 #include "platform/report/MemoView.h"
 
 #include "platform/report/Expression.h"
+#include "platform/report/PdfDrawnText.h"
 #include "platform/report/RowScope.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/XmlNode.h"
@@ -179,6 +180,8 @@ void MemoView::Draw(DrawContext &context) const
         const QRectF textRect = rect.adjusted(GapX, GapY, -GapX, -GapY);
         const int flags =
             TextFlags(hAlign, vAlign, wordWrap && !autoWidth) | (autoWidth ? Qt::TextDontClip : 0);
+        if (context.drawnText)
+            context.drawnText->Note(shown, qfont);
         painter.drawText(textRect, flags, shown);
     }
     frame.Draw(painter, rect);

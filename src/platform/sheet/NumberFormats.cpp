@@ -50,7 +50,8 @@ Cell CellFromDayNumber(double serial, bool date1904)
     if (!std::isfinite(serial))
         return Cell::Number(serial);
     const double maximum = date1904 ? 2957003.0 : 2958465.0; // 9999-12-31
-    if (serial < 0 || serial >= maximum + 1 || (!date1904 && serial >= 60 && serial < 61))
+    const double minimum = date1904 ? 0.0 : 61.0; // 1904-01-01, 1900-03-01
+    if (serial < minimum || serial >= maximum + 1)
         return Cell::Number(serial);
     qint64 days = qint64(std::floor(serial));
     qint64 msecs = std::llround((serial - double(days)) * 86400000.0);
@@ -58,10 +59,7 @@ Cell CellFromDayNumber(double serial, bool date1904)
         ++days;
         msecs -= 86400000;
     }
-    QDate base = date1904                     ? QDate(1904, 1, 1)
-                 : serial < 60 && serial >= 1 ? QDate(1899, 12, 31)
-                                              : QDate(1899, 12, 30);
-    const QDate date = base.addDays(days);
+    const QDate date = (date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(days);
     if (date.year() > 9999)
         return Cell::Number(serial);
     if (msecs == 0)

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -442,6 +443,11 @@ Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) con
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) {
+        // A well-formed number past what a double holds is a cell that cannot be read, not a damaged file.
+        static const QRegularExpression wellFormed(
+            QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        if (wellFormed.match(value).hasMatch())
+            return Cell::ErrorValue(QStringLiteral("#NUM!"));
         *error = Broken(QStringLiteral("number \"%1\"").arg(value.left(40)));
         return {};
     }
@@ -559,8 +565,11 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
         } else if (type == QLatin1String("e")) {
             cell = Cell::ErrorValue(value);
         } else if (type == QLatin1String("d")) {
-            const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-            const QDate day = QDate::fromString(value.trimmed(), Qt::ISODate);
+            // A date alone has ten characters; anything longer is read whole as a date and time (the
+            // date parse would take the date in front of a time and drop the time).
+            const QString iso = value.trimmed();
+            const QDate day = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
+            const QDateTime when = day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
             if (day.isValid())
                 cell = Cell::Date(day);
             else if (when.isValid())

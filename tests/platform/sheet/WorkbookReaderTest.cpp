@@ -286,6 +286,7 @@ TEST_F(WorkbookFiles, EveryCellOfOtherWritersReadsBackExactly)
     // openpyxl stores no formula results; LibreOffice calculates them.
     ExpectProductTable(File(QStringLiteral("openpyxl.xlsx")), false);
     ExpectProductTable(File(QStringLiteral("openpyxl-1904.xlsx")), false);
+    ExpectProductTable(File(QStringLiteral("openpyxl-iso.xlsx")), false);
     ExpectProductTable(File(QStringLiteral("lo-xls/openpyxl.xls")), true);
     ExpectProductTable(File(QStringLiteral("lo-xlsx/openpyxl.xlsx")), true);
 }
@@ -500,7 +501,8 @@ TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
         EXPECT_EQ(sheet::IsDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
 }
 
-// Day numbers of both date systems, at the edges where readers disagree.
+// Day numbers of both date systems, at the edges where readers disagree. Before 1900-03-01 no day number
+// reads alike in Excel, LibreOffice and xlrd: they stay numbers, as the exports write no such dates.
 TEST(WorkbookReader, DayNumbersBecomeDates)
 {
     const struct {
@@ -508,11 +510,13 @@ TEST(WorkbookReader, DayNumbersBecomeDates)
         bool date1904;
         Cell expected;
     } cases[] = {
-        {1, false, Cell::Date(QDate(1900, 1, 1))},
-        {59, false, Cell::Date(QDate(1900, 2, 28))},
+        {0, false, Cell::Number(0)}, // Excel shows 1900-01-00, xlrd reads 1899-12-31
+        {1, false, Cell::Number(1)}, // 1900-01-01 in Excel, 1899-12-31 in LibreOffice
+        {59, false, Cell::Number(59)},
         {60, false, Cell::Number(60)}, // Excel's 29 February 1900
+        {60.75, false, Cell::Number(60.75)},
         {61, false, Cell::Date(QDate(1900, 3, 1))},
-        {0.5, false, Cell::DateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 0)))},
+        {0.5, false, Cell::Number(0.5)}, // a time alone holds no date
         {45352.336909722222, false, Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)))},
         {45351.999999999, false, Cell::Date(QDate(2024, 3, 1))}, // rounds to the next midnight
         {2958465, false, Cell::Date(QDate(9999, 12, 31))},
