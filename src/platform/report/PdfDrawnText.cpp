@@ -52,12 +52,14 @@ QByteArray PostScriptName(const QRawFont &font)
 
 void PdfDrawnText::Note(const QString &text, const QFont &font)
 {
-    const QString fontKey = font.key();
+    QString fontKey; // made for the first character beyond the BMP: most texts have none
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!text.at(i).isHighSurrogate() || i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
             continue;
         const QString character = text.mid(i, 2);
         ++i;
+        if (fontKey.isEmpty())
+            fontKey = font.key();
         const QString key = fontKey + u'\x1f' + character;
         auto found = drawers_.constFind(key);
         if (found == drawers_.constEnd()) {
