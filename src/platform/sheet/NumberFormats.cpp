@@ -45,9 +45,44 @@ bool IsDateFormat(int formatId, const QString &formatCode)
     return false;
 }
 
-Cell CellFromDayNumber(double serial, bool date1904)
+bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
 {
-    if (!std::isfinite(serial))
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47) ||
+        (formatId >= 32 && formatId <= 35) || formatId == 55 || formatId == 56)
+        return true;
+    if (formatId < 164 || !IsDateFormat(formatId, formatCode))
+        return false;
+    // The first section with quoted text, escapes and brackets other than elapsed times left out.
+    bool time = false;
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode.at(i).toLower();
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            i = formatCode.indexOf(u'"', i + 1);
+            if (i < 0)
+                break;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = formatCode.indexOf(u']', i + 1);
+            if (end < 0)
+                break;
+            const QChar inside = end > i + 1 ? formatCode.at(i + 1).toLower() : QChar();
+            time = time || inside == u'h' || inside == u'm' || inside == u's';
+            i = end;
+        } else if (c == u'y' || c == u'd') {
+            return false;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        }
+    }
+    return time;
+}
+
+Cell CellFromDayNumber(double serial, bool date1904, bool timeOfDay)
+{
+    if (!std::isfinite(serial) || (timeOfDay && serial < 1))
         return Cell::Number(serial);
     const double maximum = date1904 ? 2957003.0 : 2958465.0; // 9999-12-31
     const double minimum = date1904 ? 0.0 : 61.0; // 1904-01-01, 1900-03-01
