@@ -80,7 +80,8 @@ void PdfDrawnText::Note(const QString &text, const QFont &font)
         if (drawer.postScriptName.isEmpty() || drawer.glyph == 0)
             continue;
         std::vector<Glyph> &glyphs = glyphs_[drawer.postScriptName];
-        if (std::none_of(glyphs.begin(), glyphs.end(), [&](const Glyph &g) { return g.index == drawer.glyph; }))
+        if (std::none_of(glyphs.begin(), glyphs.end(),
+                         [&](const Glyph &g) { return g.index == drawer.glyph; }))
             glyphs.push_back({drawer.glyph, QChar::surrogateToUcs4(character.at(0), character.at(1))});
     }
 }

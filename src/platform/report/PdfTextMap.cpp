@@ -99,7 +99,8 @@ int GlyphCount(const QByteArray &file, int descendant)
         const qsizetype stream = file.indexOf("stream", at);
         return file.mid(at, (stream >= 0 && (stream < end || end < 0) ? stream : end) - at);
     };
-    const QByteArray bits = StreamOf(file, Captured(dictionary(Captured(dictionary(descendant), descriptor)), cidSet));
+    const QByteArray bits =
+        StreamOf(file, Captured(dictionary(Captured(dictionary(descendant), descriptor)), cidSet));
     for (qsizetype i = bits.size() - 1; i >= 0; --i)
         for (int bit = 0; bit < 8; ++bit)
             if (bits[i] & (1 << bit))
@@ -153,15 +154,18 @@ bool AddDrawnCharacters(QIODevice &pdf, const PdfDrawnText &drawn)
     const QByteArray file = pdf.readAll();
     if (file.size() != pdf.size())
         return false;
-    static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/\\[\\]<>()]+)"));
+    static const QRegularExpression baseFont(
+        QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/\\[\\]<>()]+)"));
     static const QRegularExpression descendant(QStringLiteral("/DescendantFonts\\s*\\[\\s*(\\d+)\\s+0\\s+R"));
     static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
     QByteArray update;
     std::map<int, qint64> updated; // object number -> offset of its new version
-    for (qsizetype at = file.indexOf("/Subtype /Type0"); at >= 0; at = file.indexOf("/Subtype /Type0", at + 1)) {
+    for (qsizetype at = file.indexOf("/Subtype /Type0"); at >= 0;
+         at = file.indexOf("/Subtype /Type0", at + 1)) {
         const QByteArray font = file.mid(at, file.indexOf("endobj", at) - at);
         const QRegularExpressionMatch name = baseFont.match(QString::fromLatin1(font));
-        const auto glyphs = name.hasMatch() ? drawn.Glyphs().find(name.captured(1).toLatin1()) : drawn.Glyphs().end();
+        const auto glyphs =
+            name.hasMatch() ? drawn.Glyphs().find(name.captured(1).toLatin1()) : drawn.Glyphs().end();
         const int mapObject = Captured(font, toUnicode);
         if (glyphs == drawn.Glyphs().end() || mapObject < 0 || updated.count(mapObject))
             continue;
@@ -179,7 +183,8 @@ bool AddDrawnCharacters(QIODevice &pdf, const PdfDrawnText &drawn)
         QByteArray entries;
         for (size_t i = 0; i < missing.size(); ++i) {
             if (i % 100 == 0) // at most 100 entries a section
-                entries += QByteArray::number(qMin<qsizetype>(100, qsizetype(missing.size() - i))) + " beginbfchar\n";
+                entries += QByteArray::number(qMin<qsizetype>(100, qsizetype(missing.size() - i))) +
+                           " beginbfchar\n";
             entries += '<' + QByteArray::number(missing[i], 16).toUpper().rightJustified(4, '0') + "> <" +
                        Utf16Hex(glyphs->second[i].codePoint) + ">\n";
             if (i % 100 == 99 || i + 1 == missing.size())

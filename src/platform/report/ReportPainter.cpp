@@ -218,7 +218,8 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
     if (!error.isEmpty())
         return error;
     std::error_code renameError;
-    if (!MendPdfTextMaps(file, drawnText) || !file.flush() || !file.setPermissions(sheet::ExportPermissions(path)))
+    if (!MendPdfTextMaps(file, drawnText) || !file.flush() ||
+        !file.setPermissions(sheet::ExportPermissions(path)))
         return QStringLiteral("无法保存文件 %1：%2").arg(path, file.errorString());
     std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), renameError);
     if (renameError)

@@ -85,7 +85,7 @@ Cell CellFromDayNumber(double serial, bool date1904, bool timeOfDay)
     if (!std::isfinite(serial) || (timeOfDay && serial < 1))
         return Cell::Number(serial);
     const double maximum = date1904 ? 2957003.0 : 2958465.0; // 9999-12-31
-    const double minimum = date1904 ? 0.0 : 61.0; // 1904-01-01, 1900-03-01
+    const double minimum = date1904 ? 0.0 : 61.0;            // 1904-01-01, 1900-03-01
     if (serial < minimum || serial >= maximum + 1)
         return Cell::Number(serial);
     qint64 days = qint64(std::floor(serial));

@@ -86,7 +86,8 @@ void RewriteSheet(zip_file_t *in, QFile &out, const SheetData &data, const QStri
             const qsizetype start = pending.indexOf(cellStart, done);
             if (start < 0) {
                 // The tail may hold the start of a cell.
-                const qsizetype keep = atEnd ? pending.size() : std::max(done, pending.size() - cellStart.size());
+                const qsizetype keep =
+                    atEnd ? pending.size() : std::max(done, pending.size() - cellStart.size());
                 rewritten.append(pending.constData() + done, keep - done);
                 done = keep;
                 break;
@@ -96,10 +97,10 @@ void RewriteSheet(zip_file_t *in, QFile &out, const SheetData &data, const QStri
             const qsizetype quote = pending.indexOf('"', start + cellStart.size());
             const qsizetype valueStart = quote + 5; // after "><v>
             const bool whole = quote >= 0 && pending.size() >= valueStart;
-            const Cell *cell = whole && pending.mid(quote, 5) == "\"><v>"
-                                   ? NumberAt(data, pending.mid(start + cellStart.size(),
-                                                                quote - start - cellStart.size()))
-                                   : nullptr;
+            const Cell *cell =
+                whole && pending.mid(quote, 5) == "\"><v>"
+                    ? NumberAt(data, pending.mid(start + cellStart.size(), quote - start - cellStart.size()))
+                    : nullptr;
             const qsizetype valueEnd = cell ? pending.indexOf("</v>", valueStart) : -1;
             if (!whole || (cell && valueEnd < 0)) {
                 if (!atEnd)
@@ -140,7 +141,8 @@ void WriteExactNumbers(const QString &path, const SheetData &data)
         return;
 
     int openError = 0;
-    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(QFile::encodeName(path).constData(), 0, &openError));
+    std::unique_ptr<zip_t, ArchiveDiscarder> archive(
+        zip_open(QFile::encodeName(path).constData(), 0, &openError));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -155,7 +157,8 @@ void WriteExactNumbers(const QString &path, const SheetData &data)
     if (!sheet.open())
         Fail(path, sheet.errorString());
     {
-        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
+        std::unique_ptr<zip_file_t, EntryCloser> entry(
+            zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
         if (!entry)
             Fail(path, QString::fromUtf8(zip_strerror(archive.get())));
         RewriteSheet(entry.get(), sheet, data, path);

@@ -572,7 +572,8 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
             // no date: it stays the number it is in a day.
             const QString iso = value.trimmed();
             const QDate day = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
-            const QDateTime when = day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
+            const QDateTime when =
+                day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
             const QTime time = QTime::fromString(iso, Qt::ISODateWithMs);
             if (time.isValid())
                 cell = Cell::Number(time.msecsSinceStartOfDay() / 86400000.0);

@@ -281,12 +281,13 @@ std::vector<RoundTrip> RoundTripCases()
          false},
         // Characters a workbook cannot carry (XML 1.0 forbids U+FFFE and U+FFFF, no reader decodes a lone
         // surrogate, NUL ends the text for FreeXL and libxlsxwriter) are replaced and the cell is named.
-        {"noncharacters", Cell::Text(QStringLiteral("a\uFFFEb\uFFFFc")), "text", QStringLiteral("a\uFFFDb\uFFFDc"),
-         QStringLiteral("a\uFFFDb\uFFFDc"), true, true},
+        {"noncharacters", Cell::Text(QStringLiteral("a\uFFFEb\uFFFFc")), "text",
+         QStringLiteral("a\uFFFDb\uFFFDc"), QStringLiteral("a\uFFFDb\uFFFDc"), true, true},
         {"NUL", Cell::Text(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), "text",
          QStringLiteral("a\uFFFDb"), QStringLiteral("a\uFFFDb"), true, true},
-        {"lone surrogates", Cell::Text(QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y") + QChar(0xDE00)),
-         "text", QStringLiteral("x\uFFFDy\uFFFD"), QStringLiteral("x\uFFFDy\uFFFD"), true, true},
+        {"lone surrogates",
+         Cell::Text(QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y") + QChar(0xDE00)), "text",
+         QStringLiteral("x\uFFFDy\uFFFD"), QStringLiteral("x\uFFFDy\uFFFD"), true, true},
         {"number", Cell::Number(-5.25), "number", -5.25, -5.25},
         // Numbers that need 17 significant digits.
         {"seventeen digits", Cell::Number(0.1 + 0.2), "number", 0.1 + 0.2, 0.1 + 0.2},
@@ -458,9 +459,9 @@ TEST(SheetWriters, HtmlTextStaysTextInLibreOffice)
     data.title = QStringLiteral("html");
     data.columns = {{QStringLiteral("=2+2"), 80}, {QStringLiteral("数量"), 80}};
     // A line break stays inside its cell: the rows below are not moved down.
-    const QString texts[] = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
-                             QStringLiteral("000123"), QStringLiteral("第一行\n第二行"), QStringLiteral("-5"),
-                             QStringLiteral("张三")};
+    const QString texts[] = {QStringLiteral("=1+1"),   QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
+                             QStringLiteral("000123"), QStringLiteral("第一行\n第二行"),
+                             QStringLiteral("-5"),     QStringLiteral("张三")};
     for (const QString &text : texts)
         data.rows.push_back({Cell::Text(text), Cell::Number(7.5)});
     const QString html = dir.filePath(QStringLiteral("page.html"));

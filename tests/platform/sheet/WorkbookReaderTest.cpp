@@ -507,7 +507,8 @@ TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(sheet::IsDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
-        EXPECT_EQ(sheet::IsTimeOfDayFormat(c.id, QString::fromUtf8(c.code)), c.timeOfDay) << c.id << " " << c.code;
+        EXPECT_EQ(sheet::IsTimeOfDayFormat(c.id, QString::fromUtf8(c.code)), c.timeOfDay)
+            << c.id << " " << c.code;
     }
 }
 
