@@ -9,8 +9,8 @@
 #include "startup/BackupConfig.h"
 
 #include <optional>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {

@@ -92,7 +92,8 @@ void ReportSettingsFileProblem(const std::function<void(const QString &)> &show)
         reason = QStringLiteral("不是有效的文本（UTF-8 或 UTF-16），只读取了能识别的部分，也不会改写");
         break;
     }
-    const QString text = QStringLiteral("配置文件 %1 读取不完整，未读取的设置按默认值使用。").arg(ConfigIniPath());
+    const QString text =
+        QStringLiteral("配置文件 %1 读取不完整，未读取的设置按默认值使用。").arg(ConfigIniPath());
     WriteErrorLog(text + reason, logcode::Query);
     show(text + QStringLiteral("\r\n原因：") + reason);
 }

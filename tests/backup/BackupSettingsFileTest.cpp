@@ -224,7 +224,8 @@ TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
         QString storedNextDate;
         QString cause; // found in the message
     };
-    std::vector<Case> cases{{"unreadable stored due time", Edited(), QStringLiteral("soon"), QStringLiteral("soon")}};
+    std::vector<Case> cases{
+        {"unreadable stored due time", Edited(), QStringLiteral("soon"), QStringLiteral("soon")}};
     const auto edited = [&cases](const char *name, QString BackupSettingsFields::*field, const QString &value,
                                  const QString &cause) {
         Case c{name, Edited(), QString(), cause};
@@ -232,11 +233,12 @@ TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
         cases.push_back(c);
     };
     // The faulty fields come late in the order of the keys: nothing before them may be written.
-    edited("NUL in a folder", &BackupSettingsFields::F_folder, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
-           QStringLiteral("NUL"));
+    edited("NUL in a folder", &BackupSettingsFields::F_folder,
+           QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("NUL"));
     edited("line break in a folder", &BackupSettingsFields::B_N_folder, QStringLiteral("a\r\nb"),
            QStringLiteral("line breaks"));
-    edited("port that is no integer", &BackupSettingsFields::F_port, QStringLiteral("x"), QStringLiteral("F_port"));
+    edited("port that is no integer", &BackupSettingsFields::F_port, QStringLiteral("x"),
+           QStringLiteral("F_port"));
     edited("secret with an unpaired surrogate", &BackupSettingsFields::B_N_code, QString(QChar(0xDC00)),
            QStringLiteral("surrogate"));
     for (const Case &c : cases) {

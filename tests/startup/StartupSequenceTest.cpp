@@ -2,10 +2,10 @@
 
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
-#include "platform/os/ContextMenuFiles.h"
-#include "platform/os/IniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/ContextMenuFiles.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "startup/ContextMenu.h"
 #include "startup/StartupSequence.h"
@@ -225,7 +225,8 @@ TEST_P(BadDataFileTest, IsRefusedWithItsReasonAndTheWayBackAndLeftUntouched)
     EXPECT_FALSE(Start().has_value());
     ASSERT_EQ(messages.size(), 1);
     const QString &message = messages[0];
-    EXPECT_TRUE(message.startsWith(QStringLiteral("数据文件无法打开！\r\n文件：") + data)) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("数据文件无法打开！\r\n文件：") + data))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("自动备份数据"))) << message.toStdString();
     EXPECT_EQ(Clt_DM1, nullptr);
@@ -248,8 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "file is not a database"},
         BadDataFile{"damaged_schema",
                     [](const QString &path) {
-                        RunOnFile(path, "pragma writable_schema=on;"
-                                        "update sqlite_master set sql='create table xt_log(' where name='xt_log'");
+                        RunOnFile(path,
+                                  "pragma writable_schema=on;"
+                                  "update sqlite_master set sql='create table xt_log(' where name='xt_log'");
                     },
                     "malformed database schema"},
         BadDataFile{"another_programs_database",
@@ -269,18 +271,21 @@ TEST_F(StartupSequenceTest, ADataFileLeftByAKilledWriterStillStartsWithItsRows)
     const QString data = folder.databasePath(DatabaseFile::Data);
     sqlite3 *writer = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &writer), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer,
-                           "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
-                           "insert into xt_log(logid, op_name, opcontent) values(990001, 'x', 'after the kill')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(writer,
+                     "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                     "insert into xt_log(logid, op_name, opcontent) values(990001, 'x', 'after the kill')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     for (const char *suffix : {"", "-wal"})
-        ASSERT_TRUE(QFile::copy(data + QLatin1String(suffix), side.filePath(QStringLiteral("killed")) + suffix));
+        ASSERT_TRUE(
+            QFile::copy(data + QLatin1String(suffix), side.filePath(QStringLiteral("killed")) + suffix));
     sqlite3_close(writer);
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(data + QLatin1String(suffix));
     for (const char *suffix : {"", "-wal"})
-        ASSERT_TRUE(QFile::rename(side.filePath(QStringLiteral("killed")) + suffix, data + QLatin1String(suffix)));
+        ASSERT_TRUE(
+            QFile::rename(side.filePath(QStringLiteral("killed")) + suffix, data + QLatin1String(suffix)));
 
     std::optional<StartupState> state = Start();
     ASSERT_TRUE(state.has_value()) << messages.join(QLatin1Char('|')).toStdString();
@@ -301,7 +306,8 @@ TEST_F(StartupSequenceTest, ASettingsFileThatCannotBeReadAsItStandsIsReportedAnd
     };
     const Case cases[] = {
         {"too large", "[Other]\nx=" + QByteArray(os::IniFile::MaxFileBytes, 'x') + "\n", "文件大于 1024 KB"},
-        {"over-long line", "[Other]\nx=" + QByteArray(os::IniFile::MaxLineLength, 'x') + "\n", "超过 16384 个字符"},
+        {"over-long line", "[Other]\nx=" + QByteArray(os::IniFile::MaxLineLength, 'x') + "\n",
+         "超过 16384 个字符"},
         {"no text", "[Other]\nx=\xFF\xFE\xFD\n", "不是有效的文本"},
     };
     for (const Case &c : cases) {
@@ -315,7 +321,8 @@ TEST_F(StartupSequenceTest, ASettingsFileThatCannotBeReadAsItStandsIsReportedAnd
 
         EXPECT_TRUE(Start().has_value());
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("配置文件 ") + config)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("配置文件 ") + config))
+            << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.reason))) << messages[0].toStdString();
         EXPECT_TRUE(MenuEntryExists()); // createrightmenu took its default
         const QStringList log = testsupport::ErrorLogLines(folder.path());

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <ctime>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -48,8 +50,8 @@ struct FileStamp {
         const auto same = [](const timespec &a, const timespec &b) {
             return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
         };
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               same(modified, other.modified) && same(changed, other.changed);
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
     }
 };
 
@@ -102,25 +104,49 @@ ProfileText ParseProfile(QByteArray bytes)
     return profile;
 }
 
-// The file as it stands, and its stamp taken from the same open file. A missing or unreadable file reads
-// as empty; a file past the size limit is not read.
-ProfileText LoadProfile(const QString &path, FileStamp *stamp)
+// The bytes of the file and its stamp, taken from the same open file. A missing or unreadable file has
+// no stamp and no bytes; a file past the size limit is not read.
+struct FileContent {
+    FileStamp stamp;
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+FileContent ReadContent(const QString &path)
 {
+    FileContent content;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return content;
     struct stat info {
     };
     if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    if (stamp)
-        *stamp = FileStamp::Of(info);
-    if (info.st_size > IniFile::MaxFileBytes) {
-        ProfileText refused;
-        refused.problem = IniProblem::TooLarge;
-        return refused;
-    }
-    return ParseProfile(file.read(IniFile::MaxFileBytes + 1));
+        return content;
+    content.stamp = FileStamp::Of(info);
+    content.tooLarge = info.st_size > IniFile::MaxFileBytes;
+    if (!content.tooLarge)
+        content.bytes = file.read(IniFile::MaxFileBytes + 1);
+    return content;
+}
+
+ProfileText ParseContent(const FileContent &content)
+{
+    if (!content.tooLarge)
+        return ParseProfile(content.bytes);
+    ProfileText refused;
+    refused.problem = IniProblem::TooLarge;
+    return refused;
+}
+
+// File times advance in clock ticks of a few milliseconds: a change within the tick of the one before
+// can leave the stamp as it was. A stamp this much older than the moment it was read from cannot.
+bool StampSettled(const FileStamp &stamp)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto milliseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    return !stamp.exists ||
+           milliseconds(now) - std::max(milliseconds(stamp.modified), milliseconds(stamp.changed)) > 100;
 }
 
 void SaveProfile(const QString &path, const ProfileText &profile)
@@ -256,7 +282,8 @@ void CheckValue(const QString &key, const QString &value)
         throw IniWriteError("Invalid value for " + key.toStdString() + ": NUL characters are not allowed");
     // No encoding of the file holds half a surrogate pair: it would be written as another character.
     if (!value.isValidUtf16())
-        throw IniWriteError("Invalid value for " + key.toStdString() + ": an unpaired surrogate is not allowed");
+        throw IniWriteError("Invalid value for " + key.toStdString() +
+                            ": an unpaired surrogate is not allowed");
     // Reads cut a longer value: it would come back as another one.
     if (value.size() > IniFile::MaxValueLength)
         throw IniWriteError("Invalid value for " + key.toStdString() + ": longer than " +
@@ -290,7 +317,8 @@ void Apply(ProfileText &profile, const IniEntry &entry)
     const Position at = Locate(profile.lines, entry.section, entry.key);
     if (at.key >= 0) {
         const QString &line = profile.lines[at.key];
-        profile.lines[at.key] = line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + entry.value;
+        profile.lines[at.key] =
+            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + entry.value;
     } else if (at.section >= 0) {
         qsizetype insertAt = at.sectionEnd;
         while (insertAt - 1 > at.section && profile.lines[insertAt - 1].trimmed().isEmpty())
@@ -324,13 +352,14 @@ std::string RefusalText(const QString &path, IniProblem problem)
 
 // The file parsed once: every section's keys by folded name, the first of duplicates counting.
 struct IniFile::Parsed {
-    FileStamp stamp;
+    FileContent content;
+    bool settled = false; // the stamp alone tells whether the file changed since
     IniProblem problem = IniProblem::None;
     QHash<QString, QHash<QString, QString>> sections;
 
-    explicit Parsed(const QString &path)
+    explicit Parsed(FileContent read) : content(std::move(read)), settled(StampSettled(content.stamp))
     {
-        const ProfileText profile = LoadProfile(path, &stamp);
+        const ProfileText profile = ParseContent(content);
         problem = profile.problem;
         QHash<QString, QString> *current = nullptr;
         for (const QString &line : profile.lines) {
@@ -353,8 +382,14 @@ struct IniFile::Parsed {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 IniFile::~IniFile() = default;
-IniFile::IniFile(const IniFile &) = default;
-IniFile &IniFile::operator=(const IniFile &) = default;
+IniFile::IniFile(const IniFile &other) : path_(other.path_) {}
+
+IniFile &IniFile::operator=(const IniFile &other)
+{
+    path_ = other.path_;
+    parsed_.reset();
+    return *this;
+}
 
 const IniFile::Parsed &IniFile::Current() const
 {
@@ -363,8 +398,16 @@ const IniFile::Parsed &IniFile::Current() const
     };
     if (::stat(QFile::encodeName(path_).constData(), &info) == 0 && S_ISREG(info.st_mode))
         now = FileStamp::Of(info);
-    if (!parsed_ || !(parsed_->stamp == now))
-        parsed_ = std::make_shared<const Parsed>(path_);
+    if (parsed_ && parsed_->content.stamp == now && parsed_->settled)
+        return *parsed_;
+    // A stamp read within the tick of the last change is confirmed by the bytes, which is still far
+    // cheaper than parsing them again.
+    FileContent content = ReadContent(path_);
+    if (parsed_ && parsed_->content.stamp == content.stamp && parsed_->content.bytes == content.bytes &&
+        parsed_->content.tooLarge == content.tooLarge)
+        parsed_->settled = StampSettled(content.stamp);
+    else
+        parsed_ = std::make_unique<Parsed>(std::move(content));
     return *parsed_;
 }
 
@@ -450,7 +493,7 @@ void IniFile::WriteStrings(const std::vector<IniEntry> &entries)
     // other's keys between reading and replacing the file.
     static std::mutex writeMutex;
     const std::lock_guard lock(writeMutex);
-    ProfileText profile = LoadProfile(path_, nullptr);
+    ProfileText profile = ParseContent(ReadContent(path_));
     if (profile.problem == IniProblem::TooLarge || profile.problem == IniProblem::NotText)
         throw IniWriteError(RefusalText(path_, profile.problem));
     for (const IniEntry &entry : entries)

@@ -37,7 +37,8 @@ struct IniEntry {
 // blanks around keys and values are dropped, a value in matching quotes loses them, the first
 // of duplicate sections or keys counts, and a missing file, section or key reads as the default.
 // The file is parsed once and read from that parsed form until it changes on disk (its size, times or
-// inode), so a read sees the disk as it is without parsing it again. Every write reaches the disk
+// inode; within the clock tick of its last change, its bytes), so a read sees the disk as it is without
+// parsing it again. Every write reaches the disk
 // before it returns (written to a temporary file and renamed over the old one). A file the write creates
 // is readable by its owner alone (0600); an existing file keeps its mode. A section or key name that
 // would not read back as written (blanks around it, a key that reads as a comment or a section line, a
@@ -85,7 +86,7 @@ class IniFile
     const Parsed &Current() const;
 
     QString path_;
-    mutable std::shared_ptr<const Parsed> parsed_;
+    mutable std::unique_ptr<Parsed> parsed_; // not shared by copies
 };
 
 } // namespace os

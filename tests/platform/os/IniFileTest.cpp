@@ -185,8 +185,8 @@ TEST_P(ProfileEncodingTest, ReadsAndWritesBackInTheEncodingItCameIn)
               QStringLiteral("收件人"));
     EXPECT_EQ(ini.Problem(), os::IniProblem::None);
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份/"));
-    EXPECT_EQ(ReadAll(path),
-              Encoded(QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n[Bak_Cfg]\r\nB_path=/备份/\r\n")));
+    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral(
+                                 "[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n[Bak_Cfg]\r\nB_path=/备份/\r\n")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
               QStringLiteral("/备份/"));
 }
@@ -235,13 +235,15 @@ TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
 TEST_F(IniFileTest, OverLongLinesArePassedOverAndKeptAsTheyStand)
 {
     const QByteArray longLine = "y=" + QByteArray(os::IniFile::MaxLineLength, 'y');
-    WriteAll(path, "[A]\nx=1\n" + longLine + "\n[" + QByteArray(os::IniFile::MaxLineLength, 'B') + "]\nz=2\n");
+    WriteAll(path,
+             "[A]\nx=1\n" + longLine + "\n[" + QByteArray(os::IniFile::MaxLineLength, 'B') + "]\nz=2\n");
     os::IniFile ini(path);
     EXPECT_EQ(ini.Problem(), os::IniProblem::LongLines);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 1);
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("dflt")),
               QStringLiteral("dflt"));
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("z"), 0), 2); // the long section line is none
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("z"), 0),
+              2); // the long section line is none
     ini.WriteInteger(QStringLiteral("A"), QStringLiteral("w"), 3);
     EXPECT_TRUE(ReadAll(path).contains("\n" + longLine + "\n"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("w"), 0), 3);

@@ -121,7 +121,7 @@ TEST_F(ProtectedValueTest, IniSecretsAreStoredProtectedAndPlainOnesStillRead)
 // outside the basic plane.
 QString RandomText(std::mt19937 &random)
 {
-    const char32_t tricky[] = {0xFEFF, 0x0000, 0x0009, 0x0020, 0x000A, 0x000D, 0xFFFE, 0xFFFF,
+    const char32_t tricky[] = {0xFEFF, 0x0000, 0x0009, 0x0020, 0x000A,  0x000D,   0xFFFE, 0xFFFF,
                                0xFFFD, 0x200B, 0x0301, 0x7801, 0x1F511, 0x10FFFF, 0x0080, 0x00A0};
     std::uniform_int_distribution<int> length(1, 120);
     std::uniform_int_distribution<int> kind(0, 3);
@@ -143,8 +143,8 @@ TEST_F(ProtectedValueTest, EveryTextComesBackExactlyAlsoThroughTheSettingsFile)
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     os::IniFile ini(path);
     std::mt19937 random(20261217);
-    std::vector<QString> texts{QString(QChar(0xFEFF)), QChar(0xFEFF) + QStringLiteral("secret"),
-                               QString(2, QChar(0xFEFF)), QChar(0) + QStringLiteral("a"),
+    std::vector<QString> texts{QString(QChar(0xFEFF)),     QChar(0xFEFF) + QStringLiteral("secret"),
+                               QString(2, QChar(0xFEFF)),  QChar(0) + QStringLiteral("a"),
                                QStringLiteral(" padded "), QStringLiteral("\U0001F511钥匙")};
     for (int i = 0; i < 500; ++i)
         texts.push_back(RandomText(random));
