@@ -94,7 +94,7 @@ void ReportSettingsFileProblem(const std::function<void(const QString &)> &show)
     }
     const QString text =
         QStringLiteral("配置文件 %1 读取不完整，未读取的设置按默认值使用。").arg(ConfigIniPath());
-    WriteErrorLog(text + reason, logcode::Query);
+    WriteErrorLog(text + QStringLiteral("原因：") + reason, logcode::Query);
     show(text + QStringLiteral("\r\n原因：") + reason);
 }
 
