@@ -587,15 +587,24 @@ TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
     EXPECT_EQ(loginModes, (QList<int>{3, 3}));
 }
 
-TEST_F(MainWindowTest, TheCompactionCommandChecksItsRight)
+TEST_F(MainWindowTest, TheMaintenanceCommandsCheckTheirRightsBeforeAnyToolRuns)
 {
     ShowMain();
     ModalScript script;
-    script.ThenMessage(QMessageBox::Ok);
-    Click("B_T_Yssj");
+    for (int i = 0; i < 5; ++i)
+        script.ThenMessage(QMessageBox::Ok);
+    for (const char *id : {"B_T_Yssj", "B_T_Xfsj", "B_T_Sxzjz", "B_T_Sxspm", "B_T_Sxdnsj"}) {
+        Click(id);
+        EXPECT_FALSE(main->ToolRunning()) << id;
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_EQ(script.Messages().size(), 5);
     EXPECT_TRUE(
         script.Messages()[0].endsWith(QStringLiteral("员工目录->员工资料->数据压缩中添加【新增】权限！")));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(
+            script.Messages()[i].endsWith(QStringLiteral("基础数据->员工目录->员工资料中勾选管理员标志！")))
+            << script.Messages()[i].toStdString();
     EXPECT_FALSE(main->ToolRunning());
 }
 
