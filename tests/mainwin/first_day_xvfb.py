@@ -15,16 +15,18 @@ whole program folder of the build:
     product), a restore of the backup, the restart, a login with the password, and the change gone.
 
 Every step's screen is written to <out>/first-day-<nn>-<step>.png, the label pages to
-<out>/first-day-labels-<output>-<n>.png. The manual shipped in the program folder shows some of the
-screenshots (data/manual/): first-day-01-login.png is login.png, first-day-02-company.png company.png,
-first-day-03-main-window.png main-window.png, first-day-04-password.png password.png,
-first-day-07-product-editor.png product-editor.png, first-day-08-product-list.png product-list.png,
-first-day-09-my-settings.png my-settings.png, first-day-10-print-style.png print-style.png,
-first-day-12-designer.png designer.png, first-day-13-preview.png preview.png,
-first-day-20-backup-file.png backup.png and first-day-24-restore.png restore.png."""
+<out>/first-day-labels-<output>-<n>.png. The manual of the program folder (data/使用说明.html) shows
+these screenshots of the walk, under data/使用说明/: first-day-01-login.png as login.png,
+first-day-02-company.png as company.png, first-day-03-main-window.png as main-window.png,
+first-day-04-password.png as password.png, first-day-06-product-editor.png as product-editor.png,
+first-day-07-product-list.png as product-list.png, first-day-08-my-settings.png as my-settings.png,
+first-day-09-print-style.png as print-style.png, first-day-11-designer.png as designer.png,
+first-day-13-preview.png as preview.png, first-day-18-backup-file.png as backup.png and
+first-day-20-restore.png as restore.png (reduced to 256 colours)."""
 
 import argparse
 import os
+import re
 import sqlite3
 import subprocess
 import sys
@@ -110,6 +112,14 @@ def log_in(env, password):
     if password:
         type_text(env, password)
     key(env, login, "Return")
+
+
+def check_manual(folder):
+    """The program folder ships the manual that 帮助 -> 使用说明 opens, with every picture it shows."""
+    with open(os.path.join(folder, "使用说明.html"), encoding="utf-8") as f:
+        pictures = re.findall(r'<img src="([^"]+)"', f.read())
+    missing = [p for p in pictures if not os.path.isfile(os.path.join(folder, p))]
+    assert pictures and not missing, f"the manual shows {pictures}; missing in the program folder: {missing}"
 
 
 def first_start(env, walk):
@@ -272,9 +282,6 @@ def print_labels(env, walk, cups, pdf):
 def label_pages(pdf, name, out, decoder):
     """The pages of an output as (text of the page, decoded symbols as (format, text))."""
     prefix = os.path.join(out, f"first-day-labels-{name}")
-    for old in os.listdir(out):
-        if old.startswith(os.path.basename(prefix) + "-"):
-            os.remove(os.path.join(out, old))
     subprocess.run(["pdftoppm", "-r", "300", "-png", pdf, prefix], check=True)
     images = sorted(f for f in os.listdir(out) if f.startswith(os.path.basename(prefix) + "-"))
     pages = []
@@ -400,6 +407,9 @@ def main():
     parser.add_argument("--decoder", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    for old in os.listdir(args.out):  # the screens of an earlier run would mix with this one's
+        if old.startswith("first-day-"):
+            os.remove(os.path.join(args.out, old))
 
     cups = PrivateCups(QUEUE)
     restarted = None
@@ -409,6 +419,7 @@ def main():
             env["CUPS_SERVER"] = cups.socket_path
             walk = Walk(env, args.out)
             work = os.path.dirname(folder)
+            check_manual(folder)
             program = start_program(folder, env, processes)
             try:
                 first_start(env, walk)
