@@ -48,7 +48,7 @@ void ConnectGoodsListPrinting(TFrm_AA_GoodsList *list)
             const std::vector<int> ids = request.goodsIds;
             printing::PrintSelectedGoods(list, std::move(request),
                                          [list, ids](const printing::GoodsLabelPrintResult &result) {
-                                             if (result.delivered)
+                                             for (int i = 0; i < result.recordedOutputs; ++i)
                                                  list->CountPrintedGoods(ids);
                                          });
         };

@@ -1,4 +1,5 @@
 #include "app/CommandForms.h"
+#include "app/DisplayConnection.h"
 #include "backup/BackupHandOff.h"
 #include "backup/BackupRun.h"
 #include "base/Globals.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -53,6 +55,15 @@ int main(int argc, char *argv[])
     // Declared before the work so that it outlives the workers: they use its connection pool.
     std::optional<StartupState> state;
     std::unique_ptr<TFrm_Main> mainWindow;
+    // Without its display the program ends as at a shut-down, with no window: the workers complete (their
+    // UI steps fail), the main window does the shut-down's work, and the process ends, which lets the
+    // single-instance lock go.
+    WatchDisplayConnection([&mainWindow] {
+        WaitForAllWorkers(WorkerShutdownWait);
+        if (mainWindow)
+            mainWindow->FinishWithoutDisplay();
+        std::exit(0);
+    });
     try {
         QApplication::setStyle(QStringLiteral("Fusion"));
         report::LoadQtChineseTranslations(); // without them Qt's dialogs stay in English

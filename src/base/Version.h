@@ -8,3 +8,7 @@ QString FormatVersion(double version);
 
 // FormatVersion(ProgramVersion).
 QString VersionText();
+
+// The version line of the login dialog and the About box, ending with the platform this build is for:
+// "V10.1(Build2026103001)[A7-S1]Linux64位".
+QString VersionLine();

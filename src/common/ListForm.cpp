@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QToolButton>
@@ -224,12 +225,21 @@ void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, c
         }
         QueueSync(form, [&failures, rowsBefore](TListForm *list) {
             const int rowsNow = list->FDM_Master1.Active() ? list->FDM_Master1.RecordCount() : 0;
-            ShowPageStatusAfterDelete(list, list->Paging, rowsBefore - rowsNow);
+            ShowPageStatusAfterRowCountChange(list, list->Paging, rowsNow - rowsBefore);
             if (!failures.isEmpty())
                 ShowFailedRows(list, failures);
             emit list->RowsDeleted();
         });
     });
+}
+
+void TListForm::RunRowEditor(QDialog &editor)
+{
+    const auto shownRows = [this] { return FDM_Master1.Active() ? FDM_Master1.RecordCount() : 0; };
+    const int rowsBefore = shownRows();
+    editor.exec();
+    if (const int change = shownRows() - rowsBefore; change != 0)
+        ShowPageStatusAfterRowCountChange(this, Paging, change);
 }
 
 bool TListForm::CanChangeRows(const QString &rightCode)
@@ -331,9 +341,9 @@ void ShowPageStatus(QWidget *listForm, ListPaging &paging)
                          [&paging](PageButtonStates before) { return NextPageButtonStates(before, paging); });
 }
 
-void ShowPageStatusAfterDelete(QWidget *listForm, ListPaging &paging, int deletedRows)
+void ShowPageStatusAfterRowCountChange(QWidget *listForm, ListPaging &paging, int rowChange)
 {
     UpdatePagingControls(listForm, paging, [&](PageButtonStates before) {
-        return AfterRowsDeleted(before, paging, deletedRows, PageSize);
+        return AfterRowCountChanged(before, paging, rowChange, PageSize);
     });
 }

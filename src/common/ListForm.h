@@ -18,6 +18,7 @@
 
 #include <functional>
 
+class QDialog;
 class QToolButton;
 struct BatchChange;
 namespace ui
@@ -71,6 +72,9 @@ class TListForm : public QWidget
     void ChangeSelected(const BatchChange &change);
     // The export command (ExportGridToFile).
     void ExportRows(const QString &rightCode);
+    // Runs an editor that writes the rows it saves into this list's grid, modally; the rows it added
+    // then show in the status bar's counts as a delete's rows do.
+    void RunRowEditor(QDialog &editor);
 
     // The busy step of list loads, deletes and batch changes: the busy state with the text and the grid's
     // repainting suspended; leaving it resumes the grid and, for mode 0 when there are rows, focuses the grid
@@ -144,9 +148,9 @@ class ListBusyScope
     int mode_;
 };
 
-// Puts the outcome of a delete of `deletedRows` rows of the shown page on a list form's controls: counts,
-// pages, paging buttons and panels (AfterRowsDeleted).
-void ShowPageStatusAfterDelete(QWidget *listForm, ListPaging &paging, int deletedRows);
+// Puts rows deleted from the shown page (rowChange below 0) or added to it (above 0) on a list form's
+// controls: counts, pages, paging buttons and panels (AfterRowCountChanged).
+void ShowPageStatusAfterRowCountChange(QWidget *listForm, ListPaging &paging, int rowChange);
 
 // Puts a load's outcome on a list form's controls (found by name), on the UI thread: every column of
 // "cxGDBTV_M" unsorted, the paging buttons enabled or disabled (NextPageButtonStates) and the panels of

@@ -76,17 +76,22 @@ PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging &pagi
     return buttons;
 }
 
-PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging &paging, int deletedRows, int pageSize)
+PageButtonStates AfterRowCountChanged(PageButtonStates buttons, ListPaging &paging, int rowChange,
+                                      int pageSize)
 {
-    paging.RecordCount = std::max(0, paging.RecordCount - deletedRows);
+    paging.RecordCount = std::max(0, paging.RecordCount + rowChange);
     const int rowsPerPage = std::max(pageSize, 1);
-    paging.PageCount = paging.QueryMode == PagedQueryOnePage
-                           ? (paging.RecordCount + rowsPerPage - 1) / rowsPerPage
-                           : (paging.RecordCount > 0 ? 1 : 0);
+    const bool paged = paging.QueryMode == PagedQueryOnePage;
+    paging.PageCount =
+        paged ? (paging.RecordCount + rowsPerPage - 1) / rowsPerPage : (paging.RecordCount > 0 ? 1 : 0);
     if (paging.CurrentPage >= paging.PageCount)
         buttons.next = buttons.last = false;
+    else if (rowChange > 0 && paged)
+        buttons.next = buttons.last = true;
     if (paging.PageCount < 2)
         buttons.all = false;
+    else if (rowChange > 0 && paged)
+        buttons.all = true;
     return buttons;
 }
 

@@ -44,11 +44,12 @@ struct PageButtonStates {
 // CurrentPage.
 PageButtonStates NextPageButtonStates(PageButtonStates buttons, ListPaging &paging);
 
-// After rows of the shown page were deleted (the page is not loaded again): the record count loses them
-// and the page count follows it; a page that is now the last no longer offers 下一页 and 尾页, and a list
-// of one page no longer offers 全部.
-PageButtonStates AfterRowsDeleted(PageButtonStates buttons, ListPaging &paging, int deletedRows,
-                                  int pageSize);
+// After rows of the shown page were deleted (rowChange below 0) or added to it by an editor (above 0),
+// the page not loaded again: the record count follows the change and the page count follows it; a page
+// that is now the last no longer offers 下一页 and 尾页, and a list of one page no longer offers 全部,
+// while a page that now has pages after it offers them, and a list of several pages offers 全部.
+PageButtonStates AfterRowCountChanged(PageButtonStates buttons, ListPaging &paging, int rowChange,
+                                      int pageSize);
 
 // The three status panels: "总记录：<n>", "总页数：<n>", "当前页：<n>".
 QStringList PageStatusTexts(const ListPaging &paging);

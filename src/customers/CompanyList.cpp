@@ -266,7 +266,7 @@ void TFrm_AA_CompanyList::SpBtAddClick()
         editor.iTypeId = category.key;
         editor.sTypeName = category.name;
     }
-    editor.exec();
+    RunRowEditor(editor);
 }
 
 void TFrm_AA_CompanyList::SpBtEditClick()
@@ -278,7 +278,7 @@ void TFrm_AA_CompanyList::SpBtEditClick()
     TFrm_AA_CompanyEdit1 editor(this);
     editor.iEditFlag = 1;
     editor.pListView = cxGDBTV_M;
-    editor.exec();
+    RunRowEditor(editor);
 }
 
 void TFrm_AA_CompanyList::SpBtDeleteClick()

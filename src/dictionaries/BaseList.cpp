@@ -6,6 +6,7 @@
 #include "dictionaries/FormParts.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ScreenFit.h"
 #include "uikit/Messages.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@
 TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget *owner)
     : TItemListDialog(owner, "TFrm_AA_BaseList", "系统字典", QStringLiteral("0100106"))
 {
-    resize(664, 687);
+    ui::ResizeToFitScreen(this, QSize(664, 687));
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

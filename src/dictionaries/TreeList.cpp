@@ -8,6 +8,7 @@
 #include "dictionaries/CategoryRecords.h"
 #include "dictionaries/FormParts.h"
 #include "dictionaries/TreeEdit.h"
+#include "platform/ui/ScreenFit.h"
 #include "records/FailureText.h"
 #include "records/RecordQuery.h"
 #include "uikit/BusyState.h"
@@ -39,8 +40,8 @@ constexpr int OperationDelete = 5;
 TFrm_Clt_TreeList::TFrm_Clt_TreeList(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_Clt_TreeList"));
-    resize(664, 687);
     setMinimumSize(470, 500);
+    ui::ResizeToFitScreen(this, QSize(664, 687));
 
     auto *panel1 = new QWidget(this);
     panel1->setObjectName(QStringLiteral("Panel1"));

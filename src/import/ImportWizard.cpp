@@ -38,12 +38,6 @@ namespace
 
 enum Page { Step1Page = 0, Step2Page = 1, Step3Page = 2, RulesPage = 3 };
 
-const QString DriverHintText = QStringLiteral(
-    "提醒：当选择Excel文件时提示以下错误信息时：\r\n"
-    "您要导入的文件错误,请重新选择!详细信息:[FireDAC][Phys][ODBC][Microsoft][ODBC驱动程序管理器]"
-    "未发现数据源名称并且未指定默认驱动程序。\r\n"
-    "可点击下载并安装Excel补丁程序解决此错误问题。");
-
 QLabel *NamedLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -181,17 +175,6 @@ void TFrm_AA_InputData1::BuildForm()
                      0);
     grid1->addWidget(boxSheet_, 2, 1, 1, 2);
     grid1->addWidget(checkBox1_, 3, 1, 1, 3);
-    // The maker's help page for workbooks that will not open.
-    auto *driverHint =
-        NamedLabel(QStringLiteral("LB_ShowExcel"), MessageDisplayText(DriverHintText), tabSheet1_);
-    driverHint->setWordWrap(true);
-    auto *driverHelp =
-        NamedLabel(QStringLiteral("LB_LoadExcel"), QStringLiteral("<a href=\"#\">下载补丁</a>"), tabSheet1_);
-    driverHelp->setToolTip(QStringLiteral("点击下载Excel补丁程序"));
-    connect(driverHelp, &QLabel::linkActivated, this,
-            [] { ui::ShellOpen(UpdateSiteUrl + QStringLiteral("/unotice/183.html")); });
-    grid1->addWidget(driverHint, 5, 0, 1, 4);
-    grid1->addWidget(driverHelp, 6, 0, 1, 4);
     grid1->setColumnStretch(1, 1);
     grid1->setRowStretch(4, 1);
 

@@ -255,7 +255,7 @@ void TFrm_Clt_LoginUser::showEvent(QShowEvent *event)
 void TFrm_Clt_LoginUser::FormShow()
 {
     LB_CreateShortCut->setVisible(LoginMode == LoginModeStartup);
-    LB_Ver->setText(LoginVersionLabel());
+    LB_Ver->setText(VersionLine());
     LB_Ver->adjustSize();
     if (LoginMode == LoginModeLock) {
         setWindowTitle(QStringLiteral("离开锁定"));
@@ -509,11 +509,4 @@ bool RunLoginDialog(int mode, QWidget *mainWindow)
     dialog.LoginMode = mode;
     dialog.exec();
     return dialog.LoginCompleted();
-}
-
-QString LoginVersionLabel()
-{
-    return QStringLiteral("V") + VersionText() + QStringLiteral("(Build") + QString::number(BuildNumber) +
-           QStringLiteral(")[A") + QString::number(ProgramDbVersion) + QStringLiteral("-S") +
-           QString::number(VersionSNumber) + QStringLiteral("]Windows32位");
 }

@@ -111,6 +111,3 @@ class TFrm_Clt_LoginUser : public QDialog
 // and returns whether it logged an operator in. mainWindow: the owner once the main window exists (null
 // at start-up). See the notes at the top of this file.
 bool RunLoginDialog(int mode, QWidget *mainWindow = nullptr);
-
-// The version label: "V10.1(Build2026103001)[A7-S1]Windows32位" with this build's values.
-QString LoginVersionLabel();

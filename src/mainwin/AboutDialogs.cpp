@@ -67,13 +67,6 @@ QLabel *Caption(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-QString AboutVersionLine()
-{
-    return QStringLiteral("V") + VersionText() + QStringLiteral("(Build") + QString::number(BuildNumber) +
-           QStringLiteral(")[A") + QString::number(ProgramDbVersion) + QStringLiteral("-S") +
-           QString::number(VersionSNumber) + QStringLiteral("]Linux64位");
-}
-
 TFrm_About::TFrm_About(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFrm_About"));
@@ -93,7 +86,7 @@ TFrm_About::TFrm_About(QWidget *owner) : QDialog(owner)
     notice->setObjectName(QStringLiteral("LB_Notice"));
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignCenter);
-    LB_Ver = new QLabel(AboutVersionLine(), this);
+    LB_Ver = new QLabel(VersionLine(), this);
     LB_Ver->setObjectName(QStringLiteral("LB_Ver"));
     LB_Phone = new QLabel(settings.contactPhones, this);
     LB_Phone->setObjectName(QStringLiteral("LB_Phone"));

@@ -6,9 +6,6 @@
 
 class QLabel;
 
-// "V10.1(Build2026103001)[A7-S1]Linux64位": the version line of the About box.
-QString AboutVersionLine();
-
 class TFrm_About : public QDialog
 {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ScreenFit.h"
 #include "platform/ui/ShellOpen.h"
 #include "platform/ui/TabHost.h"
 #include "printing/LabelFieldList.h"
@@ -128,7 +129,7 @@ TFrm_Main::TFrm_Main(QWidget *owner) : QMainWindow(owner)
     BuildRibbon();
     connect(dxRibbon1, &ui::Ribbon::Triggered, this, &TFrm_Main::RunCommand);
     setMinimumSize(MainMinimumWidth, MainMinimumHeight);
-    resize(1100, 700);
+    ui::ResizeToFitScreen(this, QSize(1100, 700));
 }
 
 TFrm_Main::~TFrm_Main()
@@ -585,21 +586,27 @@ void StartUpgrader()
     QProcess::startDetached(UpgraderPath, {}, AppPath);
 }
 
+// The shut-down's work: the exit backup when the settings ask for it, then the Tmp folder.
+void RunShutdownWork(const std::function<void(double)> &progress)
+{
+    try {
+        const os::IniFile ini(ConfigIniPath());
+        const int exitBackup = Clt_DM1 != nullptr
+                                   ? Clt_DM1->B_flag0
+                                   : ini.ReadInteger(QStringLiteral("Bak_Cfg"), QStringLiteral("B_flag0"), 1);
+        if (exitBackup == 1 && Services().runExitBackup)
+            Services().runExitBackup(progress);
+        DeleteTmpFolder();
+    } catch (...) {
+        // The program ends all the same.
+    }
+}
+
 void ShutdownWorker(QPointer<TFrm_Main> window)
 {
     {
         BusyScope busy(QPointer<QWidget>(window.data()), WaitBackupText);
-        try {
-            const os::IniFile ini(ConfigIniPath());
-            const int exitBackup =
-                Clt_DM1 != nullptr ? Clt_DM1->B_flag0
-                                   : ini.ReadInteger(QStringLiteral("Bak_Cfg"), QStringLiteral("B_flag0"), 1);
-            if (exitBackup == 1 && Services().runExitBackup)
-                Services().runExitBackup(WaitTextProgress(window.data(), WaitBackupText));
-            DeleteTmpFolder();
-        } catch (...) {
-            // The program ends all the same.
-        }
+        RunShutdownWork(WaitTextProgress(window.data(), WaitBackupText));
     }
     QueueSync(window, [](TFrm_Main *main) { main->FinishShutdown(); });
 }
@@ -615,6 +622,20 @@ void TFrm_Main::FinishShutdown()
         StartUpgrader();
     } catch (...) {
         // Not reported: the program is ending.
+    }
+}
+
+void TFrm_Main::FinishWithoutDisplay()
+{
+    LockTM.stop();
+    if (!shutdownStarted_.exchange(true))
+        RunShutdownWork({});
+    if (Clt_DM1 != nullptr) {
+        try {
+            Clt_DM1->FDMG_ConPool.Close();
+        } catch (...) {
+            // The program ends either way.
+        }
     }
 }
 

@@ -86,6 +86,10 @@ class TFrm_Main : public QMainWindow
     void FinishShutdown();
     // Whether a downloaded, checked upgrader waits to be started at exit.
     static bool UpgraderWaiting();
+    // The end of the program once its display is gone, after the workers have been waited for: the
+    // shut-down's work (exit backup, Tmp folder) unless the shut-down worker has started it already, with
+    // no window and no question, then the pool is closed. No upgrader is started.
+    void FinishWithoutDisplay();
 
     // ---- Tools ----------------------------------------------------------------------------------------
     // Runs the routine on a worker under the busy state with the wait text, then shows its result; the

@@ -1,6 +1,8 @@
 #include "printing/PrintStyles.h"
 
+#include "base/ErrorLog.h"
 #include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "base/SqlText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
@@ -48,6 +50,14 @@ QString Quoted(const QString &text)
     return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
 }
 
+// "保存失败！详细信息：" with the file operation that failed and its system error, which also goes to the
+// error log.
+QString FileSaveFailure(const QString &cause)
+{
+    WriteErrorLog(cause, logcode::Insert);
+    return saveFailed + QStringLiteral("详细信息：") + cause;
+}
+
 QString SaveNewStyle(const PrintStyleSave &save, db::MemTable &row)
 {
     const QString target = StyleTemplatePath(save.printFile);
@@ -55,11 +65,16 @@ QString SaveNewStyle(const PrintStyleSave &save, db::MemTable &row)
         return saveFailed;
     QFile source(save.templatePath);
     if (!source.open(QIODevice::ReadOnly))
-        return saveFailed;
+        return FileSaveFailure(
+            QStringLiteral("无法读取模板文件 %1：%2").arg(save.templatePath, source.errorString()));
     // The copy waits under a temporary name until the row is stored.
     QTemporaryFile copy(PrintFolder() + QStringLiteral("/XXXXXX.lbt.new"));
-    if (!copy.open() || copy.write(source.readAll()) != source.size() || !copy.flush())
-        return saveFailed;
+    if (!copy.open())
+        return FileSaveFailure(
+            QStringLiteral("无法在 %1 中建立样式文件：%2").arg(PrintFolder(), copy.errorString()));
+    if (copy.write(source.readAll()) != source.size() || !copy.flush())
+        return FileSaveFailure(
+            QStringLiteral("无法写入样式文件 %1：%2").arg(copy.fileName(), copy.errorString()));
     copy.close();
 
     const QString values = Quoted(save.styleName) + QLatin1Char(',') + Quoted(save.typeName) +
@@ -79,9 +94,11 @@ QString SaveNewStyle(const PrintStyleSave &save, db::MemTable &row)
     // No row names the old file (checked above): it is what a deleted style or a failed save left.
     QFile::remove(target);
     if (!copy.rename(target)) {
+        const QString cause =
+            QStringLiteral("无法将 %1 改名为 %2：%3").arg(copy.fileName(), target, copy.errorString());
         DeleteRecord(styleTable, QStringLiteral("printcfgid=") +
                                      QString::number(row.FieldByName(u"printcfgid").AsInteger()));
-        return saveFailed;
+        return FileSaveFailure(cause);
     }
     copy.setAutoRemove(false);
     return QString();

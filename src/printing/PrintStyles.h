@@ -39,7 +39,8 @@ struct PrintStyleSave {
 };
 
 // Writes one style. Returns empty when written, "no" when a header change changes nothing, otherwise the
-// operator's text: "保存失败！" (copy or database failure), "样式名称重复！" (new),
+// operator's text: "保存失败！详细信息：" with the file operation and its system error when the template
+// copy failed (also written to the error log), "保存失败！" (database failure), "样式名称重复！" (new),
 // "保存失败！该样式不存在！" or "保存失败！样式名称重复！" (change). `row` holds the row as loaded for a
 // change; after a success it holds the row as stored.
 QString SavePrintStyle(const PrintStyleSave &save, db::MemTable &row);

@@ -485,7 +485,7 @@ void TFrm_AA_GoodsList::SpBtAddClick()
         editor.PresetTypeId = category.key;
         editor.PresetTypeName = category.name;
     }
-    editor.exec();
+    RunRowEditor(editor);
 }
 
 void TFrm_AA_GoodsList::SpBtEditClick()
@@ -497,7 +497,7 @@ void TFrm_AA_GoodsList::SpBtEditClick()
     TFrm_AA_GoodsEdit1 editor(this);
     editor.EditMode = 1;
     editor.TargetGridView = cxGDBTV_M;
-    editor.exec();
+    RunRowEditor(editor);
 }
 
 void TFrm_AA_GoodsList::SpBtDeleteClick()

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/Workers.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ScreenFit.h"
 #include "settings/GridLayoutStore.h"
 #include "uikit/BusyState.h"
 #include "uikit/Messages.h"
@@ -16,7 +17,7 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget *parent) : TSettingsDialog(parent)
 {
     setObjectName(QStringLiteral("TFrm_Clt_GridCfg"));
     setWindowTitle(QStringLiteral("表格列配置"));
-    resize(839, 425);
+    ui::ResizeToFitScreen(this, QSize(839, 425));
 
     cxGrid1 = new ui::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));

@@ -241,7 +241,7 @@ void TFrm_Clt_StaffList::OpenEditor(int mode)
         editor.PresetDepartmentName = SelectedDepartment();
     else
         editor.BitBtn1->hide();
-    editor.exec();
+    RunRowEditor(editor);
 }
 
 void TFrm_Clt_StaffList::SpBtDeleteClick()

@@ -11,6 +11,7 @@
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "startup/ContextMenu.h"
+#include "startup/WorkFolders.h"
 #include "uikit/Messages.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,7 @@ std::optional<StartupState> RunStartupSequence(const StartupOptions &options)
         return std::nullopt;
     }
     ApplyContextMenuSwitch(options);
+    MakeMissingWorkFolders(AppPath);
 
     try {
         state.dataModule = std::make_unique<TClt_DM1>();

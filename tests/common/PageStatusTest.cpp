@@ -50,22 +50,47 @@ TEST(PageStatus, DeletedRowsLeaveTheCountsAndTheLastPage)
     ListPaging paging;
     paging.RecordCount = 35;
     paging.PageCount = 2;
-    PageButtonStates buttons = AfterRowsDeleted({false, false, true, true, true}, paging, 5, 30);
+    PageButtonStates buttons = AfterRowCountChanged({false, false, true, true, true}, paging, -5, 30);
     EXPECT_EQ(buttons, (PageButtonStates{false, false, false, false, false}));
     EXPECT_EQ(PageStatusTexts(paging), (QStringList{QStringLiteral("总记录：30"), QStringLiteral("总页数：1"),
                                                     QStringLiteral("当前页：1")}));
 
     // Page 2 of 4 keeps its buttons while pages remain after it.
     paging = {PagedQueryOnePage, 2, PageActionNext, 4, 95};
-    buttons = AfterRowsDeleted({true, true, true, true, true}, paging, 3, 30);
+    buttons = AfterRowCountChanged({true, true, true, true, true}, paging, -3, 30);
     EXPECT_EQ(buttons, (PageButtonStates{true, true, true, true, true}));
     EXPECT_EQ(paging.PageCount, 4);
     EXPECT_EQ(paging.RecordCount, 92);
 
     // Every row shown: one page while rows remain.
     paging = {PagedQueryAllRows, 1, PageActionAll, 1, 3};
-    AfterRowsDeleted({}, paging, 3, 30);
+    AfterRowCountChanged({}, paging, -3, 30);
     EXPECT_EQ(paging.PageCount, 0);
+}
+
+// Rows an editor added to the shown page count at once; a page that gains pages after it offers them.
+TEST(PageStatus, AddedRowsRaiseTheCountsAndOfferTheNewPages)
+{
+    // An empty list (loaded or not) gains its first row.
+    ListPaging paging;
+    PageButtonStates buttons = AfterRowCountChanged({}, paging, 1, 30);
+    EXPECT_EQ(buttons, PageButtonStates{});
+    EXPECT_EQ(PageStatusTexts(paging), (QStringList{QStringLiteral("总记录：1"), QStringLiteral("总页数：1"),
+                                                    QStringLiteral("当前页：1")}));
+
+    // A full page of 30 gains two rows: a second page, offered with 全部.
+    paging = {PagedQueryOnePage, 1, PageActionFirst, 1, 30};
+    buttons = AfterRowCountChanged({false, false, false, false, false}, paging, 2, 30);
+    EXPECT_EQ(buttons, (PageButtonStates{false, false, true, true, true}));
+    EXPECT_EQ(paging.RecordCount, 32);
+    EXPECT_EQ(paging.PageCount, 2);
+
+    // Every row shown: still one page, nothing to page to.
+    paging = {PagedQueryAllRows, 1, PageActionAll, 1, 40};
+    buttons = AfterRowCountChanged({false, false, false, false, false}, paging, 1, 30);
+    EXPECT_EQ(buttons, (PageButtonStates{false, false, false, false, false}));
+    EXPECT_EQ(paging.RecordCount, 41);
+    EXPECT_EQ(paging.PageCount, 1);
 }
 
 } // namespace

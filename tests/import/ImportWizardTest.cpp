@@ -339,12 +339,12 @@ TEST_F(ImportWizardTest, BadFilesAndAMissingTemplateAreToldToTheOperator)
               QStringList{"导入模板不存在！"});
     EXPECT_TRUE(opened_.isEmpty());
 
-    // The hint on workbooks that will not open links to the maker's help page.
-    EXPECT_TRUE(Child<QLabel>("LB_ShowExcel")->isVisible());
-    auto *helpLink = Child<QLabel>("LB_LoadExcel");
-    EXPECT_EQ(helpLink->toolTip(), QStringLiteral("点击下载Excel补丁程序"));
-    emit helpLink->linkActivated(QStringLiteral("#"));
-    EXPECT_EQ(opened_, QStringList{UpdateSiteUrl + QStringLiteral("/unotice/183.html")});
+    // The message names the cause; no hint about another system's driver patch is shown or linked.
+    EXPECT_GT(messages[0].size(), QStringLiteral("您要导入的文件错误，请重新选择！详细信息：").size());
+    for (const QLabel *label : wizard_.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("补丁")) ||
+                     label->text().contains(QStringLiteral("FireDAC")))
+            << label->objectName().toStdString();
 }
 
 TEST(ImportTemplates, TheBuiltTemplatesHoldTheCaptionsAsTheirHeader)

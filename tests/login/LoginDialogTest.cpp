@@ -64,7 +64,8 @@ TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
     EXPECT_EQ(dialog.Box_LoginUser->toolTip(), QStringLiteral("请选择操作员"));
     EXPECT_EQ(dialog.MaskEdit1->toolTip(), QStringLiteral("请输入密码"));
     EXPECT_TRUE(dialog.LB_CreateShortCut->isVisible());
-    EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Windows32位"));
+    // The platform the program was built for, as in the About box.
+    EXPECT_EQ(dialog.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Linux64位"));
     // Nothing remembered: empty boxes, no tick, the operator box focused.
     EXPECT_EQ(dialog.Box_LoginUser->Text(), QString());
     EXPECT_FALSE(dialog.CheckBox1->isChecked());

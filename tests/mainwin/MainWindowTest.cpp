@@ -607,7 +607,7 @@ TEST_F(MainWindowTest, TheCompactionCommandChecksItsRight)
 
 TEST_F(MainWindowTest, HelpDialogsShowTheVersionAndCopyContacts)
 {
-    EXPECT_EQ(AboutVersionLine(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Linux64位"));
+    EXPECT_EQ(TFrm_About(nullptr).LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Linux64位"));
     TFrm_Clt_BuyInfo buy(nullptr);
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);

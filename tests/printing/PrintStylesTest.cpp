@@ -3,6 +3,7 @@
 #include "printing/StyleFiles.h"
 #include "records/RecordQuery.h"
 
+#include "ErrorLogLines.h"
 #include "LabelPrintFixture.h"
 #include "QtPrinters.h"
 
@@ -105,7 +106,9 @@ TEST_F(PrintStylesTest, ARefusedNewStyleLeavesTheFilesAsTheyWere)
               QStringLiteral("保存失败！"));
     auto missingTemplate = NewStyle(QStringLiteral("新的"), 3);
     missingTemplate.templatePath = folder.filePath(QStringLiteral("none.lbt"));
-    EXPECT_EQ(printing::SavePrintStyle(missingTemplate, row), QStringLiteral("保存失败！"));
+    EXPECT_EQ(printing::SavePrintStyle(missingTemplate, row),
+              QStringLiteral("保存失败！详细信息：无法读取模板文件 %1：No such file or directory")
+                  .arg(missingTemplate.templatePath));
 
     EXPECT_EQ(PrintFolderFiles(), QStringList({"aa_barcode1.lbt"}));
     EXPECT_EQ(QFileInfo(PrintPath(QStringLiteral("aa_barcode1.lbt"))).size(), 10);
@@ -129,12 +132,19 @@ TEST_F(PrintStylesTest, ANumberFreedByADeleteIsReusedOverTheLeftFile)
               QFileInfo(SourceSampleTemplate()).size());
 }
 
-TEST_F(PrintStylesTest, WithoutThePrintFolderNoStyleIsStored)
+// The operator and the error log learn which file operation failed and why.
+TEST_F(PrintStylesTest, WithoutThePrintFolderNoStyleIsStoredAndTheCauseIsTold)
 {
-    QDir(folder.filePath(QStringLiteral("Print"))).removeRecursively();
+    const QString printFolder = folder.filePath(QStringLiteral("Print"));
+    QDir(printFolder).removeRecursively();
+    const QString cause =
+        QStringLiteral("无法在 %1 中建立样式文件：No such file or directory").arg(printFolder);
     EXPECT_EQ(printing::SavePrintStyle(NewStyle(QStringLiteral("货架"), 1), row),
-              QStringLiteral("保存失败！"));
+              QStringLiteral("保存失败！详细信息：") + cause);
     EXPECT_EQ(CountRows(QStringLiteral("pr_printcfg")), 0);
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("[A_10001] [0_-1_0] ") + cause)) << log[0].toStdString();
 }
 
 TEST_F(PrintStylesTest, AHeaderChangeWritesOnlyWhatChanged)

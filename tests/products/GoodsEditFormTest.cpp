@@ -2,6 +2,7 @@
 // required fields, limits, dictionary additions, rights and the pinyin initials.
 
 #include "FormHelpers.h"
+#include "platform/ui/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@ TEST_F(GoodsEditFormTest, NewProductsFromTheListWithThePresetCategory)
     shown.list.TreeView1->setCurrentItem(shown.Node(QStringLiteral("饮料")));
     ASSERT_TRUE(shown.Load(&TFrm_AA_GoodsList::TreeView1Click));
     const int rowsBefore = shown.list.cxGDBTV_M->RowCount();
+    ASSERT_EQ(shown.list.StatusBar1->PanelText(0), QStringLiteral("总记录：%1").arg(rowsBefore));
 
     testsupport::ModalScript script;
     script.Then(WithEditor([](TFrm_AA_GoodsEdit1 *editor) {
@@ -67,6 +69,8 @@ TEST_F(GoodsEditFormTest, NewProductsFromTheListWithThePresetCategory)
     EXPECT_TRUE(script.Done());
 
     EXPECT_EQ(shown.list.cxGDBTV_M->RowCount(), rowsBefore + 2);
+    // The status bar counts the added products at once, without a new query.
+    EXPECT_EQ(shown.list.StatusBar1->PanelText(0), QStringLiteral("总记录：%1").arg(rowsBefore + 2));
     EXPECT_EQ(shown.Codes().mid(rowsBefore),
               QStringList({QStringLiteral("CP00004"), QStringLiteral("XB-1")}));
     EXPECT_EQ(

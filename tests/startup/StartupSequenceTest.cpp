@@ -9,7 +9,9 @@
 #include "startup/StartupSequence.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -84,6 +86,34 @@ TEST_F(StartupSequenceTest, CompleteStartLeavesDataModuleLockAndMenuEntry)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("config.ini"))));
     state.reset();
     EXPECT_EQ(Clt_DM1, nullptr);
+}
+
+// A copied program folder with nothing but its data files gets the folders the program writes into; a
+// folder in use keeps what it holds, and one that cannot be made is logged without stopping start-up.
+TEST_F(StartupSequenceTest, MissingWorkFoldersAreMadeAtStart)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("Print"));
+    QFile kept(folder.filePath(QStringLiteral("Print/aa_barcode1.lbt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("label") == 5);
+    kept.close();
+    QFile blocker(folder.filePath(QStringLiteral("Navigator")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    std::optional<StartupState> state = Start();
+    ASSERT_TRUE(state.has_value()) << messages.join(QLatin1Char('|')).toStdString();
+
+    for (const char *name : {"Print", "T_Zip", "ErrorLog"})
+        EXPECT_TRUE(QFileInfo(folder.filePath(QString::fromLatin1(name))).isDir()) << name;
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("ErrorLog"))).permissions().toInt() & 0x0077, 0)
+        << "the error log's folder is the owner's alone";
+    EXPECT_EQ(QFileInfo(kept.fileName()).size(), 5);
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("无法建立文件夹 ") +
+                                folder.filePath(QStringLiteral("Navigator")) +
+                                QStringLiteral("：File exists")))
+        << log[0].toStdString();
 }
 
 TEST_F(StartupSequenceTest, SecondInstanceIsRefusedBeforeAnyFileIsChecked)

@@ -81,17 +81,18 @@ void DeliverOnWorker(const GoodsLabelPrintRequest &request, PreparedRun &prepare
     prepared.recorded = RecordLabelPrint(request.goodsIds, prepared.run.style.styleName);
 }
 
-// Writes the print counts and log rows; true when they were written (a failure is shown).
-bool RecordDelivery(QWidget *form, const GoodsLabelPrintRequest &request, const LabelRunResult &run,
+// Writes the print counts and log rows of one output from the preview (a failure is shown).
+void RecordDelivery(QWidget *form, const GoodsLabelPrintRequest &request, const LabelRunResult &run,
                     GoodsLabelPrintResult &result)
 {
     const Outcome recorded = RecordLabelPrint(request.goodsIds, run.style.styleName);
     result.delivered = true;
-    if (!recorded) {
+    if (recorded) {
+        ++result.recordedOutputs;
+    } else {
         result.outcome = recorded;
         ShowInfoMessage(form, recorded.error);
     }
-    return recorded.ok;
 }
 
 // UI thread: the preview, or what became of the print made on the worker.
@@ -111,11 +112,8 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
     }
     report::Report &report = Clt_DM1->rptReport1;
     if (PreviewFirst(request.output)) {
-        // Printing or exporting from the preview records the print, once.
-        report::ShowReport(report, form, true, [&] {
-            if (!result.delivered)
-                RecordDelivery(form, request, prepared.run, result);
-        });
+        // Every print and every export from the preview is an output of its own, recorded as such.
+        report::ShowReport(report, form, true, [&] { RecordDelivery(form, request, prepared.run, result); });
         return result;
     }
     if (!prepared.delivery) {
@@ -124,7 +122,9 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
         return result;
     }
     result.delivered = true;
-    if (!prepared.recorded) {
+    if (prepared.recorded) {
+        result.recordedOutputs = 1;
+    } else {
         result.outcome = prepared.recorded;
         ShowInfoMessage(form, prepared.recorded.error);
     }
@@ -144,6 +144,10 @@ bool FillPrintStyleMenu(QWidget *form, QMenu *menu, const std::function<void(int
     // A failed read is in the error log and leaves the table closed: the menu then offers no style.
     if (!styles.Active())
         return true;
+    if (styles.IsEmpty()) {
+        ShowInfoMessage(form, NoPrintStyleText);
+        return false;
+    }
     for (styles.First(); !styles.Eof(); styles.Next()) {
         const int styleId = styles.FieldByName(u"printcfgid").AsInteger();
         QString caption = styles.FieldByName(u"stylename").AsString();

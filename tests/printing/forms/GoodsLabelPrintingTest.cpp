@@ -135,11 +135,13 @@ TEST_F(GoodsLabelPrintingTest, AFailedOrEmptyRunSaysSoAndRecordsNothing)
     EXPECT_EQ(CountRows(QStringLiteral("xt_log")), 1);
 }
 
-// With the preview setting the preview opens; only an export or a print from it records the print.
-TEST_F(GoodsLabelPrintingTest, APreviewRecordsOnlyWhenItsLabelsAreExportedOrPrinted)
+// With the preview setting the preview opens; only an export or a print from it records the print, and
+// each output from the same preview is recorded.
+TEST_F(GoodsLabelPrintingTest, APreviewRecordsEachExportOrPrintOfItsLabels)
 {
     PrintPreviewFlag = true;
     const QString exported = folder.filePath(QStringLiteral("from-preview.pdf"));
+    const QString exportedAgain = folder.filePath(QStringLiteral("again-from-preview.pdf"));
     testsupport::ModalScript script;
     int previewPages = 0;
     QString exportMessage;
@@ -163,6 +165,7 @@ TEST_F(GoodsLabelPrintingTest, APreviewRecordsOnlyWhenItsLabelsAreExportedOrPrin
             });
             answer.start(10);
             preview->ExportTo(report::ExportFormat::Pdf, exported);
+            preview->ExportTo(report::ExportFormat::Pdf, exportedAgain);
             preview->reject();
         });
 
@@ -173,9 +176,14 @@ TEST_F(GoodsLabelPrintingTest, APreviewRecordsOnlyWhenItsLabelsAreExportedOrPrin
 
     const auto exportedRun = Print({{3, 1}, 1, {}, {}});
     EXPECT_TRUE(exportedRun->delivered);
+    EXPECT_EQ(exportedRun->recordedOutputs, 2);
     EXPECT_TRUE(exportMessage.startsWith(QStringLiteral("导出成功！"))) << exportMessage.toStdString();
     EXPECT_EQ(PageBarcodes(exported), QStringList({"P003", "P001", "P001", "P001"}));
-    EXPECT_EQ(PrintCounts(), QStringList({"1|1", "2|0", "3|1"}));
+    EXPECT_EQ(PageBarcodes(exportedAgain), PageBarcodes(exported));
+    EXPECT_EQ(PrintCounts(), QStringList({"1|2", "2|0", "3|2"}));
+    EXPECT_EQ(RowTexts(QStringLiteral("select billid,opcontent from xt_log order by logid")),
+              QStringList({"3|【打印】产品标签【货架】", "1|【打印】产品标签【货架】",
+                           "3|【打印】产品标签【货架】", "1|【打印】产品标签【货架】"}));
     EXPECT_TRUE(script.Done());
 }
 
@@ -219,9 +227,15 @@ TEST_F(GoodsLabelPrintingTest, TheStyleMenuListsEveryStyleInItsOrder)
     first->trigger();
     EXPECT_EQ(chosen, std::vector<int>({2}));
 
+    // Without any style the operator is told where to make one, and no empty menu drops down.
     Exec(QStringLiteral("delete from pr_printcfg"));
-    ASSERT_TRUE(printing::FillPrintStyleMenu(&form, &menu, [](int) {}));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok);
+    EXPECT_FALSE(printing::FillPrintStyleMenu(&form, &menu, [](int) {}));
     EXPECT_TRUE(menu.actions().isEmpty());
+    EXPECT_EQ(script.Messages(),
+              QStringList({MessageDisplayText(
+                  "还没有打印样式，不能打印！\r\n请先在【工具】->【打印配置】中新增样式。")}));
 }
 
 // Styles that cannot be read leave the menu without items; the failed read is in the error log.

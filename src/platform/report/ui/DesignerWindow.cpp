@@ -14,6 +14,7 @@
 #include "platform/report/ui/ReportWindows.h"
 #include "platform/report/ui/Ruler.h"
 #include "platform/report/ui/ZoomBox.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -207,7 +208,7 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
             });
     connect(&undo_, &QUndoStack::cleanChanged, this, &DesignerWindow::UpdateTitle);
 
-    resize(1160, 740);
+    ui::ResizeToFitScreen(this, QSize(1160, 740));
     RebuildScene({});
     UpdateTitle();
     FitPage(); // again whenever the view gets its size, until the operator picks a zoom

@@ -5,6 +5,7 @@
 #include "platform/report/print/ReportPrinter.h"
 #include "platform/report/ui/PageView.h"
 #include "platform/report/ui/ZoomBox.h"
+#include "platform/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,7 +70,7 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent) : QDialog(parent),
     scroll_->setWidget(pageView_);
     scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
-    resize(900, 700);
+    ui::ResizeToFitScreen(this, QSize(900, 700));
     Refresh();
 }
 
