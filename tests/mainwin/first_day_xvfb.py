@@ -122,7 +122,7 @@ def check_manual(folder):
     assert pictures and not missing, f"the manual shows {pictures}; missing in the program folder: {missing}"
 
 
-def first_start(env, walk):
+def first_start(env, walk, folder):
     wait_for_window("系统登录", env)
     walk.screen("login")
     log_in(env, "")
@@ -138,6 +138,7 @@ def first_start(env, walk):
     wait_for_window(MAIN_WINDOW, env)
     time.sleep(1.5)
     walk.screen("main-window")
+    assert query(folder, "select username from xt_userinfo") == [(COMPANY,)], query(folder, "select * from xt_userinfo")
 
 
 def set_password(env, walk, folder):
@@ -422,7 +423,7 @@ def main():
             check_manual(folder)
             program = start_program(folder, env, processes)
             try:
-                first_start(env, walk)
+                first_start(env, walk, folder)
                 walk.passed("logged in with the empty password and filled the company prompt")
                 set_password(env, walk, folder)
                 walk.passed("a login password is set")
