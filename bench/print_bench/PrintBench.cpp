@@ -1,4 +1,4 @@
-// print_bench: labels of the shipped sample template (60 x 40 mm, one a page, Code 128 and QR) printed
+// print_bench: labels of the shipped sample template (60 x 40 mm, one a page, an EAN-13 symbol) printed
 // to PDF through PrintGoodsLabels, 10 copies of each product, beside glabels-3-batch merging the same
 // label rows from a CSV file. Each measurement runs in a child process of its own, so its peak memory is
 // its own.
@@ -65,14 +65,16 @@ bool MakeProgramFolder(const QTemporaryDir &dir, int products, db::ConnectionMan
         QStringLiteral("insert into pr_printcfg(printcfgid,stylename,DefaultName,MydefineName,"
                        "PrintFile,curno,flag) values(1,'样例','产品标签','公司名称','aa_barcode1.lbt',1,0)"));
     db::Query insert(connection);
-    insert.SetSql(QStringLiteral(
-        "insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty) values(?,?,?,?,?,0)"));
+    insert.SetSql(
+        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty,barcode) "
+                       "values(?,?,?,?,?,0,?)"));
     for (int i = 0; i < products; ++i) {
         insert.BindInt(1, products - i); // the engine prints the highest key first: product 0 first
         insert.BindText(2, SampleCode(i));
         insert.BindText(3, SampleName(i));
         insert.BindFloat(4, SamplePrice(i));
         insert.BindInt(5, Copies);
+        insert.BindText(6, SampleBarcode(i));
         insert.Exec();
     }
     transaction.Commit();

@@ -2,7 +2,7 @@
 // that its peak memory is its own.
 //  - 3 across and 7 down on A4, each with two text lines and a rectangle, by the engine and by plain
 //    QPainter calls (the floor of this stack);
-//  - the shipped sample template (title, name, code, price, a Code 128 and a QR code of the code), one
+//  - the shipped sample template (title, name, code, price, an EAN-13 symbol of the barcode), one
 //    label a page, by the engine and by glabels-3-batch merging the same labels from a CSV file.
 //
 //   report_bench                          runs everything: 10 000 labels each way (best of three for the
@@ -148,9 +148,10 @@ bool RunSample(int labels, const QString &pdf)
     if (!report.LoadFromFile(QStringLiteral(VORLA_SAMPLE_TEMPLATE)))
         return false;
     auto source = std::make_shared<report::TableDataSource>(
-        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                    QStringLiteral("条码")});
     for (int i = 0; i < labels; ++i)
-        source->AppendRow({SampleCode(i), SampleName(i), SamplePrice(i)});
+        source->AppendRow({SampleCode(i), SampleName(i), SamplePrice(i), SampleBarcode(i)});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
     dataKilobytes = StatusKilobytes("VmRSS:");
     return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
@@ -223,7 +224,7 @@ int main(int argc, char *argv[])
     std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
                 (engine100k.peakKb - engine100k.dataKb) / 1024.0,
                 (engine10k.peakKb - engine10k.dataKb) / 1024.0);
-    std::printf("-- sample template: text, Code 128 and QR, one 60 x 40 mm label a page --\n");
+    std::printf("-- sample template: text and EAN-13, one 60 x 40 mm label a page --\n");
     Print("sample", 1000, sample1k);
     Print("glabels", 1000, glabels1k);
     Print("sample", 10000, sample10k);

@@ -17,6 +17,14 @@ QString SampleCode(int i)
 {
     return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0'));
 }
+QString SampleBarcode(int i)
+{
+    const QString digits = QStringLiteral("690%1").arg(i + 1, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (qsizetype d = 0; d < digits.size(); ++d)
+        sum += digits[d].digitValue() * (d % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
 QString SampleName(int i)
 {
     return QStringLiteral("产品%1").arg(i + 1);
@@ -57,8 +65,7 @@ QByteArray GlabelsDocument(const QString &csv)
     document += text(34.5, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(编号：<Field name="code"/>)"));
     document += text(46.5, 15, 11, true, "0xc00000ff", QStringLiteral(R"(售价：￥<Field name="price"/>)"));
     document += QStringLiteral(R"(
-<Object-barcode x="4.5pt" y="66pt" w="83pt" h="42pt" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"%1/>
-<Object-barcode x="109pt" y="22.5pt" w="56pt" h="56pt" backend="libqrencode" style="IEC18004" text="False" checksum="False" color="0x000000ff" field="code"%1/>
+<Object-barcode x="6pt" y="73pt" w="158pt" h="39pt" backend="gnu-barcode" style="EAN-13" text="True" checksum="True" color="0x000000ff" field="barcode"%1/>
 </Objects>
 <Merge type="Text/Comma/Line1Keys" src="%2"/>
 </Glabels-document>
@@ -75,12 +82,13 @@ bool RunGlabels(int labels, int copies, const QString &pdf, bool &finished)
     QFile document(folder + QStringLiteral("/labels.glabels"));
     if (!csv.open(QIODevice::WriteOnly) || !document.open(QIODevice::WriteOnly))
         return false;
-    csv.write("code,name,price\n");
+    csv.write("code,name,price,barcode\n");
     for (int label = 0; label < labels; ++label) {
         const int i = label / copies;
-        csv.write(QStringLiteral("%1,%2,%3\n")
-                      .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2))
-                      .toUtf8());
+        csv.write(
+            QStringLiteral("%1,%2,%3,%4\n")
+                .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2), SampleBarcode(i))
+                .toUtf8());
     }
     csv.close();
     document.write(GlabelsDocument(csv.fileName()));

@@ -1,8 +1,8 @@
 #pragma once
-// What the label benchmarks share: the shipped sample label (60 x 40 mm: title, name, code, price, a Code 128
-// and a QR code of the code) as the benchmarks print it: its products, and the same label for glabels-3-batch
-// merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench installs it),
-// and the measurements made in child processes.
+// What the label benchmarks share: the shipped sample label (60 x 40 mm: title, name, code, price and an
+// EAN-13 symbol of the product's barcode) as the benchmarks print it: its products, and the same label for
+// glabels-3-batch merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench
+// installs it), and the measurements made in child processes.
 
 #include <QByteArray>
 #include <QString>
@@ -10,12 +10,13 @@
 namespace benchsample
 {
 
-// The i-th product (from 0): code "P000001", name, price.
+// The i-th product (from 0): code "P000001", name, price, EAN-13 barcode "690" + 9 digits + check digit.
 QString SampleCode(int i);
+QString SampleBarcode(int i);
 QString SampleName(int i);
 double SamplePrice(int i);
 
-// The sample label as a glabels document merging the CSV file (columns code, name, price).
+// The sample label as a glabels document merging the CSV file (columns code, name, price, barcode).
 QByteArray GlabelsDocument(const QString &csv);
 
 // glabels slows down as the labels grow (and takes gigabytes): a run that outlasts this is stopped.

@@ -1,5 +1,7 @@
 #include "barcode/objects/BarCodeCompositeView.h"
 
+#include "platform/report/TemplateError.h"
+#include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
 #include <QPainter>
@@ -401,6 +403,12 @@ void TrptBarCodeCompositeView::LoadProperties(const report::XmlNode &node)
 {
     color_ = report::ColorFromText(node.Attr(QStringLiteral("Color")), QStringLiteral("Color"));
     dataDelimiter_ = node.Attr(QStringLiteral("DataDelimiter"), QStringLiteral(";"));
+    // Each part is a barcode of its own: no more of them than a page may hold objects.
+    if (node.children.size() > size_t(report::MaxObjectsPerPage))
+        throw report::TemplateError(QStringLiteral("%1 的部件超过 %2 个")
+                                        .arg(node.Attr(QStringLiteral("name")).left(64))
+                                        .arg(report::MaxObjectsPerPage));
+    std::vector<std::unique_ptr<report::ReportComponent>> parts;
     for (const report::XmlNode &child : node.children) {
         std::unique_ptr<report::ReportComponent> part;
         if (child.name == TrptBarCodeInternalView::kClassName)
@@ -410,8 +418,13 @@ void TrptBarCodeCompositeView::LoadProperties(const report::XmlNode &node)
         else
             continue;
         part->Load(child);
-        AddChild(std::move(part));
+        parts.push_back(std::move(part));
     }
+    // One layout for all the parts: laying out after each added part made loading quadratic.
+    layingOut_ = true;
+    for (auto &part : parts)
+        AddChild(std::move(part));
+    layingOut_ = false;
     Layout();
 }
 

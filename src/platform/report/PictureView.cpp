@@ -1,6 +1,7 @@
 #include "platform/report/PictureView.h"
 
 #include "platform/report/TemplateError.h"
+#include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
 #include <QBuffer>
@@ -9,13 +10,6 @@
 
 namespace report
 {
-
-namespace
-{
-
-constexpr int MaxImageSide = 20000;
-
-} // namespace
 
 PropertyList PictureView::Properties()
 {
@@ -80,7 +74,7 @@ void PictureView::LoadProperties(const XmlNode &node)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxPagePicturePixels)
         throw TemplateError(QStringLiteral("图片数据无效"));
     if (!reader.read(&image))
         throw TemplateError(QStringLiteral("图片数据无效：%1").arg(reader.errorString()));

@@ -2,7 +2,9 @@
 
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
+#include "platform/report/TemplateBounds.h"
 #include "platform/report/TemplateError.h"
+#include "platform/report/TemplateLimits.h"
 #include "platform/report/UnknownView.h"
 #include "platform/report/XmlNode.h"
 
@@ -18,7 +20,6 @@ namespace report
 namespace
 {
 
-constexpr qint64 MaxTemplateBytes = 64 * 1024 * 1024;
 constexpr int MaxCopies = 9999;
 
 const QString PrintOptionsElement = QStringLiteral("PrintOptions");
@@ -43,6 +44,14 @@ void LoadObject(const XmlNode &node, ReportComponent &parent)
 void LoadPage(const XmlNode &node, Page &page)
 {
     page.Load(node);
+    // Counted before any object is made, so that a page of a hundred thousand objects is refused at once.
+    qsizetype objects = 1 + qsizetype(node.children.size());
+    for (const XmlNode &child : node.children) {
+        BandKind kind;
+        if (Band::KindFromName(child.name, kind))
+            objects += qsizetype(child.children.size());
+    }
+    CheckPageObjects(page.name, objects);
     for (const XmlNode &child : node.children) {
         BandKind kind;
         if (Band::KindFromName(child.name, kind)) {
@@ -210,6 +219,8 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         return TemplateReadResult::Foreign;
     try {
         LoadReport(root, report);
+        // Saved as it was read, the template must load again.
+        CheckTemplateBounds(report, WriteTemplate(report));
     } catch (const TemplateError &e) {
         error = e.Message();
         return TemplateReadResult::Malformed;

@@ -1,6 +1,7 @@
 #include "platform/report/XmlNode.h"
 
 #include "platform/report/TemplateError.h"
+#include "platform/report/TemplateLimits.h"
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -12,11 +13,6 @@ namespace report
 
 namespace
 {
-
-constexpr int MaxDepth = 64;
-// Elements in one document: a template of a few thousand objects is large; a million is an attack on
-// memory, since each element costs far more in the model than in the file.
-constexpr qsizetype MaxElements = 200000;
 
 // The declared encoding of the document, lower case; empty when the declaration names none (UTF-8).
 QString DeclaredEncoding(const QByteArray &data)
@@ -130,7 +126,6 @@ XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, boo
     std::vector<XmlNode *> open;
     bool rootSeen = false;
     bool dtdSeen = false;
-    qsizetype elements = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         switch (token) {
@@ -143,10 +138,6 @@ XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, boo
             dtdSeen = true;
             break;
         case QXmlStreamReader::StartElement: {
-            if (++elements > MaxElements) {
-                error = QStringLiteral("模板文件的元素超过 %1 个").arg(MaxElements);
-                return XmlReadResult::Malformed;
-            }
             XmlNode *node = nullptr;
             if (open.empty()) {
                 if (rootSeen) {
@@ -157,7 +148,7 @@ XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, boo
                 root = XmlNode{};
                 node = &root;
             } else {
-                if (open.size() >= MaxDepth) {
+                if (open.size() >= MaxXmlDepth) {
                     error = QStringLiteral("模板文件嵌套过深");
                     return XmlReadResult::Malformed;
                 }
@@ -214,8 +205,81 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
         error = QStringLiteral("模板文件含有无效的 UTF-8 字节");
         return XmlReadResult::Malformed;
     }
+    qsizetype cut = 0;
+    const QString overLimit = XmlOverLimits(data, cut);
+    if (!overLimit.isEmpty()) {
+        // Read what comes before the element over the limit, closing the tag it breaks off in, to tell a
+        // template of ours from a file of another program.
+        QXmlStreamReader reader(data.left(cut) + '>');
+        if (Parse(reader, root, error, false) == XmlReadResult::NotXml)
+            return XmlReadResult::NotXml;
+        error = overLimit;
+        return XmlReadResult::Malformed;
+    }
     QXmlStreamReader reader(data);
     return Parse(reader, root, error, false);
+}
+
+QString XmlOverLimits(const QByteArray &data, qsizetype &cut)
+{
+    const qsizetype size = data.size();
+    // Where a construct that ends with the marker ends, or the end of the data.
+    const auto skipPast = [&](qsizetype from, const char *marker) {
+        const qsizetype at = data.indexOf(marker, from);
+        return at < 0 ? size : at + qsizetype(qstrlen(marker));
+    };
+    qsizetype elements = 0;
+    qsizetype attributes = 0;
+    qsizetype i = data.indexOf('<');
+    while (i >= 0 && i < size) {
+        const QByteArrayView rest = QByteArrayView(data).sliced(i);
+        if (rest.startsWith("<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipPast(i + 2, "?>");
+        } else if (rest.startsWith("<!") || rest.startsWith("</")) {
+            i = skipPast(i + 2, ">");
+        } else {
+            if (++elements > MaxXmlElements) {
+                cut = i;
+                return QStringLiteral("模板文件的元素超过 %1 个").arg(MaxXmlElements);
+            }
+            // A start tag: its attributes are its quoted values, and a value may hold '>'.
+            qsizetype j = i + 1;
+            while (j < size && !QChar::isSpace(uchar(data[j])) && data[j] != '/' && data[j] != '>')
+                ++j;
+            qsizetype own = 0;
+            while (j < size && data[j] != '>') {
+                const char c = data[j];
+                if (c != '"' && c != '\'') {
+                    ++j;
+                    continue;
+                }
+                if (++own > MaxAttributesPerElement || ++attributes > MaxXmlAttributes) {
+                    // Cut before the attribute's name: back over the name, '=' and blanks.
+                    cut = j;
+                    while (cut > i && data[cut - 1] != '"' && data[cut - 1] != '\'')
+                        --cut;
+                    return own > MaxAttributesPerElement
+                               ? QStringLiteral("模板文件的一个元素有超过 %1 个属性")
+                                     .arg(MaxAttributesPerElement)
+                               : QStringLiteral("模板文件的属性超过 %1 个").arg(MaxXmlAttributes);
+                }
+                const qsizetype close = data.indexOf(c, j + 1);
+                if (close - j > MaxAttributeBytes) {
+                    cut = i;
+                    return QStringLiteral("模板文件的一个属性值超过 %1 字节").arg(MaxAttributeBytes);
+                }
+                j = close < 0 ? size : close + 1;
+            }
+            i = j + 1;
+        }
+        if (i < size)
+            i = data.indexOf('<', i);
+    }
+    return {};
 }
 
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value)

@@ -34,6 +34,10 @@ enum class XmlReadResult { Ok, NotXml, Malformed };
 // Malformed: it has a root element (filled in with its attributes) but breaks off, holds a DTD, an entity
 // reference or a byte that is not UTF-8, nests too deep or holds too many elements.
 XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error);
+// Counts the elements and attributes of a document in one pass, without reading it. Empty when they are
+// within the template limits; else the reason, and cut is where the first element or attribute over a
+// limit starts.
+QString XmlOverLimits(const QByteArray &data, qsizetype &cut);
 
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value);
 

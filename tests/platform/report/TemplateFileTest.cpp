@@ -1,11 +1,15 @@
+#include "GuiApplication.h"
 #include "LabelFixture.h"
 
+#include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/LineView.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/TemplateFile.h"
+#include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +29,12 @@ struct LogLine {
 class TemplateFileTest : public ::testing::Test
 {
   protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::EnsureGuiApplication();
+        barcode::RegisterBarcodeObjects();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -124,6 +134,36 @@ TEST_F(TemplateFileTest, MissingOrForeignFilesLoadEmptyWithoutError)
     EXPECT_TRUE(log.empty());
 }
 
+// A template of the pages, each holding one master data band with the objects.
+QByteArray Pages(int pages, const QByteArray &objects)
+{
+    QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
+    for (int i = 1; i <= pages; ++i)
+        data += "<Page name=\"Page" + QByteArray::number(i) + "\"><MasterData name=\"M" +
+                QByteArray::number(i) + "\">" + objects + "</MasterData></Page>";
+    return data + "</VorlaLabelTemplate>";
+}
+
+// The element repeated count times, named by its number.
+QByteArray Numbered(const char *element, int count)
+{
+    QByteArray objects;
+    for (int i = 1; i <= count; ++i)
+        objects += QByteArray(element).replace("#", QByteArray::number(i));
+    return objects;
+}
+
+QByteArray PictureOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "<Picture name=\"p\"><Image format=\"png\">" + png.toBase64() + "</Image></Picture>";
+}
+
 TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
 {
     const QByteArray head =
@@ -156,6 +196,25 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                                    "rowsDown=\"1000\"/></VorlaLabelTemplate>"},
         {"too many objects", head + "<Page><MasterData name=\"M\">" + QByteArray("<Line/>").repeated(300000) +
                                  "</MasterData></Page></VorlaLabelTemplate>"},
+        // What one label may draw, and what the reader may be asked to compare.
+        {"text of a megabyte in a memo",
+         Pages(1, "<Memo name=\"m\"><Text>" + QByteArray("label ").repeated(200000) + "</Text></Memo>")},
+        {"texts over a page's share",
+         Pages(1, Numbered("<Memo name=\"m#\"><Text>" + QByteArray(report::MaxTextLength, 'x') +
+                               "</Text></Memo>",
+                           9))},
+        {"100 000 attributes on one object",
+         Pages(1, "<Line name=\"l\"" + Numbered(" a#=\"\"", 100000) + "/>")},
+        {"a page of 3 000 objects", Pages(1, Numbered("<Line name=\"l#\"/>", 3000))},
+        {"a composite of 3 000 parts",
+         Pages(1, "<TrptBarCodeCompositeView name=\"c\">" +
+                      Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 3000) +
+                      "</TrptBarCodeCompositeView>")},
+        {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
+        // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
+        {"barcode text of a million characters",
+         Pages(1, "<TrptBarCodeView name=\"b\" BarType=\"bcCode128\" Text=\"" + QByteArray(1000000, 'A') +
+                      "\"/>")},
     };
     for (const auto &c : cases) {
         log.clear();
@@ -170,19 +229,68 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
     }
 }
 
-TEST_F(TemplateFileTest, ManyPagesLoadInLinearTime)
+TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
 {
-    QByteArray data = "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\">";
-    for (int i = 1; i <= 20000; ++i)
-        data += "<Page name=\"Page" + QByteArray::number(i) + "\"><MasterData name=\"M" +
-                QByteArray::number(i) + "\"><Memo name=\"Memo" + QByteArray::number(i) +
-                "\"/></MasterData></Page>";
-    data += "</VorlaLabelTemplate>";
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(report.LoadFromData(data));
-    EXPECT_EQ(report.Pages().size(), 20000u);
-    EXPECT_LT(timer.elapsed(), 5000); // scanning every object per page took 20 s
+    const struct {
+        const char *name;
+        QByteArray data;
+        size_t objects; // pages, bands and objects
+    } cases[] = {
+        // Scanning every object per page took 20 s.
+        {"20 000 pages", Pages(20000, "<Memo name=\"Memo1\"/>"), 60000},
+        // Laying the parts out after each one added took 8 s.
+        {"a composite of 1 500 parts",
+         Pages(1,
+               "<TrptBarCodeCompositeView name=\"c\">" +
+                   Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
+                            1500) +
+                   "</TrptBarCodeCompositeView>"),
+         1503},
+    };
+    for (const auto &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(report.LoadFromData(c.data)) << c.name;
+        EXPECT_EQ(report.AllObjects().size(), c.objects) << c.name;
+        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+    }
+}
+
+// The loader refuses what the saver could not write back: whatever loads saves and loads unchanged.
+TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
+{
+    QFile sample(qEnvironmentVariable("VORLA_SOURCE_DIR") +
+                 QStringLiteral("/data/Print_bak/Sample_barcode.lbt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool loads;
+    } cases[] = {
+        {"the sample template", sample.readAll(), true},
+        // Written back as "&lt;", four times as long.
+        {"a text at its limit",
+         Pages(1, "<Memo name=\"m\"><Text><![CDATA[" + QByteArray(report::MaxTextLength, '<') +
+                      "]]></Text></Memo>"),
+         true},
+        // Each bare object is written with all its settings: twelve elements for a QR code.
+        {"20 000 QR codes",
+         Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\"/>", 20000)), false},
+        {"72 000 bare memos", Pages(36, Numbered("<Memo name=\"m#\"/>", 1995)), false},
+    };
+    const QString path = Path(QStringLiteral("saved.lbt"));
+    for (const auto &c : cases) {
+        log.clear();
+        ASSERT_EQ(report.LoadFromData(c.data), c.loads) << c.name;
+        if (!c.loads) {
+            EXPECT_EQ(log.size(), 1u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(report.SaveToFile(path), QString()) << c.name;
+        report::Report again;
+        ASSERT_TRUE(again.LoadFromFile(path)) << c.name;
+        EXPECT_EQ(again.SaveToData(), report.SaveToData()) << c.name;
+    }
 }
 
 TEST_F(TemplateFileTest, DamagedBytesNeverCrashTheLoader)

@@ -58,7 +58,7 @@ struct PrintFormsFixture : LabelPrintFixture {
         for (const QImage &page : testsupport::PdfPageImages(pdf, 300)) {
             QStringList onPage;
             for (const auto &symbol : testsupport::DecodeAll(page))
-                if (symbol.format == "Code128")
+                if (symbol.format == "EAN-13")
                     onPage << QString::fromStdString(symbol.text);
             codes << onPage.join(QLatin1Char(' '));
         }

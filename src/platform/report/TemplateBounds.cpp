@@ -1,0 +1,124 @@
+#include "platform/report/TemplateBounds.h"
+
+#include "platform/report/PictureView.h"
+#include "platform/report/Report.h"
+#include "platform/report/TemplateError.h"
+#include "platform/report/TemplateLimits.h"
+#include "platform/report/XmlNode.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <functional>
+
+namespace report
+{
+
+namespace
+{
+
+struct PageLoad {
+    qsizetype objects = 0;
+    qsizetype text = 0;
+    qint64 pixels = 0;
+};
+
+// what names the text for the operator; made only when the text is refused.
+void ChargeText(const QString &text, PageLoad &load, const std::function<QString()> &what)
+{
+    if (text.size() > MaxTextLength)
+        throw TemplateError(QStringLiteral("%1 的文字超过 %2 个字符").arg(what()).arg(MaxTextLength));
+    load.text += text.size();
+}
+
+// The size a picture would have once decoded, read from its header only.
+qint64 PicturePixels(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+// The texts an operator sees (the 2D barcode's hidden HexData repeats its Text) and the stored pictures.
+// Unstored groups only gather what the object's children hold, which are charged on their own.
+void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
+{
+    for (const Property &property : list) {
+        switch (property.kind) {
+        case PropertyKind::Group:
+            if (property.stored && property.children)
+                ChargeProperties(property.children(), load, object);
+            break;
+        case PropertyKind::Picture:
+            if (property.stored)
+                load.pixels += PicturePixels(property.Value().toByteArray());
+            break;
+        case PropertyKind::Text:
+        case PropertyKind::Expression:
+        case PropertyKind::DataField:
+            if (property.visible)
+                ChargeText(property.Value().toString(), load, [&] {
+                    return QStringLiteral("%1 %2 的 %3")
+                        .arg(object.ClassName(), object.name.left(64), property.name);
+                });
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ChargeObject(ReportComponent &object, PageLoad &load)
+{
+    ++load.objects;
+    if (auto *picture = dynamic_cast<PictureView *>(&object)) {
+        // Its picture property encodes the image anew; the image itself tells its size.
+        load.pixels += qint64(picture->image.width()) * picture->image.height();
+        PropertyList list = picture->Properties();
+        std::erase_if(list, [](const Property &p) { return p.kind == PropertyKind::Picture; });
+        ChargeProperties(list, load, object);
+    } else {
+        ChargeProperties(object.Properties(), load, object);
+    }
+    for (const auto &child : object.Children())
+        ChargeObject(*child, load);
+}
+
+} // namespace
+
+void CheckPageObjects(const QString &pageName, qsizetype objects)
+{
+    if (objects > MaxObjectsPerPage)
+        throw TemplateError(
+            QStringLiteral("页面 %1 的对象超过 %2 个").arg(pageName.left(64)).arg(MaxObjectsPerPage));
+}
+
+void CheckTemplateBounds(const Report &report, const QByteArray &written)
+{
+    PageLoad start;
+    for (const QString &expression : report.startList)
+        ChargeText(expression, start, [] { return QStringLiteral("开始时计算的表达式"); });
+    if (start.text > MaxPageText)
+        throw TemplateError(QStringLiteral("开始时计算的表达式超过 %1 个字符").arg(MaxPageText));
+    for (const auto &page : report.Pages()) {
+        PageLoad load;
+        ChargeObject(*page, load);
+        CheckPageObjects(page->name, load.objects);
+        const QString name = page->name.left(64);
+        if (load.text > MaxPageText)
+            throw TemplateError(QStringLiteral("页面 %1 的文字超过 %2 个字符").arg(name).arg(MaxPageText));
+        if (load.pixels > MaxPagePicturePixels)
+            throw TemplateError(
+                QStringLiteral("页面 %1 的图片超过 %2 像素").arg(name).arg(MaxPagePicturePixels));
+    }
+    if (written.size() > MaxTemplateBytes)
+        throw TemplateError(QStringLiteral("模板保存后超过 %1 MB").arg(MaxTemplateBytes >> 20));
+    qsizetype cut = 0;
+    const QString overLimit = XmlOverLimits(written, cut);
+    if (!overLimit.isEmpty())
+        throw TemplateError(QStringLiteral("模板保存后") + overLimit);
+}
+
+} // namespace report

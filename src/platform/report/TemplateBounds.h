@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The limits of TemplateLimits.h applied to a loaded template and to its saved form.
+namespace report
+{
+
+class Report;
+
+// Throws TemplateError when a page of the report draws more objects, text or picture pixels than a label
+// may, a text is too long, or the saved form (written) would be over the file limits.
+void CheckTemplateBounds(const Report &report, const QByteArray &written);
+// Throws TemplateError when a page of the given name holds more objects than a page may.
+void CheckPageObjects(const QString &pageName, qsizetype objects);
+
+} // namespace report

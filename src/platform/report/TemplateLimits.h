@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What a label template may hold. Together the limits keep loading, drawing a label, exporting it to PDF,
+// printing and saving within a few seconds and a few hundred MB on any file the loader accepts; a file
+// over one of them is refused at load as a damaged template. The saved form of a loaded template is held
+// to the file limits as well, so that whatever loads can be saved and loaded again.
+namespace report
+{
+
+// The file: bytes, elements, nesting and attributes. The XML reader compares each attribute of an element
+// with every one before it, so attributes are counted before it reads them.
+inline constexpr qint64 MaxTemplateBytes = 64 * 1024 * 1024;
+inline constexpr qsizetype MaxXmlElements = 200000;
+inline constexpr int MaxXmlDepth = 64;
+inline constexpr qsizetype MaxAttributesPerElement = 128;
+inline constexpr qsizetype MaxXmlAttributes = 1 << 20;
+// One attribute value: an object applies its attributes as it loads, before the limits on texts below are
+// checked. Room for a text at its limit written with character references.
+inline constexpr qsizetype MaxAttributeBytes = 256 * 1024;
+
+// What one page draws for every label: its bands and objects (barcode parts included), the characters of
+// their texts, and the pixels of their pictures. A label of 60 x 40 mm holds a few dozen objects and a few
+// hundred characters.
+inline constexpr qsizetype MaxObjectsPerPage = 2000;
+inline constexpr qsizetype MaxTextLength = 16384; // one text: a memo, a barcode's data, an expression
+inline constexpr qsizetype MaxPageText = 131072;
+inline constexpr qint64 MaxPagePicturePixels = 4096 * 4096;
+
+} // namespace report
