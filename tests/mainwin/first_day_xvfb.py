@@ -31,6 +31,7 @@ import sqlite3
 import subprocess
 import sys
 import time
+import unicodedata
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -297,14 +298,19 @@ def label_pages(pdf, name, out, decoder):
 
 
 def check_labels(pages, products, output):
-    """One label per product, found by its code printed on it; its symbols carry the product's code or
-    条码 only; its 条码, when it has one, is among them; a product without 条码 gets no symbol of it."""
+    """One label per product, found by its code printed on it, with its name and price in full (a long
+    name may wrap); its symbols carry the product's code or 条码 only; its 条码, when it has one, is among
+    them; a product without 条码 gets no symbol of it."""
     seen = []
     for text, symbols in pages:
         owners = [p for p in products if p["code"] in text]
         assert len(owners) == 1, f"{output}: a label names {len(owners)} products: {text!r}"
         product = owners[0]
         seen.append(product["code"])
+        # NFKC: the text of the print job may name a glyph shared with a Kangxi radical by the radical.
+        joined = "".join(unicodedata.normalize("NFKC", text).split())
+        for shown in (product["name"], product["price"]):
+            assert "".join(shown.split()) in joined, f"{output}, {product['code']}: {shown!r} not in full in {text!r}"
         texts = {t for _, t in symbols}
         allowed = {product["code"], product["barcode"]} - {""}
         assert texts <= allowed, f"{output}, {product['code']}: symbols {symbols}, the product holds {allowed}"
@@ -439,8 +445,9 @@ def main():
                 printed = os.path.join(work, "printed.pdf")
                 with open(printed, "wb") as f:
                     f.write(job)
-                products = [{"code": code, "barcode": barcode or ""}
-                            for code, barcode in query(folder, "select tablecode, barcode from aa_goods")]
+                products = [{"code": code, "barcode": barcode or "", "name": name, "price": f"{price:.2f}"}
+                            for code, barcode, name, price
+                            in query(folder, "select tablecode, barcode, name, outprice from aa_goods")]
                 check_labels(label_pages(pdf, "pdf", args.out, args.decoder), products, "the PDF export")
                 check_labels(label_pages(printed, "printer", args.out, args.decoder), products, "the printer")
                 walk.passed("every label of the PDF export and of the print job decodes to its product")
