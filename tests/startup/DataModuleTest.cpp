@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "printing/AmountText.h"
+#include "printing/LabelReportSetUp.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,11 +142,13 @@ TEST_F(DataModuleTest, WorkersShareTheTransferStateAndReadBackupSettingsAsAWhole
 
 } // namespace
 
-// The print engine fills FDM_PrintData1 and loads a template into rptReport1: the report must see
-// the table's rows through rptDBDataset1 and evaluate the user functions without further set-up.
+// The print engine fills FDM_PrintData1 and loads a template into rptReport1: set up as the program
+// entry sets it up, the report must see the table's rows through rptDBDataset1 and evaluate the user
+// functions without further set-up.
 TEST_F(DataModuleTest, ReportComponentReadsThePrintTablesAndKnowsTheUserFunctions)
 {
     TClt_DM1 module;
+    printing::SetUpLabelReport(module.rptReport1, module.FDM_PrintData1, module.FDM_PrintData2);
     module.FDM_PrintData1.SetFieldDefs({{QStringLiteral("产品名称"), db::FieldType::String}});
     module.FDM_PrintData1.CreateDataSet();
     module.FDM_PrintData1.Append();

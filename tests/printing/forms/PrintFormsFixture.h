@@ -4,6 +4,7 @@
 
 #include "base/Globals.h"
 #include "platform/db/ConnectionManager.h"
+#include "printing/LabelReportSetUp.h"
 #include "startup/DataModule.h"
 
 #include "../LabelPrintFixture.h"
@@ -26,6 +27,7 @@ struct PrintFormsFixture : LabelPrintFixture {
         qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
         folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
         module = std::make_unique<TClt_DM1>();
+        printing::SetUpLabelReport(module->rptReport1, module->FDM_PrintData1, module->FDM_PrintData2);
         LoggedIn = true;
         RightsLabel = QStringLiteral("管理员权限");
         RightsList.clear();
