@@ -456,14 +456,20 @@ TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
     Click("B_M_Zswj");
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("使用说明文件不存在！")});
+    // The shipped HTML manual opens; a .doc or .CHM manual put beside it comes first.
+    testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.html")));
+    Click("B_M_Zswj");
     testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.CHM")));
+    Click("B_M_Zswj");
     testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.doc")));
     Click("B_M_Zswj");
     Click("B_T_Azml");
     Click("B_T_Cwrz");
     UpdateSiteUrl.clear();
     Click("B_M_URL");
-    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
+    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.html")),
+                                   folder.filePath(QStringLiteral("使用说明.CHM")),
+                                   folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
                                    folder.filePath(QStringLiteral("ErrorLog"))}));
 }
 

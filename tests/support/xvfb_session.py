@@ -143,15 +143,22 @@ def script_arguments():
     return args
 
 
+def copy_program_folder(app_dir, work):
+    """A copy in `work` of the whole program folder of the build, as a shop copies it onto its computer."""
+    folder = os.path.join(work, "program")
+    shutil.copytree(app_dir, folder, symlinks=True)
+    return folder
+
+
 @contextlib.contextmanager
-def desktop_session(app_dir, prefix):
-    """A work folder of its own with a program folder made from the build and a desktop: yields (program
-    folder, environment, processes). Afterwards the processes still running are ended and the work folder
-    is removed."""
+def desktop_session(app_dir, prefix, whole_folder=False):
+    """A work folder of its own with a program folder made from the build (the whole of it with
+    whole_folder) and a desktop: yields (program folder, environment, processes). Afterwards the processes
+    still running are ended and the work folder is removed."""
     work = tempfile.mkdtemp(prefix=prefix)
     processes = []
     try:
-        folder = make_program_folder(app_dir, work)
+        folder = (copy_program_folder if whole_folder else make_program_folder)(app_dir, work)
         env = start_desktop(work, processes)
         yield folder, env, processes
     finally:
