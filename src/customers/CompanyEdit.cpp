@@ -389,6 +389,7 @@ void TFrm_AA_CompanyEdit1::StartCustomerSave()
         return;
     if (iSaveFlag == 2 && RefuseEmptyField(this, Label1, Edit3))
         return;
+    NameExit(); // a save from the keyboard (Alt+S) leaves no field: do what leaving the name does
 
     CustomerFields typed;
     typed.name = Edit1->text();

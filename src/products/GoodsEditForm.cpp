@@ -675,6 +675,9 @@ void TFrm_AA_GoodsEdit1::SaveGoods()
         return;
     if (SaveAction == 2 && RefuseEmptyField(this, findChild<QLabel *>(QStringLiteral("LB_Edit3")), Edit3))
         return;
+    // A save from the keyboard (Alt+S) leaves no field, so the initials are filled here as leaving the
+    // name would have filled them.
+    FillEmptyInitials(Edit1, Edit2);
     GoodsFields fields = ReadFields();
     ClampGoodsNumbers(fields);
     const std::pair<TGoodsNumberEdit *, double> limited[] = {

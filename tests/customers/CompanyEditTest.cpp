@@ -168,6 +168,12 @@ TEST(CustomerEditor, NewCustomerTakesPresetNameInitialsAndCapitals)
     editor.Edit1->setFocus();
     editor.Edit4->setFocus();
     EXPECT_EQ(editor.Edit2->text(), QStringLiteral("自定"));
+    // A save from the keyboard leaves no field: the save fills the initials as leaving the name would.
+    editor.Edit1->setText(QStringLiteral("第三家"));
+    editor.Edit2->clear();
+    editor.Edit1->setFocus();
+    EXPECT_TRUE(over.Save(editor.BitBtn1).isEmpty());
+    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("namecode"), QStringLiteral("第三家")), QStringLiteral("DSJ"));
 }
 
 TEST(CustomerEditor, RemarkTakesAtMost255Characters)
