@@ -15,7 +15,7 @@ test_packages=(
   libzxing-dev zint zbar-tools dmtx-utils python3-segno
   python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui
   python3-lunardate
-  openssl poppler-utils file xvfb xauth xdotool imagemagick openbox cups
+  openssl poppler-utils file xvfb xauth xdotool xclip imagemagick openbox cups
 )
 bench_packages=(libbenchmark-dev libzint-dev glabels zip linux-perf)
 

@@ -70,9 +70,15 @@ class Walk:
 
 
 def type_text(env, text):
-    # xdotool types a character missing from the keymap through a key it remaps for the moment: slowly,
-    # so that a busy program reads each before the key is remapped for the next.
-    run(["xdotool", "type", "--delay", "40" if text.isascii() else "200", text], env)
+    if text.isascii():
+        run(["xdotool", "type", "--delay", "40", text], env)
+    else:
+        # xdotool types a character missing from the keymap through a key it remaps for the moment, and a
+        # busy program may read the key after it was remapped again and lose the character: Chinese text is
+        # pasted from the clipboard instead, as an operator's input method hands over a whole word.
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env)
     time.sleep(0.8)  # the field has taken the text before the next click moves the focus
 
 
