@@ -1,27 +1,33 @@
 #pragma once
 
-// The libzint side of every barcode bench pair: encodes the same text again and again.
+// The libzint side of every barcode bench pair: ZBarcode_Clear and ZBarcode_Encode of every text of the
+// set in each iteration (the module matrix or pattern, no drawing).
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
-#include <cstring>
+#include <string>
+#include <vector>
 
 // option1 is zint's first symbology option (QR error-correction level ...); -1 leaves the default.
-inline void EncodeZint(benchmark::State &state, int symbology, int inputMode, int option1, const char *text)
+inline void EncodeZint(benchmark::State &state, int symbology, int inputMode, int option1,
+                       const std::vector<std::string> &texts)
 {
     zint_symbol *symbol = ZBarcode_Create();
-    const int length = static_cast<int>(std::strlen(text));
     for (auto _ : state) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = symbology;
-        symbol->input_mode = inputMode;
-        symbol->option_1 = option1;
-        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(text), length) >= ZINT_ERROR) {
-            state.SkipWithError(symbol->errtxt);
-            break;
+        for (const std::string &text : texts) {
+            ZBarcode_Clear(symbol);
+            symbol->symbology = symbology;
+            symbol->input_mode = inputMode;
+            symbol->option_1 = option1;
+            if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(text.data()),
+                                static_cast<int>(text.size())) >= ZINT_ERROR) {
+                state.SkipWithError(symbol->errtxt);
+                ZBarcode_Delete(symbol);
+                return;
+            }
+            benchmark::DoNotOptimize(symbol->width);
         }
-        benchmark::DoNotOptimize(symbol->width);
     }
     ZBarcode_Delete(symbol);
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(texts.size()));
 }

@@ -1,6 +1,8 @@
 // Times one master/detail save through the bill save engine against the same rows written directly
 // with prepared SQLite statements in one transaction, in the same run and on the same database file.
-// Each side runs several rounds, alternating, and keeps its fastest round, by wall clock and by CPU time.
+// The engine's side starts from the rights table, as the staff editor's save does: building the request
+// is counted with the save. Each side runs several rounds, alternating; the median and range of each,
+// by wall clock and by CPU time, are printed.
 #include "../BenchProgramFolder.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
@@ -16,11 +18,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -29,13 +33,39 @@ constexpr int rounds = 15;
 constexpr int detailRows = 1000;
 
 struct Timing {
-    double wall = 1e100; // seconds, fsync of the commit included
-    double cpu = 1e100;  // seconds of this thread, free of other load on the machine and of disk waits
+    double wall = 0; // seconds, fsync of the commit included
+    double cpu = 0;  // seconds of this thread, free of other load on the machine and of disk waits
 
-    void Keep(const Timing &other)
+    Timing operator+(const Timing &other) const { return {wall + other.wall, cpu + other.cpu}; }
+};
+
+// The rounds of one side.
+struct Timings {
+    std::vector<Timing> rounds;
+
+    static double Median(std::vector<double> values)
     {
-        wall = std::min(wall, other.wall);
-        cpu = std::min(cpu, other.cpu);
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    std::vector<double> Of(double Timing::*field) const
+    {
+        std::vector<double> values;
+        for (const Timing &round : rounds)
+            values.push_back(round.*field);
+        return values;
+    }
+    double Median(double Timing::*field) const { return Median(Of(field)); }
+    // "median [least - most]" in milliseconds.
+    std::string Describe(double Timing::*field) const
+    {
+        const std::vector<double> values = Of(field);
+        char text[64];
+        std::snprintf(text, sizeof text, "%7.2f [%6.2f - %6.2f]", Median(values) * 1e3,
+                      *std::min_element(values.begin(), values.end()) * 1e3,
+                      *std::max_element(values.begin(), values.end()) * 1e3);
+        return text;
     }
 };
 
@@ -68,8 +98,9 @@ QString RightCode(int row)
     return QStringLiteral("01%1").arg(row, 5, 10, QLatin1Char('0'));
 }
 
-// A new staff row with `detailRows` rights, as the staff editor sends it.
-json::Value StaffRequest()
+// The staff editor's rights table of a new staff row with `detailRows` rights, as its grid holds it
+// before the save.
+db::MemTable RightsTable()
 {
     db::MemTable rights;
     rights.SetData({{QStringLiteral("authoritydetailid"), db::FieldType::Integer},
@@ -81,6 +112,12 @@ json::Value StaffRequest()
         rights.FieldByName(u"tablecode").SetValue(RightCode(row));
         rights.Post();
     }
+    return rights;
+}
+
+// The request the staff editor's save builds from its rights table.
+json::Value StaffRequest(const db::MemTable &rights)
+{
     billsave::BillSaveRequest request;
     request.AddJsonPair(QStringLiteral("modalflag"), QStringLiteral("0"))
         .AddJsonPair(QStringLiteral("billflag"), QStringLiteral("201"))
@@ -153,38 +190,48 @@ int main()
     if (!MakeBenchProgramFolder(dir, pool))
         return 1;
 
-    sqlite3 *raw = nullptr;
-    Check(sqlite3_open_v2(dir.filePath(DatabaseFileName(DatabaseFile::Data)).toUtf8().constData(), &raw,
+    sqlite3 *rawDb = nullptr;
+    Check(sqlite3_open_v2(dir.filePath(DatabaseFileName(DatabaseFile::Data)).toUtf8().constData(), &rawDb,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
-          raw);
-    sqlite3_busy_timeout(raw, 15000);
-    sqlite3_exec(raw, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+          rawDb);
+    sqlite3_busy_timeout(rawDb, 15000);
+    sqlite3_exec(rawDb, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
 
-    Timing engine;
-    Timing direct;
-    Timing build;
+    const db::MemTable rights = RightsTable();
+    Timings raw;
+    Timings build;
+    Timings save;
+    Timings engine; // build + save of the same round
     for (int round = 0; round < rounds; ++round) {
-        direct.Keep(Measure([&] { RawSave(raw, round); }));
+        raw.rounds.push_back(Measure([&] { RawSave(rawDb, round); }));
         json::Value request;
-        build.Keep(Measure([&] { request = StaffRequest(); }));
+        build.rounds.push_back(Measure([&] { request = StaffRequest(rights); }));
         json::Value answer;
-        engine.Keep(Measure([&] { answer = billsave::SaveBillJson(request); }));
+        save.rounds.push_back(Measure([&] { answer = billsave::SaveBillJson(request); }));
+        engine.rounds.push_back(build.rounds.back() + save.rounds.back());
         if (!answer.Find(u"msg")->Text().isEmpty()) {
             std::fprintf(stderr, "save failed: %s\n", json::Serialize(answer).constData());
             return 1;
         }
     }
-    sqlite3_close(raw);
+    sqlite3_close(rawDb);
 
-    std::printf("staff row + %d rights rows, best of %d rounds\n", detailRows, rounds);
-    std::printf("  wall clock   engine %7.2f ms   raw %7.2f ms   ratio %5.2f\n", engine.wall * 1e3,
-                direct.wall * 1e3, engine.wall / direct.wall);
-    std::printf("  CPU time     engine %7.2f ms   raw %7.2f ms   ratio %5.2f\n", engine.cpu * 1e3,
-                direct.cpu * 1e3, engine.cpu / direct.cpu);
-    std::printf("  building the request from the rights table: %.2f ms (not in the engine's time)\n",
-                build.wall * 1e3);
+    std::printf("staff row + %d rights rows, %d rounds alternating; ms: median [least - most]\n", detailRows,
+                rounds);
+    std::printf("  %-62s %-26s %s\n", "side", "wall clock", "CPU time");
+    const auto row = [](const char *what, const Timings &timings) {
+        std::printf("  %-62s %-26s %s\n", what, timings.Describe(&Timing::wall).c_str(),
+                    timings.Describe(&Timing::cpu).c_str());
+    };
+    row("engine: the request built from the rights table + SaveBillJson", engine);
+    row("  of which building the request (BillSaveRequest)", build);
+    row("  of which the save (SaveBillJson)", save);
+    row("raw: prepared sqlite3 statements in one transaction", raw);
+    std::printf("  engine / raw of the medians: wall %.2f, CPU %.2f (aim: 2 or less, the request included)\n",
+                engine.Median(&Timing::wall) / raw.Median(&Timing::wall),
+                engine.Median(&Timing::cpu) / raw.Median(&Timing::cpu));
     // Judged on CPU time, as the other benches are: the disk waits of the commit are the same on both
     // sides, and other work on the machine blurs the wall clock.
-    const double ratio = engine.cpu / direct.cpu;
+    const double ratio = engine.Median(&Timing::cpu) / raw.Median(&Timing::cpu);
     return ratio <= 2 ? 0 : 2;
 }

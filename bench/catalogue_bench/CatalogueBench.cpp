@@ -3,6 +3,9 @@
 // count and one page into a memory table; a code or name search: the search index, then the page's rows
 // by key) and, beside it, as the list's statements (the count and the page read by offset) stepped
 // directly with the sqlite3 library (a last page costs the offset there, read from the end in the list).
+// Rows whose two sides use different methods (the list's in-memory search index against LIKE scans, its
+// reading from the end against OFFSET) say so; where an index of the schema answers a load directly, a
+// row of that plain indexed statement stands beside them. Every load runs five times: median and range.
 #include "base/DatabaseFiles.h"
 #include "common/PagedQuery.h"
 #include "platform/db/Connection.h"
@@ -20,7 +23,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,19 +34,14 @@ namespace
 
 using namespace benchcatalogue;
 
-// The two statements of one paged load, stepped through every row directly; the count is countSql when
-// given, as in the list.
-double DirectMs(sqlite3 *db, const QString &where, const QString &countSql, int page, int pageSize)
+constexpr int Repetitions = 5;
+
+// Steps every statement through every row, reading every column.
+double StepMs(sqlite3 *db, const QStringList &statements)
 {
     QElapsedTimer timer;
     timer.start();
-    const QString from = QStringLiteral(" from ") + GoodsJoinFrom + QStringLiteral(" where ") + where;
-    for (const QString &sql :
-         {countSql.isEmpty() ? QStringLiteral("select count(1) as iCnt") + from : countSql,
-          QStringLiteral("select ") + GoodsJoinFields + from +
-              QStringLiteral(" order by goodsid asc limit %1 offset %2")
-                  .arg(pageSize)
-                  .arg((page - 1) * pageSize)}) {
+    for (const QString &sql : statements) {
         sqlite3_stmt *statement = nullptr;
         const QByteArray text = sql.toUtf8();
         Check(sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr), db, text.constData());
@@ -51,6 +51,30 @@ double DirectMs(sqlite3 *db, const QString &where, const QString &countSql, int 
         sqlite3_finalize(statement);
     }
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The two statements of one paged load as the list writes them (the count is countSql when given),
+// the page read by OFFSET.
+QStringList ListStatements(const QString &where, const QString &countSql, int page, int pageSize)
+{
+    const QString from = QStringLiteral(" from ") + GoodsJoinFrom + QStringLiteral(" where ") + where;
+    return {countSql.isEmpty() ? QStringLiteral("select count(1) as iCnt") + from : countSql,
+            QStringLiteral("select ") + GoodsJoinFields + from +
+                QStringLiteral(" order by goodsid asc limit %1 offset %2").arg(pageSize).arg((page - 1) * pageSize)};
+}
+
+// "median [least - most]" of the times of one side.
+QString Describe(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const std::size_t middle = ms.size() / 2;
+    const double median = ms.size() % 2 ? ms[middle] : (ms[middle - 1] + ms[middle]) / 2;
+    return QStringLiteral("%1 [%2 - %3]").arg(median, 0, 'f', 1).arg(ms.front(), 0, 'f', 1).arg(ms.back(), 0, 'f', 1);
+}
+
+void PrintRow(const char *load, const QString &method, const std::vector<double> &ms, const QString &rows)
+{
+    std::printf("%-44s %-72s %24s %8s\n", load, qPrintable(method), qPrintable(Describe(ms)), qPrintable(rows));
 }
 
 // The process's resident memory, from /proc.
@@ -68,6 +92,9 @@ struct Load {
     GoodsConditionInput input;
     int page = 1;             // 0: the last page
     bool changeFirst = false; // a product's name is changed just before
+    // A plain statement an index of the schema answers, where one exists, and what it does.
+    QStringList indexed = {};
+    QString indexedMethod = {};
 };
 
 } // namespace
@@ -102,13 +129,21 @@ int main(int argc, char *argv[])
         searchCache.CatchUp(connection);
         read.Commit();
     }
-    std::printf("search index read in %.0f ms (once, in the background), %.0f MB\n\n",
-                timer.nsecsElapsed() / 1e6, ResidentMegabytes() - residentBefore);
+    const double indexBuildMs = timer.nsecsElapsed() / 1e6;
+    const double indexMegabytes = ResidentMegabytes() - residentBefore;
+    std::printf("search index read in %.0f ms (once, in the background), %.0f MB\n\n", indexBuildMs,
+                indexMegabytes);
+    const QString indexMethod = QStringLiteral("list: search index in memory (built in %1 ms, %2 MB), rows by key")
+                                    .arg(indexBuildMs, 0, 'f', 0)
+                                    .arg(indexMegabytes, 0, 'f', 0);
 
     std::vector<Load> loads;
     loads.push_back({"first page (products in use)", {}, 1});
     loads.push_back({"next page", {}, 2});
-    loads.push_back({"last page", {}, 0});
+    loads.push_back({"last page", {}, 0, false,
+                     {QStringLiteral("select ") + GoodsJoinFields + QStringLiteral(" from ") + GoodsJoinFrom +
+                      QStringLiteral(" order by goodsid desc limit 30")},
+                     QStringLiteral("sqlite3: order by goodsid desc limit 30 (the key's index from the end)")});
     GoodsConditionInput top;
     top.levelCode = QStringLiteral("0007");
     loads.push_back({"category subtree (top level, 100 categories)", top, 1});
@@ -128,14 +163,20 @@ int main(int argc, char *argv[])
     GoodsConditionInput code;
     code.ticked[CondCode] = true;
     code.texts[CondCode] = QStringLiteral("CP00123");
-    loads.push_back({"code search CP00123", code, 1});
+    loads.push_back({"code search CP00123", code, 1, false,
+                     {QStringLiteral("select ") + GoodsJoinFields + QStringLiteral(" from ") + GoodsJoinFrom +
+                      QStringLiteral(" where a.tablecode >= 'CP00123' and a.tablecode < 'CP00124' "
+                                     "order by goodsid asc limit 30")},
+                     QStringLiteral("sqlite3: tablecode range on its index (codes starting CP00123 only)")});
     GoodsConditionInput twoCharacters = name;
     twoCharacters.texts[CondName] = QStringLiteral("牛奶");
     twoCharacters.levelCode = QStringLiteral("0007");
     loads.push_back({"name search 牛奶 in a category subtree", twoCharacters, 1});
     loads.push_back({"name search 矿泉水, after a product changed", name, 1, true});
 
-    std::printf("%-46s %10s %10s %8s\n", "load", "list ms", "sqlite3 ms", "rows");
+    std::printf("%-44s %-72s %24s %8s\n", "load", "method of the side", "ms: median [least - most]",
+                "rows");
+    int changes = 0;
     for (Load &load : loads) {
         const QString where = BuildGoodsCondition(load.input);
         const QString countSql = GoodsCountStatement(load.input, where);
@@ -147,23 +188,45 @@ int main(int argc, char *argv[])
                                                     1, where, countSql)
                                    .pageCount);
         }
-        if (load.changeFirst)
-            Exec(db, "update aa_goods set name='矿泉水 新品' where goodsid=500000");
-        db::MemTable rows;
-        timer.restart();
-        const PagedQueryResult result =
-            GoodsSearchCache::Answers(load.input)
-                ? KeyedPageToMemTable(rows, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid"), page,
-                                      [&](db::Connection &connection) {
-                                          return searchCache.FindKeys(connection, load.input);
-                                      })
-                : PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
-                                       QStringLiteral("goodsid asc"), QStringLiteral("goodsid"), page, where,
-                                       countSql);
-        const double listMs = timer.nsecsElapsed() / 1e6;
-        const double directMs = DirectMs(db, where, countSql, page, PageSize);
-        std::printf("%-46s %10.1f %10.1f %8d%s\n", load.what, listMs, directMs, result.recordCount,
-                    result.ok ? "" : "  (failed)");
+        const bool searchIndex = GoodsSearchCache::Answers(load.input);
+        std::vector<double> listMs, directMs, indexedMs;
+        PagedQueryResult result;
+        for (int repetition = 0; repetition < Repetitions; ++repetition) {
+            if (load.changeFirst) {
+                const QByteArray change = QStringLiteral("update aa_goods set name='矿泉水 新品' where goodsid=%1")
+                                              .arg(productCount / 2 + ++changes)
+                                              .toUtf8();
+                Exec(db, change.constData());
+            }
+            db::MemTable rows;
+            timer.restart();
+            result = searchIndex ? KeyedPageToMemTable(rows, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid"),
+                                                       page,
+                                                       [&](db::Connection &connection) {
+                                                           return searchCache.FindKeys(connection, load.input);
+                                                       })
+                                 : PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
+                                                        QStringLiteral("goodsid asc"), QStringLiteral("goodsid"),
+                                                        page, where, countSql);
+            listMs.push_back(timer.nsecsElapsed() / 1e6);
+            directMs.push_back(StepMs(db, ListStatements(where, countSql, page, PageSize)));
+            if (!load.indexed.isEmpty())
+                indexedMs.push_back(StepMs(db, load.indexed));
+        }
+        const bool lastPage = load.page == 0;
+        const QString rows = QString::number(result.recordCount) + (result.ok ? QString() : QStringLiteral(" failed"));
+        PrintRow(load.what,
+                 searchIndex ? indexMethod
+                 : lastPage  ? QStringLiteral("list: paged query, the last page read from the end")
+                             : QStringLiteral("list: paged query, count + limit/offset"),
+                 listMs, rows);
+        PrintRow(searchIndex || lastPage ? "  different methods:" : "  same statements:",
+                 searchIndex ? QStringLiteral("sqlite3: the list's count + page over LIKE scans")
+                 : lastPage  ? QStringLiteral("sqlite3: the list's count + page by OFFSET")
+                             : QStringLiteral("sqlite3: the list's count + page statements"),
+                 directMs, QString());
+        if (!load.indexed.isEmpty())
+            PrintRow("  plain indexed statement:", load.indexedMethod, indexedMs, QString());
     }
     sqlite3_close(db);
     return 0;

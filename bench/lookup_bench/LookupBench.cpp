@@ -1,7 +1,9 @@
 // Times the lookup frame's search as the operator types, over 100 000 items, beside a plain
 // QSortFilterProxyModel that filters the same rows in memory. For each keystroke it prints the time until
 // the rows for the new text show and the longest stretch in which the UI thread could not handle input
-// (measured by a timer that ticks whenever the event loop is free).
+// (measured by a timer that ticks whenever the event loop is free). Both sides are shown and loaded before
+// the typing starts (the frame's first load, the table view's first show); the typed sequence runs five
+// times and each keystroke's median and range are printed.
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -25,13 +27,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <random>
 
 namespace
 {
 
 constexpr int itemCount = 100'000;
+constexpr int Passes = 5;
 const QStringList typedTexts{QStringLiteral("棉"),     QStringLiteral("棉布"),    QStringLiteral("棉布1"),
                              QStringLiteral("棉布12"), QStringLiteral("棉布123"), QStringLiteral("m"),
                              QStringLiteral("mb"),     QStringLiteral("mb4"),     QStringLiteral("mb45")};
@@ -109,6 +114,22 @@ class StallMeter
     qint64 longest_ = 0;
 };
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// "median [least - most]".
+QString Describe(const std::vector<double> &values)
+{
+    return QStringLiteral("%1 [%2-%3]")
+        .arg(Median(values), 0, 'f', 1)
+        .arg(*std::min_element(values.begin(), values.end()), 0, 'f', 1)
+        .arg(*std::max_element(values.begin(), values.end()), 0, 'f', 1);
+}
+
 void WaitUntil(const std::function<bool()> &done)
 {
     while (!done())
@@ -162,43 +183,73 @@ int main(int argc, char *argv[])
     plainView.resize(400, 300);
     plainView.show();
 
-    StallMeter stall;
-    std::printf("\n%-10s | %-34s | %-34s\n", "typed", "lookup frame: rows shown / UI held",
-                "QSortFilterProxyModel: rows shown / UI held");
-    double lookupWorst = 0;
-    double proxyWorst = 0;
-    double lookupStallWorst = 0;
-    double proxyStallWorst = 0;
-    for (const QString &text : typedTexts) {
-        QElapsedTimer clock;
-        stall.Start();
-        clock.start();
-        frame->Edit1->setText(text);
-        WaitUntil([&] { return !frame->Loading(); });
-        const double lookupMs = double(clock.nsecsElapsed()) / 1e6;
-        const double lookupStall = stall.StopMs();
-        const int lookupRows = frame->Paging.RecordCount;
-
-        stall.Start();
-        clock.restart();
-        proxy.setFilterFixedString(text);
-        plainView.viewport()->repaint();
-        QCoreApplication::processEvents();
-        const double proxyMs = double(clock.nsecsElapsed()) / 1e6;
-        const double proxyStall = stall.StopMs();
-
-        std::printf("%-10s | %6d rows %8.1f ms / %7.1f ms | %6d rows %8.1f ms / %7.1f ms\n",
-                    text.toLocal8Bit().constData(), lookupRows, lookupMs, lookupStall, proxy.rowCount(),
-                    proxyMs, proxyStall);
-        lookupWorst = std::max(lookupWorst, lookupMs);
-        proxyWorst = std::max(proxyWorst, proxyMs);
-        lookupStallWorst = std::max(lookupStallWorst, lookupStall);
-        proxyStallWorst = std::max(proxyStallWorst, proxyStall);
+    // The view's first show (its headers sized over every row) is paid once when it opens, as the frame's
+    // first load is: neither is a keystroke's.
+    QElapsedTimer firstShow;
+    firstShow.start();
+    WaitUntil([&] { return plainView.isVisible(); });
+    plainView.viewport()->repaint();
+    // The view lays out its items and headers in posted events after the show.
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 500;) {
+        if (!settle.isValid())
+            settle.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    std::printf(
-        "\nworst keystroke: lookup frame %.1f ms to rows, UI held at most %.1f ms; proxy %.1f ms to rows, "
-        "UI held %.1f ms\n",
-        lookupWorst, lookupStallWorst, proxyWorst, proxyStallWorst);
+    std::printf("table view's first show and layout (before timing, with 500 ms of idle events): %.1f ms\n",
+                double(firstShow.nsecsElapsed()) / 1e6);
+
+    struct Keystroke {
+        std::vector<double> lookupMs, lookupStall, proxyMs, proxyStall;
+        int lookupRows = 0, proxyRows = 0;
+    };
+    std::vector<Keystroke> keystrokes(size_t(typedTexts.size()));
+    StallMeter stall;
+    for (int pass = 0; pass < Passes; ++pass) {
+        for (qsizetype k = 0; k < typedTexts.size(); ++k) {
+            const QString &text = typedTexts[k];
+            Keystroke &keystroke = keystrokes[size_t(k)];
+            QElapsedTimer clock;
+            stall.Start();
+            clock.start();
+            frame->Edit1->setText(text);
+            WaitUntil([&] { return !frame->Loading(); });
+            keystroke.lookupMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            keystroke.lookupStall.push_back(stall.StopMs());
+            keystroke.lookupRows = frame->Paging.RecordCount;
+
+            stall.Start();
+            clock.restart();
+            proxy.setFilterFixedString(text);
+            plainView.viewport()->repaint();
+            QCoreApplication::processEvents();
+            keystroke.proxyMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            keystroke.proxyStall.push_back(stall.StopMs());
+            keystroke.proxyRows = proxy.rowCount();
+        }
+    }
+
+    std::printf("\nms: median [least - most] over %d passes of the typed sequence\n", Passes);
+    std::printf("lookup frame: its own paged query over the dictionary table (count + first page), on its "
+                "worker\n");
+    std::printf("proxy: QSortFilterProxyModel over the rows held in a QStandardItemModel, view repainted\n");
+    std::printf("%-8s | %-44s | %-44s\n", "typed", "lookup frame: rows, ms to rows shown, UI held",
+                "proxy: rows, ms to rows shown, UI held");
+    std::vector<double> lookupMedians, proxyMedians, lookupStalls, proxyStalls;
+    for (qsizetype k = 0; k < typedTexts.size(); ++k) {
+        const Keystroke &keystroke = keystrokes[size_t(k)];
+        std::printf("%-8s | %6d %-20s %-16s | %6d %-20s %-16s\n", typedTexts[k].toLocal8Bit().constData(),
+                    keystroke.lookupRows, qPrintable(Describe(keystroke.lookupMs)),
+                    qPrintable(Describe(keystroke.lookupStall)), keystroke.proxyRows,
+                    qPrintable(Describe(keystroke.proxyMs)), qPrintable(Describe(keystroke.proxyStall)));
+        lookupMedians.push_back(Median(keystroke.lookupMs));
+        proxyMedians.push_back(Median(keystroke.proxyMs));
+        lookupStalls.push_back(Median(keystroke.lookupStall));
+        proxyStalls.push_back(Median(keystroke.proxyStall));
+    }
+    const auto most = [](const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); };
+    std::printf("\nworst keystroke (of the medians): lookup frame %.1f ms to rows, UI held %.1f ms; proxy %.1f ms "
+                "to rows, UI held %.1f ms\n",
+                most(lookupMedians), most(lookupStalls), most(proxyMedians), most(proxyStalls));
     std::printf(
         "(the frame counts all matches and shows the first page of %d; the proxy filters the rows held "
         "in memory, which the frame never loads)\n",

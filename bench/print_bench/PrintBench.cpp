@@ -1,11 +1,12 @@
-// print_bench: labels of the shipped sample template (60 x 40 mm, one a page, Code 128 and QR) printed
+// print_bench: labels of the shipped sample template (60 x 40 mm, one a page, an EAN-13 symbol) printed
 // to PDF through PrintGoodsLabels, 10 copies of each product, beside glabels-3-batch merging the same
 // label rows from a CSV file. Each measurement runs in a child process of its own, so its peak memory is
-// its own.
+// its own, and is timed as the whole process on both sides: start-up, the rows written (our database,
+// glabels' CSV file), the print and the PDF.
 //
-//   print_bench                 10 000 labels from 1 000 products (best of three), glabels on the same
-//                               rows, and 100 000 labels from 10 000 products for memory
-//   print_bench print|glabels N one measurement of N labels (used by the parent)
+//   print_bench [N [R]]         N labels (10 000) from N / 10 products, R runs (3) of each side in
+//                               alternating order, median and range; then 10 N labels of ours for memory
+//   print_bench --child print|glabels N   one measurement of N labels (used by the parent)
 
 #include "SampleLabel.h"
 #include "barcode/objects/BarcodeObjects.h"
@@ -29,8 +30,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,21 +66,23 @@ bool MakeProgramFolder(const QTemporaryDir &dir, int products, db::ConnectionMan
         QStringLiteral("insert into pr_printcfg(printcfgid,stylename,DefaultName,MydefineName,"
                        "PrintFile,curno,flag) values(1,'样例','产品标签','公司名称','aa_barcode1.lbt',1,0)"));
     db::Query insert(connection);
-    insert.SetSql(QStringLiteral(
-        "insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty) values(?,?,?,?,?,0)"));
+    insert.SetSql(
+        QStringLiteral("insert into aa_goods(goodsid,tablecode,name,outprice,printcnt,printqty,barcode) "
+                       "values(?,?,?,?,?,0,?)"));
     for (int i = 0; i < products; ++i) {
         insert.BindInt(1, products - i); // the engine prints the highest key first: product 0 first
         insert.BindText(2, SampleCode(i));
         insert.BindText(3, SampleName(i));
         insert.BindFloat(4, SamplePrice(i));
         insert.BindInt(5, Copies);
+        insert.BindText(6, SampleBarcode(i));
         insert.Exec();
     }
     transaction.Commit();
     return true;
 }
 
-bool RunPrint(int labels, const QString &pdf, QElapsedTimer &timer)
+bool RunPrint(int labels, const QString &pdf)
 {
     const int products = labels / Copies;
     QTemporaryDir dir;
@@ -95,7 +98,6 @@ bool RunPrint(int labels, const QString &pdf, QElapsedTimer &timer)
     for (int id = products; id >= 1; --id)
         selection.push_back(id);
 
-    timer.start();
     const auto run = printing::PrintGoodsLabels(
         printing::GoodsIdFilter(selection), 1, printing::LabelRunMode::Print, {report, printFile, printData});
     dataKilobytes = StatusKilobytes("VmRSS:");
@@ -110,16 +112,10 @@ int Child(const QString &mode, int labels)
     report::KeepFreedMemoryForPrinting(); // the program's policy, set at its start
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    QElapsedTimer timer;
     bool finished = true;
-    bool ok = false;
-    if (mode == QLatin1String("glabels")) {
-        timer.start();
-        ok = RunGlabels(labels, Copies, pdf, finished);
-    } else {
-        ok = RunPrint(labels, pdf, timer);
-    }
-    return ReportMeasurement(mode, labels, timer.nsecsElapsed() / 1e9, pdf, dataKilobytes, finished, ok);
+    const bool ok =
+        mode == QLatin1String("glabels") ? RunGlabels(labels, Copies, pdf, finished) : RunPrint(labels, pdf);
+    return ReportMeasurement(mode, labels, QFileInfo(pdf).size(), dataKilobytes, finished, ok);
 }
 
 } // namespace
@@ -129,32 +125,27 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3)
-        return Child(args[1], args[2].toInt());
+    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
+        return Child(args[2], args[3].toInt());
+    int labels = 10000, runs = 3;
+    ReadSizes(args, labels, runs);
 
-    Result print10k;
-    for (int round = 0; round < 3; ++round) {
-        const Result r = Measure(QStringLiteral("print"), 10000);
-        if (round == 0 || r.seconds < print10k.seconds)
-            print10k = r;
-    }
-    const Result glabels10k = Measure(QStringLiteral("glabels"), 10000);
-    const Result print100k = Measure(QStringLiteral("print"), 100000);
+    const std::vector<Series> sides = MeasureRounds({QStringLiteral("print"), QStringLiteral("glabels")}, labels, runs);
+    const Series &print = sides[0], &glabels = sides[1];
+    const Series printTenfold{{Measure(QStringLiteral("print"), 10 * labels)}};
 
-    std::printf("-- sample template, %d copies a product, one 60 x 40 mm label a page, to PDF --\n", Copies);
-    Print("print", 10000, print10k);
-    Print("glabels", 10000, glabels10k);
-    Print("print", 100000, print100k);
-    std::printf("PrintGoodsLabels at 10 000 labels: %.0f labels/s (aim: 1 500 or more)\n",
-                10000 / print10k.seconds);
-    if (glabels10k.finished)
-        std::printf("PrintGoodsLabels / glabels speed: %.1f x (aim: 10 x or more)\n",
-                    glabels10k.seconds / print10k.seconds);
-    else
-        std::printf("PrintGoodsLabels / glabels speed: more than %.1f x (glabels stopped after %d s)\n",
-                    GlabelsTimeLimitSeconds / print10k.seconds, GlabelsTimeLimitSeconds);
-    std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB (peak %.1f vs %.1f MB)\n",
-                (print100k.peakKb - print100k.dataKb) / 1024.0, (print10k.peakKb - print10k.dataKb) / 1024.0,
-                print100k.peakKb / 1024.0, print10k.peakKb / 1024.0);
+    std::printf("-- sample template, %d copies a product, one 60 x 40 mm label a page, to PDF; seconds: median "
+                "[least - most] over the runs of the whole process --\n",
+                Copies);
+    Print("print", labels, print, "PrintGoodsLabels over the main database: rows inserted, print, PDF, record");
+    Print("glabels", labels, glabels, "glabels-3-batch merging a CSV file: CSV written, print, PDF");
+    Print("print", 10 * labels, printTenfold, "the same, one run, for memory");
+    std::printf("PrintGoodsLabels at %d labels: %.0f labels/s, whole process (aim: 1 500 or more)\n", labels,
+                labels / print.MedianSeconds());
+    PrintSpeedRatio("PrintGoodsLabels / glabels speed", print, glabels);
+    std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB (peak %.1f vs %.1f MB)\n", 10 * labels,
+                labels, (printTenfold.MedianPeakKb() - printTenfold.MedianDataKb()) / 1024.0,
+                (print.MedianPeakKb() - print.MedianDataKb()) / 1024.0, printTenfold.MedianPeakKb() / 1024.0,
+                print.MedianPeakKb() / 1024.0);
     return 0;
 }

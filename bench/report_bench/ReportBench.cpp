@@ -2,13 +2,16 @@
 // that its peak memory is its own.
 //  - 3 across and 7 down on A4, each with two text lines and a rectangle, by the engine and by plain
 //    QPainter calls (the floor of this stack);
-//  - the shipped sample template (title, name, code, price, a Code 128 and a QR code of the code), one
+//  - the shipped sample template (title, name, code, price, an EAN-13 symbol of the barcode), one
 //    label a page, by the engine and by glabels-3-batch merging the same labels from a CSV file.
 //
-//   report_bench                          runs everything: 10 000 labels each way (best of three for the
-//                                         engine), glabels at 1 000 and (within a time limit) at 10 000
-//                                         labels, 100 000 labels through the engine for memory
-//   report_bench engine|floor|sample|glabels N   one measurement (used by the parent)
+// Both sides of each comparison are timed alike, as whole processes (start-up, rows, print, PDF), the
+// same number of runs in alternating order; the tables give the median and range.
+//
+//   report_bench [N [R]]     runs everything: N labels (10 000) each way, R runs (3) of each; the sample
+//                            and glabels at N / 10 and (within glabels' time limit) at N labels; 10 N
+//                            labels through the engine and the sample, one run each, for memory
+//   report_bench --child engine|floor|sample|glabels N   one measurement (used by the parent)
 
 #include "SampleLabel.h"
 #include "barcode/objects/BarcodeObjects.h"
@@ -19,8 +22,8 @@
 #include "platform/report/TableDataSource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -148,9 +151,10 @@ bool RunSample(int labels, const QString &pdf)
     if (!report.LoadFromFile(QStringLiteral(VORLA_SAMPLE_TEMPLATE)))
         return false;
     auto source = std::make_shared<report::TableDataSource>(
-        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                    QStringLiteral("条码")});
     for (int i = 0; i < labels; ++i)
-        source->AppendRow({SampleCode(i), SampleName(i), SamplePrice(i)});
+        source->AppendRow({SampleCode(i), SampleName(i), SamplePrice(i), SampleBarcode(i)});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
     dataKilobytes = StatusKilobytes("VmRSS:");
     return report.PrepareReport() && report::ExportToPdf(report, pdf).isEmpty();
@@ -161,8 +165,6 @@ int Child(const QString &mode, int labels)
     report::KeepFreedMemoryForPrinting(); // the program's policy, for the engine and the floor alike
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-    QElapsedTimer timer;
-    timer.start();
     bool ok = false;
     if (mode == QLatin1String("floor"))
         ok = RunFloor(labels, pdf);
@@ -172,8 +174,7 @@ int Child(const QString &mode, int labels)
         ok = RunGlabels(labels, 1, pdf, glabelsFinished);
     else
         ok = RunEngine(labels, pdf);
-    return ReportMeasurement(mode, labels, timer.nsecsElapsed() / 1e9, pdf, dataKilobytes, glabelsFinished,
-                             ok);
+    return ReportMeasurement(mode, labels, QFileInfo(pdf).size(), dataKilobytes, glabelsFinished, ok);
 }
 
 } // namespace
@@ -183,61 +184,45 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3)
-        return Child(args[1], args[2].toInt());
+    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
+        return Child(args[2], args[3].toInt());
+    int labels = 10000, runs = 3;
+    ReadSizes(args, labels, runs);
+    const int fewer = labels / 10;
 
-    // Best of three, alternating, so that a busy machine disturbs both sides alike.
-    Result floor10k, engine10k;
-    for (int round = 0; round < 3; ++round) {
-        const Result floor = Measure(QStringLiteral("floor"), 10000);
-        const Result engine = Measure(QStringLiteral("engine"), 10000);
-        if (round == 0 || floor.seconds < floor10k.seconds)
-            floor10k = floor;
-        if (round == 0 || engine.seconds < engine10k.seconds)
-            engine10k = engine;
-    }
-    const Result engine100k = Measure(QStringLiteral("engine"), 100000);
+    const std::vector<Series> plain = MeasureRounds({QStringLiteral("floor"), QStringLiteral("engine")}, labels, runs);
+    const Series engineTenfold{{Measure(QStringLiteral("engine"), 10 * labels)}};
+    const std::vector<Series> fewerSample =
+        MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, fewer, runs);
+    const std::vector<Series> sample = MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, labels, runs);
+    const Series sampleTenfold{{Measure(QStringLiteral("sample"), 10 * labels)}};
 
-    // The sample template against glabels merging the same labels from a CSV file.
-    const auto best = [](const QString &mode, int labels) {
-        Result fastest;
-        for (int round = 0; round < 3; ++round) {
-            const Result r = Measure(mode, labels);
-            if (round == 0 || r.seconds < fastest.seconds)
-                fastest = r;
-        }
-        return fastest;
-    };
-    const Result sample1k = best(QStringLiteral("sample"), 1000);
-    const Result sample10k = best(QStringLiteral("sample"), 10000);
-    const Result glabels1k = Measure(QStringLiteral("glabels"), 1000);
-    const Result glabels10k = Measure(QStringLiteral("glabels"), 10000);
-    const Result sample100k = Measure(QStringLiteral("sample"), 100000);
-
-    std::printf("-- text and rectangle, 3 x 7 labels on A4 --\n");
-    Print("floor", 10000, floor10k);
-    Print("engine", 10000, engine10k);
-    Print("engine", 100000, engine100k);
-    std::printf("engine / floor speed at 10 000 labels: %.0f %% (aim: 90 %% or more)\n",
-                100.0 * floor10k.seconds / engine10k.seconds);
-    std::printf("memory for printing 100 000 vs 10 000 labels: +%.1f MB vs +%.1f MB\n",
-                (engine100k.peakKb - engine100k.dataKb) / 1024.0,
-                (engine10k.peakKb - engine10k.dataKb) / 1024.0);
-    std::printf("-- sample template: text, Code 128 and QR, one 60 x 40 mm label a page --\n");
-    Print("sample", 1000, sample1k);
-    Print("glabels", 1000, glabels1k);
-    Print("sample", 10000, sample10k);
-    Print("glabels", 10000, glabels10k);
-    Print("sample", 100000, sample100k);
-    std::printf("engine / glabels speed at 1 000 labels: %.1f x\n", glabels1k.seconds / sample1k.seconds);
-    if (glabels10k.finished)
-        std::printf("engine / glabels speed at 10 000 labels: %.1f x\n",
-                    glabels10k.seconds / sample10k.seconds);
-    else
-        std::printf(
-            "engine / glabels speed at 10 000 labels: more than %.1f x (glabels stopped after %d s)\n",
-            GlabelsTimeLimitSeconds / sample10k.seconds, GlabelsTimeLimitSeconds);
-    std::printf("engine at 10 000 labels: %.0f labels/s (aim: 1 000 or more)\n", 10000 / sample10k.seconds);
-    std::printf("peak memory at 100 000 labels: %.1f MB (aim: under 150 MB)\n", sample100k.peakKb / 1024.0);
+    const char *engineMethod = "the report engine: rows into a table source, prepare, PDF";
+    const char *sampleMethod = "the report engine over the sample template: rows into a table source, prepare, PDF";
+    const char *glabelsMethod = "glabels-3-batch merging a CSV file: CSV written, print, PDF";
+    std::printf("-- text and rectangle, 3 x 7 labels on A4; seconds: median [least - most] over the runs of the "
+                "whole process --\n");
+    Print("floor", labels, plain[0], "plain QPainter calls on a QPdfWriter");
+    Print("engine", labels, plain[1], engineMethod);
+    Print("engine", 10 * labels, engineTenfold, "the same, one run, for memory");
+    std::printf("engine / floor speed at %d labels: %.0f %% of the medians (aim: 90 %% or more)\n", labels,
+                100.0 * plain[0].MedianSeconds() / plain[1].MedianSeconds());
+    std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB\n", 10 * labels, labels,
+                (engineTenfold.MedianPeakKb() - engineTenfold.MedianDataKb()) / 1024.0,
+                (plain[1].MedianPeakKb() - plain[1].MedianDataKb()) / 1024.0);
+    std::printf("-- sample template: text and EAN-13, one 60 x 40 mm label a page --\n");
+    Print("sample", fewer, fewerSample[0], sampleMethod);
+    Print("glabels", fewer, fewerSample[1], glabelsMethod);
+    Print("sample", labels, sample[0], sampleMethod);
+    Print("glabels", labels, sample[1], glabelsMethod);
+    Print("sample", 10 * labels, sampleTenfold, "the same, one run, for memory");
+    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(fewer)), fewerSample[0],
+                    fewerSample[1]);
+    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(labels)), sample[0],
+                    sample[1]);
+    std::printf("engine at %d labels: %.0f labels/s, whole process (aim: 1 000 or more)\n", labels,
+                labels / sample[0].MedianSeconds());
+    std::printf("peak memory at %d labels: %.1f MB (aim: under 150 MB)\n", 10 * labels,
+                sampleTenfold.MedianPeakKb() / 1024.0);
     return 0;
 }

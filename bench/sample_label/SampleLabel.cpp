@@ -1,10 +1,12 @@
 #include "SampleLabel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,14 @@ namespace benchsample
 QString SampleCode(int i)
 {
     return QStringLiteral("P%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+}
+QString SampleBarcode(int i)
+{
+    const QString digits = QStringLiteral("690%1").arg(i + 1, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (qsizetype d = 0; d < digits.size(); ++d)
+        sum += digits[d].digitValue() * (d % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
 }
 QString SampleName(int i)
 {
@@ -57,8 +67,7 @@ QByteArray GlabelsDocument(const QString &csv)
     document += text(34.5, 13.5, 9, false, "0x000000ff", QStringLiteral(R"(编号：<Field name="code"/>)"));
     document += text(46.5, 15, 11, true, "0xc00000ff", QStringLiteral(R"(售价：￥<Field name="price"/>)"));
     document += QStringLiteral(R"(
-<Object-barcode x="4.5pt" y="66pt" w="83pt" h="42pt" backend="gnu-barcode" style="Code128" text="True" checksum="True" color="0x000000ff" field="code"%1/>
-<Object-barcode x="109pt" y="22.5pt" w="56pt" h="56pt" backend="libqrencode" style="IEC18004" text="False" checksum="False" color="0x000000ff" field="code"%1/>
+<Object-barcode x="6pt" y="73pt" w="158pt" h="39pt" backend="gnu-barcode" style="EAN-13" text="True" checksum="True" color="0x000000ff" field="barcode"%1/>
 </Objects>
 <Merge type="Text/Comma/Line1Keys" src="%2"/>
 </Glabels-document>
@@ -75,12 +84,13 @@ bool RunGlabels(int labels, int copies, const QString &pdf, bool &finished)
     QFile document(folder + QStringLiteral("/labels.glabels"));
     if (!csv.open(QIODevice::WriteOnly) || !document.open(QIODevice::WriteOnly))
         return false;
-    csv.write("code,name,price\n");
+    csv.write("code,name,price,barcode\n");
     for (int label = 0; label < labels; ++label) {
         const int i = label / copies;
-        csv.write(QStringLiteral("%1,%2,%3\n")
-                      .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2))
-                      .toUtf8());
+        csv.write(
+            QStringLiteral("%1,%2,%3,%4\n")
+                .arg(SampleCode(i), SampleName(i), QString::number(SamplePrice(i), 'f', 2), SampleBarcode(i))
+                .toUtf8());
     }
     csv.close();
     document.write(GlabelsDocument(csv.fileName()));
@@ -113,19 +123,21 @@ Result Measure(const QString &mode, int labels)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(labels)});
+    QElapsedTimer wall;
+    wall.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(labels)});
     child.waitForFinished(-1);
+    const double seconds = wall.nsecsElapsed() / 1e9;
     const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || fields.size() < 7) {
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 6) {
         std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
         std::exit(1);
     }
-    return Result{fields[2].toDouble(), fields[3].toLong(), fields[4].toLongLong(), fields[5].toLong(),
-                  fields[6].trimmed() == QLatin1String("1")};
+    return Result{seconds, fields[2].toLong(), fields[3].toLongLong(), fields[4].toLong(),
+                  fields[5].trimmed() == QLatin1String("1")};
 }
 
-int ReportMeasurement(const QString &mode, int labels, double seconds, const QString &pdf, long dataKb,
-                      bool finished, bool ok)
+int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished, bool ok)
 {
     long peak = StatusKilobytes("VmHWM:");
     if (mode == QLatin1String("glabels")) {
@@ -133,23 +145,113 @@ int ReportMeasurement(const QString &mode, int labels, double seconds, const QSt
         getrusage(RUSAGE_CHILDREN, &children);
         peak = children.ru_maxrss;
     }
-    std::printf("%s %d %.3f %ld %lld %ld %d\n", qPrintable(mode), labels, seconds, peak,
-                static_cast<long long>(QFileInfo(pdf).size()), dataKb, finished ? 1 : 0);
+    std::printf("%s %d %ld %lld %ld %d\n", qPrintable(mode), labels, peak, pdfBytes, dataKb, finished ? 1 : 0);
     return ok ? 0 : 1;
 }
 
-void Print(const char *what, int labels, const Result &r)
+namespace
 {
-    if (!r.finished) {
-        std::printf("%-8s %7d labels  not finished in %d s (peak %.1f MB)\n", what, labels,
-                    GlabelsTimeLimitSeconds, r.peakKb / 1024.0);
+
+template <typename Value, typename Field>
+Value MedianOf(const std::vector<Result> &runs, Field field)
+{
+    std::vector<Value> values;
+    for (const Result &run : runs)
+        values.push_back(run.*field);
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return Value{};
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+bool Series::Finished() const
+{
+    return std::all_of(runs.begin(), runs.end(), [](const Result &run) { return run.finished; });
+}
+double Series::MedianSeconds() const
+{
+    return MedianOf<double>(runs, &Result::seconds);
+}
+double Series::LeastSeconds() const
+{
+    return std::min_element(runs.begin(), runs.end(), [](const Result &a, const Result &b) {
+               return a.seconds < b.seconds;
+           })->seconds;
+}
+double Series::MostSeconds() const
+{
+    return std::max_element(runs.begin(), runs.end(), [](const Result &a, const Result &b) {
+               return a.seconds < b.seconds;
+           })->seconds;
+}
+long Series::MedianPeakKb() const
+{
+    return MedianOf<long>(runs, &Result::peakKb);
+}
+long Series::MedianDataKb() const
+{
+    return MedianOf<long>(runs, &Result::dataKb);
+}
+long long Series::PdfBytes() const
+{
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        if (run->finished)
+            return run->pdfBytes;
+    return 0;
+}
+
+std::vector<Series> MeasureRounds(const QStringList &modes, int labels, int runs)
+{
+    std::vector<Series> series(static_cast<std::size_t>(modes.size()));
+    for (int round = 0; round < runs; ++round) {
+        for (qsizetype k = 0; k < modes.size(); ++k) {
+            Series &mode = series[static_cast<std::size_t>((k + round) % modes.size())];
+            if (!mode.Finished())
+                continue;
+            mode.runs.push_back(Measure(modes[(k + round) % modes.size()], labels));
+        }
+    }
+    return series;
+}
+
+void Print(const char *what, int labels, const Series &series, const char *method)
+{
+    if (!series.Finished()) {
+        std::printf("%-8s %7d labels  more than %.2f s: stopped at the %d s limit, a lower bound (peak %.1f MB)"
+                    "  [%s]\n",
+                    what, labels, series.MedianSeconds(), GlabelsTimeLimitSeconds, series.MedianPeakKb() / 1024.0,
+                    method);
         return;
     }
-    std::printf(
-        "%-8s %7d labels  %7.2f s  %8.0f labels/s  peak %6.1f MB (rows loaded: %6.1f MB, printing: +%5.1f MB)"
-        "  pdf %6.1f MB\n",
-        what, labels, r.seconds, labels / r.seconds, r.peakKb / 1024.0, r.dataKb / 1024.0,
-        (r.peakKb - r.dataKb) / 1024.0, r.pdfBytes / 1048576.0);
+    std::printf("%-8s %7d labels  %7.2f s [%.2f - %.2f] over %zu  %7.0f labels/s  peak %6.1f MB (rows loaded: "
+                "%6.1f MB)  pdf %7.2f MB  [%s]\n",
+                what, labels, series.MedianSeconds(), series.LeastSeconds(), series.MostSeconds(),
+                series.runs.size(), labels / series.MedianSeconds(), series.MedianPeakKb() / 1024.0,
+                series.MedianDataKb() / 1024.0, series.PdfBytes() / 1048576.0, method);
+}
+
+void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer)
+{
+    if (peer.Finished())
+        std::printf("%s: %.1f x (medians of the whole processes)\n", what,
+                    peer.MedianSeconds() / ours.MedianSeconds());
+    else
+        std::printf("%s: more than %.1f x (a lower bound: the peer was stopped at the %d s limit)\n", what,
+                    peer.MedianSeconds() / ours.MedianSeconds(), GlabelsTimeLimitSeconds);
+    if (ours.PdfBytes() > 0 && peer.PdfBytes() > 0)
+        std::printf("  pdf size: ours %.2f MB, glabels %.2f MB (%.2f x)\n", ours.PdfBytes() / 1048576.0,
+                    peer.PdfBytes() / 1048576.0, static_cast<double>(ours.PdfBytes()) / peer.PdfBytes());
+}
+
+void ReadSizes(const QStringList &args, int &labels, int &runs)
+{
+    if (args.size() > 1)
+        labels = args[1].toInt();
+    if (args.size() > 2)
+        runs = args[2].toInt();
 }
 
 } // namespace benchsample

@@ -1,21 +1,25 @@
 #pragma once
-// What the label benchmarks share: the shipped sample label (60 x 40 mm: title, name, code, price, a Code 128
-// and a QR code of the code) as the benchmarks print it: its products, and the same label for glabels-3-batch
-// merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench installs it),
-// and the measurements made in child processes.
+// What the label benchmarks share: the shipped sample label (60 x 40 mm: title, name, code, price and an
+// EAN-13 symbol of the product's barcode) as the benchmarks print it: its products, and the same label for
+// glabels-3-batch merged from a CSV file of the same rows (Debian's glabels; scripts/install-deps.sh --bench
+// installs it), and the measurements made in child processes.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace benchsample
 {
 
-// The i-th product (from 0): code "P000001", name, price.
+// The i-th product (from 0): code "P000001", name, price, EAN-13 barcode "690" + 9 digits + check digit.
 QString SampleCode(int i);
+QString SampleBarcode(int i);
 QString SampleName(int i);
 double SamplePrice(int i);
 
-// The sample label as a glabels document merging the CSV file (columns code, name, price).
+// The sample label as a glabels document merging the CSV file (columns code, name, price, barcode).
 QByteArray GlabelsDocument(const QString &csv);
 
 // glabels slows down as the labels grow (and takes gigabytes): a run that outlasts this is stopped.
@@ -31,6 +35,8 @@ long StatusKilobytes(const char *key);
 
 // One measurement, made in a child process of the benchmark (so that its peak memory is its own), which
 // prints "<mode> <labels> <seconds> <peak kB> <pdf bytes> <kB once the rows were loaded> <finished 1/0>".
+// seconds is the parent's wall time of the whole child process, from its start to its exit: start-up,
+// the data source (database rows or CSV file), the print and the PDF, the same for every mode.
 struct Result {
     double seconds = 0;
     long peakKb = 0;
@@ -43,9 +49,34 @@ struct Result {
 Result Measure(const QString &mode, int labels);
 // The child's side: prints its line, the peak being glabels' own for the mode "glabels" (the child's
 // children) and the child's otherwise; returns the child's exit code (0 when ok).
-int ReportMeasurement(const QString &mode, int labels, double seconds, const QString &pdf, long dataKb,
-                      bool finished, bool ok);
-// One line of the benchmark's table.
-void Print(const char *what, int labels, const Result &r);
+int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished, bool ok);
+
+// The runs of one mode at one size.
+struct Series {
+    std::vector<Result> runs;
+
+    bool Finished() const; // no run was stopped at the time limit
+    double MedianSeconds() const;
+    double LeastSeconds() const;
+    double MostSeconds() const;
+    long MedianPeakKb() const;
+    long MedianDataKb() const;
+    long long PdfBytes() const; // of the last finished run (0 when none finished)
+};
+
+// `runs` rounds, each measuring every mode once in the given order turned by one a round, so that a
+// change of machine load falls on all modes alike. A mode stopped at the time limit is not run again at
+// this size (it would only be stopped again): its series then holds that one run.
+std::vector<Series> MeasureRounds(const QStringList &modes, int labels, int runs);
+
+// One line of the benchmark's table: median [least - most] seconds over the runs, labels per second of
+// the median, peak memory and PDF size, and how the side was measured.
+void Print(const char *what, int labels, const Series &series, const char *method);
+// "<what>: <ratio> x" of the medians (slower / faster side's seconds); when the slower side was stopped at
+// the time limit, the ratio is printed as a lower bound.
+void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer);
+
+// The command line's "<labels> <runs>" (defaults when absent), for shorter runs of the benchmarks.
+void ReadSizes(const QStringList &args, int &labels, int &runs);
 
 } // namespace benchsample

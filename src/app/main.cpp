@@ -12,6 +12,7 @@
 #include "platform/os/Clock.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ui/QtTranslations.h"
+#include "printing/LabelReportSetUp.h"
 #include "startup/DataModule.h"
 #include "startup/StartupSequence.h"
 
@@ -69,6 +70,9 @@ int main(int argc, char *argv[])
         report::LoadQtChineseTranslations(); // without them Qt's dialogs stay in English
         AppPath = QCoreApplication::applicationDirPath();
         state = RunStartupSequence();
+        if (state)
+            printing::SetUpLabelReport(state->dataModule->rptReport1, state->dataModule->FDM_PrintData1,
+                                       state->dataModule->FDM_PrintData2);
         // The login (with the database upgrade) and the company prompt, then the main window, whose
         // shut-down ends the event loop.
         if (state && RunStartupLoginSteps()) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <zip.h>
 
@@ -32,6 +33,21 @@ bool IsSymbolicLinkEntry(zip_t *archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
+// A data file at the top level or a print style (or a folder of them) under "Print/".
+bool IsEntryTheProgramWrites(const QString &name)
+{
+    if (!name.contains(QLatin1Char('/')))
+        return name.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive);
+    if (!name.startsWith(QLatin1String("Print/")))
+        return false;
+    return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1String(".lbt"), Qt::CaseInsensitive);
+}
+
+QString ByteText(double bytes)
+{
+    return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
 bool NameStaysInside(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
@@ -48,7 +64,7 @@ bool NameStaysInside(const QString &name)
 } // namespace
 
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
-                             const std::function<void(double)> &progress)
+                             qint64 byteLimit, const std::function<void(double)> &progress)
 {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(
@@ -66,17 +82,35 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     QStringList names;
+    QStringList unexpected;
+    QList<zip_uint64_t> declaredSizes;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
             return CheckFailedPrefix + QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
+        if (!IsEntryTheProgramWrites(name))
+            unexpected << name;
         names << name;
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-            totalBytes += double(stat.size);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return CheckFailedPrefix + QStringLiteral("无法读取条目的大小：") + name;
+        declaredSizes << stat.size;
+        totalBytes += double(stat.size);
     }
+    if (!unexpected.isEmpty()) {
+        constexpr int shown = 10;
+        QString list = QStringList(unexpected.mid(0, shown)).join(QStringLiteral("、"));
+        if (unexpected.size() > shown)
+            list += QStringLiteral(" 等%1个").arg(unexpected.size());
+        return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") + list;
+    }
+    const QString tooLarge =
+        CheckFailedPrefix +
+        QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝").arg(ByteText(double(byteLimit)));
+    if (totalBytes > double(byteLimit))
+        return tooLarge;
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
@@ -91,15 +125,22 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         QFile::remove(target); // never write through a link that stands there
         std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         QFile out(target);
-        if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
             return CheckFailedPrefix + QStringLiteral("无法解压 ") + name;
         char buffer[1 << 16];
+        zip_uint64_t entryBytes = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
             if (got < 0)
                 return CheckFailedPrefix + QString::fromUtf8(zip_strerror(archive.get()));
             if (got == 0)
                 break;
+            // Never more than the header declared, nor more than the limit, whatever the data holds.
+            entryBytes += zip_uint64_t(got);
+            if (entryBytes > declaredSizes[int(i)])
+                return CheckFailedPrefix + QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + name;
+            if (writtenBytes + double(got) > double(byteLimit))
+                return tooLarge;
             if (out.write(buffer, got) != got)
                 return CheckFailedPrefix + out.errorString();
             writtenBytes += double(got);
@@ -111,4 +152,27 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     if (progress)
         progress(1);
     return QString();
+}
+
+bool IsBackupArchiveFile(const QString &path)
+{
+    struct stat info {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    if (!archive)
+        return false;
+    bool dataFile = false;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (!NameStaysInside(name) || !IsEntryTheProgramWrites(name))
+            return false;
+        dataFile = dataFile || !name.contains(QLatin1Char('/'));
+    }
+    return dataFile;
 }

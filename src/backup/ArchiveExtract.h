@@ -1,17 +1,27 @@
 #pragma once
-// Unpacking a backup archive for the restore. An archive is unpacked only when every entry is a plain
-// file or folder whose name stays inside the target folder: an absolute name, a ".." step, a backslash
-// or a symbolic-link entry refuses the whole archive before anything is written.
+// Unpacking a backup archive for the restore. Every entry is checked before anything is written, and one
+// bad entry refuses the whole archive:
+// - its name stays inside the target folder: no absolute name, ".." step, backslash or symbolic link;
+// - it is one the program writes: a data file ("*.bak" at the top level) or a print style under "Print/"
+//   ("*.lbt", or a folder entry there); the others are named in the refusal;
+// - the declared sizes together stay within the byte limit.
+// While unpacking, an entry that grows past its declared size, or a total past the limit, stops the work
+// whatever the header claims. Unpacked files are the owner's alone (0600).
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// Unpacks zipPath into folder (which must exist). Returns an empty text and the entry names of the files
-// in archive order in *entries, or the operator's message: "备份文件不是有效的zip压缩文件！" for a file
-// without a zip directory, else "验证备份文件失败！详细信息：" and the reason (a file that cannot be read, an
-// unsafe or damaged entry). progress, when given, gets the fraction of
-// the unpacked bytes written (0..1) as the work goes on.
+// Unpacks zipPath into folder (which must exist), writing at most byteLimit bytes. Returns an empty text
+// and the entry names of the files in archive order in *entries, or the operator's message:
+// "备份文件不是有效的zip压缩文件！" for a file without a zip directory, else "验证备份文件失败！详细信息："
+// and the reason (a file that cannot be read, an unsafe, unexpected, oversized or damaged entry). What was
+// written before a refusal stays: the caller empties the folder. progress, when given, gets the fraction
+// of the unpacked bytes written (0..1) as the work goes on.
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
-                             const std::function<void(double)> &progress = {});
+                             qint64 byteLimit, const std::function<void(double)> &progress = {});
+
+// Whether path is a regular file (not a link) holding a backup archive: a zip with a data file and
+// nothing but entries the program writes. What the retention purge deletes must pass it.
+bool IsBackupArchiveFile(const QString &path);

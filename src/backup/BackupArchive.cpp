@@ -7,15 +7,23 @@
 #include "base/Version.h"
 #include "platform/db/OnlineBackup.h"
 #include "startup/ClearFolder.h"
+#include "startup/InterruptedWork.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -53,8 +61,7 @@ void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgre
 {
     const QStringList files = FilesUnder(folder);
     int error = 0;
-    // libzip writes into a temporary file beside zipPath and renames it on close: a failed zip leaves
-    // what stood at zipPath before.
+    // libzip writes into a temporary file beside zipPath and renames it on close.
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_error_t detail;
@@ -94,6 +101,69 @@ void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgre
 
 // The share of the data copy in a backup's progress; the zip, which compresses, takes the rest.
 constexpr double DataCopyShare = 0.25;
+
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+std::runtime_error SystemError(const QString &what)
+{
+    return std::runtime_error(what.toStdString() + ": " + std::strerror(errno));
+}
+
+void CopyPrivately(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + source.toStdString() + ": " +
+                                 in.errorString().toStdString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+        throw std::runtime_error("cannot create " + target.toStdString() + ": " +
+                                 out.errorString().toStdString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0)
+            throw std::runtime_error("cannot read " + source.toStdString());
+        if (got == 0)
+            break;
+        if (out.write(buffer.constData(), got) != got)
+            throw std::runtime_error("cannot write " + target.toStdString() + ": " +
+                                     out.errorString().toStdString());
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw SystemError(QStringLiteral("cannot flush ") + target);
+}
+
+// Puts the finished archive (built in the run folder) at zipPath in one rename. On another file system it
+// is first copied beside zipPath under a temporary name that the run folder's marker records, so that a
+// copy cut short is removed at the next start.
+void PlaceArchive(const QString &built, const QString &zipPath, const QString &runFolder)
+{
+    const QByteArray target = QFile::encodeName(zipPath);
+    if (std::rename(QFile::encodeName(built).constData(), target.constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QString copy = PlacingCopyPath(zipPath, tag);
+    {
+        QFile marker(runFolder + QLatin1Char('/') + PlacingMarkerName);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly) ||
+            marker.write(copy.toUtf8()) < 0 || !marker.flush())
+            throw std::runtime_error("cannot write the marker in " + runFolder.toStdString());
+    }
+    try {
+        CopyPrivately(built, copy);
+        if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0)
+            throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+}
 
 } // namespace
 
@@ -139,10 +209,16 @@ QString BackupWorkFolder()
     return AppPath + QStringLiteral("/T_Zip");
 }
 
+bool MakePrivateFolder(const QString &folder)
+{
+    return QDir().mkpath(folder) &&
+           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
                         const QDateTime &stamp, int includePrint, const BackupProgress &progress)
 {
-    if (!QDir().mkpath(BackupWorkFolder()))
+    if (!MakePrivateFolder(BackupWorkFolder()))
         throw std::runtime_error("cannot create the work folder " + BackupWorkFolder().toStdString());
     QTemporaryDir runFolder(BackupWorkFolder() + QStringLiteral("/run-XXXXXX"));
     if (!runFolder.isValid())
@@ -157,9 +233,14 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
         }
     } remover{runFolder.path()};
 
+    // The archive's content goes into a folder of its own inside the run folder, the archive beside it:
+    // both private, and removed with the run folder at the end or at the next start.
+    const QString content = runFolder.path() + QStringLiteral("/content");
+    if (!QDir().mkdir(content))
+        throw std::runtime_error("cannot create a folder in " + runFolder.path().toStdString());
     const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
-    const QString copyPath = runFolder.path() + QLatin1Char('/') + BackupBaseName(operatorName, kind, stamp) +
-                             QStringLiteral("_data.bak");
+    const QString copyPath =
+        content + QLatin1Char('/') + BackupBaseName(operatorName, kind, stamp) + QStringLiteral("_data.bak");
     const BackupProgress whole = NeverBackwards(progress);
     db::BackupDatabaseFile(dataPath, copyPath, ProgressPart(whole, 0, DataCopyShare));
     {
@@ -168,6 +249,10 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
             copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
     }
     if (includePrint == 1)
-        CopyFolder(AppPath + QStringLiteral("/Print"), runFolder.path() + QStringLiteral("/Print"));
-    ZipFolder(runFolder.path(), zipPath, ProgressPart(whole, DataCopyShare, 1));
+        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"));
+    const QString built = runFolder.path() + QStringLiteral("/archive.zip");
+    ZipFolder(content, built, ProgressPart(whole, DataCopyShare, 1));
+    if (!QFile::setPermissions(built, OwnerOnly))
+        throw std::runtime_error("cannot make the archive private: " + built.toStdString());
+    PlaceArchive(built, zipPath, runFolder.path());
 }

@@ -4,7 +4,7 @@
 // and, when asked, the label templates under "Print/".
 //
 // The data copy is made with SQLite's online backup API, so it is consistent while workers write. Each
-// run builds its archive in a fresh folder of its own under the work folder T_Zip and removes it
+// run builds its archive in a fresh folder of its own (0700) under the work folder T_Zip and removes it
 // afterwards, so nothing of an earlier use can slip into an archive.
 
 #include <QDateTime>
@@ -36,7 +36,12 @@ QString BackupBaseName(const QString &operatorName, const QString &kind, const Q
 // AppPath + "/T_Zip".
 QString BackupWorkFolder();
 
-// Writes the archive at zipPath (an existing file is replaced only once the new archive is complete).
+// Creates folder when missing and makes it the owner's alone (0700), as every folder that holds archives
+// or unpacked data files is; false when either fails.
+bool MakePrivateFolder(const QString &folder);
+
+// Writes the archive at zipPath, mode 0600 whatever the umask (an existing file is replaced only once the
+// new archive is complete; the archive is built in the run folder and renamed, or copied and renamed).
 // includePrint: the Print folder goes along when it equals 1. Throws std::exception when the data copy
 // or the zip fails; a failed zip leaves no file at zipPath beyond what stood there before. The progress
 // counts the data copy (page by page) and the zip (byte by byte).

@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "base/LogCodes.h"
 #include "base/SqlText.h"
+#include "base/WriteTargetGuard.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
 #include "records/RecordWrites.h"
@@ -38,22 +39,14 @@ QString AddBackupLogRow(const QString &kind, const QDateTime &stamp, const QStri
         .error;
 }
 
-bool IsInside(const QString &path, const QString &folder)
-{
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    if (canonicalFolder.isEmpty() || parent.isEmpty())
-        return false;
-    return parent == canonicalFolder || parent.startsWith(canonicalFolder + QLatin1Char('/'));
-}
-
 // The archive; false (and logged) when it could not be made.
 bool MakeArchive(const QString &archivePath, const QString &kind, const QDateTime &stamp,
                  const TBackupConfig &settings, const BackupProgress &progress)
 {
     try {
-        if (IsInside(archivePath, BackupWorkFolder()))
-            throw std::runtime_error("an archive cannot be written into the work folder");
+        const QString refusal = RefusedWriteTargetText(archivePath);
+        if (!refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
         BuildBackupArchive(archivePath, OperatorName, kind, stamp, settings.B_print0, progress);
         return true;
     } catch (const std::exception &error) {
@@ -68,6 +61,9 @@ QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBac
                   QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress)
 {
     fileList.clear();
+    const QString refusal = RefusedWriteTargetText(archivePath);
+    if (!refusal.isEmpty())
+        return refusal;
     if (!MakeArchive(archivePath, ManualBackupKind, stamp, settings, progress))
         return BackupFailedText;
     if (!AddBackupLogRow(ManualBackupKind, stamp, archivePath).isEmpty())
@@ -90,7 +86,7 @@ QString ExitBackupFolder(const TBackupConfig &settings)
         return folder;
     }
     const QString fallback = DefaultBackupFolder();
-    QDir().mkpath(fallback);
+    MakePrivateFolder(fallback);
     return fallback;
 }
 

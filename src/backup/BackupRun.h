@@ -21,20 +21,21 @@ inline const QString BackupFailedText = QStringLiteral("备份失败！");
 using BackupHandOffStep = std::function<QString(const QString &archivePath)>;
 
 // The manual backup into archivePath (used as given), stamped `stamp`: "备份成功！" or "备份失败！"; after
-// a success, the hand-off's report of undelivered transports follows on further lines. A target inside
-// the work folder is refused (the run's clean-up would take it along). The file list for the senders is
-// emptied at the start.
+// a success, the hand-off's report of undelivered transports follows on further lines. A target that
+// leads to a file of the program or into its work folders is refused before anything is written, with
+// RefusedWriteTargetText's message (WriteTargetGuard.h). The file list for the senders is emptied at the
+// start.
 QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBackupConfig &settings,
                   QStringList &fileList, const BackupHandOffStep &handOff = {},
                   const BackupProgress &progress = {});
 
 // The folder of the exit archives: settings.B_path when it names an existing folder, else
-// AppPath + "/自动备份数据", created when missing. Ends with "/".
+// AppPath + "/自动备份数据", created when missing and kept the owner's alone (0700). Ends with "/".
 QString ExitBackupFolder(const TBackupConfig &settings);
 
 // The backup at shut-down into ExitBackupFolder(). Returns an empty text when the run went through (or its
-// archive step failed, which is logged), else the text of the refused log row. After a written row it
-// hands the archive on, purges and stamps [Bak_Cfg] B_lastdate0 in config.ini; what the transports
-// could not deliver is in the error log only, as nobody sees the end of the program.
+// archive step failed or its target was refused, which is logged), else the text of the refused log row.
+// After a written row it hands the archive on, purges and stamps [Bak_Cfg] B_lastdate0 in config.ini; what
+// the transports could not deliver is in the error log only, as nobody sees the end of the program.
 QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStringList &fileList,
                       const BackupHandOffStep &handOff = {}, const BackupProgress &progress = {});

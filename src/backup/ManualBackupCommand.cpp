@@ -5,6 +5,7 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
+#include "base/WriteTargetGuard.h"
 #include "platform/os/Clock.h"
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
@@ -12,6 +13,7 @@
 #include "uikit/WaitProgress.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -39,6 +41,14 @@ void ManualBackup(QWidget *mainWindow)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().constFirst();
+    const QString refusal = RefusedWriteTargetText(target);
+    if (!refusal.isEmpty()) {
+        ShowInfoMessage(mainWindow, refusal);
+        return;
+    }
+    if (QFileInfo::exists(target) &&
+        !AskQuestion(mainWindow, QStringLiteral("“%1”已存在，是否替换？").arg(target)))
+        return;
     Clt_DM1->Transfer.Update([&target](TTransferProgress &values) { values.ManualBackupTarget = target; });
 
     const QPointer<QWidget> window(mainWindow);

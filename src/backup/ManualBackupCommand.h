@@ -10,6 +10,8 @@ class QWidget;
 // The default archive name: <version>_<operator>_手动备份_<yyyymmddhhmmss>.zip of the command's moment.
 QString ManualBackupDefaultName(const QDateTime &moment);
 
-// Takes the moment, asks for the archive path (no extension is added, an existing file is replaced
-// without a question) and starts the run; returns at once. Cancel does nothing more.
+// Takes the moment, asks for the archive path (no extension is added) and starts the run; returns at
+// once. A path that leads to a file of the program or into its work folders is refused with its message
+// before anything is written; replacing any other existing file is asked first. Cancel (of the save
+// dialog or of the question) does nothing more.
 void ManualBackup(QWidget *mainWindow);

@@ -16,8 +16,16 @@ struct RestoreEntry {
     QString TypeText() const;
 };
 
-// Empties (or creates) the work folder and unpacks backupFile into it. Returns "" and the entries, or the
-// operator's message: "无效的备份文件！", "备份文件不是有效的zip压缩文件！",
+// The most a restore unpacks, whatever the free space: no data file of a shop comes near it.
+inline constexpr qint64 MaxUnpackedBytes = qint64(4) << 30;
+
+// The bytes a restore may unpack into folder: its file system's free space less a reserve, at most
+// MaxUnpackedBytes.
+qint64 UnpackByteLimit(const QString &folder);
+
+// Empties (or creates) the work folder, kept the owner's alone (0700), and unpacks backupFile into it
+// within UnpackByteLimit (ArchiveExtract.h); a refused file leaves the folder empty. Returns "" and the
+// entries, or the operator's message: "无效的备份文件！", "备份文件不是有效的zip压缩文件！",
 // "验证备份文件失败！详细信息：...". The progress counts the bytes unpacked or copied.
 QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
                         const BackupProgress &progress = {});

@@ -2,6 +2,7 @@
 
 #include "backup/BackupArchive.h"
 
+#include "base/DataFileSchema.h"
 #include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
+#include "startup/DatabaseUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,19 @@ QString StageBesideDataFile(const QString &source, const BackupProgress &progres
     return staged;
 }
 
+// The refusal of a data file whose schema is not the program's own, naming what differs; "" when it is.
+QString SchemaRefusal(db::Connection &file)
+{
+    const QStringList differences = DataFileSchemaDifferences(file);
+    if (differences.isEmpty())
+        return QString();
+    constexpr int shown = 5;
+    QString list = QStringList(differences.mid(0, shown)).join(QStringLiteral("、"));
+    if (differences.size() > shown)
+        list += QStringLiteral(" 等%1处").arg(differences.size());
+    return QStringLiteral("数据文件的结构与本软件不符（%1）").arg(list);
+}
+
 } // namespace
 
 QString CheckRestorableDataFile(const QString &path)
@@ -71,7 +86,8 @@ QString CheckRestorableDataFile(const QString &path)
                 .toInt(&whole);
         if (!whole || version > ProgramDbVersion)
             return QStringLiteral("数据文件的版本与本软件不符");
-        return QString();
+        // An older file is compared once the program's own upgrade has brought its copy up to date.
+        return version == ProgramDbVersion ? SchemaRefusal(copy) : QString();
     } catch (const std::exception &) {
         return QStringLiteral("不是有效的数据文件");
     }
@@ -88,6 +104,15 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
     };
     const QString printFolder = AppPath + QStringLiteral("/Print");
     QString dataSource;
+    QString dataName;
+    QString staged;
+    const auto failed = [&staged](const QString &reason) {
+        if (!staged.isEmpty()) {
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                RemoveFileIfPresent(staged + QLatin1String(suffix));
+        }
+        return failurePrefix + reason;
+    };
     try {
         QDir().mkpath(printFolder);
         Step(beforeStep, RestoreStep::CheckData);
@@ -98,35 +123,49 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
             if (!refusal.isEmpty())
                 return failurePrefix + refusal + QStringLiteral("：") + entry.name;
             dataSource = entry.path; // of several, the last one is what would remain
+            dataName = entry.name;
         }
         reach(0.3);
+        if (!dataSource.isEmpty()) {
+            // The copy that will take the data file's place, brought up to the program's version by its
+            // own upgrade and compared once more: nothing is replaced unless it is the program's schema.
+            staged = StageBesideDataFile(dataSource, ProgressPart(whole, 0.35, 0.65));
+            UpgradeDataFileCopy(staged);
+            QString refusal;
+            {
+                db::Connection copy; // read-write, so that closing it leaves no -wal or -shm beside the copy
+                copy.OpenFile(staged);
+                refusal = SchemaRefusal(copy);
+            }
+            if (!refusal.isEmpty())
+                return failed(refusal + QStringLiteral("：") + dataName);
+        }
         Step(beforeStep, RestoreStep::CopyStyles);
         for (const RestoreEntry &entry : ticked) {
             if (entry.typeCode == 0)
                 continue;
             const QString name = SafeFileNamePart(QFileInfo(entry.name).fileName());
             const QString target = printFolder + QLatin1Char('/') + name;
-            const QString staged = target + QStringLiteral(".tmp");
-            RemoveFileIfPresent(staged);
-            if (!QFile::copy(entry.path, staged) || std::rename(QFile::encodeName(staged).constData(),
-                                                                QFile::encodeName(target).constData()) != 0) {
-                RemoveFileIfPresent(staged);
+            const QString stagedStyle = target + QStringLiteral(".tmp");
+            RemoveFileIfPresent(stagedStyle);
+            if (!QFile::copy(entry.path, stagedStyle) ||
+                std::rename(QFile::encodeName(stagedStyle).constData(),
+                            QFile::encodeName(target).constData()) != 0) {
+                RemoveFileIfPresent(stagedStyle);
                 throw std::runtime_error("cannot restore the print style " + name.toStdString());
             }
         }
     } catch (const std::exception &error) {
-        return failurePrefix + QString::fromUtf8(error.what());
+        return failed(QString::fromUtf8(error.what()));
     }
-    reach(0.35);
-    if (dataSource.isEmpty()) {
+    reach(0.65);
+    if (staged.isEmpty()) {
         reach(1);
         return QString();
     }
 
     QString result;
-    QString staged;
     try {
-        staged = StageBesideDataFile(dataSource, ProgressPart(whole, 0.35, 0.65));
         Step(beforeStep, RestoreStep::SafetyCopy);
         const QString dataPath = DatabaseFilePath(DatabaseFile::Data);
         db::BackupDatabaseFile(dataPath,
@@ -138,9 +177,7 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
         Step(beforeStep, RestoreStep::Replace);
         SwapInDataFile(staged);
     } catch (const std::exception &error) {
-        result = failurePrefix + QString::fromUtf8(error.what());
-        if (!staged.isEmpty())
-            RemoveFileIfPresent(staged);
+        result = failed(QString::fromUtf8(error.what()));
     }
     try {
         Step(beforeStep, RestoreStep::RebuildPool);

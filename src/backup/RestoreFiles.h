@@ -1,11 +1,14 @@
 #pragma once
 // The restore's second half: the ticked entries go to their places. Every data file is checked before
-// anything is replaced: SQLite's integrity check, the program's own tables and a database version this
-// program can open (an older one is upgraded at the next start). Then the print styles are copied into
-// Print under their file names, and the data file (the last ticked one) replaces the main data file:
+// anything is replaced: SQLite's integrity check, the program's own tables, a database version this
+// program can open and a schema that is the program's own (DataFileSchema.h). The data file that will
+// remain (the last ticked one) is copied beside the main data file; an older copy is brought up to the
+// program's version by its own upgrade (DatabaseUpgrade.h) and its schema compared once more. Then the
+// print styles are copied into Print under their file names, and the copy replaces the main data file:
 // the current file is kept as a safety copy beside it ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool
 // is closed, and the checked copy takes the data file's name in one atomic rename, -wal/-shm removed. A
-// refused or failed data file never reports success; the pool is rebuilt in every case.
+// refused or failed data file never reports success and leaves no copy behind; the pool is rebuilt in
+// every case.
 
 #include "backup/RestoreCheck.h"
 
@@ -19,7 +22,8 @@ namespace db
 class ConnectionManager;
 }
 
-// The reason a file is no data file of this program, or "" when it is one.
+// The reason a file is no data file of this program, or "" when it is one. A file of an older version is
+// compared with the program's schema only after the upgrade of its copy, in RestoreBackupFiles.
 QString CheckRestorableDataFile(const QString &path);
 
 enum class RestoreStep { CheckData, CopyStyles, SafetyCopy, ClosePool, Replace, RebuildPool };

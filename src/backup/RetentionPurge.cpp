@@ -1,6 +1,6 @@
 #include "backup/RetentionPurge.h"
 
-#include "backup/BackupArchive.h"
+#include "backup/ArchiveExtract.h"
 
 #include "base/ErrorLog.h"
 #include "base/Globals.h"
@@ -10,27 +10,33 @@
 #include "platform/db/Transaction.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 #include <exception>
 
-bool IsBackupArchiveName(const QString &fileName)
+namespace
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\d+\\.\\d+_.*_(%1|%2)_\\d{14}\\.zip$").arg(ManualBackupKind, ExitBackupKind),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(fileName).hasMatch();
+
+// Whether the row may go: its archive is gone already, or is one of the program's archives and has just
+// been deleted. Any other file keeps its row, so that no archive is ever left without one.
+bool RemoveArchiveForRow(const QString &path)
+{
+    struct stat info {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return IsBackupArchiveFile(path) && QFile::remove(path);
 }
+
+} // namespace
 
 void PurgeOldBackups(int retentionDays)
 {
     if (retentionDays < 1)
         return;
-    QStringList files;
     try {
         db::Connection connection(DbPoolName);
-        db::Transaction transaction(connection);
         db::Query query(connection);
         query.SetSql(QStringLiteral("select baklogid,bakfile from xt_baklog where "
                                     "(datediff('d',bakdate,date()))>%1 order by bakdate")
@@ -38,23 +44,19 @@ void PurgeOldBackups(int retentionDays)
         query.Open();
         QStringList keys;
         for (int row = 0; row < query.Data().RecordCount(); ++row) {
-            keys << QString::number(query.Data().Value(row, 0).toLongLong());
-            files << query.Data().Value(row, 1).toString();
+            if (RemoveArchiveForRow(query.Data().Value(row, 1).toString()))
+                keys << QString::number(query.Data().Value(row, 0).toLongLong());
         }
         query.Close();
-        // The rows just read, by key: a date condition evaluated again could take in a row that became
-        // old past midnight in between, whose archive would then stay behind without its row.
-        if (!keys.isEmpty())
+        // The rows whose archives are gone, by key, in one transaction. Should it fail, they stay naming
+        // missing files, and the next purge takes them.
+        if (!keys.isEmpty()) {
+            db::Transaction transaction(connection);
             connection.ExecSql(QStringLiteral("delete from xt_baklog where baklogid in (") +
                                keys.join(QLatin1Char(',')) + QLatin1Char(')'));
-        transaction.Commit();
+            transaction.Commit();
+        }
     } catch (const std::exception &error) {
         WriteErrorLog(QString::fromUtf8(error.what()), logcode::RetentionPurge, -1, 0);
-        return;
-    }
-    for (const QString &path : files) {
-        const QFileInfo info(path);
-        if (!path.isEmpty() && info.isFile() && !info.isSymLink() && IsBackupArchiveName(info.fileName()))
-            QFile::remove(path); // one that cannot be deleted stays; nothing is reported
     }
 }

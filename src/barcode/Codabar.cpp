@@ -26,17 +26,11 @@ const char *Elements(char c)
     return nullptr;
 }
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// "&A;" to "&D;" (either case) choose the start or stop character; any other "&x;" is data, which
-// Codabar cannot carry.
+// "&", any character and ";" at either end of the text are taken off; only "&A;" to "&D;" choose the
+// start or stop character, any other such group is dropped.
 bool IsSelector(std::string_view text, std::size_t pos)
 {
-    return pos + 3 <= text.size() && text[pos] == '&' && text[pos + 2] == ';' &&
-           IsStartStop(Upper(text[pos + 1]));
+    return pos + 3 <= text.size() && text[pos] == '&' && text[pos + 2] == ';';
 }
 
 } // namespace
@@ -47,11 +41,13 @@ LinearSymbol EncodeCodabar(const LinearInput &input)
     char start = 'A';
     char stop = 'B';
     if (IsSelector(data, 0)) {
-        start = Upper(data[1]);
+        if (IsStartStop(data[1]))
+            start = data[1];
         data.remove_prefix(3);
     }
     if (data.size() >= 3 && IsSelector(data, data.size() - 3)) {
-        stop = Upper(data[data.size() - 2]);
+        if (IsStartStop(data[data.size() - 2]))
+            stop = data[data.size() - 2];
         data.remove_suffix(3);
     }
     std::string pattern = std::string(Elements(start)) + "0";

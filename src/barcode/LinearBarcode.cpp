@@ -62,6 +62,13 @@ const LinearSymbol &TrptBarcode::BuildPattern()
     return FSymbol;
 }
 
+bool TrptBarcode::HasNoData() const
+{
+    if (FTyp >= 0 && FTyp < kLinearTypeCount && Symbology(FTyp).numeric)
+        return TrimBlanks(FText).empty();
+    return FText.empty();
+}
+
 int TrptBarcode::Width()
 {
     return PatternWidth(BuildPattern().pattern, FModules);

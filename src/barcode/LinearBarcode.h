@@ -56,6 +56,9 @@ class TrptBarcode
     const TModules &Modules() const { return FModules; }
     // Width of the symbol in drawing units (2 + the element widths); builds it.
     int Width();
+    // The text carries no data: it is empty, or only blanks for a numeric symbology (which trims them).
+    // Such a text gets no symbol: a zero-filled or start-and-stop-only symbol would scan as a wrong code.
+    bool HasNoData() const;
 
   private:
     TrptBarcodeText FBarcodeText;

@@ -68,7 +68,8 @@ std::vector<CommandEntry> MakeTable()
         {QStringLiteral("B_T_Sdbf"), QStringLiteral("手动备份"), QStringLiteral("工具/备份数据/手动备份"),
          RC::Code, QStringLiteral("0101103"), CommandKind::Action, QStringLiteral("TClt_DM1::ManualBackup")},
         Modal("B_T_Bfrz", "备份日志", "工具/备份数据/备份日志", RC::Administrator, "", "TFrm_Clt_BakLog"),
-        Modal("B_T_Hfsj", "恢复数据", "工具/恢复数据", RC::Code, "0101203", "TFrm_Clt_RestoreFile"),
+        // A restore replaces who may log in, so it is for administrators, as the backup settings are.
+        Modal("B_T_Hfsj", "恢复数据", "工具/恢复数据", RC::Administrator, "", "TFrm_Clt_RestoreFile"),
         // The right of module 013 "数据压缩", operation 03 "新增", in the format of every other right code.
         Own("B_T_Yssj", "压缩数据", "工具/压缩数据", RC::Code, "0101303"),
         Own("B_T_Xfsj", "修复数据", "工具/修复数据"),

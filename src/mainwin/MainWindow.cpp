@@ -351,7 +351,9 @@ void TFrm_Main::RunBuiltIn(const CommandEntry &command)
                         [settings] { return SyncPcClock(settings.timeServerHost, settings.timeServerPort); });
     } else if (id == QLatin1String("B_M_Update")) {
         TFrm_PC_UpdateVer dialog(this);
-        dialog.exec();
+        // Accepted once the upgrader waits for the program to end.
+        if (dialog.exec() == QDialog::Accepted)
+            QTimer::singleShot(0, this, [this] { close(); });
     } else if (id == QLatin1String("B_M_About")) {
         TFrm_About dialog(this);
         dialog.exec();
@@ -413,6 +415,7 @@ void TFrm_Main::OpenNavigatorTab()
     if (OpenChildTab(ui::TabHost::NavigatorCaption))
         return;
     auto *navigator = new TFrm_XT_Welcome(this);
+    connect(navigator, &TFrm_XT_Welcome::CommandRequested, this, &TFrm_Main::RunCommand);
     AddChildTab(navigator);
     // The navigator's tab is never closed: it shows no close button.
     const int index = cxPageControl1->FindTab(ui::TabHost::NavigatorCaption);

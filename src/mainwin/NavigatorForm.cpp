@@ -2,7 +2,6 @@
 
 #include "base/Globals.h"
 #include "base/Workers.h"
-#include "mainwin/MainWindow.h"
 #include "mainwin/NavigatorLinks.h"
 
 #include <QDir>
@@ -83,6 +82,6 @@ void TFrm_XT_Welcome::RouteLink(const QUrl &address)
     if (!NavigatorRequestCancelled(text))
         return;
     const QString command = NavigatorLinkCommand(NavigatorLinkName(text));
-    if (!command.isEmpty() && MainWindow() != nullptr)
-        MainWindow()->RunCommand(command);
+    if (!command.isEmpty())
+        emit CommandRequested(command);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The navigator page "导航窗口": picture links to the most used commands in a browser view. The page is
 // written to <program folder>/Navigator/index.html (GBK, as it declares) every time the form is made and
-// shown from there; the stylesheet and pictures beside it ship with the program. A link click runs the
-// main window's command of the same meaning.
+// shown from there; the stylesheet and pictures beside it ship with the program. A link click asks for
+// the main window's command of the same meaning (CommandRequested; the main window connects it).
 
 #include <QWidget>
 
@@ -21,6 +21,9 @@ class TFrm_XT_Welcome : public QWidget
 
     // Writes index.html and shows it; false (and an empty page) when it cannot be written or read.
     bool ShowNavigatorPage();
-    // The link router: runs the link's command; every request but the page itself is cancelled.
+    // The link router: asks for the link's command; every request but the page itself is cancelled.
     void RouteLink(const QUrl &address);
+
+  signals:
+    void CommandRequested(const QString &command);
 };

@@ -3,7 +3,6 @@
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "base/Workers.h"
-#include "mainwin/MainWindow.h"
 #include "mainwin/ToolSettings.h"
 #include "mainwin/UpdateCheck.h"
 #include "mainwin/UpgraderDownload.h"
@@ -315,11 +314,10 @@ void TFrm_PC_UpdateVer::StartDownload()
                 dialog->ShowDownloadStep(2);
                 return;
             }
-            // The upgrader waits; closing the main window now asks nothing and starts it at the end.
+            // The upgrader waits: the dialog is accepted, and its opener closes the main window, which
+            // now asks nothing and starts it at the end.
             dialog->leaving_ = true;
             dialog->accept();
-            if (TFrm_Main *main = MainWindow())
-                QTimer::singleShot(0, main, [main] { main->close(); });
         });
     });
 }

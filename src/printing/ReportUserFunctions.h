@@ -18,7 +18,7 @@ inline const QString PrintDataset1 = QStringLiteral("rptDBDataset1");
 inline const QString PrintDataset2 = QStringLiteral("rptDBDataset2");
 
 // Adds the four functions (declaration, category, description) to the report and makes it answer them.
-// The data module calls it once when it creates its report component.
+// SetUpLabelReport calls it once for the data module's report component.
 void RegisterReportUserFunctions(report::Report &report);
 
 // Answers one call: the name compares upper-cased, so any spelling of the case reaches the function.

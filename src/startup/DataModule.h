@@ -42,7 +42,7 @@ class TClt_DM1
     // ---- Services -----------------------------------------------------------------------------
     db::ConnectionManager FDMG_ConPool; // the three pooled connection definitions (InitConnectionPool)
     TSharedTables Tables;
-    TLabelReport Report{Tables}; // after the tables it reads
+    TLabelReport Report; // set up over the tables by the program entry
     TBackupSettings Backup;
     TTransferState Transfer;
     const TNetdiskCredentials Credentials;

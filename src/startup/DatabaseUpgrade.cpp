@@ -8,6 +8,9 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <optional>
+#include <stdexcept>
+
 namespace
 {
 
@@ -48,57 +51,98 @@ void RunPass(db::Connection &main, db::Connection &update, int storedVersion, bo
     }
 }
 
+struct StoredVersion {
+    int version = 0;
+    qint64 rowId = 0;
+};
+
+// The version stored in the data file; nothing when it holds none. Throws db::Error.
+std::optional<StoredVersion> ReadStoredVersion(db::Connection &main)
+{
+    db::Query versionQuery(main);
+    versionQuery.SetSql(QStringLiteral("select accountsetid,cfgvalues from xt_accountset "
+                                       "where typeflag=1 and cfgkey='dbver' order by accountsetid"));
+    versionQuery.Open();
+    if (versionQuery.IsEmpty())
+        return std::nullopt;
+    const QString storedText = versionQuery.AsString(u"cfgvalues");
+    bool whole = false;
+    const int version = storedText.trimmed().toInt(&whole);
+    if (!whole)
+        throw db::Error(QStringLiteral("数据库版本“%1”不是整数").arg(storedText));
+    return StoredVersion{version, versionQuery.AsInteger(u"accountsetid")};
+}
+
+// Both passes from the stored version and the new version's write, in the transaction open on main.
+void RunUpgradeSteps(db::Connection &main, db::Connection &update, const StoredVersion &stored)
+{
+    RunPass(main, update, stored.version, true, logcode::UpgradeFirstPass);
+    RunPass(main, update, stored.version, false, logcode::UpgradeSecondPass);
+    try {
+        db::Query versionWrite(main);
+        versionWrite.SetSql(QStringLiteral("update xt_accountset set cfgvalues='") +
+                            QString::number(ProgramDbVersion) + QStringLiteral("' where accountsetid=") +
+                            QString::number(stored.rowId));
+        versionWrite.Exec();
+        main.Commit();
+    } catch (const db::Error &error) {
+        throw UpgradeFailure{error.Message(), logcode::UpgradeSecondPass, 0};
+    }
+}
+
 } // namespace
+
+void UpgradeDataFileCopy(const QString &path)
+{
+    try {
+        db::Connection main;
+        std::optional<StoredVersion> stored;
+        try {
+            main.OpenFile(path);
+            stored = ReadStoredVersion(main);
+        } catch (const db::Error &error) {
+            throw UpgradeFailure{error.Message(), logcode::UpgradeVersion, 0};
+        }
+        if (!stored || stored->version >= ProgramDbVersion)
+            return;
+        db::Connection update(UpdateCfgPoolName);
+        main.StartTransaction();
+        RunUpgradeSteps(main, update, *stored);
+    } catch (const UpgradeFailure &failure) {
+        throw std::runtime_error(failure.message.toStdString());
+    } catch (const db::Error &error) {
+        throw std::runtime_error(error.Message().toStdString());
+    }
+}
 
 void RunDatabaseUpgrade()
 {
     db::Connection main;
     db::Connection update;
     try {
-        int storedVersion = 0;
-        qint64 versionRowId = 0;
+        StoredVersion stored;
         try {
             main.Connect(DbPoolName);
-            db::Query versionQuery(main);
-            versionQuery.SetSql(QStringLiteral("select accountsetid,cfgvalues from xt_accountset "
-                                               "where typeflag=1 and cfgkey='dbver' order by accountsetid"));
-            versionQuery.Open();
-            if (versionQuery.IsEmpty())
+            const std::optional<StoredVersion> read = ReadStoredVersion(main);
+            if (!read)
                 return;
-            const QString storedText = versionQuery.AsString(u"cfgvalues");
-            bool whole = false;
-            storedVersion = storedText.trimmed().toInt(&whole);
-            if (!whole)
-                throw db::Error(QStringLiteral("数据库版本“%1”不是整数").arg(storedText));
-            if (storedVersion > ProgramDbVersion) {
+            stored = *read;
+            if (stored.version > ProgramDbVersion) {
                 // Never downgraded: this program may not know the newer tables.
                 WriteErrorLog(QStringLiteral("数据库版本%1高于程序的数据库版本%2，未作降级")
-                                  .arg(storedVersion)
+                                  .arg(stored.version)
                                   .arg(ProgramDbVersion),
                               logcode::UpgradeVersion, 0, -1);
                 return;
             }
-            if (storedVersion == ProgramDbVersion)
+            if (stored.version == ProgramDbVersion)
                 return;
-            versionRowId = versionQuery.AsInteger(u"accountsetid");
             update.Connect(UpdateCfgPoolName);
             main.StartTransaction();
         } catch (const db::Error &error) {
             throw UpgradeFailure{error.Message(), logcode::UpgradeVersion, 0};
         }
-
-        RunPass(main, update, storedVersion, true, logcode::UpgradeFirstPass);
-        RunPass(main, update, storedVersion, false, logcode::UpgradeSecondPass);
-        try {
-            db::Query versionWrite(main);
-            versionWrite.SetSql(QStringLiteral("update xt_accountset set cfgvalues='") +
-                                QString::number(ProgramDbVersion) + QStringLiteral("' where accountsetid=") +
-                                QString::number(versionRowId));
-            versionWrite.Exec();
-            main.Commit();
-        } catch (const db::Error &error) {
-            throw UpgradeFailure{error.Message(), logcode::UpgradeSecondPass, 0};
-        }
+        RunUpgradeSteps(main, update, stored);
     } catch (const UpgradeFailure &failure) {
         try {
             main.Rollback();

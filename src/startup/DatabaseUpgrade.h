@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Brings the main database up to ProgramDbVersion when its stored version ([xt_accountset]
 // typeflag 1, cfgkey 'dbver') is older: runs, from the update file's detaildb, the first-pass
 // statements (flag set) and then the second-pass statements (flag clear) of every pending
@@ -12,3 +14,8 @@
 // version write, with the recid) and U_10002 (before the passes: connecting, reading the stored
 // version, opening the update file).
 void RunDatabaseUpgrade();
+
+// The same upgrade for a copy of a data file opened directly (a file being restored), with the statements
+// of the update file on UpdateCfgPoolName; a copy at the program's version or newer is left alone. One
+// transaction: a failure leaves the copy as it was and throws std::runtime_error with the cause.
+void UpgradeDataFileCopy(const QString &path);

@@ -1,17 +1,16 @@
 #pragma once
-// The report component the print engine loads label templates into, with the data sets rptDBDataset1 /
-// rptDBDataset2 over the print tables, the report user functions and the report error log.
+// The report component the print engine loads label templates into. The program entry sets it up over
+// the print tables (printing::SetUpLabelReport: the data sets rptDBDataset1 / rptDBDataset2, the report
+// user functions and the report error log) once the data module exists.
 //
 // Threads: UI thread only, as the print tables it reads (a worker prints through a QueueSync step).
 
 #include "platform/report/Report.h"
-#include "startup/SharedTables.h"
 
 class TLabelReport
 {
   public:
-    // The tables must outlive the component.
-    explicit TLabelReport(TSharedTables &tables);
+    TLabelReport() = default;
     TLabelReport(const TLabelReport &) = delete;
     TLabelReport &operator=(const TLabelReport &) = delete;
 

@@ -11,6 +11,7 @@
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "startup/ContextMenu.h"
+#include "startup/InterruptedWork.h"
 #include "startup/WorkFolders.h"
 #include "uikit/Messages.h"
 
@@ -120,6 +121,7 @@ std::optional<StartupState> RunStartupSequence(const StartupOptions &options)
         show(QStringLiteral("软件已启动，不能重复启动！"));
         return std::nullopt;
     }
+    RemoveInterruptedWorkLeftovers();
     if (const std::optional<QString> missing = MissingDatabaseFileMessage()) {
         show(*missing);
         return std::nullopt;

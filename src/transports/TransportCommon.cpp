@@ -1,6 +1,7 @@
 #include "transports/TransportCommon.h"
 
 #include "base/ErrorLog.h"
+#include "base/WriteTargetGuard.h"
 #include "platform/os/Clock.h"
 
 #include <QSaveFile>
@@ -60,6 +61,10 @@ const QString &FileListEntry(const QStringList &list, qsizetype position)
 
 void WriteTestFile(const QString &path, const QStringList &lines)
 {
+    // The test file's name is fixed, but a link standing there could lead the save onto the data file.
+    const QString refusal = RefusedWriteTargetText(path);
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     QStringList all = lines;
     all.append(os::CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QSaveFile file(path);

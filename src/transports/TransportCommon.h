@@ -53,7 +53,7 @@ const QString &FileListEntry(const QStringList &list, qsizetype position);
 
 // The verification text file of a sender's test: `lines` and the local time, each line ended by
 // CR LF, UTF-8 without a byte-order mark, created or replaced at path. Raises std::runtime_error
-// when it cannot be written.
+// when it cannot be written, or when path leads to a file of the program (WriteTargetGuard.h).
 void WriteTestFile(const QString &path, const QStringList &lines);
 
 } // namespace transports

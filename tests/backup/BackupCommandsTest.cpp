@@ -1,10 +1,13 @@
 // The backup log and the restore dialog as the operator opens them: from the main window's commands, over
 // backups that the backup run made. Screenshots of both go to <build>/screenshots.
+#include "backup/ArchiveExtract.h"
 #include "backup/BackupLogDialog.h"
 #include "backup/BackupRun.h"
+#include "backup/ManualBackupCommand.h"
 #include "backup/RestoreDialog.h"
 
 #include "base/Workers.h"
+#include "base/WriteTargetGuard.h"
 #include "common/ListForm.h"
 #include "mainwin/Commands.h"
 #include "mainwin/MainWindow.h"
@@ -13,18 +16,25 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/Ribbon.h"
 #include "startup/BackupConfig.h"
+#include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 #include "uikit/WaitOverlay.h"
 
 #include "AdministratorFixture.h"
+#include "DatabaseRows.h"
 #include "MainWindowCommands.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
+#include "TestProgramFolder.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -56,9 +66,8 @@ struct BackupCommandsFixture : testsupport::AdministratorFixture {
         RunExitBackup(now.addSecs(-3600), settings, fileList);
         RunExitBackup(now.addSecs(-1800), settings, fileList);
         // Some 40 MB of data, so that the restore of the manual archive takes long enough to be seen.
-        Exec(QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
-                            "with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
-                            "insert into zz_bulk select i, randomblob(2000) from n"));
+        Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+                            "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
         manualArchive = folder.filePath(QStringLiteral("自动备份数据/手动备份.zip"));
         RunBackup(manualArchive, now.addSecs(-60), settings, fileList);
 
@@ -141,6 +150,81 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
     EXPECT_EQ(script.Messages().value(1), QStringLiteral("恢复成功！系统将重启！"));
     EXPECT_TRUE(progressShown.startsWith(QStringLiteral("正在恢复备份文件，请稍候......")))
         << progressShown.toStdString();
+}
+
+QByteArray Digest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+               : QByteArray("<missing>");
+}
+
+// The next dialog, a file dialog: the path put into its name field and Enter pressed.
+testsupport::ModalScript::Step TypeFileName(const QString &path)
+{
+    return [path](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path); // pasted: typed, the completer would take the folders one by one
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+// 手动备份 with the data file's own path typed as the file name: refused with its message before anything
+// is written, the data file byte for byte as before. Another file that exists is replaced only when the
+// operator agrees.
+TEST(BackupCommands, AManualBackupOntoTheDataFileIsRefusedAndAnotherFileReplacedOnlyWhenAsked)
+{
+    testsupport::TestProgramFolder folder(QDateTime(QDate(2026, 10, 30), QTime(9, 30, 5)));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    TClt_DM1 module;
+    OperatorName = QStringLiteral("op1");
+    QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    const QString data = folder.databasePath(DatabaseFile::Data);
+    const QByteArray before = Digest(data);
+
+    QString shown;
+    ModalScript refused;
+    refused.Then(TypeFileName(data)).Then([&](QWidget *widget) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        SaveScreenshot(window, box, QStringLiteral("manual_backup_refused"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    ManualBackup(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Done(); }, 20000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    EXPECT_EQ(shown, RefusedWriteTargetText(data));
+    EXPECT_EQ(Digest(data), before);
+    EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_baklog")), 0);
+
+    const QString other = folder.filePath(QStringLiteral("old-backup.zip"));
+    testsupport::TouchFile(other);
+    const QByteArray old = Digest(other);
+    ModalScript keep;
+    keep.Then(TypeFileName(other)).ThenMessage(QMessageBox::No);
+    ManualBackup(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keep.Done(); }, 20000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    EXPECT_EQ(keep.Messages(), QStringList{QStringLiteral("“%1”已存在，是否替换？").arg(other)});
+    EXPECT_EQ(Digest(other), old);
+
+    ModalScript replace;
+    replace.Then(TypeFileName(other)).ThenMessage(QMessageBox::Yes).ThenMessage(QMessageBox::Ok);
+    ManualBackup(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replace.Done(); }, 20000));
+    ASSERT_TRUE(WaitForIdleWorkers());
+    EXPECT_EQ(replace.Messages().value(1), BackupSucceededText);
+    EXPECT_TRUE(IsBackupArchiveFile(other));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -1,25 +1,32 @@
 #include "backup/BackupRun.h"
 #include "backup/ArchiveExtract.h"
+#include "backup/RestoreCheck.h"
 #include "backup/RetentionPurge.h"
 
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
+#include "base/WriteTargetGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/ProtectedValue.h"
 #include "startup/BackupConfig.h"
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
+#include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -31,6 +38,8 @@
 
 namespace
 {
+
+using testsupport::WriteZip;
 
 qint64 Scalar(const QString &sql, const QString &definitionOrPath = DbPoolName, bool isPath = false)
 {
@@ -56,7 +65,7 @@ class BackupRunTest : public testing::Test
     QStringList Unpack(const QString &zipPath)
     {
         QStringList entries;
-        EXPECT_EQ(ExtractBackupArchive(zipPath, unpacked.path(), &entries), QString());
+        EXPECT_EQ(ExtractBackupArchive(zipPath, unpacked.path(), &entries, MaxUnpackedBytes), QString());
         return entries;
     }
 
@@ -104,16 +113,123 @@ TEST_F(BackupRunTest, WithoutPrintTheArchiveHoldsOnlyTheDataCopy)
 
 TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
 {
-    for (const QString &target : {folder.filePath(QStringLiteral("no/such/folder/x.zip")),
-                                  folder.filePath(QStringLiteral("T_Zip/inside.zip"))}) {
-        QDir().mkpath(BackupWorkFolder());
-        EXPECT_EQ(RunBackup(target, Stamp, settings, fileList), BackupFailedText) << target.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(target));
-    }
+    const QString target = folder.filePath(QStringLiteral("no/such/folder/x.zip"));
+    EXPECT_EQ(RunBackup(target, Stamp, settings, fileList), BackupFailedText);
+    EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
     const QStringList log = testsupport::ErrorLogLines(folder.path());
-    ASSERT_EQ(log.size(), 2);
+    ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[0].toStdString();
+}
+
+QByteArray Digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// Every target that leads onto a file of the program or into its work folders, however it is spelled, is
+// refused before anything is written: the program's files stay byte for byte, no row is logged, and the
+// exit backup pointed at a work folder writes nothing there either.
+TEST_F(BackupRunTest, TargetsOnTheProgramsOwnFilesAreRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir outside;
+    const QString data = folder.databasePath(DatabaseFile::Data);
+    testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
+    QDir().mkpath(folder.filePath(QStringLiteral("Tmp")));
+    QFile::link(data, outside.filePath(QStringLiteral("link-to-data.zip")));
+    QFile::link(folder.filePath(QStringLiteral("Print/not-yet.zip")),
+                outside.filePath(QStringLiteral("dangling.zip")));
+    ASSERT_EQ(::link(QFile::encodeName(data).constData(),
+                     QFile::encodeName(outside.filePath(QStringLiteral("hard-link.zip"))).constData()),
+              0);
+    QFile::link(folder.filePath(QStringLiteral("Tmp")), outside.filePath(QStringLiteral("tmp-folder")));
+    QFile::link(folder.path(), outside.filePath(QStringLiteral("program")));
+    const QStringList targets = {
+        data,
+        folder.filePath(QStringLiteral("./Print/../TP_datacfg10.1.mdb")),
+        folder.databasePath(DatabaseFile::GridCfg),
+        folder.databasePath(DatabaseFile::UpdateCfg),
+        data + QStringLiteral("-wal"),
+        folder.filePath(QStringLiteral("config.ini")),
+        os::DefaultProtectionKeyPath(),
+        outside.filePath(QStringLiteral("link-to-data.zip")),
+        outside.filePath(QStringLiteral("dangling.zip")),
+        outside.filePath(QStringLiteral("hard-link.zip")),
+        outside.filePath(QStringLiteral("program/TP_datacfg10.1.mdb")),
+        outside.filePath(QStringLiteral("tmp-folder/new.zip")),
+        folder.filePath(QStringLiteral("Print/a.lbt")),
+        folder.filePath(QStringLiteral("Print/new.zip")),
+        folder.filePath(QStringLiteral("Print_bak/new.zip")),
+        folder.filePath(QStringLiteral("T_Zip/new.zip")),
+        folder.filePath(QStringLiteral("ErrorLog/new.zip")),
+    };
+    const QStringList guarded = {
+        data, folder.databasePath(DatabaseFile::GridCfg), folder.databasePath(DatabaseFile::UpdateCfg),
+        folder.filePath(QStringLiteral("config.ini")), folder.filePath(QStringLiteral("Print/a.lbt"))};
+    QList<QByteArray> before;
+    for (const QString &file : guarded)
+        before << Digest(file);
+
+    for (const QString &target : targets) {
+        const QString result = RunBackup(target, Stamp, settings, fileList);
+        EXPECT_EQ(result, RefusedWriteTargetText(target)) << target.toStdString();
+        EXPECT_FALSE(result.isEmpty()) << target.toStdString();
+    }
+    for (int i = 0; i < guarded.size(); ++i)
+        EXPECT_EQ(Digest(guarded[i]), before[i]) << guarded[i].toStdString();
+    for (const char *created : {"Print/new.zip", "Print/not-yet.zip", "Print_bak/new.zip", "T_Zip/new.zip",
+                                "ErrorLog/new.zip", "Tmp/new.zip"})
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QLatin1String(created)))) << created;
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
+
+    settings.B_path = folder.filePath(QStringLiteral("Print"));
+    EXPECT_EQ(RunExitBackup(Stamp, settings, fileList), QString());
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Print"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("a.lbt")});
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
+    EXPECT_EQ(testsupport::ErrorLogLines(folder.path()).size(), 1);
+
+    // Any other place is written as before, an existing file there replaced.
+    const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.zip"));
+    testsupport::TouchFile(elsewhere);
+    EXPECT_EQ(RunBackup(elsewhere, Stamp, settings, fileList), BackupSucceededText);
+    EXPECT_TRUE(IsBackupArchiveFile(elsewhere));
+}
+
+// Under the usual umask 022 every archive (on this file system or, copied, on another), the folders they
+// are built in and the default exit folder are the owner's alone.
+TEST_F(BackupRunTest, ArchivesAndTheFoldersTheyAreMadeInAreTheOwnersAlone)
+{
+    const mode_t saved = ::umask(022);
+    QTemporaryDir otherFileSystem(QStringLiteral("/dev/shm/backup-XXXXXX"));
+    ASSERT_TRUE(otherFileSystem.isValid());
+    const QString here = folder.filePath(QStringLiteral("here.zip"));
+    const QString there = otherFileSystem.filePath(QStringLiteral("there.zip"));
+    EXPECT_EQ(RunBackup(here, Stamp, settings, fileList), BackupSucceededText);
+    EXPECT_EQ(RunBackup(there, Stamp, settings, fileList), BackupSucceededText);
+    EXPECT_EQ(RunExitBackup(Stamp, settings, fileList), QString());
+    ::umask(saved);
+
+    const auto mode = [](const QString &path) {
+        struct stat info {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString exitFolder = folder.filePath(QStringLiteral("自动备份数据"));
+    const QStringList exitArchives = QDir(exitFolder).entryList(QDir::Files);
+    ASSERT_EQ(exitArchives.size(), 1);
+    for (const QString &archive : {here, there, exitFolder + QLatin1Char('/') + exitArchives[0]}) {
+        EXPECT_EQ(mode(archive), 0600) << archive.toStdString();
+        EXPECT_TRUE(IsBackupArchiveFile(archive)) << archive.toStdString();
+    }
+    EXPECT_EQ(mode(exitFolder), 0700);
+    EXPECT_EQ(mode(BackupWorkFolder()), 0700);
+    // Nothing of the copy to the other file system stays beside it.
+    EXPECT_EQ(QDir(otherFileSystem.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("there.zip")});
 }
 
 TEST_F(BackupRunTest, ABackupWhileAnotherThreadWritesHoldsEveryCommittedRow)
@@ -171,24 +287,37 @@ TEST_F(BackupRunTest, ExitBackupGoesToTheConfiguredOrTheDefaultFolderAndStampsTh
 }
 
 // Retention with the clock at 2026-10-30 09:30:05: a row goes when its day lies more than the retention
-// days before today, whatever the time of day.
-TEST_F(BackupRunTest, RetentionPurgesOldRowsAndOnlyArchiveFiles)
+// days before today, whatever the time of day, and only together with its archive, whatever the
+// archive's name; a row whose file is no archive of the program keeps both.
+TEST_F(BackupRunTest, RetentionPurgesOldRowsOnlyTogetherWithTheirArchives)
 {
     struct Case {
         const char *date;
         const char *file;
+        const char *made; // "zip" an archive, "text" some other file, "link" a link to an archive, "" none
         bool goes;
     };
     const Case cases[] = {
-        {"2026-09-30 23:59:59", "10.1_a_手动备份_20260930235959.zip", false}, // 30 days
-        {"2026-09-29 00:00:00", "10.1_a_退出备份_20260929000000.ZIP", true},  // 31 days
-        {"2026-01-01 08:00:00", "notes.txt", true},                           // row goes, file stays
-        {"2026-10-30 00:00:00", "10.1_a_手动备份_20261030000000.zip", false}, // today
+        {"2026-09-30 23:59:59", "10.1_a_手动备份_20260930235959.zip", "zip", false}, // 30 days
+        {"2026-09-29 00:00:00", "10.1_a_退出备份_20260929000000.ZIP", "zip", true},  // 31 days
+        {"2026-09-01 08:00:00", "店里的备份.zip", "zip", true},                      // the operator's name
+        {"2026-09-01 09:00:00", "notes.txt", "text", false},                         // no archive: both stay
+        {"2026-09-01 10:00:00", "via-link.zip", "link", false},                      // a link is not followed
+        {"2026-09-01 11:00:00", "gone.zip", "", true},                               // file already gone
+        {"2026-10-30 00:00:00", "10.1_a_手动备份_20261030000000.zip", "zip", false}, // today
     };
+    const QString linkedArchive = folder.filePath(QStringLiteral("linked.zip"));
+    WriteZip(linkedArchive, {{"x_data.bak", "data"}});
     int id = 1;
     for (const Case &c : cases) {
         const QString path = folder.filePath(QString::fromUtf8(c.file));
-        testsupport::TouchFile(path);
+        const QByteArray made(c.made);
+        if (made == "zip")
+            WriteZip(path, {{"10.1_a_手动备份_20260901080000_data.bak", "data"}, {"Print/a.lbt", "style"}});
+        else if (made == "text")
+            testsupport::TouchFile(path);
+        else if (made == "link")
+            QFile::link(linkedArchive, path);
         testsupport::ExecSql(
             QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
                            "values(%1,'手动备份','%2','%3','a')")
@@ -200,40 +329,20 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsAndOnlyArchiveFiles)
 
     PurgeOldBackups(0);
     PurgeOldBackups(-5);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 8);
 
     PurgeOldBackups(30);
     for (const Case &c : cases) {
-        const bool archiveGone = c.goes && QString::fromUtf8(c.file) != QLatin1String("notes.txt");
-        EXPECT_EQ(QFileInfo::exists(folder.filePath(QString::fromUtf8(c.file))), !archiveGone) << c.file;
-        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog where bakdate='%1'")
-                             .arg(QString::fromUtf8(c.date))),
-                  c.goes ? 0 : 1)
-            << c.date;
+        const bool fileThere = QFileInfo(folder.filePath(QString::fromUtf8(c.file))).isSymLink() ||
+                               QFileInfo::exists(folder.filePath(QString::fromUtf8(c.file)));
+        const bool rowThere = Scalar(QStringLiteral("select count(*) from xt_baklog where bakdate='%1'")
+                                         .arg(QString::fromUtf8(c.date))) == 1;
+        EXPECT_EQ(rowThere, !c.goes) << c.file;
+        if (*c.made)
+            EXPECT_EQ(fileThere, rowThere) << c.file << ": a row and its archive go together";
     }
+    EXPECT_TRUE(QFileInfo::exists(linkedArchive));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog where baklogid=99")), 1);
-}
-
-// An archive with the given entries: name -> content; a content of "->target" makes a symbolic link.
-void WriteZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>> &entries)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto &[name, content] : entries) {
-        const bool link = content.startsWith("->");
-        const QByteArray body = link ? content.mid(2) : content;
-        // libzip frees a buffer it owns with free().
-        void *copy = std::malloc(size_t(std::max<qsizetype>(body.size(), 1)));
-        std::memcpy(copy, body.constData(), size_t(body.size()));
-        zip_source_t *source = zip_source_buffer(archive, copy, zip_uint64_t(body.size()), 1);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        if (link)
-            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             (0120777u) << 16);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
 }
 
 TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
@@ -248,7 +357,7 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
         const QString zipPath = folder.filePath(QStringLiteral("bad.zip"));
         WriteZip(zipPath, entries);
         QStringList names;
-        EXPECT_TRUE(ExtractBackupArchive(zipPath, unpacked.path(), &names)
+        EXPECT_TRUE(ExtractBackupArchive(zipPath, unpacked.path(), &names, MaxUnpackedBytes)
                         .startsWith(QStringLiteral("验证备份文件失败！详细信息：")))
             << entries[1].first.toStdString();
         EXPECT_TRUE(QDir(unpacked.path()).isEmpty());
@@ -260,14 +369,84 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
     file.write("this is no zip at all");
     file.close();
     QStringList names;
-    EXPECT_EQ(ExtractBackupArchive(foreign, unpacked.path(), &names),
+    EXPECT_EQ(ExtractBackupArchive(foreign, unpacked.path(), &names, MaxUnpackedBytes),
               QStringLiteral("备份文件不是有效的zip压缩文件！"));
     // A file that cannot be read is no verdict on its content: the check failed, with the reason.
-    const QString failed =
-        ExtractBackupArchive(folder.filePath(QStringLiteral("gone.zip")), unpacked.path(), &names);
+    const QString failed = ExtractBackupArchive(folder.filePath(QStringLiteral("gone.zip")), unpacked.path(),
+                                                &names, MaxUnpackedBytes);
     EXPECT_TRUE(failed.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
                 failed.size() > QStringLiteral("验证备份文件失败！详细信息：").size())
         << failed.toStdString();
+}
+
+// The archive with one entry whose sizes in both headers are set to `declared`, while its data inflates
+// to far more: a header that lies.
+void UnderstateTheSize(const QString &zipPath, quint32 declared)
+{
+    QFile file(zipPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto write32 = [&bytes](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    };
+    ASSERT_TRUE(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+    write32(22, declared); // local header: uncompressed size
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    write32(central + 24, declared); // central directory: uncompressed size
+    file.seek(0);
+    file.write(bytes);
+}
+
+// Archives whose entries the program never writes, or that unpack to more than the limit, whatever their
+// headers claim, are refused by the check before or while unpacking, and leave nothing in the work folder.
+TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
+{
+    struct Case {
+        const char *what;
+        QList<std::pair<QByteArray, QByteArray>> entries;
+        const char *refusal; // what the message must hold
+    };
+    const QByteArray zeros(4 << 20, '\0');
+    const QList<Case> cases = {
+        {"an unexpected file at the top",
+         {{"10.1_a_data.bak", "x"}, {"run.sh", "#!/bin/sh"}, {"Print/a.lbt", "s"}},
+         "本软件不会写入的条目，已拒绝：run.sh"},
+        {"several, each named",
+         {{"10.1_a_data.bak", "x"}, {"config.ini", "x"}, {"Print/a.exe", "x"}, {"Tmp/x.lbt", "x"}},
+         "本软件不会写入的条目，已拒绝：config.ini、Print/a.exe、Tmp/x.lbt"},
+        {"a style outside Print", {{"a.lbt", "x"}}, "本软件不会写入的条目，已拒绝：a.lbt"},
+        {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
+    };
+    const QString work = BackupWorkFolder();
+    for (const Case &c : cases) {
+        const QString zipPath = folder.filePath(QStringLiteral("hostile.zip"));
+        WriteZip(zipPath, c.entries);
+        QList<RestoreEntry> entries;
+        QStringList names;
+        const QString result = QByteArray(c.what) == "more than the limit declared"
+                                   ? ExtractBackupArchive(zipPath, unpacked.path(), &names, 1 << 20)
+                                   : CheckBackupFile(zipPath, &entries);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
+                    result.contains(QString::fromUtf8(c.refusal)))
+            << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.what;
+        EXPECT_TRUE(QDir(unpacked.path()).isEmpty()) << c.what;
+    }
+
+    // A header that understates the size is no way past: the unpacking stops at the declared size.
+    const QString lying = folder.filePath(QStringLiteral("lying.zip"));
+    WriteZip(lying, {{"10.1_a_data.bak", zeros}});
+    UnderstateTheSize(lying, 1000);
+    QList<RestoreEntry> entries;
+    const QString result = CheckBackupFile(lying, &entries);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息："))) << result.toStdString();
+    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    // The limit follows the free space of the work folder, and never passes the maximum.
+    EXPECT_GT(UnpackByteLimit(work), 0);
+    EXPECT_LE(UnpackByteLimit(work), MaxUnpackedBytes);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ErrorLogLines.h"
 #include "KeyboardWalk.h"
 #include "ModalScript.h"
+#include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -186,13 +187,23 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
 {
     const QString bad = folder.filePath(QStringLiteral("bad.zip"));
     testsupport::TouchFile(bad);
-    testsupport::ModalScript script;
-    script.ThenMessage(QMessageBox::Ok);
+    // An archive of nothing but entries the program never writes used to list nothing without a word.
+    const QString foreign = folder.filePath(QStringLiteral("foreign.zip"));
+    testsupport::WriteZip(foreign, {{"readme.txt", "x"}, {"bin/tool", "x"}});
+    const std::pair<QString, QString> cases[] = {
+        {bad, QStringLiteral("备份文件不是有效的zip压缩文件！")},
+        {foreign, QStringLiteral("验证备份文件失败！详细信息：备份文件含有本软件不会写入的条目，已拒绝："
+                                 "readme.txt、bin/tool")},
+    };
     dialog.show();
-    dialog.CheckFile(bad);
-    WaitForWorker();
-    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("备份文件不是有效的zip压缩文件！")});
-    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+    for (const auto &[file, message] : cases) {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        dialog.CheckFile(file);
+        WaitForWorker();
+        EXPECT_EQ(script.Messages(), QStringList{message});
+        EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+    }
 }
 
 // The list is filled from the work folder the check unpacked into; once that folder is gone the entries

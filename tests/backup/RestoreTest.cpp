@@ -7,9 +7,12 @@
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
+#include "platform/db/OnlineBackup.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
+#include "startup/DataModule.h"
+#include "startup/InterruptedWork.h"
 
 #include "DatabaseRows.h"
 #include "TestFiles.h"
@@ -21,9 +24,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -125,9 +131,8 @@ size_t CountBetween(const std::vector<double> &reported, double above, double be
 TEST_F(RestoreTest, ALargeFileCountsItsProgressForwardThroughBackupCheckAndRestore)
 {
     testsupport::ExecSql(
-        QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
-                       "with recursive n(i) as (select 1 union all select i+1 from n where i<4000) "
-                       "insert into zz_bulk select i, randomblob(2000) from n"));
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<4000) "
+                       "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
     std::vector<double> backup;
     TBackupConfig settings;
     QStringList fileList;
@@ -152,7 +157,7 @@ TEST_F(RestoreTest, ALargeFileCountsItsProgressForwardThroughBackupCheckAndResto
     ExpectCountsForwardToTheEnd(restore, 8);
     EXPECT_GE(CountBetween(restore, 0.35, 0.65), 3u) << "the staged copy";
     EXPECT_GE(CountBetween(restore, 0.65, 0.95), 3u) << "the safety copy";
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from zz_bulk")), 4000);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid>100000")), 4000);
 }
 
 TEST_F(RestoreTest, TheChosenFileDecidesHowItIsRead)
@@ -232,10 +237,133 @@ TEST_F(RestoreTest, TheRestartFlagIsWritten)
               1);
 }
 
+// A copy of the live data file changed by `sql`, as a hostile archive would carry it.
+QString ChangedCopy(const testsupport::TestProgramFolder &folder, const QString &name, const QString &sql)
+{
+    const QString path = folder.filePath(name);
+    db::BackupDatabaseFile(folder.databasePath(DatabaseFile::Data), path);
+    db::Connection copy;
+    copy.OpenFile(path);
+    copy.ExecSql(sql);
+    return path;
+}
+
+// The objects that version 6 and 7 of the database added: a file of version 5 lacks them.
+const QString BackToVersion5 = QStringLiteral(
+    "drop trigger aa_goods_count_insert; drop trigger aa_goods_count_delete; drop trigger "
+    "aa_goods_count_update;"
+    "drop trigger aa_goods_change_insert; drop trigger aa_goods_change_delete;"
+    "drop trigger aa_goods_change_update; drop table aa_goods_count; drop table aa_goods_change;"
+    "drop index aa_goods_useflag; drop index aa_goods_useflag_type; drop index aa_goods_updateday;"
+    "drop index aa_goodstype_levelcode_nocase;"
+    "update xt_accountset set cfgvalues='5' where typeflag=1 and cfgkey='dbver';");
+
+// A data file whose schema is not the program's own for its version is refused, however little it adds
+// or changes, and an older one only after the program's own upgrade of its copy: nothing is replaced and
+// no copy stays behind.
+TEST_F(RestoreTest, ADataFileWithAnotherSchemaIsRefusedAndNothingIsReplaced)
+{
+    testsupport::ExecSql(QStringLiteral("insert into aa_goods(goodsid,name) values(1,'product');"
+                                        "insert into xt_log(logid,opcontent) values(7,'live')"));
+    const std::pair<const char *, QString> hostile[] = {
+        {"a trigger that empties the products",
+         QStringLiteral("create trigger wipe after insert on xt_log begin delete from aa_goods; end")},
+        {"a view", QStringLiteral("create view v as select * from aa_staff")},
+        {"an index", QStringLiteral("create index extra on xt_log(opcontent)")},
+        {"a table", QStringLiteral("create table extra(x)")},
+        {"a column", QStringLiteral("alter table aa_staff add column extra text")},
+        {"a changed trigger",
+         QStringLiteral(
+             "drop trigger aa_goods_change_trim; create trigger aa_goods_change_trim after insert on "
+             "aa_goods_change begin delete from aa_goods; end")},
+        {"a missing index", QStringLiteral("drop index xt_log_billid")},
+        {"an older file with a trigger",
+         BackToVersion5 +
+             QStringLiteral("create trigger wipe after insert on xt_log begin delete from aa_goods; end")},
+        {"an older file whose trigger the upgrade would have made",
+         BackToVersion5 +
+             QStringLiteral("create trigger aa_goods_change_insert after insert on aa_goods begin "
+                            "delete from aa_staff; end")},
+    };
+    for (const auto &[what, sql] : hostile) {
+        const QString path = ChangedCopy(folder, QStringLiteral("hostile.bak"), sql);
+        const QString result = RestoreBackupFiles({{QStringLiteral("hostile.bak"), 0, path}}, folder.pool());
+        EXPECT_TRUE(
+            result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：数据文件的结构与本软件不符")))
+            << what << ": " << result.toStdString();
+        testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(null,'a log row')"));
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from aa_goods")), 1) << what;
+        EXPECT_EQ(
+            Count(QStringLiteral("select count(*) from sqlite_master where name in ('wipe','extra','v')")),
+            0);
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*")},
+                                 QDir::Files | QDir::Hidden),
+                  QStringList())
+            << what;
+    }
+}
+
+TEST_F(RestoreTest, AnOlderDataFileComesBackThroughTheProgramsUpgrade)
+{
+    testsupport::ExecSql(QStringLiteral("insert into aa_goods(goodsid,name) values(1,'old product')"));
+    const QString older = ChangedCopy(folder, QStringLiteral("older.bak"), BackToVersion5);
+    testsupport::ExecSql(QStringLiteral("delete from aa_goods"));
+
+    EXPECT_EQ(RestoreBackupFiles({{QStringLiteral("older.bak"), 0, older}}, folder.pool()), QString());
+    EXPECT_EQ(testsupport::ScalarText(
+                  QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")),
+              QString::number(ProgramDbVersion));
+    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodscount from aa_goods_count")).join(u','),
+              QStringLiteral("1"));
+    EXPECT_EQ(CheckRestorableDataFile(folder.databasePath(DatabaseFile::Data)), QString());
+}
+
+// Under the usual umask 022 the restore's unpacked copies are the owner's alone, in a folder of the owner's.
+TEST_F(RestoreTest, UnpackedCopiesAreTheOwnersAlone)
+{
+    WriteText(folder.filePath(QStringLiteral("Print/a.lbt")), "style");
+    const QString zipPath = Backup();
+    QFile::copy(folder.databasePath(DatabaseFile::Data), folder.filePath(QStringLiteral("bare.bak")));
+    const auto mode = [](const QString &path) {
+        struct stat info {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const mode_t saved = ::umask(022);
+    for (const QString &chosen : {zipPath, folder.filePath(QStringLiteral("bare.bak"))}) {
+        QList<RestoreEntry> entries;
+        EXPECT_EQ(CheckBackupFile(chosen, &entries), QString());
+        ASSERT_FALSE(entries.isEmpty());
+        for (const RestoreEntry &entry : entries)
+            EXPECT_EQ(mode(entry.path), 0600) << entry.name.toStdString();
+        EXPECT_EQ(mode(BackupWorkFolder()), 0700);
+    }
+    ::umask(saved);
+}
+
+// What stands in the program folder besides its own files: the database files with their journals,
+// config.ini, the kill test's archive and the restores' safety copies. T_Zip must hold nothing.
+QStringList Leftovers(const QString &programFolder)
+{
+    static const QRegularExpression own(
+        QStringLiteral("^(TP_(datacfg|gridcfg|updatecfg)10\\.1\\.mdb(-wal|-shm)?|config\\.ini|kill\\.zip|"
+                       "TP_datacfg10\\.1\\.mdb\\.恢复前_\\d{14})$"));
+    QStringList left;
+    for (const QString &name : QDir(programFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!own.match(name).hasMatch())
+            left << name;
+    for (const QString &name : QDir(programFolder + QStringLiteral("/T_Zip"))
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        left << QStringLiteral("T_Zip/") + name;
+    return left;
+}
+
 // A process that writes and backs up (or restores) in a loop is killed at a random moment of a backup (or
 // of a restore), 20 times each: the data file always passes the integrity check and holds every row the
-// process reported as committed. The moment is drawn within the length of the process's previous step,
-// over a data file of a few megabytes, so nearly every kill lands inside the step.
+// process reported as committed, and after the next start nothing the kills cut short stays behind. The
+// moment is drawn within the length of the process's previous step, over a data file of a few megabytes, so
+// nearly every kill lands inside the step.
 class KillTest : public RestoreTest, public testing::WithParamInterface<const char *>
 {
 };
@@ -243,9 +371,8 @@ class KillTest : public RestoreTest, public testing::WithParamInterface<const ch
 TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
 {
     testsupport::ExecSql(
-        QStringLiteral("create table zz_bulk(id integer primary key, payload blob);"
-                       "with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
-                       "insert into zz_bulk select i, randomblob(2000) from n"));
+        QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+                       "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
     const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
     folder.pool().Close();
     int nextId = 1000;
@@ -313,6 +440,18 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
     }
     RecordProperty("kills_inside_the_step", killedInside);
     EXPECT_GE(killedInside, 10) << "the kills should land inside the step";
+
+    // The next start: the clean-up once the instance lock is held, then the data module empties T_Zip.
+    RecordProperty("leftovers_of_the_kills", int(Leftovers(folder.path()).size()));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    RemoveInterruptedWorkLeftovers();
+    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    {
+        TClt_DM1 module;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Leftovers(folder.path()), QStringList());
     InitConnectionPool(folder.pool());
 }
 

@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Code93_ext", bcCode93Extended, "Code 93 ext!\t~", false, "Code93", "Code 93 ext!\t~"},
         DecodeCase{"Codabar", bcCodeCodabar, "&C;1234-5678$:/.+&D;", false, "Codabar", "C1234-5678$:/.+D",
                    CodabarStartEnd()},
-        DecodeCase{"Codabar_lower_case_selectors", bcCodeCodabar, "&d;40156&c;", false, "Codabar", "D40156C",
+        // Only upper-case A to D choose the start and stop; any other "&x;" at an end is dropped.
+        DecodeCase{"Codabar_lower_case_selectors", bcCodeCodabar, "&d;31117013206375&a;", false, "Codabar",
+                   "A31117013206375B", CodabarStartEnd()},
+        DecodeCase{"Codabar_other_selector", bcCodeCodabar, "&E;123&b;", false, "Codabar", "A123B",
                    CodabarStartEnd()},
         DecodeCase{"Codabar_default", bcCodeCodabar, "40156", false, "Codabar", "A40156B", CodabarStartEnd()},
         DecodeCase{"Code128_auto", bcCode128, "ab\tcdABC12345678x\x7f", false, "Code128",

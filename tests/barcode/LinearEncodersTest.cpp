@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "21348. 075. 016. 40 1"},
         TextCase{"Codabar_selectors_hidden", {bcCodeCodabar, "&B;123&C;"}, "&B;123&C;", "123"},
         TextCase{"Codabar_lower_case_selectors", {bcCodeCodabar, "&b;123&d;"}, "&b;123&d;", "123"},
+        TextCase{"Codabar_other_selector_dropped", {bcCodeCodabar, "&E;123"}, "&E;123", "123"},
         TextCase{"Code128_controls_hidden", {bcCode128, "AB&1;12&FNC1;"}, "AB&1;12&FNC1;", "AB12&FNC1;"},
         TextCase{"EAN128_check_shown",
                  {bcCodeEAN128, "0104006381333931", true},
@@ -173,9 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Code93_ext_high", {bcCode93Extended, "\xff"}, "TrptBarcode:Code93 bad Data <\xff>"},
         ErrorCase{
             "Codabar_start_inside", {bcCodeCodabar, "12A34"}, "Codabar cannot encode the character \"A\""},
-        ErrorCase{"Codabar_unknown_selector",
-                  {bcCodeCodabar, "&E;123"},
-                  "Codabar cannot encode the character \"&\""},
         ErrorCase{"MSI_empty", {bcCodeMSI, ""}, "MSI needs at least one digit"},
         ErrorCase{"Plessey", {bcCodePlessey, "12ab"}, "Only 0-9 and A-F."},
         ErrorCase{"Pharmacode_zero", {bcPharmacode, "0"}, "Only integer value from 1 to 131 070 is allowed."},

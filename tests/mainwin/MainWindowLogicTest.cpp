@@ -92,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "员工目录->员工资料->打印配置中添加【浏览】权限！"},
         RightCase{"B_T_Sdbf", RightCheck::Code, "0101103",
                   "员工目录->员工资料->备份数据中添加【新增】权限！"},
-        RightCase{"B_T_Hfsj", RightCheck::Code, "0101203",
-                  "员工目录->员工资料->数据恢复中添加【新增】权限！"},
         RightCase{"B_T_Yssj", RightCheck::Code, "0101303",
                   "员工目录->员工资料->数据压缩中添加【新增】权限！"},
         RightCase{"B_S_ConCfg", RightCheck::Administrator, "", adminEnd},
@@ -101,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         RightCase{"B_S_SysLog", RightCheck::Administrator, "", adminEnd},
         RightCase{"B_T_Bfpz", RightCheck::Administrator, "", adminEnd},
         RightCase{"B_T_Bfrz", RightCheck::Administrator, "", adminEnd},
+        // A restore replaces the staff and their passwords: the restore right alone is not enough.
+        RightCase{"B_T_Hfsj", RightCheck::Administrator, "", adminEnd},
         RightCase{"B_T_Cshsj", RightCheck::Administrator, "", adminEnd},
         RightCase{"B_T_Wdsz", RightCheck::None, "", ""}, RightCase{"B_S_EditMyPWD", RightCheck::None, "", ""},
         RightCase{"B_T_Jsq", RightCheck::None, "", ""}, RightCase{"B_M_Zswj", RightCheck::None, "", ""},
@@ -108,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         RightCase{"B_M_Update", RightCheck::None, "", ""}, RightCase{"B_T_Sxzjz", RightCheck::None, "", ""},
         RightCase{"B_T_Sxspm", RightCheck::None, "", ""}, RightCase{"B_T_Xfsj", RightCheck::None, "", ""},
         RightCase{"B_T_Sxdnsj", RightCheck::None, "", ""}, RightCase{"B_T_Cwrz", RightCheck::None, "", ""}));
+
+TEST(CommandRights, TheRestoreRightAloneDoesNotOpenTheRestore)
+{
+    const RightsSession restoreRight{true, QStringLiteral("其他权限"), QStringLiteral("0101203")};
+    EXPECT_FALSE(CommandAllowed(restoreRight, *FindCommand(QStringLiteral("B_T_Hfsj"))));
+}
 
 TEST(CommandTable, EveryRibbonItemIsACommandOnce)
 {

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
+#include "startup/InterruptedWork.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -236,6 +238,14 @@ TEST_F(CompactionTest, SurvivesAKillAtRandomMoments)
         }
         nextId = committed.last() + 100;
     }
+    // The next start removes what the kills cut short.
+    const QStringList staged{QStringLiteral("temp.mdb"), QStringLiteral("temp.mdb-journal"),
+                             QStringLiteral("temp.mdb-wal"), QStringLiteral("temp.mdb-shm"),
+                             QStringLiteral("bak")};
+    RecordProperty("leftovers_of_the_kills", int(QDir(folder.path()).entryList(staged, QDir::Files).size()));
+    RemoveInterruptedWorkLeftovers();
+    EXPECT_EQ(QDir(folder.path()).entryList(staged, QDir::Files | QDir::Hidden | QDir::System),
+              QStringList());
     InitConnectionPool(folder.pool());
     EXPECT_EQ(CompactDatabase(folder.pool()),
               QStringLiteral("压缩成功！")); // leftovers of the kills are cleared

@@ -43,17 +43,19 @@ struct LabelPrintFixture {
     }
 
     // A product; a null copies value stores NULL.
-    void AddProduct(int goodsId, const QString &code, const QVariant &copies, const QString &name = QString())
+    void AddProduct(int goodsId, const QString &code, const QVariant &copies, const QString &name = QString(),
+                    const QString &barcode = QString())
     {
         db::Connection connection(DbPoolName);
         db::Query insert(connection);
         insert.SetSql(
             QStringLiteral("insert into aa_goods(goodsid,tablecode,name,goodstypeid,printcnt,printqty,"
-                           "outprice) values(?,?,?,1,?,0,12.5)"));
+                           "outprice,barcode) values(?,?,?,1,?,0,12.5,?)"));
         insert.BindInt(1, goodsId);
         insert.BindText(2, code);
         insert.BindText(3, name.isEmpty() ? QStringLiteral("商品") + code : name);
         insert.BindValue(4, copies);
+        insert.BindText(5, barcode);
         insert.Exec();
     }
 

@@ -2,13 +2,13 @@
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "barcode/objects/BarCodeView.h"
-#include "barcode/objects/Barcode2DView.h"
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "printing/AmountText.h"
+#include "printing/LabelReportSetUp.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,11 +142,13 @@ TEST_F(DataModuleTest, WorkersShareTheTransferStateAndReadBackupSettingsAsAWhole
 
 } // namespace
 
-// The print engine fills FDM_PrintData1 and loads a template into rptReport1: the report must see
-// the table's rows through rptDBDataset1 and evaluate the user functions without further set-up.
+// The print engine fills FDM_PrintData1 and loads a template into rptReport1: set up as the program
+// entry sets it up, the report must see the table's rows through rptDBDataset1 and evaluate the user
+// functions without further set-up.
 TEST_F(DataModuleTest, ReportComponentReadsThePrintTablesAndKnowsTheUserFunctions)
 {
     TClt_DM1 module;
+    printing::SetUpLabelReport(module.rptReport1, module.FDM_PrintData1, module.FDM_PrintData2);
     module.FDM_PrintData1.SetFieldDefs({{QStringLiteral("产品名称"), db::FieldType::String}});
     module.FDM_PrintData1.CreateDataSet();
     module.FDM_PrintData1.Append();
@@ -162,14 +164,15 @@ TEST_F(DataModuleTest, ReportComponentReadsThePrintTablesAndKnowsTheUserFunction
     EXPECT_EQ(module.rptReport1.Calc(QStringLiteral("AmtToCN(12.5)")).toString(),
               printing::AmountToChinese(12.5));
 
-    // The shipped sample label holds a Code 128 and a QR code: both must load as barcode objects.
+    // The shipped sample label holds an EAN-13 symbol of the product's barcode: it must load as a barcode
+    // object bound to that field.
     ASSERT_TRUE(module.rptReport1.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
                                                QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
-    int linear = 0, twoDimensional = 0;
-    for (report::ReportComponent *object : module.rptReport1.AllObjects()) {
-        linear += dynamic_cast<barcode::TrptBarCodeView *>(object) != nullptr;
-        twoDimensional += dynamic_cast<barcode::TrptBarcode2DView *>(object) != nullptr;
-    }
-    EXPECT_EQ(linear, 1);
-    EXPECT_EQ(twoDimensional, 1);
+    std::vector<barcode::TrptBarCodeView *> linear;
+    for (report::ReportComponent *object : module.rptReport1.AllObjects())
+        if (auto *view = dynamic_cast<barcode::TrptBarCodeView *>(object))
+            linear.push_back(view);
+    ASSERT_EQ(linear.size(), 1u);
+    EXPECT_EQ(linear.front()->BarType(), barcode::bcCodeEAN13);
+    EXPECT_EQ(linear.front()->dataField, QStringLiteral("条码"));
 }

@@ -93,6 +93,21 @@ TEST_F(FtpPeerTest, TestFileGoesIntoNestedFolderMadeOneLevelAtATime)
     EXPECT_EQ(state_.TransferFileNo, 1);
 }
 
+// A link standing where the test file is written never leads the write onto the data file.
+TEST_F(FtpPeerTest, TheTestFileIsNotWrittenThroughALinkOntoTheDataFile)
+{
+    const QString data = folder_.databasePath(DatabaseFile::Data);
+    const QByteArray before = ReadFileBytes(data);
+    ASSERT_TRUE(QFile::link(data, folder_.filePath(FtpTestFileName)));
+    QStringList list;
+    QString result;
+    const QString refused = UploadBackupFtp(result, Settings(), list, state_, TestMode);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("验证失败！详细信息：不能保存到")))
+        << refused.toStdString();
+    EXPECT_EQ(ReadFileBytes(data), before);
+    EXPECT_FALSE(QFile::exists(root() + QStringLiteral("/u_DataBackup/10.1/华联超市/") + FtpTestFileName));
+}
+
 TEST_F(FtpPeerTest, ArchivesArriveWholeNumberedByListPositionAndReplaceOldCopies)
 {
     QDir(root()).mkpath(QStringLiteral("bak"));

@@ -183,6 +183,8 @@ TrptBarcode TrptBarCodeView::PrepareEngine(const QString &text) const
 QString TrptBarCodeView::ErrorText() const
 {
     TrptBarcode engine = PrepareEngine(FText);
+    if (engine.HasNoData())
+        return {};
     try {
         engine.Width();
     } catch (const BarcodeError &error) {
@@ -222,6 +224,8 @@ void TrptBarCodeView::UpdateSize()
 {
     paintedMargins_.reset();
     TrptBarcode engine = PrepareEngine(FText);
+    if (engine.HasNoData())
+        return; // no symbol: the object keeps its size as a place on the label
     int modules = 0;
     try {
         modules = engine.Width() + LeftMargin() + RightMargin();
@@ -253,7 +257,11 @@ QMarginsF TrptBarCodeView::PaintedMargins() const
     if (!paintedMargins_) {
         TrptBarcode engine = PrepareEngine(FText);
         try {
-            paintedMargins_ = TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
+            if (engine.HasNoData())
+                paintedMargins_ = QMarginsF();
+            else
+                paintedMargins_ =
+                    TextOverhang(engine, Horizontal() ? width : height, FZoom < 0.0001 ? 1 : FZoom);
         } catch (const BarcodeError &) {
             paintedMargins_ = QMarginsF(); // the message is drawn inside the object
         }
@@ -288,7 +296,9 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
     const bool horizontal = Horizontal();
     double zoom = FZoom < 0.0001 ? 1 : FZoom;
     QRectF rect = BoundsIn(context.parentRect);
-    if (failure.isEmpty()) {
+    // A row without a code (a product that has no barcode) leaves the object's area blank.
+    const bool noSymbol = failure.isEmpty() && engine.HasNoData();
+    if (failure.isEmpty() && !noSymbol) {
         try {
             const int modules = engine.Width() + LeftMargin() + RightMargin();
             const double extent = horizontal ? rect.width() : rect.height();
@@ -319,7 +329,7 @@ void TrptBarCodeView::Draw(report::DrawContext &context) const
             painter.fillRect(area, fill);
         if (!failure.isEmpty()) {
             DrawErrorText(painter, area, device.ScaleY(), failure);
-        } else {
+        } else if (!noSymbol) {
             // The margins stay beside the bars on the side where the symbol starts and where it ends.
             const int before =
                 RoundHalfEven((FRotation == 180 || FRotation == 270 ? RightMargin() : LeftMargin()) *

@@ -240,6 +240,8 @@ QSizeF TrptBarcode2DView::SymbolSize(TrptBarcode2DBase &encoder) const
 
 void TrptBarcode2DView::UpdateSize()
 {
+    if (FBarCode->Text().empty())
+        return; // no symbol: the object keeps its size as a place on the label
     const QSizeF size = SymbolSize(*FBarCode);
     width = size.width();
     height = size.height();
@@ -327,10 +329,12 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
     }
     const QColor fill = PaintedFill(fillType, fillColor_);
     encoder.SetColor(fill.isValid() ? FromQColor(fill) : clWhite);
-    const QSizeF size = failure.isEmpty() ? SymbolSize(encoder) : QSizeF(width, height);
+    // A row without data (a product that has no barcode) leaves the object's area blank.
+    const bool noSymbol = failure.isEmpty() && encoder.Text().empty();
+    const QSizeF size = failure.isEmpty() && !noSymbol ? SymbolSize(encoder) : QSizeF(width, height);
     QRectF rect = BoundsIn(context.parentRect, size.width());
     rect.setHeight(size.height());
-    if (failure.isEmpty() && !encoder.ErrorText().empty())
+    if (failure.isEmpty() && !noSymbol && !encoder.ErrorText().empty())
         failure = QString::fromStdString(encoder.ErrorText());
 
     QPainter &painter = context.painter;
@@ -340,7 +344,7 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
             painter.fillRect(device.Rect(), fill);
         if (!failure.isEmpty()) {
             DrawErrorText(painter, device.Rect(), device.ScaleY(), failure);
-        } else {
+        } else if (!noSymbol) {
             FExpressionPreset.BeginDraw(painter, device.ScaleX(), device.ScaleY(), device.Rect());
             {
                 ReportPixelCanvas canvas(painter);

@@ -8,8 +8,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace report
 {
@@ -73,6 +75,46 @@ int TextFlags(HAlign hAlign, VAlign vAlign, bool wordWrap)
         break;
     }
     return flags;
+}
+
+// The lines a wrapped text takes in a width (a word longer than the width is broken inside).
+QStringList WrappedLines(const QString &text, const QFont &font, QPaintDevice *device, double width)
+{
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font, device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    return lines;
+}
+
+// A wrapped text taller than its box shows the lines that fit whole, the last one ending in "…": a line
+// cut through its characters would read as another text. Null when the whole text fits.
+std::optional<QString> FittedLines(const QString &text, const QFont &font, QPaintDevice *device,
+                                   const QRectF &box)
+{
+    const QFontMetricsF metrics(font, device);
+    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= box.width())
+        return std::nullopt; // one line that fits: no layout needed
+    const QStringList lines = WrappedLines(text, font, device, box.width());
+    const qsizetype fitting = std::max<qsizetype>(
+        1, static_cast<qsizetype>((box.height() + metrics.leading()) / metrics.lineSpacing()));
+    if (lines.size() <= fitting)
+        return std::nullopt;
+    QStringList shown = lines.mid(0, fitting);
+    shown.last() = metrics.elidedText(shown.last() + lines[fitting], Qt::ElideRight, box.width());
+    return shown.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -177,9 +219,12 @@ void MemoView::Draw(DrawContext &context) const
         painter.setFont(qfont);
         painter.setPen(failed ? QColor(Qt::red) : font.color);
         const QRectF textRect = rect.adjusted(GapX, GapY, -GapX, -GapY);
-        const int flags =
-            TextFlags(hAlign, vAlign, wordWrap && !autoWidth) | (autoWidth ? Qt::TextDontClip : 0);
-        painter.drawText(textRect, flags, shown);
+        const bool wrapped = wordWrap && !autoWidth;
+        const std::optional<QString> fitted =
+            wrapped ? FittedLines(shown, qfont, painter.device(), textRect) : std::nullopt;
+        const int flags = fitted ? TextFlags(hAlign, vAlign, false)
+                                 : TextFlags(hAlign, vAlign, wrapped) | (autoWidth ? Qt::TextDontClip : 0);
+        painter.drawText(textRect, flags, fitted.value_or(shown));
     }
     frame.Draw(painter, rect);
 }

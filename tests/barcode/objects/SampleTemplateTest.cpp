@@ -11,6 +11,7 @@
 
 #include "LabelReports.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@
 namespace
 {
 
-// The sample template the program ships in Print_bak: a 60 x 40 mm product label.
+// The sample template the program ships in Print_bak: a 60 x 40 mm product label with the product's
+// barcode as an EAN-13 symbol.
 TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
 {
     testsupport::EnsureGuiApplication();
@@ -37,12 +39,16 @@ TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
     ASSERT_NE(report.FindObject(QStringLiteral("Title")), nullptr); // the print engine puts the company here
 
     auto products = std::make_shared<report::TableDataSource>(
-        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
-    const QStringList codes{QStringLiteral("P000123"), QStringLiteral("6901234567892"),
-                            QStringLiteral("A-77")};
-    products->AppendRow({codes[0], QStringLiteral("苹果汁 1L"), 12.5});
-    products->AppendRow({codes[1], QStringLiteral("绿茶"), 3});
-    products->AppendRow({codes[2], QStringLiteral("毛巾"), 19.9});
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                    QStringLiteral("条码")});
+    // A product with a 40-character name, and one without a barcode.
+    const QString longName =
+        QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装");
+    ASSERT_EQ(longName.size(), 40);
+    const QStringList barcodes{QStringLiteral("6901234567892"), QStringLiteral("4006381333931"), QString()};
+    products->AppendRow({QStringLiteral("P000123"), QStringLiteral("苹果汁 1L"), 12.5, barcodes[0]});
+    products->AppendRow({QStringLiteral("P000124"), longName, 3, barcodes[1]});
+    products->AppendRow({QStringLiteral("A-77"), QStringLiteral("毛巾"), 19.9, barcodes[2]});
     report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
     ASSERT_TRUE(report.PrepareReport());
     ASSERT_EQ(report.Prepared().PageCount(), 3);
@@ -52,20 +58,24 @@ TEST(SampleTemplate, PrintsEachProductWithReadableBarcodes)
     ASSERT_EQ(report::ExportToPdf(report, pdf), QString());
     const std::vector<QImage> pages = testsupport::PdfPageImages(pdf, 300);
     ASSERT_EQ(pages.size(), 3u);
-    const QString text = QString::fromUtf8(
+    QString text = QString::fromUtf8(
         testsupport::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).standardOutput);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const QString &expected :
-         {QStringLiteral("苹果汁 1L"), QStringLiteral("编号：P000123"), QStringLiteral("￥12.50"),
-          QStringLiteral("￥3.00"), QStringLiteral("￥19.90")})
+         {QStringLiteral("苹果汁1L"), QStringLiteral("编号：P000123"), QStringLiteral("￥12.50"),
+          QStringLiteral("￥3.00"), QStringLiteral("￥19.90"), QStringLiteral("品名：") + longName})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     for (int page = 0; page < 3; ++page) {
         for (const QImage &printed :
              {report::RenderPageImage(report, page, 300), pages[static_cast<size_t>(page)]}) {
-            std::map<std::string, std::string> read;
+            std::vector<std::string> read;
             for (const testsupport::DecodedSymbol &symbol : testsupport::DecodeAll(printed))
-                read[symbol.format] = symbol.text;
-            EXPECT_EQ(read["Code128"], codes[page].toStdString()) << page;
-            EXPECT_EQ(read["QRCode"], codes[page].toStdString()) << page;
+                read.push_back(symbol.format + " " + symbol.text);
+            // The product's barcode as an EAN-13 symbol; none at all for a product without one.
+            const std::vector<std::string> expected =
+                barcodes[page].isEmpty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"EAN-13 " + barcodes[page].toStdString()};
+            EXPECT_EQ(read, expected) << page;
         }
     }
 }

@@ -1,10 +1,14 @@
 #include "GuiApplication.h"
 #include "LabelFixture.h"
+#include "LabelReports.h"
 
+#include "platform/report/Band.h"
+#include "platform/report/MemoView.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/RowScope.h"
 #include "platform/report/print/ReportPrinter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <QGuiApplication>
@@ -212,6 +216,46 @@ TEST_F(RenderTest, ExpressionFailuresShowInTheLabelAndDoNotStopThePrint)
     const QString pdf = dir.filePath(QStringLiteral("errors.pdf"));
     ASSERT_EQ(report::ExportToPdf(report, pdf), QString());
     EXPECT_EQ(PdfWords(pdf).count(QStringLiteral("产品50")), 1u);
+}
+
+// A wrapped text taller than its object shows the lines that fit whole, the last one ending in "…": a
+// line cut through its characters at the object's lower edge would read as another text.
+TEST(MemoFitting, AWrappedTextTallerThanItsObjectShowsWholeLinesOnly)
+{
+    testsupport::EnsureGuiApplication();
+    constexpr double Dpi = 300;
+    for (const double lines : {1.5, 2.5, 3.6}) {
+        SCOPED_TRACE(lines);
+        report::Report report;
+        report::Band *band = testsupport::MakeSingleLabelReport(report, 60, 40, {QStringLiteral("名称")},
+                                                                {{QString(120, QChar(0x96FE))}});
+        auto memo = std::make_unique<report::MemoView>();
+        memo->name = QStringLiteral("Memo1");
+        memo->text = QStringLiteral("[名称]");
+        memo->font.family = QStringLiteral("Noto Sans CJK SC");
+        memo->font.size = 9;
+        const double spacing = QFontMetricsF(memo->font.ToQFont(96)).lineSpacing();
+        memo->left = 10;
+        memo->top = 10;
+        memo->width = 150;
+        memo->height = lines * spacing + 2 * report::MemoView::GapY;
+        const QRectF box(memo->left, memo->top, memo->width, memo->height);
+        band->AddChild(std::move(memo));
+        ASSERT_TRUE(report.PrepareReport());
+        const QImage label = report::RenderPageImage(report, 0, Dpi);
+        const double scale = Dpi / 96;
+        const auto inkedRows = [&](double from, double to) {
+            for (int y = static_cast<int>(from * scale); y < static_cast<int>(to * scale); ++y)
+                for (int x = static_cast<int>(box.left() * scale); x < static_cast<int>(box.right() * scale);
+                     ++x)
+                    if (qGray(label.pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        const double wholeLines = std::floor(lines) * spacing + report::MemoView::GapY;
+        EXPECT_TRUE(inkedRows(box.top(), box.top() + wholeLines));
+        EXPECT_FALSE(inkedRows(box.top() + wholeLines, box.bottom() + 20)); // nothing of a cut line
+    }
 }
 
 } // namespace

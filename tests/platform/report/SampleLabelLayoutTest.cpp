@@ -11,61 +11,74 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-// The shipped sample template printed with realistic product codes, read back from the PDF at 300 dpi: on
-// every label both the Code 128 and the QR symbol read back the code, so neither runs into the other or
-// off the label. A product code may hold 50 characters: the Code 128 of such a code has bars of 0.1 mm
-// on a 60 mm label, which no label printer prints; its QR symbol still reads.
-TEST(SampleLabelLayout, EveryBarcodeOfThePrintedLabelsDecodes)
+// The shipped sample template printed with realistic products, read back from the PDF at 300 dpi: on every
+// label the EAN-13 symbol reads back the product's barcode, and the product's name, however long, stays
+// inside its object in whole lines (a name longer than the object ends in "…"), never cut through its
+// characters at the object's edges.
+TEST(SampleLabelLayout, EveryLabelReadsItsBarcodeAndKeepsItsNameInside)
 {
     testsupport::EnsureGuiApplication();
     barcode::RegisterBarcodeObjects();
     report::Report report;
     ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
                                     QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
-    const QStringList codes{
-        QStringLiteral("P000001"),
-        QStringLiteral("6901234567892"),
-        QStringLiteral("Hello World"),
-        QStringLiteral("SN2024-000001"),
-        QStringLiteral("123456789012345678"),
-        QStringLiteral("AbCdEfGhIjKlMnO"),
-        QStringLiteral("GOODS-2024-A-00017"),
-        QStringLiteral("mixedCase-Code_0042xY"),
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"),
-        QStringLiteral("Batch-2024-12-17-Line3-000123"),
+    const struct {
+        QString barcode;
+        QString name;
+    } products[] = {
+        {QStringLiteral("6901234567892"), QStringLiteral("苹果")},
+        {QStringLiteral("5901234123457"),
+         QStringLiteral("特级有机高山云雾绿茶礼盒装明前头采手工炒制单芽特选浓香型春茶二百五十克精品礼包装")},
+        {QStringLiteral("9780201379624"), QString(200, QChar(0x96FE))}, // the longest name a product takes
+        {QStringLiteral("6923450657713"),
+         QStringLiteral("Organic-Mountain-Cloud-Mist-Green-Tea-Gift-Box-250g")},
+        {QStringLiteral("4712345678900"),
+         QStringLiteral("Green tea, hand-rolled, first spring picking, 250 g tin")},
     };
-    const QString longest = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN");
-    auto products = std::make_shared<report::TableDataSource>(
-        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
-    for (const QString &code : codes + QStringList{longest})
-        products->AppendRow({code, QStringLiteral("苹果"), 12.5});
-    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
+    auto rows = std::make_shared<report::TableDataSource>(
+        QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                    QStringLiteral("条码")});
+    for (const auto &product : products)
+        rows->AppendRow({QStringLiteral("P000001"), product.name, 12.5, product.barcode});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), rows));
     ASSERT_TRUE(report.PrepareReport()) << report.LastError().toStdString();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Pdf, pdf), QString());
-
     const std::vector<QImage> pages = testsupport::PdfPageImages(pdf, 300);
-    ASSERT_EQ(pages.size(), static_cast<size_t>(codes.size() + 1));
-    const auto formatsReading = [&](size_t page, const QString &code) {
-        std::vector<std::string> found;
+    ASSERT_EQ(pages.size(), std::size(products));
+
+    const report::ReportComponent *name = report.FindObject(QStringLiteral("Memo1"));
+    ASSERT_NE(name, nullptr);
+    const double scale = 300 / 96.0;
+    const QRect box(QPoint(static_cast<int>(std::ceil(name->left * scale)),
+                           static_cast<int>(std::ceil(name->top * scale))),
+                    QPoint(static_cast<int>((name->left + name->width) * scale) - 1,
+                           static_cast<int>((name->top + name->height) * scale) - 1));
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(products[page].name.toStdString());
+        std::vector<std::string> read;
         for (const testsupport::DecodedSymbol &symbol : testsupport::DecodeAll(pages[page]))
-            if (symbol.text == code.toStdString())
-                found.push_back(symbol.format);
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    for (int i = 0; i < codes.size(); ++i)
-        EXPECT_EQ(formatsReading(size_t(i), codes[i]), (std::vector<std::string>{"Code128", "QRCode"}))
-            << codes[i].toStdString();
-    const std::vector<std::string> longestRead = formatsReading(pages.size() - 1, longest);
-    EXPECT_NE(std::find(longestRead.begin(), longestRead.end(), "QRCode"), longestRead.end());
+            read.push_back(symbol.format + " " + symbol.text);
+        EXPECT_EQ(read, std::vector<std::string>{"EAN-13 " + products[page].barcode.toStdString()});
+        const auto inked = [&](const QRect &area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(pages[page].pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(box));
+        EXPECT_FALSE(inked(QRect(box.left(), box.bottom() - 2, box.width(), 3))); // the bottom edge
+        EXPECT_FALSE(inked(QRect(box.right() - 2, box.top(), 3, box.height())));  // the right edge
+    }
 }
 
 // A zoom that would make a symbol larger than any label is refused at loading, not drawn off the label.
@@ -76,21 +89,18 @@ TEST(SampleLabelLayout, AHugeBarcodeZoomIsRefusedAndLogged)
                QStringLiteral("/data/Print_bak/Sample_barcode.lbt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray sample = file.readAll();
-    for (const char *object : {"TrptBarCodeView", "TrptBarcode2DView"}) {
-        QByteArray data = sample;
-        const qsizetype at = data.indexOf(QByteArray("<") + object);
-        const qsizetype zoom = data.indexOf(" Zoom=\"1\"", at);
-        ASSERT_GT(zoom, at);
-        data.replace(zoom, 9, " Zoom=\"1e9\"");
-        const qsizetype fixedSize = data.indexOf(" AutoSize=\"0\"", at);
-        if (fixedSize > at && fixedSize < data.indexOf('>', at))
-            data.replace(fixedSize, 13, " AutoSize=\"1\""); // sized by the zoom
-        QStringList log;
-        report::Report report;
-        report.SetErrorLogger([&](const QString &, const QString &message) { log << message; });
-        EXPECT_FALSE(report.LoadFromData(data)) << object;
-        EXPECT_EQ(log.size(), 1) << object;
-    }
+    QByteArray data = sample;
+    const qsizetype at = data.indexOf("<TrptBarCodeView");
+    const qsizetype zoom = data.indexOf(" Zoom=\"2\"", at);
+    ASSERT_GT(zoom, at);
+    ASSERT_LT(zoom, data.indexOf('>', at));
+    ASSERT_GT(data.indexOf(" AutoSize=\"1\"", at), at); // sized by the zoom
+    data.replace(zoom, 9, " Zoom=\"1e9\"");
+    QStringList log;
+    report::Report report;
+    report.SetErrorLogger([&](const QString &, const QString &message) { log << message; });
+    EXPECT_FALSE(report.LoadFromData(data));
+    EXPECT_EQ(log.size(), 1);
 }
 
 } // namespace

@@ -174,9 +174,9 @@ TEST_F(CupsPrintTest, LabelsPrintOnTheTemplatesQueueWithoutADialog)
                          QStringLiteral("raw")}),
               QString());
 
-    AddProduct(1, QStringLiteral("P001"), 3);
-    AddProduct(2, QStringLiteral("P002"), 0);
-    AddProduct(3, QStringLiteral("P003"), 1);
+    AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
+    AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
+    AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
     AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
     // The style's template names the queue as its printer.
     QFile style(PrintPath(QStringLiteral("aa_barcode1.lbt")));
@@ -203,7 +203,8 @@ TEST_F(CupsPrintTest, LabelsPrintOnTheTemplatesQueueWithoutADialog)
     ASSERT_TRUE(jobFile.open(QIODevice::WriteOnly));
     jobFile.write(printer.Job());
     jobFile.close();
-    EXPECT_EQ(PageBarcodes(job), QStringList({"P003", "P001", "P001", "P001"}));
+    EXPECT_EQ(PageBarcodes(job),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     const std::vector<QImage> pages = testsupport::PdfPageImages(job, 254);
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_NEAR(pages[0].width(), 600, 3); // the 60 x 40 mm label stock

@@ -34,9 +34,9 @@ class GoodsLabelPrintingTest : public ::testing::Test, public PrintFormsFixture
   protected:
     GoodsLabelPrintingTest()
     {
-        AddProduct(1, QStringLiteral("P001"), 3);
-        AddProduct(2, QStringLiteral("P002"), 0);
-        AddProduct(3, QStringLiteral("P003"), 1);
+        AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
+        AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
+        AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
         AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
         form.resize(400, 300);
         form.show();
@@ -78,7 +78,8 @@ TEST_F(GoodsLabelPrintingTest, PrintsTheSelectionToPdfAndRecordsIt)
         << (result ? result->outcome.error.toStdString() : "not started");
     EXPECT_EQ(result->labels, 4);
     EXPECT_TRUE(result->delivered);
-    EXPECT_EQ(PageBarcodes(pdf), QStringList({"P003", "P001", "P001", "P001"}));
+    EXPECT_EQ(PageBarcodes(pdf),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     const std::vector<QImage> pages = testsupport::PdfPageImages(pdf, 254);
     ASSERT_FALSE(pages.empty());
     EXPECT_NEAR(pages[0].width(), 600, 2); // 60 x 40 mm label stock
@@ -178,7 +179,8 @@ TEST_F(GoodsLabelPrintingTest, APreviewRecordsEachExportOrPrintOfItsLabels)
     EXPECT_TRUE(exportedRun->delivered);
     EXPECT_EQ(exportedRun->recordedOutputs, 2);
     EXPECT_TRUE(exportMessage.startsWith(QStringLiteral("导出成功！"))) << exportMessage.toStdString();
-    EXPECT_EQ(PageBarcodes(exported), QStringList({"P003", "P001", "P001", "P001"}));
+    EXPECT_EQ(PageBarcodes(exported),
+              QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}));
     EXPECT_EQ(PageBarcodes(exportedAgain), PageBarcodes(exported));
     EXPECT_EQ(PrintCounts(), QStringList({"1|2", "2|0", "3|2"}));
     EXPECT_EQ(RowTexts(QStringLiteral("select billid,opcontent from xt_log order by logid")),

@@ -4,6 +4,7 @@
 
 #include "base/Globals.h"
 #include "platform/db/ConnectionManager.h"
+#include "printing/LabelReportSetUp.h"
 #include "startup/DataModule.h"
 
 #include "../LabelPrintFixture.h"
@@ -26,6 +27,7 @@ struct PrintFormsFixture : LabelPrintFixture {
         qputenv("XDG_CONFIG_HOME", keys.path().toUtf8());
         folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
         module = std::make_unique<TClt_DM1>();
+        printing::SetUpLabelReport(module->rptReport1, module->FDM_PrintData1, module->FDM_PrintData2);
         LoggedIn = true;
         RightsLabel = QStringLiteral("管理员权限");
         RightsList.clear();
@@ -58,7 +60,7 @@ struct PrintFormsFixture : LabelPrintFixture {
         for (const QImage &page : testsupport::PdfPageImages(pdf, 300)) {
             QStringList onPage;
             for (const auto &symbol : testsupport::DecodeAll(page))
-                if (symbol.format == "Code128")
+                if (symbol.format == "EAN-13")
                     onPage << QString::fromStdString(symbol.text);
             codes << onPage.join(QLatin1Char(' '));
         }

@@ -531,6 +531,19 @@ ReportComponent *DesignScene::ContainerAt(const QPointF &scenePoint) const
     return page_;
 }
 
+ReportComponent *DesignScene::ObjectAt(const QPointF &scenePoint) const
+{
+    for (QGraphicsItem *item : items(scenePoint)) { // topmost first
+        const auto *objectItem = dynamic_cast<const ObjectItem *>(item);
+        if (!objectItem || !objectItem->SceneRect().contains(scenePoint))
+            continue;
+        if (ReportComponent *part = objectItem->PartAt(objectItem->mapFromScene(scenePoint)))
+            return part;
+        return objectItem->Object();
+    }
+    return nullptr;
+}
+
 QRectF DesignScene::ContainerRect(const ReportComponent *container) const
 {
     for (const DesignBand &band : bands_)

@@ -107,6 +107,8 @@ class DesignScene : public QGraphicsScene
 
     // The band (or the page) that holds a scene point, and the rectangle of a holder.
     ReportComponent *ContainerAt(const QPointF &scenePoint) const;
+    // The topmost object at a scene point (the part under it for an object of parts); null when none.
+    ReportComponent *ObjectAt(const QPointF &scenePoint) const;
     QRectF ContainerRect(const ReportComponent *container) const;
 
     double GridStep() const { return gridStep_; }

@@ -3,6 +3,7 @@
 #include "platform/report/Arrange.h"
 #include "platform/report/Band.h"
 #include "platform/report/BuiltinFunctions.h"
+#include "platform/report/Expression.h"
 #include "platform/report/MemoView.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
@@ -166,8 +167,6 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     for (const auto &dataset : report_.Datasets())
         datasetNames << dataset->UserName();
     inspector_->SetDatasetNames(datasetNames);
-    if (Dataset *dataset = report_.FindDataset(FieldDataset))
-        inspector_->SetFieldNames(dataset->FieldNames());
     connect(inspector_, &PropertyInspector::ValueEdited, this,
             [this](const QString &path, const QVariant &value) { SetProperty(path, value); });
 
@@ -201,7 +200,7 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     });
     connect(scene_, &DesignScene::GeometryEdited, this, &DesignerWindow::CommitItemGeometry);
     connect(scene_, &DesignScene::FieldDropped, this,
-            [this](const QString &field, const QPointF &point) { InsertField(field, point); });
+            [this](const QString &field, const QPointF &point) { DropField(field, point); });
     connect(scene_, &DesignScene::ObjectDropped, this,
             [this](const QString &className, int flag, const QPointF &point) {
                 InsertObject(className, flag, point);
@@ -544,7 +543,14 @@ void DesignerWindow::RebuildScene(const QStringList &selection)
 void DesignerWindow::RefreshInspector()
 {
     const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
-    inspector_->ShowProperties(selected.size() == 1 ? selected.front()->Properties() : PropertyList{});
+    const PropertyList properties = selected.size() == 1 ? selected.front()->Properties() : PropertyList{};
+    // DataField offers the fields of the data set the object names (the label's rows when it names none).
+    const std::optional<Property> datasetName = FindProperty(properties, QStringLiteral("DataSet"));
+    Dataset *dataset = datasetName ? report_.FindDataset(datasetName->Value().toString()) : nullptr;
+    if (!dataset)
+        dataset = report_.FindDataset(FieldDataset);
+    inspector_->SetFieldNames(dataset ? dataset->FieldNames() : QStringList());
+    inspector_->ShowProperties(properties);
 }
 
 void DesignerWindow::UpdateStatus()
@@ -637,6 +643,22 @@ ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF
     return created;
 }
 
+void DesignerWindow::DropField(const QString &field, const QPointF &scenePoint)
+{
+    ReportComponent *target = scene_->ObjectAt(scenePoint);
+    if (!target || !FindProperty(target->Properties(), QStringLiteral("DataField"))) {
+        InsertField(field, scenePoint);
+        return;
+    }
+    Change(QStringLiteral("绑定字段 %1").arg(field), [&] {
+        const PropertyList properties = target->Properties();
+        FindProperty(properties, QStringLiteral("DataSet"))->SetValue(FieldDataset);
+        FindProperty(properties, QStringLiteral("DataField"))->SetValue(field);
+        const QSignalBlocker blocker(scene_);
+        scene_->Rebuild(scene_->CurrentPage(), {target->name});
+    });
+}
+
 bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
 {
     const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
@@ -650,6 +672,21 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
         ReportComponent *other = report_.FindObject(name);
         if (!valid.match(name).hasMatch() || (other && other != object)) {
             QMessageBox::information(this, Caption, QStringLiteral("对象名称无效或已被使用：%1").arg(name));
+            RefreshInspector();
+            return false;
+        }
+    }
+    // An expression is checked when it is entered, not first found on the printed labels.
+    if (const std::optional<Property> property = FindProperty(object->Properties(), path);
+        property && property->kind == PropertyKind::Expression && !value.toString().trimmed().isEmpty()) {
+        try {
+            ParseExpression(value.toString());
+        } catch (const ExpressionError &error) {
+            QMessageBox::information(
+                this, Caption,
+                QStringLiteral("表达式有误：%1\n%2\n\n绑定字段可在 DataSet、DataField 中选择，或写成 "
+                               "<%3.\"字段名\">。")
+                    .arg(value.toString(), error.Message(), FieldDataset));
             RefreshInspector();
             return false;
         }

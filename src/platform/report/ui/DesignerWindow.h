@@ -47,6 +47,9 @@ class DesignerWindow : public QDialog
     // The operator's commands, also reachable from tests and tools.
     ReportComponent *InsertObject(const QString &className, int flag, const QPointF &scenePoint);
     ReportComponent *InsertField(const QString &field, const QPointF &scenePoint);
+    // A field dropped on the page: onto an object bound to data (a barcode) it binds that object to the
+    // field, anywhere else it becomes a new text object printing it.
+    void DropField(const QString &field, const QPointF &scenePoint);
     // Gives the selected object's property (a dotted path) a value; false when refused (the operator is
     // told why).
     bool SetProperty(const QString &path, const QVariant &value);

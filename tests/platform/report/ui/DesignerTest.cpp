@@ -3,6 +3,7 @@
 #include "ModalScript.h"
 
 #include "barcode/objects/BarCodeCompositeView.h"
+#include "barcode/objects/BarCodeView.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
@@ -183,6 +184,91 @@ TEST_F(DesignerTest, AFieldDraggedOntoTheLabelBecomesATextObjectPrintingIt)
     QTreeWidgetItem *text = window->Inspector()->ItemOf(QStringLiteral("Text"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->data(1, Qt::EditRole).toString(), memo->text);
+}
+
+// A barcode is bound to a field without writing an expression: the field dropped on it, or picked from the
+// lists the inspector offers for DataSet and DataField.
+TEST_F(DesignerTest, ABarcodeIsBoundToAFieldByDropOrFromTheInspectorsLists)
+{
+    ReportComponent *ean = window->InsertObject(barcode::TrptBarCodeView::kClassName, barcode::bcCodeEAN13,
+                                                BandRect().topLeft() + QPointF(10, 10));
+    ASSERT_NE(ean, nullptr);
+    const QString name = ean->name;
+    QMimeData mime;
+    mime.setData(report::FieldMimeType, QStringLiteral("产品编号").toUtf8());
+    const QPoint at = ViewPoint(window->Scene()->ItemOf(ean)->SceneRect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->View()->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->View()->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->View()->viewport(), &drop);
+    ASSERT_EQ(band->Children().size(), 1u); // no text object was added
+    auto *bound = report.FindObjectAs<barcode::TrptBarCodeView>(name);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->dataSetName, QStringLiteral("rptDBDataset1"));
+    EXPECT_EQ(bound->dataField, QStringLiteral("产品编号"));
+    window->UndoStack().undo(); // the binding is one step
+    EXPECT_EQ(report.FindObjectAs<barcode::TrptBarCodeView>(name)->dataField, QString());
+
+    // The inspector's editors list the data sets and the chosen data set's fields.
+    window->SelectObject(report.FindObject(name));
+    report::PropertyInspector *inspector = window->Inspector();
+    const auto choices = [&](const char *path) {
+        QTreeWidgetItem *item = inspector->ItemOf(QLatin1String(path));
+        EXPECT_NE(item, nullptr) << path;
+        if (!item)
+            return QStringList();
+        std::unique_ptr<QWidget> editor(inspector->itemDelegateForColumn(1)->createEditor(
+            inspector, {}, inspector->indexFromItem(item, 1)));
+        auto *box = qobject_cast<QComboBox *>(editor.get());
+        QStringList items;
+        for (int i = 0; box && i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(choices("DataSet"), (QStringList{QString(), QStringLiteral("rptDBDataset1")}));
+    EXPECT_EQ(choices("DataField"), (QStringList{QString(), QStringLiteral("产品编号"),
+                                                 QStringLiteral("产品名称"), QStringLiteral("销售价")}));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("DataSet"), QStringLiteral("rptDBDataset1")));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("DataField"), QStringLiteral("产品名称")));
+    EXPECT_EQ(report.FindObjectAs<barcode::TrptBarCodeView>(name)->dataField, QStringLiteral("产品名称"));
+}
+
+// An expression that does not parse is refused, with the parser's message, when it is entered: the text
+// object's form "[产品名称]" among them. One that parses is taken.
+TEST_F(DesignerTest, ABarcodeExpressionThatDoesNotParseIsRefusedWhenEntered)
+{
+    for (const auto &[className, flag] :
+         {std::pair{barcode::TrptBarCodeView::kClassName, static_cast<int>(barcode::bcCodeEAN13)},
+          std::pair{barcode::TrptBarcode2DView::kClassName,
+                    static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR)}}) {
+        SCOPED_TRACE(className.toStdString());
+        ReportComponent *object =
+            window->InsertObject(className, flag, BandRect().topLeft() + QPointF(10, 10));
+        ASSERT_NE(object, nullptr);
+        const QString name = object->name;
+        const auto expression = [&] {
+            return report::FindProperty(report.FindObject(name)->Properties(), QStringLiteral("Expression"))
+                ->Value()
+                .toString();
+        };
+        for (const char *refused : {"[产品名称]", "<rptDBDataset1.\"产品名称\"", "1 +"}) {
+            testsupport::ModalScript script;
+            script.ThenMessage(QMessageBox::Ok);
+            EXPECT_FALSE(window->SetProperty(QStringLiteral("Expression"), QString::fromUtf8(refused)))
+                << refused;
+            EXPECT_TRUE(script.Done()) << refused;
+            ASSERT_EQ(script.Messages().size(), 1);
+            EXPECT_TRUE(script.Messages().front().contains(QString::fromUtf8(refused))) << refused;
+            EXPECT_EQ(expression(), QString());
+        }
+        const QString field = QStringLiteral("<rptDBDataset1.\"产品名称\">");
+        ASSERT_TRUE(window->SetProperty(QStringLiteral("Expression"), field));
+        EXPECT_EQ(expression(), field);
+        ASSERT_TRUE(window->SetProperty(QStringLiteral("Expression"), QString())); // clearing is no error
+        EXPECT_EQ(expression(), QString());
+    }
 }
 
 TEST_F(DesignerTest, BarcodePropertiesAreEditedInTheInspector)

@@ -69,10 +69,11 @@ class PreviewTest : public ::testing::Test
         ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VORLA_SOURCE_DIR") +
                                         QStringLiteral("/data/Print_bak/Sample_barcode.lbt")));
         auto products = std::make_shared<report::TableDataSource>(
-            QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});
+            QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价"),
+                        QStringLiteral("条码")});
         for (int i = 1; i <= 25; ++i)
             products->AppendRow({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
-                                 QStringLiteral("产品%1").arg(i), 1.5 * i});
+                                 QStringLiteral("产品%1").arg(i), 1.5 * i, QStringLiteral("6901234567892")});
         report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), products));
         ASSERT_TRUE(report.PrepareReport());
     }
