@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -99,19 +100,21 @@ QString NextBackupDueOnSave(const QString &storedNextDate, const QTime &timeOfDa
 void SaveBackupConfig(const QString &configPath, const BackupSettingsFields &fields,
                       const QString &storedNextDate, const QDateTime &now)
 {
-    os::IniFile ini(configPath);
-    const auto flag = [&ini](const QString &section, const char *key, bool ticked) {
-        ini.WriteInteger(section, QLatin1String(key), ticked ? 1 : 0);
+    // Every value is made first, so that a field that cannot be stored stops the save before the file
+    // is touched; then one replacement of the file writes them all.
+    std::vector<os::IniEntry> entries;
+    const auto text = [&entries](const QString &section, const char *key, const QString &value) {
+        entries.push_back({section, QLatin1String(key), value});
     };
-    const auto number = [&ini](const QString &section, const char *key, const QString &text) {
-        const QString name = QLatin1String(key);
-        ini.WriteInteger(section, name, IntegerOfField(name, text));
+    const auto flag = [&text](const QString &section, const char *key, bool ticked) {
+        text(section, key, ticked ? QStringLiteral("1") : QStringLiteral("0"));
     };
-    const auto text = [&ini](const QString &section, const char *key, const QString &value) {
-        ini.WriteString(section, QLatin1String(key), value);
+    const auto number = [&text](const QString &section, const char *key, const QString &field) {
+        text(section, key, QString::number(IntegerOfField(QLatin1String(key), field)));
     };
-    const auto secret = [&ini](const QString &section, const char *key, const QString &value) {
-        os::WriteProtectedString(ini, section, QLatin1String(key), value);
+    const os::ValueProtector protector;
+    const auto secret = [&text, &protector](const QString &section, const char *key, const QString &value) {
+        text(section, key, protector.Protect(value));
     };
 
     flag(BakSection, "B_flag0", fields.B_flag0);
@@ -143,6 +146,8 @@ void SaveBackupConfig(const QString &configPath, const BackupSettingsFields &fie
     flag(NetdiskSection, "B_N_flag", fields.B_N_flag);
     secret(NetdiskSection, "B_N_code", fields.B_N_code);
     text(NetdiskSection, "B_N_folder", fields.B_N_folder);
+
+    os::IniFile(configPath).WriteStrings(entries);
 }
 
 QString TrySaveBackupConfig(const QString &configPath, const BackupSettingsFields &fields,

@@ -3,7 +3,7 @@
 // [Email_Cfg], [Ftp_Cfg] and [Baidu_NetDisk_Cfg], in the keys, formats and protection that the data
 // module's loader (startup/BackupConfig.h) reads. No widgets.
 //
-// Threads: any thread; the file is read and written one key at a time (os::IniFile), without a lock.
+// Threads: any thread; the file is read once per use and written in one replacement (os::IniFile).
 
 #include <QDateTime>
 #include <QString>
@@ -62,14 +62,15 @@ BackupSettingsForm ReadBackupSettingsForm(const QString &configPath, const QDate
 QString NextBackupDueOnSave(const QString &storedNextDate, const QTime &timeOfDay, int intervalDays,
                             const QDateTime &now);
 
-// Writes the keys the dialog edits, one at a time in this order: B_flag0, B_flag1, B_flag2, B_print0,
-// B_intervaldays, B_cfgdate, B_path, B_retentiondays, B_nextdate1, E_flag, E_host, E_port, E_username,
-// E_password, E_rcvname, F_flag, F_host, F_port, F_username, F_password, F_folder, B_N_flag, B_N_code,
-// B_N_folder. Flags as 1 or 0, numbers as decimal text, B_cfgdate as "yyyy-mm-dd hh:mm:ss", the three
-// secrets protected (os::WriteProtectedString). Leaves the last-backup time and the netdisk tokens alone.
-// Raises std::exception (std::invalid_argument for a number field that is no integer or an unreadable
-// stored due time, os::IniWriteError for a refused write, os::ProtectionError when no key can protect a
-// secret) and stops at the key being written: the keys written before stay written.
+// Writes the keys the dialog edits, in one replacement of the file and in this order where a key is new:
+// B_flag0, B_flag1, B_flag2, B_print0, B_intervaldays, B_cfgdate, B_path, B_retentiondays, B_nextdate1,
+// E_flag, E_host, E_port, E_username, E_password, E_rcvname, F_flag, F_host, F_port, F_username,
+// F_password, F_folder, B_N_flag, B_N_code, B_N_folder. Flags as 1 or 0, numbers as decimal text,
+// B_cfgdate as "yyyy-mm-dd hh:mm:ss", the three secrets protected (os::ValueProtector). Leaves the
+// last-backup time and the netdisk tokens alone. All or nothing: raises std::exception
+// (std::invalid_argument for a number field that is no integer or an unreadable stored due time,
+// os::IniWriteError for a refused value or write, os::ProtectionError when no key can protect a secret)
+// with the file as it was.
 void SaveBackupConfig(const QString &configPath, const BackupSettingsFields &fields,
                       const QString &storedNextDate, const QDateTime &now);
 

@@ -1,10 +1,23 @@
 #include "base/Globals.h"
 
+#include <QFileInfo>
+
 QString AppPath;
 
 QString ConfigIniPath()
 {
     return AppPath + QStringLiteral("/config.ini");
+}
+
+QString UserManualPath()
+{
+    for (const QString &name : {QStringLiteral("使用说明.doc"), QStringLiteral("使用说明.CHM"),
+                                QStringLiteral("使用说明.html")}) {
+        const QString path = AppPath + QLatin1Char('/') + name;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 const QString ProductTitle = QStringLiteral("Vorla条码标签打印软件");

@@ -13,6 +13,10 @@ extern QString AppPath;
 // The program's settings file: AppPath + "/config.ini".
 QString ConfigIniPath();
 
+// The user manual in the program folder: "使用说明.doc", else "使用说明.CHM", else the HTML manual the
+// program folder ships, "使用说明.html"; empty when there is none.
+QString UserManualPath();
+
 // ---- Connection-definition names (run id + "_" + fixed part + version text; see RunIdentity.h) ----
 
 extern QString DbPoolName;        // main file TP_datacfg<version>.mdb

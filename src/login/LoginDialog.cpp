@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,9 +37,6 @@
 
 namespace
 {
-
-const QString useDocFile = QStringLiteral("/使用说明.doc");
-const QString useHelpFile = QStringLiteral("/使用说明.CHM");
 
 // The picture of the left part: the product's colours with its name.
 QPixmap LoginPicture(QSize size)
@@ -242,7 +238,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
             MaskEdit1->setFocus();
     });
 
-    LB_UseDoc->setVisible(QFile::exists(AppPath + useHelpFile) || QFile::exists(AppPath + useDocFile));
+    LB_UseDoc->setVisible(!UserManualPath().isEmpty());
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;
@@ -492,13 +488,11 @@ void TFrm_Clt_LoginUser::LB_VerClick()
 
 void TFrm_Clt_LoginUser::LB_UseDocClick()
 {
-    for (const QString &file : {useDocFile, useHelpFile}) {
-        if (QFile::exists(AppPath + file)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(AppPath + file));
-            return;
-        }
-    }
-    ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
+    const QString manual = UserManualPath();
+    if (manual.isEmpty())
+        ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick()

@@ -72,11 +72,12 @@ std::vector<CommandEntry> MakeTable()
         Modal("B_T_Hfsj", "恢复数据", "工具/恢复数据", RC::Administrator, "", "TFrm_Clt_RestoreFile"),
         // The right of module 013 "数据压缩", operation 03 "新增", in the format of every other right code.
         Own("B_T_Yssj", "压缩数据", "工具/压缩数据", RC::Code, "0101303"),
-        Own("B_T_Xfsj", "修复数据", "工具/修复数据"),
+        // The maintenance commands rewrite every table or set the computer's clock: administrators only.
+        Own("B_T_Xfsj", "修复数据", "工具/修复数据", RC::Administrator),
         Modal("B_T_Cshsj", "初始化数据", "工具/初始化数据", RC::Administrator, "", "TFrm_Clt_InitData"),
-        Own("B_T_Sxzjz", "刷新主键值", "工具/刷新数据/刷新主键值"),
-        Own("B_T_Sxspm", "刷新首拼码", "工具/刷新数据/刷新首拼码"),
-        Own("B_T_Sxdnsj", "刷新电脑时间", "工具/刷新数据/刷新电脑时间"),
+        Own("B_T_Sxzjz", "刷新主键值", "工具/刷新数据/刷新主键值", RC::Administrator),
+        Own("B_T_Sxspm", "刷新首拼码", "工具/刷新数据/刷新首拼码", RC::Administrator),
+        Own("B_T_Sxdnsj", "刷新电脑时间", "工具/刷新数据/刷新电脑时间", RC::Administrator),
         Own("B_T_Azml", "安装目录", "工具/安装目录"),
         Own("B_T_Cwrz", "错误日志", "工具/错误日志"),
         Own("B_T_Jsq", "计算器", "工具/计算器"),

@@ -365,14 +365,11 @@ void TFrm_Main::RunBuiltIn(const CommandEntry &command)
 
 void TFrm_Main::OpenUserManual()
 {
-    for (const char *name : {"使用说明.doc", "使用说明.CHM"}) {
-        const QString path = AppPath + QLatin1Char('/') + QString::fromUtf8(name);
-        if (QFileInfo(path).isFile()) {
-            ui::ShellOpen(path);
-            return;
-        }
-    }
-    ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
+    const QString manual = UserManualPath();
+    if (manual.isEmpty())
+        ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
+    else
+        ui::ShellOpen(manual);
 }
 
 void TFrm_Main::StartCalculator()

@@ -11,6 +11,7 @@
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "startup/ContextMenu.h"
+#include "startup/DataFileCheck.h"
 #include "startup/InterruptedWork.h"
 #include "startup/WorkFolders.h"
 #include "uikit/Messages.h"
@@ -75,6 +76,46 @@ std::optional<QString> MissingDatabaseFileMessage()
     return std::nullopt;
 }
 
+// A settings file that is too large, holds over-long lines or is no text reads (partly) as the defaults:
+// the operator is told why once per start, and the error log keeps it.
+void ReportSettingsFileProblem(const std::function<void(const QString &)> &show)
+{
+    QString reason;
+    switch (os::IniFile(ConfigIniPath()).Problem()) {
+    case os::IniProblem::None:
+        return;
+    case os::IniProblem::TooLarge:
+        reason = QStringLiteral("文件大于 %1 KB，未读取，也不会改写").arg(os::IniFile::MaxFileBytes / 1024);
+        break;
+    case os::IniProblem::LongLines:
+        reason = QStringLiteral("有超过 %1 个字符的行，这些行未读取").arg(os::IniFile::MaxLineLength);
+        break;
+    case os::IniProblem::NotText:
+        reason = QStringLiteral("不是有效的文本（UTF-8 或 UTF-16），只读取了能识别的部分，也不会改写");
+        break;
+    }
+    const QString text =
+        QStringLiteral("配置文件 %1 读取不完整，未读取的设置按默认值使用。").arg(ConfigIniPath());
+    WriteErrorLog(text + QStringLiteral("原因：") + reason, logcode::Query);
+    show(text + QStringLiteral("\r\n原因：") + reason);
+}
+
+// The data file is checked read-only before the pool's first connection could change it; then one pooled
+// connection must open. The cause of a failure is shown, not only logged: the engine is part of the
+// program, so a failure always lies with the file.
+std::optional<QString> DataFileStartupRefusal()
+{
+    const QString path = DatabaseFilePath(DatabaseFile::Data);
+    std::optional<QString> reason = DataFileRefusal(path);
+    if (reason)
+        WriteErrorLog(*reason, logcode::Query);
+    else
+        reason = StartupEngineTest();
+    if (!reason)
+        return std::nullopt;
+    return DataFileRefusalMessage(path, *reason);
+}
+
 void ApplyContextMenuSwitch(const StartupOptions &options)
 {
     const int setting =
@@ -90,16 +131,16 @@ void ApplyContextMenuSwitch(const StartupOptions &options)
 
 } // namespace
 
-bool StartupEngineTest()
+std::optional<QString> StartupEngineTest()
 {
     try {
         db::Connection connection;
         connection.Connect(DbPoolName);
         connection.Disconnect();
-        return true;
+        return std::nullopt;
     } catch (const db::Error &error) {
         WriteErrorLog(error.Message(), logcode::Query);
-        return false;
+        return error.Message();
     }
 }
 
@@ -122,6 +163,7 @@ std::optional<StartupState> RunStartupSequence(const StartupOptions &options)
         return std::nullopt;
     }
     RemoveInterruptedWorkLeftovers();
+    ReportSettingsFileProblem(show);
     if (const std::optional<QString> missing = MissingDatabaseFileMessage()) {
         show(*missing);
         return std::nullopt;
@@ -135,8 +177,8 @@ std::optional<StartupState> RunStartupSequence(const StartupOptions &options)
         show(QStringLiteral("系统启动失败！详细信息：") + QString::fromUtf8(error.what()));
         return std::nullopt;
     }
-    if (!StartupEngineTest()) {
-        show(QStringLiteral("当前操作系统未安装数据库引擎！"));
+    if (const std::optional<QString> refusal = DataFileStartupRefusal()) {
+        show(*refusal);
         return std::nullopt;
     }
     return state;

@@ -33,14 +33,16 @@ struct StartupState {
 };
 
 // Fixes the process-wide number formats, makes the run identity and the connection-definition
-// names, refuses a second instance, checks the three database files, applies the context-menu
-// switch, makes the missing work folders (WorkFolders.h), creates the data module and tests that a
-// pooled connection opens. AppPath must be set.
+// names, refuses a second instance, tells the operator when config.ini cannot be read as it stands
+// (start-up goes on with the defaults), checks the three database files, applies the context-menu
+// switch, makes the missing work folders (WorkFolders.h), creates the data module, checks the data file
+// read-only (a damaged file or another program's database is refused untouched) and tests that a pooled
+// connection opens. AppPath must be set.
 // Returns the state when the program may go on to the login; nothing when a step ended start-up,
 // after that step's message was shown ("软件已启动，不能重复启动！", "数据文件丢失！",
-// "表格文件丢失！", "更新文件丢失！", "系统启动失败！详细信息：…", "当前操作系统未安装数据库引擎！").
+// "表格文件丢失！", "更新文件丢失！", "系统启动失败！详细信息：…", DataFileRefusalMessage).
 std::optional<StartupState> RunStartupSequence(const StartupOptions &options = {});
 
 // Opens and closes one connection on DbPoolName; a failure writes its cause to the error log
-// (logcode::Query) and gives false.
-bool StartupEngineTest();
+// (logcode::Query) and returns it.
+std::optional<QString> StartupEngineTest();

@@ -26,6 +26,7 @@
 #include "ModalScript.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
+#include "ManualBackupSetUp.h"
 #include "TestProgramFolder.h"
 
 #include <QAbstractButton>
@@ -178,13 +179,9 @@ testsupport::ModalScript::Step TypeFileName(const QString &path)
 // operator agrees.
 TEST(BackupCommands, AManualBackupOntoTheDataFileIsRefusedAndAnotherFileReplacedOnlyWhenAsked)
 {
-    testsupport::TestProgramFolder folder(QDateTime(QDate(2026, 10, 30), QTime(9, 30, 5)));
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
-    TClt_DM1 module;
-    OperatorName = QStringLiteral("op1");
-    QWidget window;
+    backuptest::ManualBackupSetUp setUp;
+    testsupport::TestProgramFolder &folder = setUp.folder;
+    QWidget &window = setUp.window;
     window.resize(1024, 700);
     window.show();
     const QString data = folder.databasePath(DatabaseFile::Data);

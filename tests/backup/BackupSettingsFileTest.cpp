@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -211,29 +213,51 @@ TEST(BackupDueTimeOnSave, FollowsTheStoredDueTimeAndTheNewTimeOfDay)
     EXPECT_THROW(NextBackupDueOnSave(QStringLiteral("soon"), QTime(6, 0), 1, at10), std::invalid_argument);
 }
 
-TEST_F(BackupSettingsFileTest, AFailedSaveStopsAtItsKeyAndSaysWhy)
+TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
 {
-    // An unreadable stored due time: the keys before it are written, nothing after.
-    const QString result = TrySaveBackupConfig(ConfigPath(), Edited(), QStringLiteral("soon"));
-    EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
-    EXPECT_TRUE(result.contains(QStringLiteral("soon"))) << result.toStdString();
-    EXPECT_EQ(Stored("Bak_Cfg", "B_retentiondays"), QStringLiteral("0"));
-    EXPECT_EQ(Stored("Bak_Cfg", "B_nextdate1"), QStringLiteral("<none>"));
-    EXPECT_EQ(Stored("Email_Cfg", "E_flag"), QStringLiteral("<none>"));
+    ASSERT_TRUE(TrySaveBackupConfig(ConfigPath(), BackupSettingsFields(), QString()).isEmpty());
+    const QByteArray before = FileBytes(ConfigPath());
 
-    // A read-only settings file.
+    struct Case {
+        const char *name;
+        BackupSettingsFields fields;
+        QString storedNextDate;
+        QString cause; // found in the message
+    };
+    std::vector<Case> cases{
+        {"unreadable stored due time", Edited(), QStringLiteral("soon"), QStringLiteral("soon")}};
+    const auto edited = [&cases](const char *name, QString BackupSettingsFields::*field, const QString &value,
+                                 const QString &cause) {
+        Case c{name, Edited(), QString(), cause};
+        c.fields.*field = value;
+        cases.push_back(c);
+    };
+    // The faulty fields come late in the order of the keys: nothing before them may be written.
+    edited("NUL in a folder", &BackupSettingsFields::F_folder,
+           QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("NUL"));
+    edited("line break in a folder", &BackupSettingsFields::B_N_folder, QStringLiteral("a\r\nb"),
+           QStringLiteral("line breaks"));
+    edited("port that is no integer", &BackupSettingsFields::F_port, QStringLiteral("x"),
+           QStringLiteral("F_port"));
+    edited("secret with an unpaired surrogate", &BackupSettingsFields::B_N_code, QString(QChar(0xDC00)),
+           QStringLiteral("surrogate"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString result = TrySaveBackupConfig(ConfigPath(), c.fields, c.storedNextDate);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
+        EXPECT_TRUE(result.contains(c.cause)) << result.toStdString();
+        EXPECT_EQ(FileBytes(ConfigPath()), before);
+    }
+
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner));
     const QString readOnly = TrySaveBackupConfig(ConfigPath(), Edited(), QString());
     EXPECT_TRUE(readOnly.startsWith(QStringLiteral("设置失败！详细信息："))) << readOnly.toStdString();
-    EXPECT_EQ(Stored("Bak_Cfg", "B_flag0"), QStringLiteral("0"));
+    EXPECT_TRUE(readOnly.contains(QStringLiteral("read-only"))) << readOnly.toStdString();
+    EXPECT_EQ(FileBytes(ConfigPath()), before);
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
-    // A number field that is no integer (the save's checks tidy them first).
-    BackupSettingsFields letters = Edited();
-    letters.E_port = QStringLiteral("x");
-    EXPECT_TRUE(
-        TrySaveBackupConfig(ConfigPath(), letters, QString()).startsWith(QStringLiteral("设置失败！")));
     EXPECT_TRUE(TrySaveBackupConfig(ConfigPath(), Edited(), QString()).isEmpty());
+    EXPECT_EQ(Stored("Ftp_Cfg", "F_folder"), QStringLiteral("u_DataBackup/10.1/华联超市"));
 }
 
 TEST(BackupNumberFields, OutOfRangeOrNoNumberBecomesTheReplacement)

@@ -16,6 +16,7 @@
 #include "ModalScript.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
+#include "ManualBackupSetUp.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>
@@ -242,13 +243,9 @@ namespace
 // goes on a worker and its result comes in a message box.
 TEST(ManualBackupCommandTest, SavesTheArchiveWhereTheOperatorChoseAndShowsTheResult)
 {
-    testsupport::TestProgramFolder folder(QDateTime(QDate(2026, 10, 30), QTime(9, 30, 5)));
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
-    TClt_DM1 module;
-    OperatorName = QStringLiteral("op1");
-    QWidget window;
+    backuptest::ManualBackupSetUp setUp;
+    testsupport::TestProgramFolder &folder = setUp.folder;
+    QWidget &window = setUp.window;
     window.show();
     const QString target = folder.filePath(QStringLiteral("typed-without-extension"));
     QString proposed;

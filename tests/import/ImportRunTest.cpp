@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 
 #include <functional>
 #include <tuple>
@@ -100,6 +101,9 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
         QJsonArray{"B2", "坏类别", "没有此类"},                    // row 7
         QJsonArray{"B3", "坏日期", "", "", "", "", "", "明天"},    // row 8
         QJsonArray{QJsonValue(), "再自动"},                        // row 9: empty code again
+        // row 10: a time alone; row 11: a number past what a double holds
+        QJsonArray{"B4", "只有时间", "", "", "", "", "", QJsonObject{{"time", "12:00:00"}}},
+        QJsonArray{"B5", "超大数", "", "", "", QJsonObject{{"number text", "1.8e308"}}},
     };
     const ImportSummary summary = Import(ImportKind::Products, MakeXlsx("products.xlsx", rows));
 
@@ -112,9 +116,11 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
                           "导入失败！行(7)类别不存在：没有此类！",
                           "导入失败！行(8)生产日期不是日期：明天！",
                           "导入成功！行(9)",
+                          "导入失败！行(10)生产日期不是日期：0.5！",
+                          "导入失败！行(11)进货价不是数字：#NUM!！",
                       }));
     EXPECT_EQ(summary.imported, 4);
-    EXPECT_EQ(summary.failed, 4);
+    EXPECT_EQ(summary.failed, 6);
     EXPECT_EQ(
         RowTexts("select tablecode,name,namecode,goodstypeid,unit_name,company_name,inprice,printcnt,pdate,"
                  "duserdef1,remark,barcode,startdate,updatetime,updateop from aa_goods order by goodsid"),
@@ -137,7 +143,9 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
     EXPECT_EQ(LogEntries(), (QStringList{"[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(6)进货价不是数字：1,200！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(7)类别不存在：没有此类！",
-                                         "[C_10000] [0_-1_-1] 导入失败！行(8)生产日期不是日期：明天！"}));
+                                         "[C_10000] [0_-1_-1] 导入失败！行(8)生产日期不是日期：明天！",
+                                         "[C_10000] [0_-1_-1] 导入失败！行(10)生产日期不是日期：0.5！",
+                                         "[C_10000] [0_-1_-1] 导入失败！行(11)进货价不是数字：#NUM!！"}));
 }
 
 TEST_F(ImportRunTest, CustomersFromOurOwnXlsGetCapitalNamesCategoriesAndNoLogRows)

@@ -2,8 +2,9 @@
 
 usage: make_import_workbook.py <sheet.json> <out.xlsx>
 sheet.json: {"sheets": [{"name": ..., "rows": [[cell, ...], ...], "generate": n}]}. A cell is null
-(left empty), a text, a number, {"date": "yyyy-mm-dd"}, {"datetime": "yyyy-mm-ddThh:mm:ss"} or
-{"bool": true}. With "generate", n product rows follow the given rows: code P<n>, name 产品<n>,
+(left empty), a text, a number, {"date": "yyyy-mm-dd"}, {"datetime": "yyyy-mm-ddThh:mm:ss"},
+{"time": "hh:mm:ss"}, {"bool": true} or {"number text": "1e999"} (written into the cell's value as it
+stands). With "generate", n product rows follow the given rows: code P<n>, name 产品<n>,
 unit 个, price n/100.
 """
 import datetime
@@ -19,6 +20,10 @@ def value_of(cell):
             return datetime.date.fromisoformat(cell["date"]), "yyyy-mm-dd"
         if "datetime" in cell:
             return datetime.datetime.fromisoformat(cell["datetime"]), "yyyy-mm-dd hh:mm:ss"
+        if "time" in cell:
+            return datetime.time.fromisoformat(cell["time"]), "hh:mm:ss"
+        if "number text" in cell:
+            return cell["number text"], None
         return bool(cell["bool"]), None
     return cell, None
 
@@ -34,7 +39,9 @@ def main():
             for cell in row:
                 value, number_format = value_of(cell)
                 written = openpyxl.cell.WriteOnlyCell(ws, value=value)
-                if isinstance(value, str):
+                if isinstance(cell, dict) and "number text" in cell:
+                    written.data_type = "n"
+                elif isinstance(value, str):
                     written.data_type = "s"  # a text such as "=1+1" stays text
                 if number_format:
                     written.number_format = number_format

@@ -105,9 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         RightCase{"B_T_Wdsz", RightCheck::None, "", ""}, RightCase{"B_S_EditMyPWD", RightCheck::None, "", ""},
         RightCase{"B_T_Jsq", RightCheck::None, "", ""}, RightCase{"B_M_Zswj", RightCheck::None, "", ""},
         RightCase{"B_M_About", RightCheck::None, "", ""}, RightCase{"B_BuyInfo", RightCheck::None, "", ""},
-        RightCase{"B_M_Update", RightCheck::None, "", ""}, RightCase{"B_T_Sxzjz", RightCheck::None, "", ""},
-        RightCase{"B_T_Sxspm", RightCheck::None, "", ""}, RightCase{"B_T_Xfsj", RightCheck::None, "", ""},
-        RightCase{"B_T_Sxdnsj", RightCheck::None, "", ""}, RightCase{"B_T_Cwrz", RightCheck::None, "", ""}));
+        RightCase{"B_M_Update", RightCheck::None, "", ""},
+        // The maintenance commands that change data or the clock; opening folders changes nothing.
+        RightCase{"B_T_Sxzjz", RightCheck::Administrator, "", adminEnd},
+        RightCase{"B_T_Sxspm", RightCheck::Administrator, "", adminEnd},
+        RightCase{"B_T_Xfsj", RightCheck::Administrator, "", adminEnd},
+        RightCase{"B_T_Sxdnsj", RightCheck::Administrator, "", adminEnd},
+        RightCase{"B_T_Cwrz", RightCheck::None, "", ""}, RightCase{"B_T_Azml", RightCheck::None, "", ""}));
 
 TEST(CommandRights, TheRestoreRightAloneDoesNotOpenTheRestore)
 {

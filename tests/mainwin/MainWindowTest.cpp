@@ -456,14 +456,20 @@ TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
     Click("B_M_Zswj");
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("使用说明文件不存在！")});
+    // The shipped HTML manual opens; a .doc or .CHM manual put beside it comes first.
+    testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.html")));
+    Click("B_M_Zswj");
     testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.CHM")));
+    Click("B_M_Zswj");
     testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.doc")));
     Click("B_M_Zswj");
     Click("B_T_Azml");
     Click("B_T_Cwrz");
     UpdateSiteUrl.clear();
     Click("B_M_URL");
-    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
+    EXPECT_EQ(opened, (QStringList{folder.filePath(QStringLiteral("使用说明.html")),
+                                   folder.filePath(QStringLiteral("使用说明.CHM")),
+                                   folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
                                    folder.filePath(QStringLiteral("ErrorLog"))}));
 }
 
@@ -587,15 +593,24 @@ TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
     EXPECT_EQ(loginModes, (QList<int>{3, 3}));
 }
 
-TEST_F(MainWindowTest, TheCompactionCommandChecksItsRight)
+TEST_F(MainWindowTest, TheMaintenanceCommandsCheckTheirRightsBeforeAnyToolRuns)
 {
     ShowMain();
     ModalScript script;
-    script.ThenMessage(QMessageBox::Ok);
-    Click("B_T_Yssj");
+    for (int i = 0; i < 5; ++i)
+        script.ThenMessage(QMessageBox::Ok);
+    for (const char *id : {"B_T_Yssj", "B_T_Xfsj", "B_T_Sxzjz", "B_T_Sxspm", "B_T_Sxdnsj"}) {
+        Click(id);
+        EXPECT_FALSE(main->ToolRunning()) << id;
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_EQ(script.Messages().size(), 5);
     EXPECT_TRUE(
         script.Messages()[0].endsWith(QStringLiteral("员工目录->员工资料->数据压缩中添加【新增】权限！")));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(
+            script.Messages()[i].endsWith(QStringLiteral("基础数据->员工目录->员工资料中勾选管理员标志！")))
+            << script.Messages()[i].toStdString();
     EXPECT_FALSE(main->ToolRunning());
 }
 

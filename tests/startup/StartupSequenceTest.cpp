@@ -2,6 +2,8 @@
 
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/os/ContextMenuFiles.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
@@ -16,6 +18,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 #include <chrono>
 
@@ -208,18 +214,151 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"update", {DatabaseFile::UpdateCfg}, "更新文件丢失！"}),
     [](const testing::TestParamInfo<MissingCase> &info) { return std::string(info.param.name); });
 
-TEST_F(StartupSequenceTest, UnusableDataFileFailsTheEngineTestAndLogsTheCause)
+QByteArray FileBytes(const QString &path)
 {
-    QFile data(folder.databasePath(DatabaseFile::Data));
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    data.write(QByteArray(8192, 'x'));
-    data.close();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs SQL on a file through SQLite itself, in the file's own journal mode, as another program would.
+void RunOnFile(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+struct BadDataFile {
+    const char *name;
+    std::function<void(const QString &path)> make;
+    const char *reason; // in the message and the error log
+};
+
+void PrintTo(const BadDataFile &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BadDataFileTest : public StartupSequenceTest, public testing::WithParamInterface<BadDataFile>
+{
+};
+
+TEST_P(BadDataFileTest, IsRefusedWithItsReasonAndTheWayBackAndLeftUntouched)
+{
+    const QString data = folder.databasePath(DatabaseFile::Data);
+    GetParam().make(data);
+    const QByteArray before = FileBytes(data);
 
     EXPECT_FALSE(Start().has_value());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("当前操作系统未安装数据库引擎！")});
+    ASSERT_EQ(messages.size(), 1);
+    const QString &message = messages[0];
+    EXPECT_TRUE(message.startsWith(QStringLiteral("数据文件无法打开！\r\n文件：") + data))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("自动备份数据"))) << message.toStdString();
+    EXPECT_EQ(Clt_DM1, nullptr);
+    EXPECT_EQ(FileBytes(data), before);
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("-wal")));
     const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("[A_10000] [0_-1_0]"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QString::fromUtf8(GetParam().reason))) << log[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadDataFileTest,
+    testing::Values(
+        BadDataFile{"no_database",
+                    [](const QString &path) {
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        file.write(QByteArray(8192, 'x'));
+                    },
+                    "file is not a database"},
+        BadDataFile{"damaged_schema",
+                    [](const QString &path) {
+                        RunOnFile(path,
+                                  "pragma writable_schema=on;"
+                                  "update sqlite_master set sql='create table xt_log(' where name='xt_log'");
+                    },
+                    "malformed database schema"},
+        BadDataFile{"another_programs_database",
+                    [](const QString &path) {
+                        ASSERT_TRUE(QFile::remove(path));
+                        RunOnFile(path, "create table notes(id integer primary key, text);"
+                                        "insert into notes(text) values('shopping list')");
+                    },
+                    "不是本软件的数据文件（缺少数据表 aa_goods、aa_staff、xt_accountset、xt_authoritydetail、"
+                    "xt_tablekey）"}),
+    [](const testing::TestParamInfo<BadDataFile> &info) { return std::string(info.param.name); });
+
+TEST_F(StartupSequenceTest, ADataFileLeftByAKilledWriterStillStartsWithItsRows)
+{
+    // The rows of the last transaction are only in the -wal file, as a writer killed before its
+    // checkpoint leaves them; a copy taken while the writer is open is that state.
+    const QString data = folder.databasePath(DatabaseFile::Data);
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(writer,
+                     "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                     "insert into xt_log(logid, op_name, opcontent) values(990001, 'x', 'after the kill')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    for (const char *suffix : {"", "-wal"})
+        ASSERT_TRUE(
+            QFile::copy(data + QLatin1String(suffix), side.filePath(QStringLiteral("killed")) + suffix));
+    sqlite3_close(writer);
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(data + QLatin1String(suffix));
+    for (const char *suffix : {"", "-wal"})
+        ASSERT_TRUE(
+            QFile::rename(side.filePath(QStringLiteral("killed")) + suffix, data + QLatin1String(suffix)));
+
+    std::optional<StartupState> state = Start();
+    ASSERT_TRUE(state.has_value()) << messages.join(QLatin1Char('|')).toStdString();
+    db::Connection connection(DbPoolName);
+    db::Query query(connection);
+    query.SetSql(QStringLiteral("select opcontent from xt_log where logid=990001"));
+    query.Open();
+    EXPECT_EQ(query.Data().FieldByName(u"opcontent").AsString(), QStringLiteral("after the kill"));
+}
+
+TEST_F(StartupSequenceTest, ASettingsFileThatCannotBeReadAsItStandsIsReportedAndStartUpGoesOn)
+{
+    const QString config = folder.filePath(QStringLiteral("config.ini"));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"too large", "[Other]\nx=" + QByteArray(os::IniFile::MaxFileBytes, 'x') + "\n", "文件大于 1024 KB"},
+        {"over-long line", "[Other]\nx=" + QByteArray(os::IniFile::MaxLineLength, 'x') + "\n",
+         "超过 16384 个字符"},
+        {"no text", "[Other]\nx=\xFF\xFE\xFD\n", "不是有效的文本"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const qsizetype logged = testsupport::ErrorLogLines(folder.path()).size();
+
+        EXPECT_TRUE(Start().has_value());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("配置文件 ") + config))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.reason))) << messages[0].toStdString();
+        EXPECT_TRUE(MenuEntryExists()); // createrightmenu took its default
+        const QStringList log = testsupport::ErrorLogLines(folder.path());
+        ASSERT_EQ(log.size(), logged + 1) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.last().contains(QString::fromUtf8(c.reason))) << log.last().toStdString();
+    }
 }
 
 TEST_F(StartupSequenceTest, MenuSwitchOffRemovesTheEntryAndAMenuFailureIsIgnored)

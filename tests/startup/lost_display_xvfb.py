@@ -12,19 +12,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xvfb_session import (MAIN_WINDOW, desktop_session, key, screenshot, script_arguments,  # noqa: E402
-                          start_program, wait_for_window)
-
-
-def start_second_display(env, processes):
-    """A further Xvfb for the same user; the environment's DISPLAY is set to it."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    processes.append(xvfb)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        env["DISPLAY"] = ":" + pipe.readline().strip()
+                          start_program, start_xvfb, wait_for_window)
 
 
 def main():
@@ -62,7 +50,7 @@ def main():
         if not any(name.endswith(".zip") for name in backups):
             raise AssertionError(f"no exit backup was made: {backups}")
 
-        start_second_display(env, processes)
+        start_xvfb(env, processes)  # a second display for the same user
         again = start_program(folder, env, processes)
         wait_for_window("系统登录", env)
         screenshot(env, args.out, "lost-display-2-new-start.png")

@@ -3,9 +3,10 @@
 usage: make_workbooks.py <table.json> <outdir>
 table.json: {"sheets": [{"name": ..., "cells": [[row, column, type, value], ...]}, ...]} with 0-based
 rows and columns; types "text", "number", "date" ("yyyy-mm-dd"), "datetime" ("yyyy-mm-ddThh:mm:ss"),
-"boolean" and "formula" (the formula text, written where the writer can).
-Writes openpyxl.xlsx and openpyxl-1904.xlsx (python3-openpyxl), xlwt.xls and xlwt-1904.xls
-(python3-xlwt), and bomb.xlsx: a valid workbook whose sheet unpacks to 40 MB of blanks.
+"time" ("hh:mm:ss"), "boolean" and "formula" (the formula text, written where the writer can).
+Writes openpyxl.xlsx, openpyxl-1904.xlsx and openpyxl-iso.xlsx (dates as ISO 8601 text, t="d") with
+python3-openpyxl, xlwt.xls and xlwt-1904.xls (python3-xlwt), and bomb.xlsx: a valid workbook whose
+sheet unpacks to 40 MB of blanks.
 """
 import datetime
 import json
@@ -18,13 +19,15 @@ def value_of(kind, value):
         return datetime.date.fromisoformat(value)
     if kind == "datetime":
         return datetime.datetime.fromisoformat(value)
+    if kind == "time":
+        return datetime.time.fromisoformat(value)
     return value
 
 
-def write_openpyxl(table, path, epoch1904):
+def write_openpyxl(table, path, epoch1904, iso_dates=False):
     import openpyxl
     from openpyxl.utils.datetime import CALENDAR_MAC_1904
-    book = openpyxl.Workbook()
+    book = openpyxl.Workbook(iso_dates=iso_dates)
     book.remove(book.active)
     if epoch1904:
         book.epoch = CALENDAR_MAC_1904
@@ -38,6 +41,8 @@ def write_openpyxl(table, path, epoch1904):
                 cell.number_format = "yyyy-mm-dd"
             elif kind == "datetime":
                 cell.number_format = "yyyy-mm-dd hh:mm:ss"
+            elif kind == "time":
+                cell.number_format = "hh:mm:ss"
     book.save(path)
 
 
@@ -47,6 +52,7 @@ def write_xlwt(table, path, epoch1904):
     book.dates_1904 = epoch1904
     date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
     datetime_style = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
+    time_style = xlwt.easyxf(num_format_str="hh:mm:ss")
     for sheet in table["sheets"]:
         ws = book.add_sheet(sheet["name"])
         for row, column, kind, value in sheet["cells"]:
@@ -56,6 +62,8 @@ def write_xlwt(table, path, epoch1904):
                 ws.write(row, column, value_of(kind, value), date_style)
             elif kind == "datetime":
                 ws.write(row, column, value_of(kind, value), datetime_style)
+            elif kind == "time":
+                ws.write(row, column, value_of(kind, value), time_style)
             else:
                 ws.write(row, column, value)
     book.save(path)
@@ -87,6 +95,7 @@ if __name__ == "__main__":
     out = sys.argv[2]
     write_openpyxl(table, out + "/openpyxl.xlsx", False)
     write_openpyxl(table, out + "/openpyxl-1904.xlsx", True)
+    write_openpyxl(table, out + "/openpyxl-iso.xlsx", False, iso_dates=True)
     write_xlwt(table, out + "/xlwt.xls", False)
     write_xlwt(table, out + "/xlwt-1904.xls", True)
     write_bomb(out + "/bomb.xlsx")

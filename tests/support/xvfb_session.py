@@ -58,6 +58,19 @@ def make_program_folder(app_dir, work):
     return folder
 
 
+def start_xvfb(env, processes):
+    """An Xvfb on a free display (it writes the number it took to a pipe); the environment's DISPLAY is
+    set to it and the server added to `processes`."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    processes.append(xvfb)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        env["DISPLAY"] = ":" + pipe.readline().strip()
+
+
 def start_desktop(work, processes):
     """Xvfb on a free display with openbox, and the environment of a user of its own in `work`; the
     processes are added to `processes` for the caller to end."""
@@ -67,16 +80,7 @@ def start_desktop(work, processes):
         os.makedirs(path, mode=0o700)
         env[var] = path
     env.pop("QT_QPA_PLATFORM", None)
-
-    # Xvfb picks a free display and writes its number to the pipe.
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    processes.append(xvfb)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        env["DISPLAY"] = ":" + pipe.readline().strip()
+    start_xvfb(env, processes)
     wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     processes.append(wm)
     time.sleep(0.5)
@@ -139,15 +143,22 @@ def script_arguments():
     return args
 
 
+def copy_program_folder(app_dir, work):
+    """A copy in `work` of the whole program folder of the build, as a shop copies it onto its computer."""
+    folder = os.path.join(work, "program")
+    shutil.copytree(app_dir, folder, symlinks=True)
+    return folder
+
+
 @contextlib.contextmanager
-def desktop_session(app_dir, prefix):
-    """A work folder of its own with a program folder made from the build and a desktop: yields (program
-    folder, environment, processes). Afterwards the processes still running are ended and the work folder
-    is removed."""
+def desktop_session(app_dir, prefix, whole_folder=False):
+    """A work folder of its own with a program folder made from the build (the whole of it with
+    whole_folder) and a desktop: yields (program folder, environment, processes). Afterwards the processes
+    still running are ended and the work folder is removed."""
     work = tempfile.mkdtemp(prefix=prefix)
     processes = []
     try:
-        folder = make_program_folder(app_dir, work)
+        folder = (copy_program_folder if whole_folder else make_program_folder)(app_dir, work)
         env = start_desktop(work, processes)
         yield folder, env, processes
     finally:

@@ -4,10 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -18,36 +23,77 @@ namespace os
 namespace
 {
 
-constexpr char Utf16LeMark[] = "\xFF\xFE";
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+constexpr char Utf16LeMark[] = "\xFF\xFE";
+constexpr char Utf16BeMark[] = "\xFE\xFF";
+
+struct Encoding {
+    QStringConverter::Encoding converter = QStringConverter::Utf8;
+    QByteArray mark; // written in front of the text; empty for none
+};
+
+// What tells one state of the file on disk from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp Of(const struct stat &info)
+    {
+        return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileStamp &other) const
+    {
+        const auto same = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
 
 // The file as lines, with what is needed to write it back in the same form.
 struct ProfileText {
     QStringList lines;
-    bool utf16 = false;
-    bool utf8Mark = false;
+    Encoding encoding;
     QString lineBreak = QStringLiteral("\n");
+    IniProblem problem = IniProblem::None;
 };
 
-ProfileText LoadProfile(const QString &path)
+// The encoding the bytes are in, by their byte-order mark or, without one, by the zero byte beside the
+// first (ASCII) character that UTF-16 text has and UTF-8 text never has.
+Encoding DetectEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith(Utf8Mark))
+        return {QStringConverter::Utf8, QByteArray(Utf8Mark)};
+    if (bytes.startsWith(Utf16LeMark))
+        return {QStringConverter::Utf16LE, QByteArray(Utf16LeMark)};
+    if (bytes.startsWith(Utf16BeMark))
+        return {QStringConverter::Utf16BE, QByteArray(Utf16BeMark)};
+    if (bytes.size() >= 2) {
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        if (first != 0 && first < 0x80 && second == 0)
+            return {QStringConverter::Utf16LE, {}};
+        if (first == 0 && second != 0 && second < 0x80)
+            return {QStringConverter::Utf16BE, {}};
+    }
+    return {};
+}
+
+ProfileText ParseProfile(QByteArray bytes)
 {
     ProfileText profile;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return profile; // a missing or unreadable file reads as empty
-    QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith(Utf16LeMark)) {
-        profile.utf16 = true;
-        QStringDecoder decode(QStringConverter::Utf16LE);
-        text = decode(bytes.mid(2));
-    } else {
-        if (bytes.startsWith(Utf8Mark)) {
-            profile.utf8Mark = true;
-            bytes.remove(0, 3);
-        }
-        text = QString::fromUtf8(bytes);
-    }
+    profile.encoding = DetectEncoding(bytes);
+    bytes.remove(0, profile.encoding.mark.size());
+    // A second mark after the first is text of the file, not a mark to drop.
+    QStringDecoder decode(profile.encoding.converter, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decode(bytes);
+    if (decode.hasError())
+        profile.problem = IniProblem::NotText;
     if (text.contains(QLatin1String("\r\n")))
         profile.lineBreak = QStringLiteral("\r\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -58,18 +104,58 @@ ProfileText LoadProfile(const QString &path)
     return profile;
 }
 
+// The bytes of the file and its stamp, taken from the same open file. A missing or unreadable file has
+// no stamp and no bytes; a file past the size limit is not read.
+struct FileContent {
+    FileStamp stamp;
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+FileContent ReadContent(const QString &path)
+{
+    FileContent content;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    struct stat info {
+    };
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
+        return content;
+    content.stamp = FileStamp::Of(info);
+    content.tooLarge = info.st_size > IniFile::MaxFileBytes;
+    if (!content.tooLarge)
+        content.bytes = file.read(IniFile::MaxFileBytes + 1);
+    return content;
+}
+
+ProfileText ParseContent(const FileContent &content)
+{
+    if (!content.tooLarge)
+        return ParseProfile(content.bytes);
+    ProfileText refused;
+    refused.problem = IniProblem::TooLarge;
+    return refused;
+}
+
+// File times advance in clock ticks of a few milliseconds: a change within the tick of the one before
+// can leave the stamp as it was. A stamp this much older than the moment it was read from cannot.
+bool StampSettled(const FileStamp &stamp)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto milliseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+    return !stamp.exists ||
+           milliseconds(now) - std::max(milliseconds(stamp.modified), milliseconds(stamp.changed)) > 100;
+}
+
 void SaveProfile(const QString &path, const ProfileText &profile)
 {
     QString text;
     for (const QString &line : profile.lines)
         text += line + profile.lineBreak;
-    QByteArray bytes;
-    if (profile.utf16) {
-        QStringEncoder encode(QStringConverter::Utf16LE);
-        bytes = QByteArray(Utf16LeMark, 2) + QByteArray(encode(text));
-    } else {
-        bytes = (profile.utf8Mark ? QByteArray(Utf8Mark, 3) : QByteArray()) + text.toUtf8();
-    }
+    QStringEncoder encode(profile.encoding.converter);
+    const QByteArray bytes = profile.encoding.mark + QByteArray(encode(text));
     // A new file may come to hold protected secrets and settings of the operator: only its owner reads
     // it, whatever the umask. An existing file keeps the mode it has.
     const bool created = !QFileInfo::exists(path);
@@ -83,6 +169,8 @@ void SaveProfile(const QString &path, const ProfileText &profile)
 
 std::optional<QString> SectionName(const QString &line)
 {
+    if (line.size() > IniFile::MaxLineLength)
+        return std::nullopt;
     const QString trimmed = line.trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
@@ -98,10 +186,10 @@ bool IsComment(const QString &line)
     return trimmed.startsWith(QLatin1Char(';'));
 }
 
-// Key of a "key=value" line, or nothing for other lines.
+// Key of a "key=value" line, or nothing for other lines (over-long lines included).
 std::optional<QString> KeyName(const QString &line)
 {
-    if (IsComment(line))
+    if (line.size() > IniFile::MaxLineLength || IsComment(line))
         return std::nullopt;
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0)
@@ -109,9 +197,21 @@ std::optional<QString> KeyName(const QString &line)
     return line.left(equals).trimmed();
 }
 
-bool SameName(const QString &a, const QString &b)
+QString Folded(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
+}
+
+// The value of a key line as a read returns it.
+QString LineValue(const QString &line)
+{
+    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            value = value.mid(1, value.size() - 2);
+    }
+    return value.left(IniFile::MaxValueLength);
 }
 
 // Where a section and a key stand in the lines; -1 when absent.
@@ -123,10 +223,12 @@ struct Position {
 
 Position Locate(const QStringList &lines, const QString &section, const QString &key)
 {
+    const QString wantedSection = Folded(section);
+    const QString wantedKey = Folded(key);
     Position at;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<QString> name = SectionName(lines[i]);
-        if (name && SameName(*name, section)) {
+        if (name && Folded(*name) == wantedSection) {
             at.section = i;
             break;
         }
@@ -140,26 +242,10 @@ Position Locate(const QStringList &lines, const QString &section, const QString 
             break;
         }
         const std::optional<QString> name = KeyName(lines[i]);
-        if (at.key < 0 && name && SameName(*name, key))
+        if (at.key < 0 && name && Folded(*name) == wantedKey)
             at.key = i;
     }
     return at;
-}
-
-std::optional<QString> RawValue(const QString &path, const QString &section, const QString &key)
-{
-    const ProfileText profile = LoadProfile(path);
-    const Position at = Locate(profile.lines, section, key);
-    if (at.key < 0)
-        return std::nullopt;
-    const QString &line = profile.lines[at.key];
-    QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-    if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            value = value.mid(1, value.size() - 2);
-    }
-    return value.left(IniFile::MaxValueLength);
 }
 
 bool ParseProfileInteger(QString text, int &value)
@@ -187,6 +273,23 @@ bool ParseProfileInteger(QString text, int &value)
     return true;
 }
 
+void CheckValue(const QString &key, const QString &value)
+{
+    // A line break would end the value and start lines of its own; a NUL byte ends the text for many readers.
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        throw IniWriteError("Invalid value for " + key.toStdString() + ": line breaks are not allowed");
+    if (value.contains(QChar(0)))
+        throw IniWriteError("Invalid value for " + key.toStdString() + ": NUL characters are not allowed");
+    // No encoding of the file holds half a surrogate pair: it would be written as another character.
+    if (!value.isValidUtf16())
+        throw IniWriteError("Invalid value for " + key.toStdString() +
+                            ": an unpaired surrogate is not allowed");
+    // Reads cut a longer value: it would come back as another one.
+    if (value.size() > IniFile::MaxValueLength)
+        throw IniWriteError("Invalid value for " + key.toStdString() + ": longer than " +
+                            std::to_string(IniFile::MaxValueLength) + " characters");
+}
+
 // A name is written only when the line it makes reads back as that name: no blanks around it (reads
 // drop them), no line break, no ']' in a section, and no key that reads as a comment (";"), a section
 // ("[k" with a value holding "]") or the end of the key ("=").
@@ -204,26 +307,143 @@ void CheckKeyLine(const QString &key, const QString &line)
         throw IniWriteError("Invalid key name: " + key.toStdString());
 }
 
+QString KeyLine(const IniEntry &entry)
+{
+    return entry.key + QLatin1Char('=') + entry.value;
+}
+
+void Apply(ProfileText &profile, const IniEntry &entry)
+{
+    const Position at = Locate(profile.lines, entry.section, entry.key);
+    if (at.key >= 0) {
+        const QString &line = profile.lines[at.key];
+        profile.lines[at.key] =
+            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + entry.value;
+    } else if (at.section >= 0) {
+        qsizetype insertAt = at.sectionEnd;
+        while (insertAt - 1 > at.section && profile.lines[insertAt - 1].trimmed().isEmpty())
+            --insertAt; // keep the blank lines that separate sections after the new key
+        profile.lines.insert(insertAt, KeyLine(entry));
+    } else {
+        if (!profile.lines.isEmpty() && !profile.lines.last().trimmed().isEmpty())
+            profile.lines.append(QString());
+        profile.lines.append(QLatin1Char('[') + entry.section + QLatin1Char(']'));
+        profile.lines.append(KeyLine(entry));
+    }
+}
+
+std::string RefusalText(const QString &path, IniProblem problem)
+{
+    switch (problem) {
+    case IniProblem::TooLarge:
+        return "Unable to write to " + path.toStdString() + ": the file is larger than " +
+               std::to_string(IniFile::MaxFileBytes) + " bytes and is left as it is";
+    case IniProblem::NotText:
+        return "Unable to write to " + path.toStdString() +
+               ": the file is not valid text in its encoding and is left as it is";
+    case IniProblem::None:
+    case IniProblem::LongLines:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
+// The file parsed once: every section's keys by folded name, the first of duplicates counting.
+struct IniFile::Parsed {
+    FileContent content;
+    bool settled = false; // the stamp alone tells whether the file changed since
+    IniProblem problem = IniProblem::None;
+    QHash<QString, QHash<QString, QString>> sections;
+
+    explicit Parsed(FileContent read) : content(std::move(read)), settled(StampSettled(content.stamp))
+    {
+        const ProfileText profile = ParseContent(content);
+        problem = profile.problem;
+        QHash<QString, QString> *current = nullptr;
+        for (const QString &line : profile.lines) {
+            if (line.size() > MaxLineLength) {
+                if (problem == IniProblem::None)
+                    problem = IniProblem::LongLines;
+                continue;
+            }
+            if (const std::optional<QString> section = SectionName(line)) {
+                const QString name = Folded(*section);
+                current = sections.contains(name) ? nullptr : &sections[name];
+            } else if (const std::optional<QString> key = KeyName(line); key && current) {
+                const QString name = Folded(*key);
+                if (!current->contains(name))
+                    current->insert(name, LineValue(line));
+            }
+        }
+    }
+};
+
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(const IniFile &other) : path_(other.path_) {}
+
+IniFile &IniFile::operator=(const IniFile &other)
+{
+    path_ = other.path_;
+    parsed_.reset();
+    return *this;
+}
+
+const IniFile::Parsed &IniFile::Current() const
+{
+    FileStamp now;
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path_).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        now = FileStamp::Of(info);
+    if (parsed_ && parsed_->content.stamp == now && parsed_->settled)
+        return *parsed_;
+    // A stamp read within the tick of the last change is confirmed by the bytes, which is still far
+    // cheaper than parsing them again.
+    FileContent content = ReadContent(path_);
+    if (parsed_ && parsed_->content.stamp == content.stamp && parsed_->content.bytes == content.bytes &&
+        parsed_->content.tooLarge == content.tooLarge)
+        parsed_->settled = StampSettled(content.stamp);
+    else
+        parsed_ = std::make_unique<Parsed>(std::move(content));
+    return *parsed_;
+}
+
+namespace
+{
+
+std::optional<QString> Find(const QHash<QString, QHash<QString, QString>> &sections, const QString &section,
+                            const QString &key)
+{
+    const auto keys = sections.constFind(Folded(section));
+    if (keys == sections.constEnd())
+        return std::nullopt;
+    const auto value = keys->constFind(Folded(key));
+    if (value == keys->constEnd())
+        return std::nullopt;
+    return *value;
+}
+
+} // namespace
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    return RawValue(path_, section, key).value_or(defaultValue);
+    return Find(Current().sections, section, key).value_or(defaultValue);
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
 {
     int value = 0;
-    const std::optional<QString> text = RawValue(path_, section, key);
+    const std::optional<QString> text = Find(Current().sections, section, key);
     return text && ParseProfileInteger(*text, value) ? value : defaultValue;
 }
 
 QDateTime IniFile::ReadDateTime(const QString &section, const QString &key,
                                 const QDateTime &defaultValue) const
 {
-    const std::optional<QString> text = RawValue(path_, section, key);
+    const std::optional<QString> text = Find(Current().sections, section, key);
     if (!text)
         return defaultValue;
     return ParseDateTime(*text).value_or(defaultValue);
@@ -231,17 +451,36 @@ QDateTime IniFile::ReadDateTime(const QString &section, const QString &key,
 
 bool IniFile::ValueExists(const QString &section, const QString &key) const
 {
-    return RawValue(path_, section, key).has_value();
+    return Find(Current().sections, section, key).has_value();
+}
+
+IniProblem IniFile::Problem() const
+{
+    return Current().problem;
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    // A line break would end the value and start lines of its own.
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || value.contains(QChar(0)))
-        throw IniWriteError("Invalid value for " + key.toStdString() + ": line breaks are not allowed");
-    CheckSectionName(section);
-    const QString keyLine = key + QLatin1Char('=') + value;
-    CheckKeyLine(key, keyLine);
+    WriteStrings({IniEntry{section, key, value}});
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteDateTime(const QString &section, const QString &key, const QDateTime &value)
+{
+    WriteString(section, key, FormatDateTime(value));
+}
+
+void IniFile::WriteStrings(const std::vector<IniEntry> &entries)
+{
+    for (const IniEntry &entry : entries) {
+        CheckValue(entry.key, entry.value);
+        CheckSectionName(entry.section);
+        CheckKeyLine(entry.key, KeyLine(entry));
+    }
 
     // A file without any write permission is read-only, also for a user whom the system would
     // let write it anyway (as the read-only attribute on Windows).
@@ -254,34 +493,13 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     // other's keys between reading and replacing the file.
     static std::mutex writeMutex;
     const std::lock_guard lock(writeMutex);
-    ProfileText profile = LoadProfile(path_);
-    const Position at = Locate(profile.lines, section, key);
-    if (at.key >= 0) {
-        const QString &line = profile.lines[at.key];
-        profile.lines[at.key] =
-            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
-    } else if (at.section >= 0) {
-        qsizetype insertAt = at.sectionEnd;
-        while (insertAt - 1 > at.section && profile.lines[insertAt - 1].trimmed().isEmpty())
-            --insertAt; // keep the blank lines that separate sections after the new key
-        profile.lines.insert(insertAt, keyLine);
-    } else {
-        if (!profile.lines.isEmpty() && !profile.lines.last().trimmed().isEmpty())
-            profile.lines.append(QString());
-        profile.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        profile.lines.append(keyLine);
-    }
+    ProfileText profile = ParseContent(ReadContent(path_));
+    if (profile.problem == IniProblem::TooLarge || profile.problem == IniProblem::NotText)
+        throw IniWriteError(RefusalText(path_, profile.problem));
+    for (const IniEntry &entry : entries)
+        Apply(profile, entry);
     SaveProfile(path_, profile);
-}
-
-void IniFile::WriteInteger(const QString &section, const QString &key, int value)
-{
-    WriteString(section, key, QString::number(value));
-}
-
-void IniFile::WriteDateTime(const QString &section, const QString &key, const QDateTime &value)
-{
-    WriteString(section, key, FormatDateTime(value));
+    parsed_.reset();
 }
 
 } // namespace os

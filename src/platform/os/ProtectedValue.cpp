@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringConverter>
 
 #include <sodium.h>
 
@@ -143,6 +144,8 @@ QString ValueProtector::Protect(const QString &plain) const
                               " can be read or changed by other users; make it private (mode 0600)");
     if (read != KeyRead::Read)
         throw ProtectionError("The key file " + keyPath_.toStdString() + " is damaged or cannot be read");
+    if (!plain.isValidUtf16())
+        throw ProtectionError("The value holds an unpaired surrogate, which has no UTF-8 form to seal");
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
@@ -174,7 +177,9 @@ QString ValueProtector::Unprotect(const QString &stored) const
                                    nonce + crypto_secretbox_NONCEBYTES, sealedLength, nonce,
                                    holder.key.data()) != 0)
         return QString();
-    return QString::fromUtf8(message);
+    // Decoded as it was sealed: a leading U+FEFF is part of the secret, not a byte-order mark to drop.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(message);
 }
 
 QString ReadProtectedString(const IniFile &ini, const QString &section, const QString &key)

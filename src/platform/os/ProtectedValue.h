@@ -31,8 +31,9 @@ class ValueProtector
   public:
     explicit ValueProtector(QString keyFilePath = DefaultProtectionKeyPath());
 
-    // The protected form of a value; the empty text stays empty. Makes the key file when it
-    // is missing. Raises ProtectionError when no key can be had.
+    // The protected form of a value; the empty text stays empty, and Unprotect gives back every other
+    // text exactly. Makes the key file when it is missing. Raises ProtectionError when no key can be had
+    // or the text holds an unpaired surrogate (it has no UTF-8 form).
     QString Protect(const QString &plain) const;
     // The plain text of a stored value. A value with the marker that does not open with this
     // key (another computer, damaged text, no key file) reads as empty.

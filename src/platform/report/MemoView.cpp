@@ -1,6 +1,7 @@
 #include "platform/report/MemoView.h"
 
 #include "platform/report/Expression.h"
+#include "platform/report/PdfDrawnText.h"
 #include "platform/report/RowScope.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/XmlNode.h"
@@ -224,7 +225,10 @@ void MemoView::Draw(DrawContext &context) const
             wrapped ? FittedLines(shown, qfont, painter.device(), textRect) : std::nullopt;
         const int flags = fitted ? TextFlags(hAlign, vAlign, false)
                                  : TextFlags(hAlign, vAlign, wrapped) | (autoWidth ? Qt::TextDontClip : 0);
-        painter.drawText(textRect, flags, fitted.value_or(shown));
+        const QString drawn = fitted.value_or(shown);
+        if (context.drawnText)
+            context.drawnText->Note(drawn, qfont);
+        painter.drawText(textRect, flags, drawn);
     }
     frame.Draw(painter, rect);
 }

@@ -16,6 +16,7 @@ namespace report
 {
 
 struct XmlNode;
+class PdfDrawnText;
 class RowScope;
 
 // Where an object sits in its parent besides its own left and width.
@@ -30,6 +31,7 @@ struct DrawContext {
     double deviceDpi;       // logical resolution of the paint device, for font sizes
     bool designing = false; // the designer's page: objects show their texts unevaluated, data is not read
     bool printing = false;  // paged output (printer, PDF) rather than a preview on screen or an image
+    PdfDrawnText *drawnText = nullptr; // a PDF export's record of the texts drawn (PdfDrawnText.h)
 };
 
 // What a spreadsheet export puts into the cell of an object.

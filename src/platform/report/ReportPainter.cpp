@@ -1,5 +1,6 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/PdfDrawnText.h"
 #include "platform/report/PdfTextMap.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
@@ -77,7 +78,7 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
 }
 
 void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page, int pageIndex,
-               double deviceDpi, RowScope &scope, bool printing)
+               double deviceDpi, RowScope &scope, bool printing, PdfDrawnText *drawnText)
 {
     painter.save();
     const double scale = deviceDpi / UnitsPerInch;
@@ -87,6 +88,7 @@ void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page
     scope.SetPage(pageIndex + 1, report.Prepared().PageCount());
     DrawContext context{painter, scope, QRectF(), deviceDpi};
     context.printing = printing;
+    context.drawnText = drawnText;
 
     scope.SetRow(page.dataset, page.firstRow, page.firstRow + 1);
     DrawChildren(*page.page, page.page->PrintableRect(), context);
@@ -100,13 +102,14 @@ void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page
     painter.restore();
 }
 
-QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress)
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress,
+                      PdfDrawnText *drawnText)
 {
-    return PaintPages(device, report, 0, report.Prepared().PageCount() - 1, progress);
+    return PaintPages(device, report, 0, report.Prepared().PageCount() - 1, progress, drawnText);
 }
 
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
-                   const ExportProgress &progress)
+                   const ExportProgress &progress, PdfDrawnText *drawnText)
 {
     const PreparedReport &prepared = report.Prepared();
     first = std::max(0, first);
@@ -133,7 +136,7 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
                 return QStringLiteral("无法开始新页");
             }
         }
-        PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true);
+        PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true, drawnText);
         if (progress && !progress(i - first + 1, last - first + 1)) {
             painter.end();
             return ExportCancelled;
@@ -195,6 +198,7 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
     if (!file.open())
         return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
     QString error;
+    PdfDrawnText drawnText;
     {
         QPdfWriter writer(&file);
         writer.setResolution(static_cast<int>(PdfResolution));
@@ -208,13 +212,14 @@ QString ExportToPdf(const Report &report, const QString &path, const ExportProgr
             // A PDF needs a page; an empty report gives one blank page of A4.
             QPainter painter(&writer);
         } else {
-            error = PaintAllPages(writer, report, progress);
+            error = PaintAllPages(writer, report, progress, &drawnText);
         }
     }
     if (!error.isEmpty())
         return error;
     std::error_code renameError;
-    if (!MendPdfTextMaps(file) || !file.flush() || !file.setPermissions(sheet::ExportPermissions(path)))
+    if (!MendPdfTextMaps(file, drawnText) || !file.flush() ||
+        !file.setPermissions(sheet::ExportPermissions(path)))
         return QStringLiteral("无法保存文件 %1：%2").arg(path, file.errorString());
     std::filesystem::rename(file.fileName().toStdString(), path.toStdString(), renameError);
     if (renameError)

@@ -15,6 +15,7 @@ namespace report
 {
 
 class Report;
+class PdfDrawnText;
 class RowScope;
 struct PreparedPage;
 
@@ -32,18 +33,20 @@ void KeepFreedMemoryForPrinting();
 // Paints page pageIndex of the report's prepared pages. The painter's device has deviceDpi dots per inch;
 // the page's top-left corner lands on the painter's origin. Evaluation failures are drawn in the objects
 // and noted in scope. printing: the page goes to a printer or a PDF (PaintPages), not to the screen.
+// drawnText, when given, notes the texts drawn (for the text maps of a PDF).
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
                bool printing = false);
 // The same for a page already laid out (from a PageCursor).
 void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page, int pageIndex,
-               double deviceDpi, RowScope &scope, bool printing = false);
+               double deviceDpi, RowScope &scope, bool printing = false, PdfDrawnText *drawnText = nullptr);
 
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
 // paper size. The progress callback hears of every page and may cancel. Empty text on success.
-QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress = {});
+QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress = {},
+                      PdfDrawnText *drawnText = nullptr);
 // The same for the prepared pages first to last (0-based, both included).
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
-                   const ExportProgress &progress = {});
+                   const ExportProgress &progress = {}, PdfDrawnText *drawnText = nullptr);
 
 // Runs a print or an export of the prepared pages that stops at the first page whose rows could not be
 // read. run paints or writes the pages and calls the progress it is given after each page is painted and

@@ -190,7 +190,8 @@ QString ExportToXlsx(const Report &report, const QString &path, const ExportSett
                     return QStringLiteral("无法写入图片：%1").arg(LxwError(error));
                 continue;
             }
-            const QByteArray text = sheet::CutText(item.content.text, sheet::MaxCellText).toUtf8();
+            const QByteArray text =
+                sheet::CutText(sheet::StorableText(item.content.text), sheet::MaxCellText).toUtf8();
             lxw_format *format = formats.For(item.object);
             const lxw_error error =
                 item.lastRow > item.firstRow || item.lastColumn > item.firstColumn

@@ -35,6 +35,21 @@ QString CutText(const QString &text, int maxUnits)
     return text.left(length);
 }
 
+QString StorableText(const QString &text)
+{
+    QString stored = text;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char16_t unit = stored.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < stored.size() && stored.at(i + 1).isLowSurrogate()) {
+            ++i; // a whole pair
+            continue;
+        }
+        if (QChar::isSurrogate(unit) || unit == 0 || unit == 0xFFFE || unit == 0xFFFF)
+            stored[i] = QChar::ReplacementCharacter;
+    }
+    return stored;
+}
+
 bool HasSerialDay(const QDate &date)
 {
     return date.isValid() && date >= QDate(1900, 3, 1) && date <= QDate(9999, 12, 31);
@@ -61,10 +76,19 @@ QString NoticeText(const std::vector<CellNotice> &notices, int maxLines)
             lines << QStringLiteral("……另有 %1 个单元格").arg(notices.size() - size_t(maxLines));
             break;
         }
-        lines << (notice.reason == CellNotice::Reason::TextCut
-                      ? QStringLiteral("单元格 %1：文本过长，已截断")
-                      : QStringLiteral("单元格 %1：不是有效数字，已留空"))
-                     .arg(CellAddress(notice.row, notice.column));
+        QString line;
+        switch (notice.reason) {
+        case CellNotice::Reason::TextCut:
+            line = QStringLiteral("单元格 %1：文本过长，已截断");
+            break;
+        case CellNotice::Reason::CharactersReplaced:
+            line = QStringLiteral("单元格 %1：含有文件格式不能保存的字符，已替换为“\uFFFD”");
+            break;
+        case CellNotice::Reason::NotANumber:
+            line = QStringLiteral("单元格 %1：不是有效数字，已留空");
+            break;
+        }
+        lines << line.arg(CellAddress(notice.row, notice.column));
     }
     return lines.join(u'\n');
 }

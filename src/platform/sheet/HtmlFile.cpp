@@ -6,11 +6,13 @@ namespace sheet
 namespace
 {
 
+// A line break is a character reference rather than <br>: a spreadsheet opening the page starts a new
+// row at each <br>, but keeps a referenced line break inside its cell. The style sheet shows it (pre).
 QString Escaped(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
-    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    escaped.replace(u'\n', QStringLiteral("<br>"));
+    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("&#10;"));
+    escaped.replace(u'\n', QStringLiteral("&#10;"));
     return escaped;
 }
 
@@ -25,7 +27,7 @@ QByteArray HtmlBytes(const SheetData &data)
     html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
             Escaped(data.title) +
             QStringLiteral("</title>\n<style>\ntable{border-collapse:collapse}\n"
-                           "th,td{border:1px solid #a0a0a0;padding:2px 6px;white-space:nowrap}\n"
+                           "th,td{border:1px solid #a0a0a0;padding:2px 6px;white-space:pre}\n"
                            "th{background:#f0f0f0}\ntd.number{text-align:right}\n</style>\n</head>\n<body>\n"
                            "<table>\n<thead>\n<tr>");
     for (const Column &column : data.columns)

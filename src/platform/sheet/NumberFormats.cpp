@@ -45,12 +45,48 @@ bool IsDateFormat(int formatId, const QString &formatCode)
     return false;
 }
 
-Cell CellFromDayNumber(double serial, bool date1904)
+bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
 {
-    if (!std::isfinite(serial))
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47) ||
+        (formatId >= 32 && formatId <= 35) || formatId == 55 || formatId == 56)
+        return true;
+    if (formatId < 164 || !IsDateFormat(formatId, formatCode))
+        return false;
+    // The first section with quoted text, escapes and brackets other than elapsed times left out.
+    bool time = false;
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode.at(i).toLower();
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            i = formatCode.indexOf(u'"', i + 1);
+            if (i < 0)
+                break;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = formatCode.indexOf(u']', i + 1);
+            if (end < 0)
+                break;
+            const QChar inside = end > i + 1 ? formatCode.at(i + 1).toLower() : QChar();
+            time = time || inside == u'h' || inside == u'm' || inside == u's';
+            i = end;
+        } else if (c == u'y' || c == u'd') {
+            return false;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        }
+    }
+    return time;
+}
+
+Cell CellFromDayNumber(double serial, bool date1904, bool timeOfDay)
+{
+    if (!std::isfinite(serial) || (timeOfDay && serial < 1))
         return Cell::Number(serial);
     const double maximum = date1904 ? 2957003.0 : 2958465.0; // 9999-12-31
-    if (serial < 0 || serial >= maximum + 1 || (!date1904 && serial >= 60 && serial < 61))
+    const double minimum = date1904 ? 0.0 : 61.0;            // 1904-01-01, 1900-03-01
+    if (serial < minimum || serial >= maximum + 1)
         return Cell::Number(serial);
     qint64 days = qint64(std::floor(serial));
     qint64 msecs = std::llround((serial - double(days)) * 86400000.0);
@@ -58,10 +94,7 @@ Cell CellFromDayNumber(double serial, bool date1904)
         ++days;
         msecs -= 86400000;
     }
-    QDate base = date1904                     ? QDate(1904, 1, 1)
-                 : serial < 60 && serial >= 1 ? QDate(1899, 12, 31)
-                                              : QDate(1899, 12, 30);
-    const QDate date = base.addDays(days);
+    const QDate date = (date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(days);
     if (date.year() > 9999)
         return Cell::Number(serial);
     if (msecs == 0)

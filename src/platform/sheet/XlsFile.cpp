@@ -22,8 +22,8 @@ QByteArray XlsBytes(const SheetData &data, std::vector<CellNotice> *notices)
             notices->push_back({row, column, reason});
     };
     const auto text = [&](int row, int column, const QString &value, const XlsCellStyle &style) {
-        if (!book.WriteText(sheet, row, column, value, style))
-            note(row, column, CellNotice::Reason::TextCut);
+        if (const auto changed = book.WriteText(sheet, row, column, value, style))
+            note(row, column, *changed);
     };
     for (size_t c = 0; c < data.columns.size(); ++c) {
         book.SetColumnWidth(sheet, int(c), data.columns[c].widthPixels);

@@ -260,7 +260,7 @@ class XlsReader : public WorkbookReader
     Cell NumberCell(double value, int xf) const
     {
         if (xf >= 0 && size_t(xf) < xfIsDate_.size() && xfIsDate_[size_t(xf)])
-            return CellFromDayNumber(value, date1904_);
+            return CellFromDayNumber(value, date1904_, xfIsTimeOfDay_[size_t(xf)]);
         return Cell::Number(value);
     }
 
@@ -268,6 +268,7 @@ class XlsReader : public WorkbookReader
     bool date1904_ = false;
     std::vector<QString> strings_;
     std::vector<bool> xfIsDate_;
+    std::vector<bool> xfIsTimeOfDay_;
     std::vector<quint32> sheetOffsets_; // of each sheet in sheetNames_
 };
 
@@ -285,8 +286,10 @@ QString XlsReader::ReadGlobals()
     while (records.Next(&record, &error)) {
         switch (record.type) {
         case biff::Eof: {
-            for (int format : xfFormats)
+            for (int format : xfFormats) {
                 xfIsDate_.push_back(IsDateFormat(format, formats.value(format)));
+                xfIsTimeOfDay_.push_back(IsTimeOfDayFormat(format, formats.value(format)));
+            }
             return {};
         }
         case biff::FilePass:

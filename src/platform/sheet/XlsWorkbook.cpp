@@ -146,7 +146,7 @@ QByteArray XfBody(int font, int format, bool styleRecord)
 
 int XlsWorkbook::AddSheet(const QString &name)
 {
-    QString clean = CleanSheetName(name, QString());
+    QString clean = StorableText(CleanSheetName(name, QString()));
     const auto taken = [this](const QString &candidate) {
         return std::any_of(sheets_.begin(), sheets_.end(), [&](const Sheet &s) {
             return s.name.compare(candidate, Qt::CaseInsensitive) == 0;
@@ -200,14 +200,16 @@ int XlsWorkbook::XfFor(const XlsCellStyle &style)
     return firstCellXf + int(found - cellXfs_.begin());
 }
 
-bool XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style)
+std::optional<CellNotice::Reason> XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text,
+                                                         const XlsCellStyle &style)
 {
     SheetAt(sheet, row, column);
     if (text.isEmpty()) {
         Put(sheet, {row, column, XfFor(style), Kind::Blank, 0, 0});
-        return true;
+        return std::nullopt;
     }
-    QString stored = CutText(text, MaxLatin1Text);
+    const QString storable = StorableText(text);
+    QString stored = CutText(storable, MaxLatin1Text);
     if (NeedsWideCharacters(stored)) {
         // Wide characters halve the limit, unless the cut leaves only Latin-1 ones.
         const auto firstWide =
@@ -226,7 +228,11 @@ bool XlsWorkbook::WriteText(int sheet, int row, int column, const QString &text,
     }
     ++stringReferences_;
     Put(sheet, {row, column, XfFor(style), Kind::Text, 0, index});
-    return stored.size() == text.size();
+    if (stored.size() != text.size())
+        return CellNotice::Reason::TextCut;
+    if (storable != text)
+        return CellNotice::Reason::CharactersReplaced;
+    return std::nullopt;
 }
 
 void XlsWorkbook::WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style)

@@ -2,11 +2,14 @@
 // An Excel 97-2003 workbook (BIFF8 records in a compound file), written from cells. Text goes into
 // the shared string table, numbers as IEEE doubles, dates and times as day numbers of the 1900 date
 // system with a date format, so that readers see typed cells.
+#include "platform/sheet/CellRules.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace sheet
@@ -35,9 +38,11 @@ class XlsWorkbook
 
     // Writers throw sheet::Error for a sheet, row or column outside the format's range. Writing a cell
     // twice keeps the last value.
-    // A text longer than the limits above is cut on a character boundary; returns false then. An empty
-    // text leaves the cell blank (FreeXL refuses a workbook with an empty shared string).
-    bool WriteText(int sheet, int row, int column, const QString &text, const XlsCellStyle &style = {});
+    // Characters a workbook cannot carry are replaced (StorableText); a text longer than the limits above
+    // is cut on a character boundary. Returns what was changed, as the exports name it. An empty text
+    // leaves the cell blank (FreeXL refuses a workbook with an empty shared string).
+    std::optional<CellNotice::Reason> WriteText(int sheet, int row, int column, const QString &text,
+                                                const XlsCellStyle &style = {});
     void WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style = {});
     void WriteBoolean(int sheet, int row, int column, bool value, const XlsCellStyle &style = {});
     // Dates without a day number every reader agrees on (HasSerialDay) are written as text.

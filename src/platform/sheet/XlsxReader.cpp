@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -288,6 +289,7 @@ class XlsxReader : public WorkbookReader
     QStringList sheetParts_; // of each sheet in sheetNames_
     std::vector<QString> strings_;
     std::vector<bool> styleIsDate_;
+    std::vector<bool> styleIsTimeOfDay_;
 };
 
 template <class PartKind>
@@ -407,6 +409,7 @@ QString XlsxReader::ReadStyles(const QString &part)
         } else if (start && name == u"xf" && inCellFormats) {
             const int id = attributes.value(QLatin1String("numFmtId")).toInt();
             styleIsDate_.push_back(IsDateFormat(id, formats.value(id)));
+            styleIsTimeOfDay_.push_back(IsTimeOfDayFormat(id, formats.value(id)));
         }
         return QString();
     });
@@ -442,11 +445,16 @@ Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) con
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok) {
+        // A well-formed number past what a double holds is a cell that cannot be read, not a damaged file.
+        static const QRegularExpression wellFormed(
+            QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        if (wellFormed.match(value).hasMatch())
+            return Cell::ErrorValue(QStringLiteral("#NUM!"));
         *error = Broken(QStringLiteral("number \"%1\"").arg(value.left(40)));
         return {};
     }
     if (style >= 0 && size_t(style) < styleIsDate_.size() && styleIsDate_[size_t(style)])
-        return CellFromDayNumber(number, date1904_);
+        return CellFromDayNumber(number, date1904_, styleIsTimeOfDay_[size_t(style)]);
     return Cell::Number(number);
 }
 
@@ -559,9 +567,17 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
         } else if (type == QLatin1String("e")) {
             cell = Cell::ErrorValue(value);
         } else if (type == QLatin1String("d")) {
-            const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-            const QDate day = QDate::fromString(value.trimmed(), Qt::ISODate);
-            if (day.isValid())
+            // A date alone has ten characters; anything longer is read whole as a date and time (the
+            // date parse would take the date in front of a time and drop the time). A time alone holds
+            // no date: it stays the number it is in a day.
+            const QString iso = value.trimmed();
+            const QDate day = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
+            const QDateTime when =
+                day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
+            const QTime time = QTime::fromString(iso, Qt::ISODateWithMs);
+            if (time.isValid())
+                cell = Cell::Number(time.msecsSinceStartOfDay() / 86400000.0);
+            else if (day.isValid())
                 cell = Cell::Date(day);
             else if (when.isValid())
                 cell = when.time() == QTime(0, 0) ? Cell::Date(when.date()) : Cell::DateTime(when);

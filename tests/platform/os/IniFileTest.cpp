@@ -1,7 +1,9 @@
 #include "platform/os/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -152,6 +154,145 @@ TEST_F(IniFileTest, Utf16FileStaysUtf16)
     const QString back = QString::fromUtf16(reinterpret_cast<const char16_t *>(written.constData() + 2),
                                             (written.size() - 2) / 2);
     EXPECT_EQ(back, QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\nE_port=465\r\n"));
+}
+
+struct EncodingCase {
+    const char *name;
+    QStringConverter::Encoding encoding;
+    QByteArray mark;
+};
+
+void PrintTo(const EncodingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ProfileEncodingTest : public IniFileTest, public testing::WithParamInterface<EncodingCase>
+{
+  protected:
+    QByteArray Encoded(const QString &text) const
+    {
+        QStringEncoder encode(GetParam().encoding);
+        return GetParam().mark + QByteArray(encode(text));
+    }
+};
+
+TEST_P(ProfileEncodingTest, ReadsAndWritesBackInTheEncodingItCameIn)
+{
+    WriteAll(path, Encoded(QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\n")));
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Email_Cfg"), QStringLiteral("E_rcvname"), QString()),
+              QStringLiteral("收件人"));
+    EXPECT_EQ(ini.Problem(), os::IniProblem::None);
+    ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份/"));
+    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral(
+                                 "[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n[Bak_Cfg]\r\nB_path=/备份/\r\n")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
+              QStringLiteral("/备份/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ProfileEncodingTest,
+    testing::Values(EncodingCase{"utf8", QStringConverter::Utf8, QByteArray()},
+                    EncodingCase{"utf8_mark", QStringConverter::Utf8, QByteArray("\xEF\xBB\xBF")},
+                    EncodingCase{"utf16le_mark", QStringConverter::Utf16LE, QByteArray("\xFF\xFE")},
+                    EncodingCase{"utf16be_mark", QStringConverter::Utf16BE, QByteArray("\xFE\xFF")},
+                    EncodingCase{"utf16le", QStringConverter::Utf16LE, QByteArray()},
+                    EncodingCase{"utf16be", QStringConverter::Utf16BE, QByteArray()}),
+    [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AFileThatIsNoTextReadsWhatDecodesAndIsNeverRewritten)
+{
+    // Code page 936 bytes (a file from a Chinese Windows) are no UTF-8: writing would mix encodings.
+    const QByteArray bytes("[Other]\r\nDariZazo=1\r\n[Bak_Cfg]\r\nB_path=D:\\\xB1\xB8\xB7\xDD\\\r\n");
+    WriteAll(path, bytes);
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.Problem(), os::IniProblem::NotText);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), 1);
+    EXPECT_THROW(ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), os::IniWriteError);
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
+{
+    const QByteArray bytes = "[Other]\nDariZazo=1\nx=" + QByteArray(os::IniFile::MaxFileBytes, 'x') + "\n";
+    WriteAll(path, bytes);
+    os::IniFile ini(path);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7), 7);
+    EXPECT_EQ(ini.Problem(), os::IniProblem::TooLarge);
+    EXPECT_LT(timer.elapsed(), 1000);
+    try {
+        ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0);
+        ADD_FAILURE() << "the write went through";
+    } catch (const os::IniWriteError &error) {
+        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(IniFileTest, OverLongLinesArePassedOverAndKeptAsTheyStand)
+{
+    const QByteArray longLine = "y=" + QByteArray(os::IniFile::MaxLineLength, 'y');
+    WriteAll(path,
+             "[A]\nx=1\n" + longLine + "\n[" + QByteArray(os::IniFile::MaxLineLength, 'B') + "]\nz=2\n");
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.Problem(), os::IniProblem::LongLines);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("x"), 0), 1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("z"), 0),
+              2); // the long section line is none
+    ini.WriteInteger(QStringLiteral("A"), QStringLiteral("w"), 3);
+    EXPECT_TRUE(ReadAll(path).contains("\n" + longLine + "\n"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("w"), 0), 3);
+}
+
+TEST_F(IniFileTest, ManyReadsOfALargeFileParseItOnce)
+{
+    QByteArray bytes = "[Bak_Cfg]\n";
+    for (int i = 0; bytes.size() < os::IniFile::MaxFileBytes - 64; ++i)
+        bytes += "key" + QByteArray::number(i) + "=" + QByteArray(40, 'v') + "\n";
+    bytes += "B_path=/backup/\n";
+    WriteAll(path, bytes);
+    const os::IniFile ini(path);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
+                  QStringLiteral("/backup/"));
+    // Parsing the file for every read took seconds here; the reads of one parse take milliseconds.
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(IniFileTest, ValuesThatCannotBeStoredAreRefusedForWhatTheyHoldAndNothingIsWritten)
+{
+    WriteAll(path, "[Other]\nDariZazo=0\n");
+    struct Case {
+        const char *name;
+        QString value;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"line break", QStringLiteral("a\nb"), "line breaks"},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "NUL"},
+        {"unpaired surrogate", QStringLiteral("a") + QChar(0xD800), "unpaired surrogate"},
+        {"too long", QString(os::IniFile::MaxValueLength + 1, QLatin1Char('x')), "longer than"},
+    };
+    os::IniFile ini(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The refused value comes last: the keys before it are not written either.
+        try {
+            ini.WriteStrings({{QStringLiteral("Other"), QStringLiteral("DariZazo"), QStringLiteral("1")},
+                              {QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), c.value}});
+            ADD_FAILURE() << "the write went through";
+        } catch (const os::IniWriteError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(ReadAll(path), QByteArray("[Other]\nDariZazo=0\n"));
+    }
 }
 
 TEST_F(IniFileTest, WritersOnSeveralThreadsKeepEachOthersKeys)

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <vector>
+
 namespace
 {
 
@@ -110,6 +114,51 @@ TEST_F(ProtectedValueTest, IniSecretsAreStoredProtectedAndPlainOnesStillRead)
     EXPECT_TRUE(text.contains(QByteArray("F_password=") + os::ProtectedValueMarker));
     EXPECT_EQ(os::ReadProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password")),
               QStringLiteral("new"));
+}
+
+// Random texts of every kind of code point: a leading U+FEFF (the character a decoder takes for a
+// byte-order mark), NUL and other controls, blanks at either end, noncharacters, CJK and characters
+// outside the basic plane.
+QString RandomText(std::mt19937 &random)
+{
+    const char32_t tricky[] = {0xFEFF, 0x0000, 0x0009, 0x0020, 0x000A,  0x000D,   0xFFFE, 0xFFFF,
+                               0xFFFD, 0x200B, 0x0301, 0x7801, 0x1F511, 0x10FFFF, 0x0080, 0x00A0};
+    std::uniform_int_distribution<int> length(1, 120);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> pick(0, int(std::size(tricky)) - 1);
+    std::uniform_int_distribution<char32_t> any(0, 0x10FFFF);
+    std::u32string text;
+    for (int i = length(random); i > 0; --i) {
+        char32_t c = kind(random) == 0 ? tricky[pick(random)] : any(random);
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFEFF; // surrogate code points are no characters
+        text += c;
+    }
+    return QString::fromStdU32String(text);
+}
+
+TEST_F(ProtectedValueTest, EveryTextComesBackExactlyAlsoThroughTheSettingsFile)
+{
+    const os::ValueProtector protector;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    os::IniFile ini(path);
+    std::mt19937 random(20261217);
+    std::vector<QString> texts{QString(QChar(0xFEFF)),     QChar(0xFEFF) + QStringLiteral("secret"),
+                               QString(2, QChar(0xFEFF)),  QChar(0) + QStringLiteral("a"),
+                               QStringLiteral(" padded "), QStringLiteral("\U0001F511钥匙")};
+    for (int i = 0; i < 500; ++i)
+        texts.push_back(RandomText(random));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString &text = texts[i];
+        ASSERT_EQ(protector.Unprotect(protector.Protect(text)), text) << text.toStdString();
+        if (i >= 10 && i % 10 != 0)
+            continue; // the file is replaced on every write: a sample of the texts goes through it
+        os::WriteProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password"), text);
+        ASSERT_EQ(os::ReadProtectedString(ini, QStringLiteral("Ftp_Cfg"), QStringLiteral("F_password")), text)
+            << text.toStdString();
+    }
+    // A lone surrogate has no UTF-8 form: refused, not sealed as something else.
+    EXPECT_THROW(protector.Protect(QStringLiteral("a") + QChar(0xD800)), os::ProtectionError);
 }
 
 } // namespace

@@ -300,7 +300,8 @@ TEST(ReportGifExport, TemplateColoursStayExact)
 }
 
 // Text copied out of the PDF is the printed text: CJK fonts give one glyph to a radical and its ideograph
-// (大 and ⼤), and the copied text must hold the ideograph, or no product can be found by searching.
+// (大 and ⼤), and the copied text must hold the ideograph, or no product can be found by searching; and
+// characters beyond the BMP (𠮷, emoji), which Qt leaves out of its text maps, are copied too.
 TEST_F(ExportTest, PdfTextCopiesAsThePrintedChineseText)
 {
     const QStringList names{
@@ -309,6 +310,7 @@ TEST_F(ExportTest, PdfTextCopiesAsThePrintedChineseText)
         QStringLiteral("无线鼠标"),       QStringLiteral("马口铁门锁"),   QStringLiteral("香辣牛肉干"),
         QStringLiteral("小麦面粉"),       QStringLiteral("青豆玉米"),     QStringLiteral("生鲜鸡蛋"),
         QStringLiteral("老干妈风味豆豉"), QStringLiteral("黑木耳"),       QStringLiteral("长江矿泉水"),
+        QStringLiteral("𠮷野家牛丼"),     QStringLiteral("笑脸😀杯子"),    QStringLiteral("𩸽鱼干😀"),
     };
     auto source = std::make_shared<report::TableDataSource>(
         QStringList{QStringLiteral("产品编号"), QStringLiteral("产品名称"), QStringLiteral("销售价")});

@@ -279,7 +279,20 @@ std::vector<RoundTrip> RoundTripCases()
         {"latin-1 then wide", Cell::Text(QStringLiteral("x").repeated(9000) + QStringLiteral("码")), "text",
          QStringLiteral("x").repeated(9000), QStringLiteral("x").repeated(9000) + QStringLiteral("码"), true,
          false},
+        // Characters a workbook cannot carry (XML 1.0 forbids U+FFFE and U+FFFF, no reader decodes a lone
+        // surrogate, NUL ends the text for FreeXL and libxlsxwriter) are replaced and the cell is named.
+        {"noncharacters", Cell::Text(QStringLiteral("a\uFFFEb\uFFFFc")), "text",
+         QStringLiteral("a\uFFFDb\uFFFDc"), QStringLiteral("a\uFFFDb\uFFFDc"), true, true},
+        {"NUL", Cell::Text(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), "text",
+         QStringLiteral("a\uFFFDb"), QStringLiteral("a\uFFFDb"), true, true},
+        {"lone surrogates",
+         Cell::Text(QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y") + QChar(0xDE00)), "text",
+         QStringLiteral("x\uFFFDy\uFFFD"), QStringLiteral("x\uFFFDy\uFFFD"), true, true},
         {"number", Cell::Number(-5.25), "number", -5.25, -5.25},
+        // Numbers that need 17 significant digits.
+        {"seventeen digits", Cell::Number(0.1 + 0.2), "number", 0.1 + 0.2, 0.1 + 0.2},
+        {"largest double", Cell::Number(std::numeric_limits<double>::max()), "number",
+         std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
         {"large number", Cell::Number(123456789012.125), "number", 123456789012.125, 123456789012.125},
         {"not a number", Cell::Number(nan), "empty", {}, {}, true, true},
         {"infinity", Cell::Number(infinity), "empty", {}, {}, true, true},
@@ -342,7 +355,7 @@ TEST(SheetWriters, WorkbookCellsRoundTripInEveryReader)
                 const bool freeXlFlag = reader == 1 && QByteArray(c.type) == "boolean";
                 EXPECT_EQ(cell.type, freeXlFlag ? QStringLiteral("number") : QString::fromUtf8(c.type));
                 if (cell.type == QStringLiteral("number") || cell.type == QStringLiteral("boolean"))
-                    EXPECT_DOUBLE_EQ(cell.value.toDouble(), expected.toDouble());
+                    EXPECT_EQ(cell.value.toDouble(), expected.toDouble()); // every digit
                 else if (cell.type != QStringLiteral("empty")) {
                     const QString got = cell.value.toString();
                     EXPECT_EQ(got.size(), expected.toString().size());
@@ -401,8 +414,11 @@ TEST(SheetWriters, WorkbookCellsRoundTripInLibreOffice)
             const auto &row = read.rows.at(i + 1);
             const Cell cell = row.size() > 1 ? row[1] : Cell{};
             EXPECT_EQ(cell.kind, expected.kind);
-            EXPECT_TRUE(cell.value == expected.value) << sheet::CellText(cell).left(40).toStdString() << " ("
-                                                      << sheet::CellText(cell).size() << ")";
+            if (expected.kind == sheet::CellKind::Number) // LibreOffice's own save drops a 17th digit
+                EXPECT_DOUBLE_EQ(cell.value.toDouble(), expected.value.toDouble());
+            else
+                EXPECT_TRUE(cell.value == expected.value) << sheet::CellText(cell).left(40).toStdString()
+                                                          << " (" << sheet::CellText(cell).size() << ")";
         }
     }
 }
@@ -442,8 +458,10 @@ TEST(SheetWriters, HtmlTextStaysTextInLibreOffice)
     sheet::SheetData data;
     data.title = QStringLiteral("html");
     data.columns = {{QStringLiteral("=2+2"), 80}, {QStringLiteral("数量"), 80}};
-    const QString texts[] = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
-                             QStringLiteral("000123"), QStringLiteral("-5"), QStringLiteral("张三")};
+    // A line break stays inside its cell: the rows below are not moved down.
+    const QString texts[] = {QStringLiteral("=1+1"),   QStringLiteral("=HYPERLINK(\"http://x.cn\",\"y\")"),
+                             QStringLiteral("000123"), QStringLiteral("第一行\n第二行"),
+                             QStringLiteral("-5"),     QStringLiteral("张三")};
     for (const QString &text : texts)
         data.rows.push_back({Cell::Text(text), Cell::Number(7.5)});
     const QString html = dir.filePath(QStringLiteral("page.html"));

@@ -59,6 +59,8 @@ std::vector<TableCell> ProductCells()
         {"last date", "date", QStringLiteral("9999-12-31"), Cell::Date(QDate(9999, 12, 31))},
         {"date and time", "datetime", QStringLiteral("2024-03-01T08:05:09"),
          Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)))},
+        // A time alone holds no date in either date system: it stays the part of a day it is.
+        {"time alone", "time", QStringLiteral("12:00:00"), Cell::Number(0.5)},
         {"true", "boolean", true, Cell::Boolean(true)},
         {"false", "boolean", false, Cell::Boolean(false)},
     };
@@ -286,6 +288,7 @@ TEST_F(WorkbookFiles, EveryCellOfOtherWritersReadsBackExactly)
     // openpyxl stores no formula results; LibreOffice calculates them.
     ExpectProductTable(File(QStringLiteral("openpyxl.xlsx")), false);
     ExpectProductTable(File(QStringLiteral("openpyxl-1904.xlsx")), false);
+    ExpectProductTable(File(QStringLiteral("openpyxl-iso.xlsx")), false);
     ExpectProductTable(File(QStringLiteral("lo-xls/openpyxl.xls")), true);
     ExpectProductTable(File(QStringLiteral("lo-xlsx/openpyxl.xlsx")), true);
 }
@@ -478,17 +481,23 @@ TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
         int id;
         const char *code;
         bool date;
+        bool timeOfDay = false; // a time and no date
     } cases[] = {
         {14, "", true},
+        {20, "", true, true},
         {22, "", true},
         {31, "", true},
+        {33, "", true, true},
         {57, "", true},
         {0, "General", false},
         {2, "0.00", false},
         {164, "yyyy\\-mm\\-dd", true},
         {164, "[$-804]yyyy\"年\"m\"月\"d\"日\"", true},
-        {164, "[h]:mm:ss", true},
-        {164, "mm:ss", true},
+        {164, "yyyy-mm-dd hh:mm", true},
+        {164, "[h]:mm:ss", true, true},
+        {164, "mm:ss", true, true},
+        {164, "hh:mm AM/PM", true, true},
+        {164, "[$-804]h\"时\"mm\"分\"", true, true},
         {164, "\"Date \"0", false},
         {164, "[Red]0.00;[Blue]-0.00", false},
         {164, "[$¥-804]#,##0.00", false},
@@ -496,34 +505,44 @@ TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
         {164, "#,##0 \"d\";\"yyyy\"", false},
         {164, "\\d0", false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(sheet::IsDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
+        EXPECT_EQ(sheet::IsTimeOfDayFormat(c.id, QString::fromUtf8(c.code)), c.timeOfDay)
+            << c.id << " " << c.code;
+    }
 }
 
-// Day numbers of both date systems, at the edges where readers disagree.
+// Day numbers of both date systems, at the edges where readers disagree. Before 1900-03-01 no day number
+// reads alike in Excel, LibreOffice and xlrd: they stay numbers, as the exports write no such dates.
 TEST(WorkbookReader, DayNumbersBecomeDates)
 {
     const struct {
         double serial;
         bool date1904;
         Cell expected;
+        bool timeOfDay = false; // the cell's format shows a time and no date
     } cases[] = {
-        {1, false, Cell::Date(QDate(1900, 1, 1))},
-        {59, false, Cell::Date(QDate(1900, 2, 28))},
+        {0, false, Cell::Number(0)}, // Excel shows 1900-01-00, xlrd reads 1899-12-31
+        {1, false, Cell::Number(1)}, // 1900-01-01 in Excel, 1899-12-31 in LibreOffice
+        {59, false, Cell::Number(59)},
         {60, false, Cell::Number(60)}, // Excel's 29 February 1900
+        {60.75, false, Cell::Number(60.75)},
         {61, false, Cell::Date(QDate(1900, 3, 1))},
-        {0.5, false, Cell::DateTime(QDateTime(QDate(1899, 12, 30), QTime(12, 0)))},
+        {0.5, false, Cell::Number(0.5)}, // a time alone holds no date
         {45352.336909722222, false, Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)))},
         {45351.999999999, false, Cell::Date(QDate(2024, 3, 1))}, // rounds to the next midnight
         {2958465, false, Cell::Date(QDate(9999, 12, 31))},
         {2958466, false, Cell::Number(2958466)},
         {-1, false, Cell::Number(-1)},
         {0, true, Cell::Date(QDate(1904, 1, 1))},
+        {0.5, true, Cell::DateTime(QDateTime(QDate(1904, 1, 1), QTime(12, 0)))},
+        {0.5, true, Cell::Number(0.5), true},
+        {45352.5, false, Cell::DateTime(QDateTime(QDate(2024, 3, 1), QTime(12, 0))), true}, // shown as a time
         {43889, true, Cell::Date(QDate(2024, 2, 29))},
         {2957003, true, Cell::Date(QDate(9999, 12, 31))},
     };
     for (const auto &c : cases)
-        ExpectSameCell(sheet::CellFromDayNumber(c.serial, c.date1904), c.expected,
+        ExpectSameCell(sheet::CellFromDayNumber(c.serial, c.date1904, c.timeOfDay), c.expected,
                        std::to_string(c.serial) + (c.date1904 ? " (1904)" : ""));
 }
 
