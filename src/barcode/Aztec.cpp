@@ -406,6 +406,10 @@ TEncoder TEncoder::Encode(std::string_view data, int minEccPercent)
 {
     if (minEccPercent < 0)
         throw BarcodeError("MinECCPercent must not be negative");
+    // No mode spends less than five bits on two characters: a longer text never fits the largest symbol,
+    // and is refused before the costly choice of modes.
+    if (data.size() * 5 > static_cast<std::size_t>(TotalBitsInLayers(32, false)) * 2)
+        throw BarcodeError("Data too large for an Aztec code");
     const TBitArray bits = THighLevelEncoder(data).Encode();
     const std::int64_t eccBits = static_cast<std::int64_t>(bits.GetSize()) * minEccPercent / 100 + 11;
     const std::int64_t totalSizeBits = bits.GetSize() + eccBits;

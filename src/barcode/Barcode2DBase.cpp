@@ -36,6 +36,40 @@ void TrptBarcode2DBase::Assign(const TrptBarcode2DBase &source)
 
 void TrptBarcode2DBase::RebuildSymbol(const std::string &, bool) {}
 
+void TrptBarcode2DBase::HoldEncoding()
+{
+    if (FEncodingHolds++ == 0) {
+        FEncodingPending = false;
+        FErrorTextSetLast = false;
+    }
+}
+
+void TrptBarcode2DBase::ReleaseEncoding()
+{
+    if (FEncodingHolds == 0 || --FEncodingHolds > 0 || !FEncodingPending)
+        return;
+    FEncodingPending = false;
+    const std::string errorText = FErrorText;
+    EncodeAfterHold();
+    if (FErrorTextSetLast)
+        FErrorText = errorText;
+}
+
+bool TrptBarcode2DBase::EncodeNow()
+{
+    if (FEncodingHolds == 0)
+        return true;
+    FEncodingPending = true;
+    FErrorTextSetLast = false;
+    return false;
+}
+
+void TrptBarcode2DBase::EncodeAfterHold()
+{
+    if (IsScaled())
+        RebuildSymbol(FText, true);
+}
+
 void TrptBarcode2DBase::SetShowText(bool value)
 {
     FShowText = value;
@@ -50,7 +84,7 @@ void TrptBarcode2DBase::SetText(const std::string &value)
 {
     if (value != FText)
         FText = value;
-    if (IsScaled())
+    if (IsScaled() && EncodeNow())
         RebuildSymbol(FText, true);
 }
 
@@ -77,6 +111,7 @@ void TrptBarcode2DBase::SetColorBar(TColor value)
 void TrptBarcode2DBase::SetErrorText(const std::string &value)
 {
     FErrorText = value;
+    FErrorTextSetLast = FEncodingHolds > 0;
 }
 
 void TrptBarcode2DBase::SetHeight(int value)

@@ -43,6 +43,13 @@ class TrptBarcode2DBase
     // rebuilds the rectangles for the current FHeight.
     virtual void RebuildSymbol(const std::string &text, bool reencode);
 
+    // While a hold stands, a setting that changes the symbol is only stored; the release of the last hold
+    // encodes the text once with every setting. Reading a template sets a dozen settings one by one, and
+    // encoding after each would cost a dozen encodings an object. The symbol, its size and the error text
+    // are those of the last encoding until the release.
+    void HoldEncoding();
+    void ReleaseEncoding();
+
     bool ShowText() const { return FShowText; }
     virtual void SetShowText(bool value);
     int Rotation() const { return FRotation; }
@@ -95,6 +102,13 @@ class TrptBarcode2DBase
     static void FillRect(TrptBarcodeCanvas &canvas, const TrptRect &rect);
 
   protected:
+    // For a symbology's setters, in place of encoding: true when the symbol is to be encoded now; under a
+    // hold it notes that the symbol is out of date and returns false.
+    bool EncodeNow();
+    // Encodes the text with the current settings, as the symbology's setters do; run by the release of a
+    // hold. Scaled symbologies rebuild their symbol; a matrix symbology overrides it.
+    virtual void EncodeAfterHold();
+
     virtual void InternalDraw(TrptBarcodeCanvas &canvas, double scalex, double scaley, int x, int y,
                               int footerHeight, int dx, int dy, int paddingX, int paddingY, double kx,
                               double ky);
@@ -120,6 +134,12 @@ class TrptBarcode2DBase
     int FOriginalHeight = 0;
 
   private:
+    int FEncodingHolds = 0;
+    bool FEncodingPending = false;
+    // An error text set under a hold after the last change of a setting stands over the encoding's, as it
+    // would had each change been encoded at once.
+    bool FErrorTextSetLast = false;
+
     struct TextLine {
         const std::string *text;
         const TrptFont *font;

@@ -26,6 +26,8 @@ constexpr int kFnc2 = 97;
 constexpr int kFnc3 = 96;
 constexpr int kStartA = 103;
 constexpr int kStop = 106;
+// Far beyond any label: some 45 000 modules, over four metres at the narrowest printable bar.
+constexpr std::size_t kMaxTextLength = 4096;
 
 // Value of each character code 0..127 in code sets A and B, -1 where the set has none.
 struct CharacterValues {
@@ -205,23 +207,27 @@ std::string ToPattern(const std::vector<int> &values)
 {
     std::string pattern;
     pattern.reserve(values.size() * 6 + 13);
-    int sum = values.front();
+    // Reduced at every step: the weighted sum of a long text would overflow.
+    std::size_t sum = static_cast<std::size_t>(values.front());
     for (std::size_t i = 0; i < values.size(); ++i) {
         pattern += code128_tables::kElements[values[i]];
-        sum += static_cast<int>(i) * values[i];
+        sum = (sum + i % 103 * static_cast<std::size_t>(values[i])) % 103;
     }
-    pattern += code128_tables::kElements[sum % 103];
+    pattern += code128_tables::kElements[sum];
     pattern += code128_tables::kElements[kStop];
     return pattern;
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
 {
-    if (text.find('&') == std::string::npos && from.front() == '&')
-        return text;
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
+    std::string result;
+    result.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, pos)) {
+        result.append(text, pos, found - pos).append(to);
+        pos = found + from.size();
+    }
+    return result.append(text, pos);
 }
 
 bool IsEan128(TrptBarcodeType type)
@@ -343,6 +349,8 @@ std::string SplitSubsets(std::string_view source)
 
 LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input)
 {
+    if (input.text.size() > kMaxTextLength)
+        Invalid();
     const std::string source = ReplaceAll(input.text, "&FNC1;", "&1;");
     std::string checkDigit;
     if (IsEan128(type) && input.checksum) {

@@ -622,8 +622,15 @@ void TrptBarcodeDataMatrix::SetGS1Rule(bool value)
     UpdateSymbol();
 }
 
+void TrptBarcodeDataMatrix::EncodeAfterHold()
+{
+    UpdateSymbol();
+}
+
 void TrptBarcodeDataMatrix::UpdateSymbol()
 {
+    if (!EncodeNow())
+        return;
     try {
         DataMatrixOptions options;
         options.Encoding = FEncoding;

@@ -96,6 +96,9 @@ class TrptBarcodeDataMatrix : public TrptBarcode2DBaseWithUnion
     // Encodes the text with the current settings.
     void UpdateSymbol();
 
+  protected:
+    void EncodeAfterHold() override;
+
   private:
     DatamatrixSymbolSize FSymbolSize = DatamatrixSymbolSize::AutoSize;
     DatamatrixEncoding FEncoding = DatamatrixEncoding::Auto;

@@ -761,8 +761,15 @@ void TrptBarcodePDF417::SetCompactionMode(PDF417CompactionMode value)
         UpdateSymbol();
 }
 
+void TrptBarcodePDF417::EncodeAfterHold()
+{
+    UpdateSymbol();
+}
+
 void TrptBarcodePDF417::UpdateSymbol()
 {
+    if (!EncodeNow())
+        return;
     PDF417Options options;
     const CodePageBytes converted = ToCodePageBytes(FText, FCodePage == 0 ? kSystemAnsiCodePage : FCodePage);
     const std::string &bytes = converted.bytes;

@@ -164,6 +164,9 @@ class TrptBarcodePDF417 : public TrptBarcode2DBaseWithUnion
     // Encodes the text with the current settings.
     void UpdateSymbol();
 
+  protected:
+    void EncodeAfterHold() override;
+
   private:
     int FRows = 0;
     int FColumns = 0;

@@ -516,7 +516,8 @@ void TQRCodeGenerator::SetData(const std::string &value)
     if (value == FData && FLastError.empty())
         return;
     FData = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 void TQRCodeGenerator::SetEncoding(TQRCodeEncoding value)
@@ -524,13 +525,15 @@ void TQRCodeGenerator::SetEncoding(TQRCodeEncoding value)
     if (value == FEncoding && FLastError.empty())
         return;
     FEncoding = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 void TQRCodeGenerator::SetErrorLevels(TQRErrorLevels value)
 {
     FErrorLevels = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 void TQRCodeGenerator::SetQuietZone(int value)
@@ -538,7 +541,8 @@ void TQRCodeGenerator::SetQuietZone(int value)
     if (value < 0 || value > 100 || (value == FQuietZone && FLastError.empty()))
         return;
     FQuietZone = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 void TQRCodeGenerator::SetCodePage(int value)
@@ -546,7 +550,8 @@ void TQRCodeGenerator::SetCodePage(int value)
     if (value == FCodePage && FLastError.empty())
         return;
     FCodePage = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 void TQRCodeGenerator::SetGS1Rule(bool value)
@@ -554,7 +559,8 @@ void TQRCodeGenerator::SetGS1Rule(bool value)
     if (value == FGS1Rule && FLastError.empty())
         return;
     FGS1Rule = value;
-    Regenerate();
+    if (!FDeferred)
+        Regenerate();
 }
 
 bool TQRCodeGenerator::GetIsBlack(int row, int column) const

@@ -100,6 +100,8 @@ class TQRCodeGenerator
 
     // Encodes the current settings again.
     void Regenerate();
+    // While deferred, the setters only store their value, for a Regenerate with all of them.
+    void SetDeferred(bool deferred) { FDeferred = deferred; }
 
   private:
     std::string FData;
@@ -112,6 +114,7 @@ class TQRCodeGenerator
     bool FGS1Rule = false;
     T2DBooleanArray FElements;
     std::string FLastError;
+    bool FDeferred = false;
 };
 
 } // namespace barcode

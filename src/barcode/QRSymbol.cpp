@@ -83,13 +83,22 @@ TrptBarcodeQR::TrptBarcodeQR() : FGraphicMarker(FPixelWidth)
 {
     FPixelWidth = FPixelHeight = 4;
     Reencode([this] {
+        FQRCodeGenerator.SetDeferred(true);
         FQRCodeGenerator.SetQuietZone(0);
         FQRCodeGenerator.SetData(FText);
+        FQRCodeGenerator.SetDeferred(false);
+        FQRCodeGenerator.Regenerate();
     });
 }
 
 template <typename Change> void TrptBarcodeQR::Reencode(Change change)
 {
+    if (!EncodeNow()) {
+        FQRCodeGenerator.SetDeferred(true);
+        change();
+        FQRCodeGenerator.SetDeferred(false);
+        return;
+    }
     FErrorText.clear();
     try {
         change();
@@ -97,6 +106,11 @@ template <typename Change> void TrptBarcodeQR::Reencode(Change change)
         FErrorText = error.what();
     }
     RefreshModules();
+}
+
+void TrptBarcodeQR::EncodeAfterHold()
+{
+    Reencode([this] { FQRCodeGenerator.Regenerate(); });
 }
 
 void TrptBarcodeQR::Assign(const TrptBarcode2DBase &source)
@@ -109,12 +123,15 @@ void TrptBarcodeQR::Assign(const TrptBarcode2DBase &source)
     }
     FHeight = qr->FHeight;
     Reencode([this, qr] {
+        FQRCodeGenerator.SetDeferred(true);
         FQRCodeGenerator.SetEncoding(qr->Encoding());
         FQRCodeGenerator.SetQuietZone(qr->QuietZone());
         FQRCodeGenerator.SetErrorLevels(qr->ErrorLevels());
         FQRCodeGenerator.SetCodePage(qr->Codepage());
         FQRCodeGenerator.SetGS1Rule(qr->GS1Rule());
         FQRCodeGenerator.SetData(FText);
+        FQRCodeGenerator.SetDeferred(false);
+        FQRCodeGenerator.Regenerate();
     });
 }
 

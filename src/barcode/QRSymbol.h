@@ -100,7 +100,12 @@ class TrptBarcodeQR : public TrptBarcode2DBaseWithUnion
     // Hands the generator's matrix, with its quiet zone, to the base.
     void RefreshModules();
 
+  protected:
+    void EncodeAfterHold() override;
+
   private:
+    // Applies a change of the generator's settings and hands over the new matrix; under a hold the change
+    // is only stored.
     template <typename Change> void Reencode(Change change);
     int MarkerMargin();
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 // What the encoders do around the standards' patterns: texts they rewrite, check digits, code set
 // choice, the width classes and the errors. The patterns themselves are checked by decoding and
 // against zint (LinearDecodeTest, LinearZintTest).
@@ -307,6 +309,38 @@ TEST(LinearEngine, RejectsWhatIsNotASymbol)
         ADD_FAILURE();
     } catch (const BarcodeError &error) {
         EXPECT_STREQ(error.what(), "TrptBarcode: internal Error");
+    }
+}
+
+// A data field printed on a label holds any text. Every symbology encodes it or refuses it with its
+// message, in bounded time; Code 128 refuses what no label could hold (its weighted check sum overflowed
+// and indexed outside its table, and replacing each "&FNC1;" took quadratic time).
+TEST(LinearEngine, OverLongTextsAreEncodedOrRefusedInTime)
+{
+    const auto repeated = [](std::string_view unit) {
+        std::string text;
+        while (text.size() < 1000000)
+            text += unit;
+        return text;
+    };
+    const std::string texts[] = {repeated("1"), repeated("&FNC1;"), repeated("("), repeated("a\t")};
+    for (int type = 0; type < kLinearTypeCount; ++type) {
+        const bool code128 = type == bcCode128 || type == bcCode128A || type == bcCode128B ||
+                             type == bcCode128C || type == bcCodeEAN128 || type == bcCodeEAN128A ||
+                             type == bcCodeEAN128B || type == bcCodeEAN128C || type == bcGS1Code128;
+        for (const std::string &text : texts) {
+            const std::string what = std::to_string(type) + " " + text.substr(0, 6);
+            TrptBarcode engine = MakeEngine({static_cast<TrptBarcodeType>(type), text.c_str()});
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                engine.BuildPattern();
+                EXPECT_FALSE(code128) << what;
+            } catch (const BarcodeError &error) {
+                if (code128)
+                    EXPECT_STREQ(error.what(), "Invalid Barcode") << what;
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+        }
     }
 }
 

@@ -38,8 +38,35 @@ void TrptBarcode2DView::NotifyChanged()
 {
     printEncoder_.reset();
     // While a template loads, the stored size stands until every property is read.
-    if (!loading_)
+    if (!loading_) {
+        ReleaseLoadHold();
         UpdateSize();
+    }
+}
+
+void TrptBarcode2DView::LoadProperties(const report::XmlNode &node)
+{
+    loadHold_ = true;
+    fitZoomAfterLoad_ = false;
+    FBarCode->HoldEncoding();
+    try {
+        TrptPropertyView::LoadProperties(node);
+    } catch (...) {
+        ReleaseLoadHold();
+        throw;
+    }
+}
+
+void TrptBarcode2DView::ReleaseLoadHold()
+{
+    if (!loadHold_)
+        return;
+    loadHold_ = false;
+    FBarCode->ReleaseEncoding();
+    if (fitZoomAfterLoad_) {
+        fitZoomAfterLoad_ = false;
+        FitZoom();
+    }
 }
 
 void TrptBarcode2DView::SetAutoSize(bool value)
@@ -61,6 +88,8 @@ void TrptBarcode2DView::SetBarType(TrptBarcode2DType value)
     if (!encoder)
         return;
     FBarCode = std::move(encoder);
+    if (loadHold_)
+        FBarCode->HoldEncoding();
     FProp = CreateProperties2D(value, FBarCode.get());
     FBarType = value;
     if (FBarCode->IsScaled())
@@ -94,7 +123,10 @@ void TrptBarcode2DView::SetShowText(bool value)
 void TrptBarcode2DView::SetText(const QString &text)
 {
     FBarCode->SetText(text.toStdString());
-    FitZoom();
+    if (loadHold_)
+        fitZoomAfterLoad_ = true;
+    else
+        FitZoom();
     NotifyChanged();
 }
 
@@ -106,6 +138,7 @@ void TrptBarcode2DView::SetTextSup(const QString &text)
 
 void TrptBarcode2DView::SetZoom(double zoom)
 {
+    fitZoomAfterLoad_ = false;
     FBarCode->SetZoom(zoom);
     NotifyChanged();
 }

@@ -33,6 +33,7 @@ class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView
     void Draw(report::DrawContext &context) const override;
     report::SheetContent Sheet(report::DrawContext &context) const override;
     report::PropertyList Properties() override;
+    void LoadProperties(const report::XmlNode &node) override;
     // The designer's creation: the palette entry's flag is the bar type.
     void DesignCreate(int flags) { SetBarType(flags); }
 
@@ -104,6 +105,9 @@ class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView
 
   private:
     void FitZoom();
+    // Ends the hold on the encoder that a template's reading put on it: the symbol is encoded with every
+    // setting read.
+    void ReleaseLoadHold();
     void UpdateSize();
     // The drawn size of an encoder's symbol with this object's settings, in report units.
     QSizeF SymbolSize(TrptBarcode2DBase &encoder) const;
@@ -117,6 +121,10 @@ class TrptBarcode2DView : public TrptPropertyView, public IrptBarCodeView
     QString FExpression;
     bool FAutoSize = true;
     QColor fillColor_;
+    // A template is being read and the encoder is held; a text read without AutoSize fits the zoom to the
+    // symbol once it is encoded, unless a zoom is read after it.
+    bool loadHold_ = false;
+    bool fitZoomAfterLoad_ = false;
     // A copy of the encoder that prints the labels, so that the rows' texts never reach the design.
     mutable std::unique_ptr<TrptBarcode2DBase> printEncoder_;
     TrptObjectDataPreset FExpressionPreset{*this};

@@ -11,6 +11,7 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/RowScope.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <map>
@@ -153,6 +154,24 @@ std::string ReadTwoTrackBars(const QImage &image, int upperY, int lowerY)
         }
     }
     return bars;
+}
+
+// A data field printed on a label holds any text: every kind refuses one far beyond its capacity with its
+// message, in bounded time (Aztec chose the modes of the whole text before finding it too large).
+TEST_F(Barcode2DViewTest, OverLongDataIsRefusedInTime)
+{
+    std::string text;
+    while (text.size() < 1000000)
+        text += "aB1.(10)";
+    for (int type = 0; type < barcode::kBarcode2DTypeCount; ++type) {
+        const std::unique_ptr<barcode::TrptBarcode2DBase> encoder =
+            barcode::CreateEncoder2D(static_cast<TrptBarcode2DType>(type));
+        QElapsedTimer timer;
+        timer.start();
+        encoder->SetText(text);
+        EXPECT_LT(timer.elapsed(), 2000) << barcode::Barcode2DTypeNames()[type].toStdString();
+        EXPECT_FALSE(encoder->ErrorText().empty()) << barcode::Barcode2DTypeNames()[type].toStdString();
+    }
 }
 
 TEST_F(Barcode2DViewTest, TwoTrackPharmacodePrintsTheBarsOfEachRow)

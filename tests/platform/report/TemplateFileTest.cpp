@@ -1,6 +1,8 @@
 #include "GuiApplication.h"
 #include "LabelFixture.h"
 
+#include "barcode/QRSymbol.h"
+#include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/LineView.h"
 #include "platform/report/ObjectRegistry.h"
@@ -229,6 +231,14 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
     }
 }
 
+// A template as the saver writes it: every object with all its settings.
+QByteArray SavedForm(const QByteArray &data)
+{
+    report::Report report;
+    EXPECT_TRUE(report.LoadFromData(data));
+    return report.SaveToData();
+}
+
 TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
 {
     const struct {
@@ -254,6 +264,32 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
         EXPECT_EQ(report.AllObjects().size(), c.objects) << c.name;
         EXPECT_LT(timer.elapsed(), 5000) << c.name;
     }
+}
+
+// A barcode object is encoded once, after all its settings are read: a saved QR code encoded its symbol
+// again for each of them and took five times as long to load as its symbol takes to encode (the file's
+// reading, checking and the object's default symbols take about as long again as the encoding).
+TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
+{
+    const QString text = QStringLiteral("Ab1.").repeated(250);
+    QByteArray hexData;
+    for (QChar c : text)
+        hexData += QByteArray::number(c.unicode(), 16).toUpper() + "00";
+    const QByteArray saved = SavedForm(Pages(
+        1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" + hexData + "\"/>", 100)));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i) {
+        barcode::TrptBarcodeQR symbol;
+        symbol.SetText(text.toStdString());
+        ASSERT_EQ(symbol.ErrorText(), "");
+    }
+    const qint64 encoding = timer.restart();
+    ASSERT_TRUE(report.LoadFromData(saved));
+    EXPECT_LT(timer.elapsed(), 3 * encoding);
+    auto *loaded = report.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("q100"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetText(), text);
 }
 
 // The loader refuses what the saver could not write back: whatever loads saves and loads unchanged.
