@@ -239,6 +239,14 @@ QByteArray SavedForm(const QByteArray &data)
     return report.SaveToData();
 }
 
+// The time limits are for the plain build; the sanitizer build checks every memory access and loads
+// several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int SlowBuildFactor = 4;
+#else
+constexpr int SlowBuildFactor = 1;
+#endif
+
 TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
 {
     const struct {
@@ -262,7 +270,7 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
         timer.start();
         ASSERT_TRUE(report.LoadFromData(c.data)) << c.name;
         EXPECT_EQ(report.AllObjects().size(), c.objects) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        EXPECT_LT(timer.elapsed(), 5000 * SlowBuildFactor) << c.name;
     }
 }
 
