@@ -16,8 +16,7 @@
 namespace
 {
 
-struct Rates
-{
+struct Rates {
     std::vector<double> perRepetition;
 
     double Median() const
@@ -126,7 +125,7 @@ int main(int argc, char **argv)
         return 1;
     // Colours only on a terminal, so that a saved run reads cleanly.
     RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
-                                                : benchmark::ConsoleReporter::OO_Tabular);
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.Compared() ? 0 : 1;

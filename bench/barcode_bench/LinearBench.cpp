@@ -36,9 +36,9 @@ const std::vector<std::string> kGs1 = NumberedTexts("(01)04006381333931(10)ABC%l
 
 } // namespace
 
-BENCHMARK_CAPTURE(EncodeOurs, Code128_12digits/vorla, bcCode128, kDigits12, false);
-BENCHMARK_CAPTURE(EncodeZint, Code128_12digits/zint, BARCODE_CODE128, DATA_MODE, -1, kDigits12);
-BENCHMARK_CAPTURE(EncodeOurs, EAN13/vorla, bcCodeEAN13, kDigits12, true);
-BENCHMARK_CAPTURE(EncodeZint, EAN13/zint, BARCODE_EANX, DATA_MODE, -1, kDigits12);
-BENCHMARK_CAPTURE(EncodeOurs, GS1_128/vorla, bcGS1Code128, kGs1, false);
-BENCHMARK_CAPTURE(EncodeZint, GS1_128/zint, BARCODE_GS1_128, GS1_MODE | GS1PARENS_MODE, -1, kGs1);
+BENCHMARK_CAPTURE(EncodeOurs, Code128_12digits / vorla, bcCode128, kDigits12, false);
+BENCHMARK_CAPTURE(EncodeZint, Code128_12digits / zint, BARCODE_CODE128, DATA_MODE, -1, kDigits12);
+BENCHMARK_CAPTURE(EncodeOurs, EAN13 / vorla, bcCodeEAN13, kDigits12, true);
+BENCHMARK_CAPTURE(EncodeZint, EAN13 / zint, BARCODE_EANX, DATA_MODE, -1, kDigits12);
+BENCHMARK_CAPTURE(EncodeOurs, GS1_128 / vorla, bcGS1Code128, kGs1, false);
+BENCHMARK_CAPTURE(EncodeZint, GS1_128 / zint, BARCODE_GS1_128, GS1_MODE | GS1PARENS_MODE, -1, kGs1);

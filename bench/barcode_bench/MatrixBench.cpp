@@ -34,16 +34,25 @@ void EncodeMatrixOurs(benchmark::State &state, Encode encode, const std::vector<
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(texts.size()));
 }
 
-int QRWidth(const std::string &text) { return EncodeQR(text).Matrix.Width(); }
-int DataMatrixColumns(const std::string &text) { return EncodeDataMatrix(text).Matrix.Columns(); }
-int PDF417Columns(const std::string &text) { return EncodePDF417(text).Matrix.Columns(); }
+int QRWidth(const std::string &text)
+{
+    return EncodeQR(text).Matrix.Width();
+}
+int DataMatrixColumns(const std::string &text)
+{
+    return EncodeDataMatrix(text).Matrix.Columns();
+}
+int PDF417Columns(const std::string &text)
+{
+    return EncodePDF417(text).Matrix.Columns();
+}
 
 } // namespace
 
 // QR at level L (zint's option 1), Data Matrix and PDF417 with automatic size and level on both sides.
-BENCHMARK_CAPTURE(EncodeMatrixOurs, QR_60bytes/vorla, QRWidth, kQr60);
-BENCHMARK_CAPTURE(EncodeZint, QR_60bytes/zint, BARCODE_QRCODE, DATA_MODE, 1, kQr60);
-BENCHMARK_CAPTURE(EncodeMatrixOurs, DataMatrix_40bytes/vorla, DataMatrixColumns, kDataMatrix40);
-BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes/zint, BARCODE_DATAMATRIX, DATA_MODE, -1, kDataMatrix40);
-BENCHMARK_CAPTURE(EncodeMatrixOurs, PDF417_100bytes/vorla, PDF417Columns, kPdf417100);
-BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes/zint, BARCODE_PDF417, DATA_MODE, -1, kPdf417100);
+BENCHMARK_CAPTURE(EncodeMatrixOurs, QR_60bytes / vorla, QRWidth, kQr60);
+BENCHMARK_CAPTURE(EncodeZint, QR_60bytes / zint, BARCODE_QRCODE, DATA_MODE, 1, kQr60);
+BENCHMARK_CAPTURE(EncodeMatrixOurs, DataMatrix_40bytes / vorla, DataMatrixColumns, kDataMatrix40);
+BENCHMARK_CAPTURE(EncodeZint, DataMatrix_40bytes / zint, BARCODE_DATAMATRIX, DATA_MODE, -1, kDataMatrix40);
+BENCHMARK_CAPTURE(EncodeMatrixOurs, PDF417_100bytes / vorla, PDF417Columns, kPdf417100);
+BENCHMARK_CAPTURE(EncodeZint, PDF417_100bytes / zint, BARCODE_PDF417, DATA_MODE, -1, kPdf417100);

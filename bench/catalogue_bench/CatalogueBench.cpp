@@ -60,7 +60,9 @@ QStringList ListStatements(const QString &where, const QString &countSql, int pa
     const QString from = QStringLiteral(" from ") + GoodsJoinFrom + QStringLiteral(" where ") + where;
     return {countSql.isEmpty() ? QStringLiteral("select count(1) as iCnt") + from : countSql,
             QStringLiteral("select ") + GoodsJoinFields + from +
-                QStringLiteral(" order by goodsid asc limit %1 offset %2").arg(pageSize).arg((page - 1) * pageSize)};
+                QStringLiteral(" order by goodsid asc limit %1 offset %2")
+                    .arg(pageSize)
+                    .arg((page - 1) * pageSize)};
 }
 
 // "median [least - most]" of the times of one side.
@@ -69,12 +71,16 @@ QString Describe(std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     const std::size_t middle = ms.size() / 2;
     const double median = ms.size() % 2 ? ms[middle] : (ms[middle - 1] + ms[middle]) / 2;
-    return QStringLiteral("%1 [%2 - %3]").arg(median, 0, 'f', 1).arg(ms.front(), 0, 'f', 1).arg(ms.back(), 0, 'f', 1);
+    return QStringLiteral("%1 [%2 - %3]")
+        .arg(median, 0, 'f', 1)
+        .arg(ms.front(), 0, 'f', 1)
+        .arg(ms.back(), 0, 'f', 1);
 }
 
 void PrintRow(const char *load, const QString &method, const std::vector<double> &ms, const QString &rows)
 {
-    std::printf("%-44s %-72s %24s %8s\n", load, qPrintable(method), qPrintable(Describe(ms)), qPrintable(rows));
+    std::printf("%-44s %-72s %24s %8s\n", load, qPrintable(method), qPrintable(Describe(ms)),
+                qPrintable(rows));
 }
 
 // The process's resident memory, from /proc.
@@ -133,17 +139,22 @@ int main(int argc, char *argv[])
     const double indexMegabytes = ResidentMegabytes() - residentBefore;
     std::printf("search index read in %.0f ms (once, in the background), %.0f MB\n\n", indexBuildMs,
                 indexMegabytes);
-    const QString indexMethod = QStringLiteral("list: search index in memory (built in %1 ms, %2 MB), rows by key")
-                                    .arg(indexBuildMs, 0, 'f', 0)
-                                    .arg(indexMegabytes, 0, 'f', 0);
+    const QString indexMethod =
+        QStringLiteral("list: search index in memory (built in %1 ms, %2 MB), rows by key")
+            .arg(indexBuildMs, 0, 'f', 0)
+            .arg(indexMegabytes, 0, 'f', 0);
 
     std::vector<Load> loads;
     loads.push_back({"first page (products in use)", {}, 1});
     loads.push_back({"next page", {}, 2});
-    loads.push_back({"last page", {}, 0, false,
-                     {QStringLiteral("select ") + GoodsJoinFields + QStringLiteral(" from ") + GoodsJoinFrom +
-                      QStringLiteral(" order by goodsid desc limit 30")},
-                     QStringLiteral("sqlite3: order by goodsid desc limit 30 (the key's index from the end)")});
+    loads.push_back(
+        {"last page",
+         {},
+         0,
+         false,
+         {QStringLiteral("select ") + GoodsJoinFields + QStringLiteral(" from ") + GoodsJoinFrom +
+          QStringLiteral(" order by goodsid desc limit 30")},
+         QStringLiteral("sqlite3: order by goodsid desc limit 30 (the key's index from the end)")});
     GoodsConditionInput top;
     top.levelCode = QStringLiteral("0007");
     loads.push_back({"category subtree (top level, 100 categories)", top, 1});
@@ -163,7 +174,10 @@ int main(int argc, char *argv[])
     GoodsConditionInput code;
     code.ticked[CondCode] = true;
     code.texts[CondCode] = QStringLiteral("CP00123");
-    loads.push_back({"code search CP00123", code, 1, false,
+    loads.push_back({"code search CP00123",
+                     code,
+                     1,
+                     false,
                      {QStringLiteral("select ") + GoodsJoinFields + QStringLiteral(" from ") + GoodsJoinFrom +
                       QStringLiteral(" where a.tablecode >= 'CP00123' and a.tablecode < 'CP00124' "
                                      "order by goodsid asc limit 30")},
@@ -174,8 +188,7 @@ int main(int argc, char *argv[])
     loads.push_back({"name search 牛奶 in a category subtree", twoCharacters, 1});
     loads.push_back({"name search 矿泉水, after a product changed", name, 1, true});
 
-    std::printf("%-44s %-72s %24s %8s\n", "load", "method of the side", "ms: median [least - most]",
-                "rows");
+    std::printf("%-44s %-72s %24s %8s\n", "load", "method of the side", "ms: median [least - most]", "rows");
     int changes = 0;
     for (Load &load : loads) {
         const QString where = BuildGoodsCondition(load.input);
@@ -193,28 +206,31 @@ int main(int argc, char *argv[])
         PagedQueryResult result;
         for (int repetition = 0; repetition < Repetitions; ++repetition) {
             if (load.changeFirst) {
-                const QByteArray change = QStringLiteral("update aa_goods set name='矿泉水 新品' where goodsid=%1")
-                                              .arg(productCount / 2 + ++changes)
-                                              .toUtf8();
+                const QByteArray change =
+                    QStringLiteral("update aa_goods set name='矿泉水 新品' where goodsid=%1")
+                        .arg(productCount / 2 + ++changes)
+                        .toUtf8();
                 Exec(db, change.constData());
             }
             db::MemTable rows;
             timer.restart();
-            result = searchIndex ? KeyedPageToMemTable(rows, GoodsJoinFrom, GoodsJoinFields, QStringLiteral("goodsid"),
-                                                       page,
-                                                       [&](db::Connection &connection) {
-                                                           return searchCache.FindKeys(connection, load.input);
-                                                       })
-                                 : PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
-                                                        QStringLiteral("goodsid asc"), QStringLiteral("goodsid"),
-                                                        page, where, countSql);
+            result = searchIndex
+                         ? KeyedPageToMemTable(rows, GoodsJoinFrom, GoodsJoinFields,
+                                               QStringLiteral("goodsid"), page,
+                                               [&](db::Connection &connection) {
+                                                   return searchCache.FindKeys(connection, load.input);
+                                               })
+                         : PagedQueryToMemTable(rows, PagedQueryOnePage, GoodsJoinFrom, GoodsJoinFields,
+                                                QStringLiteral("goodsid asc"), QStringLiteral("goodsid"),
+                                                page, where, countSql);
             listMs.push_back(timer.nsecsElapsed() / 1e6);
             directMs.push_back(StepMs(db, ListStatements(where, countSql, page, PageSize)));
             if (!load.indexed.isEmpty())
                 indexedMs.push_back(StepMs(db, load.indexed));
         }
         const bool lastPage = load.page == 0;
-        const QString rows = QString::number(result.recordCount) + (result.ok ? QString() : QStringLiteral(" failed"));
+        const QString rows =
+            QString::number(result.recordCount) + (result.ok ? QString() : QStringLiteral(" failed"));
         PrintRow(load.what,
                  searchIndex ? indexMethod
                  : lastPage  ? QStringLiteral("list: paged query, the last page read from the end")

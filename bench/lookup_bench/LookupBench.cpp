@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -246,10 +246,13 @@ int main(int argc, char *argv[])
         lookupStalls.push_back(Median(keystroke.lookupStall));
         proxyStalls.push_back(Median(keystroke.proxyStall));
     }
-    const auto most = [](const std::vector<double> &values) { return *std::max_element(values.begin(), values.end()); };
-    std::printf("\nworst keystroke (of the medians): lookup frame %.1f ms to rows, UI held %.1f ms; proxy %.1f ms "
-                "to rows, UI held %.1f ms\n",
-                most(lookupMedians), most(lookupStalls), most(proxyMedians), most(proxyStalls));
+    const auto most = [](const std::vector<double> &values) {
+        return *std::max_element(values.begin(), values.end());
+    };
+    std::printf(
+        "\nworst keystroke (of the medians): lookup frame %.1f ms to rows, UI held %.1f ms; proxy %.1f ms "
+        "to rows, UI held %.1f ms\n",
+        most(lookupMedians), most(lookupStalls), most(proxyMedians), most(proxyStalls));
     std::printf(
         "(the frame counts all matches and shows the first page of %d; the proxy filters the rows held "
         "in memory, which the frame never loads)\n",

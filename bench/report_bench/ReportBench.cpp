@@ -190,18 +190,22 @@ int main(int argc, char *argv[])
     ReadSizes(args, labels, runs);
     const int fewer = labels / 10;
 
-    const std::vector<Series> plain = MeasureRounds({QStringLiteral("floor"), QStringLiteral("engine")}, labels, runs);
+    const std::vector<Series> plain =
+        MeasureRounds({QStringLiteral("floor"), QStringLiteral("engine")}, labels, runs);
     const Series engineTenfold{{Measure(QStringLiteral("engine"), 10 * labels)}};
     const std::vector<Series> fewerSample =
         MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, fewer, runs);
-    const std::vector<Series> sample = MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, labels, runs);
+    const std::vector<Series> sample =
+        MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, labels, runs);
     const Series sampleTenfold{{Measure(QStringLiteral("sample"), 10 * labels)}};
 
     const char *engineMethod = "the report engine: rows into a table source, prepare, PDF";
-    const char *sampleMethod = "the report engine over the sample template: rows into a table source, prepare, PDF";
+    const char *sampleMethod =
+        "the report engine over the sample template: rows into a table source, prepare, PDF";
     const char *glabelsMethod = "glabels-3-batch merging a CSV file: CSV written, print, PDF";
-    std::printf("-- text and rectangle, 3 x 7 labels on A4; seconds: median [least - most] over the runs of the "
-                "whole process --\n");
+    std::printf(
+        "-- text and rectangle, 3 x 7 labels on A4; seconds: median [least - most] over the runs of the "
+        "whole process --\n");
     Print("floor", labels, plain[0], "plain QPainter calls on a QPdfWriter");
     Print("engine", labels, plain[1], engineMethod);
     Print("engine", 10 * labels, engineTenfold, "the same, one run, for memory");
@@ -216,8 +220,8 @@ int main(int argc, char *argv[])
     Print("sample", labels, sample[0], sampleMethod);
     Print("glabels", labels, sample[1], glabelsMethod);
     Print("sample", 10 * labels, sampleTenfold, "the same, one run, for memory");
-    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(fewer)), fewerSample[0],
-                    fewerSample[1]);
+    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(fewer)),
+                    fewerSample[0], fewerSample[1]);
     PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(labels)), sample[0],
                     sample[1]);
     std::printf("engine at %d labels: %.0f labels/s, whole process (aim: 1 000 or more)\n", labels,

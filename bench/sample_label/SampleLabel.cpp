@@ -125,7 +125,8 @@ Result Measure(const QString &mode, int labels)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer wall;
     wall.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, QString::number(labels)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), mode, QString::number(labels)});
     child.waitForFinished(-1);
     const double seconds = wall.nsecsElapsed() / 1e9;
     const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
@@ -137,7 +138,8 @@ Result Measure(const QString &mode, int labels)
                   fields[5].trimmed() == QLatin1String("1")};
 }
 
-int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished, bool ok)
+int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished,
+                      bool ok)
 {
     long peak = StatusKilobytes("VmHWM:");
     if (mode == QLatin1String("glabels")) {
@@ -145,15 +147,15 @@ int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long 
         getrusage(RUSAGE_CHILDREN, &children);
         peak = children.ru_maxrss;
     }
-    std::printf("%s %d %ld %lld %ld %d\n", qPrintable(mode), labels, peak, pdfBytes, dataKb, finished ? 1 : 0);
+    std::printf("%s %d %ld %lld %ld %d\n", qPrintable(mode), labels, peak, pdfBytes, dataKb,
+                finished ? 1 : 0);
     return ok ? 0 : 1;
 }
 
 namespace
 {
 
-template <typename Value, typename Field>
-Value MedianOf(const std::vector<Result> &runs, Field field)
+template <typename Value, typename Field> Value MedianOf(const std::vector<Result> &runs, Field field)
 {
     std::vector<Value> values;
     for (const Result &run : runs)
@@ -177,15 +179,15 @@ double Series::MedianSeconds() const
 }
 double Series::LeastSeconds() const
 {
-    return std::min_element(runs.begin(), runs.end(), [](const Result &a, const Result &b) {
-               return a.seconds < b.seconds;
-           })->seconds;
+    return std::min_element(runs.begin(), runs.end(),
+                            [](const Result &a, const Result &b) { return a.seconds < b.seconds; })
+        ->seconds;
 }
 double Series::MostSeconds() const
 {
-    return std::max_element(runs.begin(), runs.end(), [](const Result &a, const Result &b) {
-               return a.seconds < b.seconds;
-           })->seconds;
+    return std::max_element(runs.begin(), runs.end(),
+                            [](const Result &a, const Result &b) { return a.seconds < b.seconds; })
+        ->seconds;
 }
 long Series::MedianPeakKb() const
 {
@@ -220,17 +222,19 @@ std::vector<Series> MeasureRounds(const QStringList &modes, int labels, int runs
 void Print(const char *what, int labels, const Series &series, const char *method)
 {
     if (!series.Finished()) {
-        std::printf("%-8s %7d labels  more than %.2f s: stopped at the %d s limit, a lower bound (peak %.1f MB)"
-                    "  [%s]\n",
-                    what, labels, series.MedianSeconds(), GlabelsTimeLimitSeconds, series.MedianPeakKb() / 1024.0,
-                    method);
+        std::printf(
+            "%-8s %7d labels  more than %.2f s: stopped at the %d s limit, a lower bound (peak %.1f MB)"
+            "  [%s]\n",
+            what, labels, series.MedianSeconds(), GlabelsTimeLimitSeconds, series.MedianPeakKb() / 1024.0,
+            method);
         return;
     }
-    std::printf("%-8s %7d labels  %7.2f s [%.2f - %.2f] over %zu  %7.0f labels/s  peak %6.1f MB (rows loaded: "
-                "%6.1f MB)  pdf %7.2f MB  [%s]\n",
-                what, labels, series.MedianSeconds(), series.LeastSeconds(), series.MostSeconds(),
-                series.runs.size(), labels / series.MedianSeconds(), series.MedianPeakKb() / 1024.0,
-                series.MedianDataKb() / 1024.0, series.PdfBytes() / 1048576.0, method);
+    std::printf(
+        "%-8s %7d labels  %7.2f s [%.2f - %.2f] over %zu  %7.0f labels/s  peak %6.1f MB (rows loaded: "
+        "%6.1f MB)  pdf %7.2f MB  [%s]\n",
+        what, labels, series.MedianSeconds(), series.LeastSeconds(), series.MostSeconds(), series.runs.size(),
+        labels / series.MedianSeconds(), series.MedianPeakKb() / 1024.0, series.MedianDataKb() / 1024.0,
+        series.PdfBytes() / 1048576.0, method);
 }
 
 void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer)
