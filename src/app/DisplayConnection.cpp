@@ -10,7 +10,7 @@ namespace
 
 xcb_connection_t *displayConnection = nullptr;
 QtMessageHandler previousHandler = nullptr;
-std::function<void()> *lostDisplay = nullptr;
+std::function<void()> lostDisplay;
 
 void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -25,7 +25,7 @@ void MessageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         !message.startsWith(QLatin1String("The X11 connection broke")))
         return;
     ending = true;
-    (*lostDisplay)();
+    lostDisplay();
 }
 
 } // namespace
@@ -36,6 +36,6 @@ void WatchDisplayConnection(std::function<void()> lost)
     if (x11 == nullptr || x11->connection() == nullptr)
         return;
     displayConnection = x11->connection();
-    lostDisplay = new std::function<void()>(std::move(lost)); // for the life of the process
+    lostDisplay = std::move(lost);
     previousHandler = qInstallMessageHandler(MessageHandler);
 }
