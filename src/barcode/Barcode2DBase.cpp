@@ -519,13 +519,25 @@ void TrptBarcode2DBaseWithOutUnion::InternalDraw(TrptBarcodeCanvas &canvas, doub
                                                  double kx, double ky)
 {
     const int bytesPerRow = (FWidth + 7) / 8;
+    const auto dark = [&](int r, int c) {
+        const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(bytesPerRow) +
+                                  static_cast<std::size_t>(c / 8);
+        return index < FImage.size() && (FImage[index] & (0x80 >> (c % 8)));
+    };
+    // A run of dark modules in a row is one rectangle: a symbol of a few thousand dark modules drawn one by
+    // one made a page of them slow to print and its PDF large.
     for (int r = 0; r < FHeight; ++r)
-        for (int c = 0; c < FWidth; ++c) {
-            const std::size_t index = static_cast<std::size_t>(r) * static_cast<std::size_t>(bytesPerRow) +
-                                      static_cast<std::size_t>(c / 8);
-            if (index < FImage.size() && (FImage[index] & (0x80 >> (c % 8))))
-                FillRect(canvas,
-                         ModuleRect(c, r, 1, 1, x, y, footerHeight, dx, dy, paddingX, paddingY, kx, ky));
+        for (int c = 0; c < FWidth;) {
+            if (!dark(r, c)) {
+                ++c;
+                continue;
+            }
+            int end = c + 1;
+            while (end < FWidth && dark(r, end))
+                ++end;
+            FillRect(canvas,
+                     ModuleRect(c, r, end - c, 1, x, y, footerHeight, dx, dy, paddingX, paddingY, kx, ky));
+            c = end;
         }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace barcode
 {
@@ -18,6 +19,21 @@ namespace
 QColor ToQColor(TColor color)
 {
     return QColor::fromRgba(color);
+}
+
+// The rectangle the corners outline when they are an upright rectangle's, in either orientation.
+std::optional<QRect> UprightRect(std::span<const TrptPoint> corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    const TrptPoint &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+    const bool sidesFirst = a.X == b.X && b.Y == c.Y && c.X == d.X && d.Y == a.Y;
+    const bool topFirst = a.Y == b.Y && b.X == c.X && c.Y == d.Y && d.X == a.X;
+    if (!sidesFirst && !topFirst)
+        return std::nullopt;
+    const int left = std::min(a.X, c.X), right = std::max(a.X, c.X);
+    const int top = std::min(a.Y, c.Y), bottom = std::max(a.Y, c.Y);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 } // namespace
@@ -41,6 +57,15 @@ void QPainterBarcodeCanvas::FillPolygon(std::span<const TrptPoint> corners)
     if (brush_ != pendingColor_)
         Flush();
     pendingColor_ = brush_;
+    // Overlapping rectangles of a translucent colour would darken where they overlap; the path's union
+    // does not.
+    if (qAlpha(brush_) == 255) {
+        if (const std::optional<QRect> rect = UprightRect(corners)) {
+            if (!rect->isEmpty())
+                pendingRects_.append(*rect);
+            return;
+        }
+    }
     QPolygon polygon;
     polygon.reserve(static_cast<int>(corners.size()) + 1);
     for (const TrptPoint &corner : corners)
@@ -59,15 +84,25 @@ void QPainterBarcodeCanvas::FillPolygon(std::span<const TrptPoint> corners)
 
 void QPainterBarcodeCanvas::Flush()
 {
-    if (pending_.isEmpty())
+    if (pending_.isEmpty() && pendingRects_.isEmpty())
         return;
-    pending_.setFillRule(Qt::WindingFill);
     // Module edges fall on whole pixels: without antialiasing neighbouring modules abut exactly.
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.fillPath(pending_, ToQColor(pendingColor_));
+    if (!pendingRects_.isEmpty()) {
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(ToQColor(pendingColor_));
+        painter_.drawRects(pendingRects_);
+        painter_.restore();
+        pendingRects_.clear();
+    }
+    if (!pending_.isEmpty()) {
+        pending_.setFillRule(Qt::WindingFill);
+        painter_.fillPath(pending_, ToQColor(pendingColor_));
+        pending_ = QPainterPath();
+    }
     painter_.setRenderHint(QPainter::Antialiasing, antialiased);
-    pending_ = QPainterPath();
 }
 
 void QPainterBarcodeCanvas::SelectFont(const TrptFont &font, int characterHeight, double angle)

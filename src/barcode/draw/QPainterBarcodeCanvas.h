@@ -11,7 +11,8 @@
 // Puts the barcode drawing surface on a QPainter (screen, image, printer or PDF). The painter's state is
 // saved on construction and restored on destruction. Fills of one colour are gathered into one path and
 // painted together (before any text or picture, and at the end), so that a symbol of a thousand modules
-// is one shape in a PDF rather than a thousand.
+// is one shape in a PDF rather than a thousand. Upright rectangles of an opaque colour are gathered apart
+// and painted as rectangles, which images fill and PDFs write several times faster than a general path.
 namespace barcode
 {
 
@@ -40,6 +41,7 @@ class QPainterBarcodeCanvas : public TrptBarcodeCanvas
   private:
     QPainter &painter_;
     QPainterPath pending_;
+    QList<QRect> pendingRects_;
     TColor pendingColor_ = clNone;
     bool printerCanvas_;
     TColor brush_ = clBlack;

@@ -39,6 +39,7 @@ void RegisterBarcodeObjects()
         info.caption = LinearTypeCaptions()[type];
         info.category = BarcodeCategory;
         info.creationFlag = type;
+        info.encodesSymbol = true;
         info.create = [](int flag) {
             auto view = std::make_unique<TrptBarCodeView>();
             view->DesignCreate(flag);
@@ -52,6 +53,7 @@ void RegisterBarcodeObjects()
         info.caption = Barcode2DTypeCaptions()[type];
         info.category = BarcodeCategory;
         info.creationFlag = type;
+        info.encodesSymbol = true;
         info.create = [](int flag) {
             auto view = std::make_unique<TrptBarcode2DView>();
             view->DesignCreate(flag);
@@ -69,11 +71,13 @@ void RegisterBarcodeObjects()
     report::ObjectKindInfo linearPart;
     linearPart.className = TrptBarCodeInternalView::kClassName;
     linearPart.creationFlag = InternalPartFlag;
+    linearPart.encodesSymbol = true;
     linearPart.create = [](int) { return std::make_unique<TrptBarCodeInternalView>(); };
     registry.Register(std::move(linearPart));
     report::ObjectKindInfo matrixPart;
     matrixPart.className = TrptBarCodeInternal2DView::kClassName;
     matrixPart.creationFlag = InternalPartFlag;
+    matrixPart.encodesSymbol = true;
     matrixPart.create = [](int) { return std::make_unique<TrptBarCodeInternal2DView>(); };
     registry.Register(std::move(matrixPart));
 

@@ -66,6 +66,16 @@ bool ObjectRegistry::Has(const QString &className) const
                        [&](const ObjectKindInfo &info) { return info.className == className; });
 }
 
+QSet<QString> ObjectRegistry::SymbolClassNames() const
+{
+    std::lock_guard lock(mutex_);
+    QSet<QString> names;
+    for (const ObjectKindInfo &info : kinds_)
+        if (info.encodesSymbol)
+            names.insert(info.className);
+    return names;
+}
+
 std::unique_ptr<ReportComponent> ObjectRegistry::Create(const QString &className) const
 {
     std::function<std::unique_ptr<ReportComponent>(int)> factory;

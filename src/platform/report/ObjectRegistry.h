@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportComponent.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,9 @@ struct ObjectKindInfo {
     QString category;     // group in the designer's object list
     int creationFlag = 0; // handed to the factory: one class can appear as several entries (barcode types)
     std::function<std::unique_ptr<ReportComponent>(int creationFlag)> create;
+    // Its objects encode a barcode symbol from their data as they load: counted against the template's
+    // limits on barcode objects.
+    bool encodesSymbol = false;
 };
 
 class ObjectRegistry
@@ -34,6 +38,8 @@ class ObjectRegistry
     void Unregister(const QString &className);
     std::vector<ObjectKindInfo> Kinds() const;
     bool Has(const QString &className) const;
+    // The class names of the kinds that encode a symbol.
+    QSet<QString> SymbolClassNames() const;
     // A new object of the class with the flag of its first entry; null for an unknown class.
     std::unique_ptr<ReportComponent> Create(const QString &className) const;
     // A new object for one entry of the designer's list.

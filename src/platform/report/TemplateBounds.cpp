@@ -1,8 +1,10 @@
 #include "platform/report/TemplateBounds.h"
 
+#include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateError.h"
+#include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
@@ -18,7 +20,9 @@ namespace
 {
 
 struct PageLoad {
+    const QSet<QString> &symbolKinds;
     qsizetype objects = 0;
+    qsizetype symbols = 0;
     qsizetype text = 0;
     qint64 pixels = 0;
 };
@@ -73,6 +77,8 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
 void ChargeObject(ReportComponent &object, PageLoad &load)
 {
     ++load.objects;
+    if (load.symbolKinds.contains(object.ClassName()))
+        ++load.symbols;
     if (auto *picture = dynamic_cast<PictureView *>(&object)) {
         // Its picture property encodes the image anew; the image itself tells its size.
         load.pixels += qint64(picture->image.width()) * picture->image.height();
@@ -86,7 +92,76 @@ void ChargeObject(ReportComponent &object, PageLoad &load)
         ChargeObject(*child, load);
 }
 
+struct SymbolLoad {
+    qsizetype symbols = 0;
+    qsizetype text = 0;
+};
+
+// The attribute values and texts of every element inside a barcode, its settings' elements included.
+void ChargeSymbols(const XmlNode &node, const QSet<QString> &symbolKinds, bool inSymbol, SymbolLoad &load)
+{
+    if (symbolKinds.contains(node.name)) {
+        ++load.symbols;
+        inSymbol = true;
+    }
+    if (inSymbol) {
+        for (const auto &attribute : node.attributes)
+            load.text += attribute.second.size();
+        load.text += node.text.size();
+    }
+    for (const XmlNode &child : node.children)
+        ChargeSymbols(child, symbolKinds, inSymbol, load);
+}
+
+// Empty when the barcodes under root are within the template's share.
+QString SymbolsOverLimits(const XmlNode &root, const QSet<QString> &symbolKinds)
+{
+    SymbolLoad load;
+    ChargeSymbols(root, symbolKinds, false, load);
+    if (load.symbols > MaxTemplateSymbols)
+        return QStringLiteral("模板中的条码超过 %1 个").arg(MaxTemplateSymbols);
+    if (load.text > MaxTemplateSymbolText)
+        return QStringLiteral("模板中条码的数据和设置超过 %1 个字符").arg(MaxTemplateSymbolText);
+    return {};
+}
+
+// The outermost barcodes: a barcode's parts are written with it.
+void CollectSymbols(const ReportComponent &object, const QSet<QString> &symbolKinds,
+                    std::vector<const ReportComponent *> &symbols)
+{
+    if (symbolKinds.contains(object.ClassName())) {
+        symbols.push_back(&object);
+        return;
+    }
+    for (const auto &child : object.Children())
+        CollectSymbols(*child, symbolKinds, symbols);
+}
+
+// The barcodes as the saver writes them, counted as a file's are when it loads.
+void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
+{
+    std::vector<const ReportComponent *> symbols;
+    for (const auto &page : report.Pages())
+        CollectSymbols(*page, symbolKinds, symbols);
+    if (symbols.empty())
+        return;
+    XmlNode saved;
+    QString error;
+    if (ReadXml(WriteObjects(symbols), saved, error) != XmlReadResult::Ok)
+        throw TemplateError(QStringLiteral("模板保存后") + error);
+    const QString overLimit = SymbolsOverLimits(saved, symbolKinds);
+    if (!overLimit.isEmpty())
+        throw TemplateError(QStringLiteral("模板保存后") + overLimit);
+}
+
 } // namespace
+
+void CheckTemplateSymbols(const XmlNode &root)
+{
+    const QString overLimit = SymbolsOverLimits(root, ObjectRegistry::Instance().SymbolClassNames());
+    if (!overLimit.isEmpty())
+        throw TemplateError(overLimit);
+}
 
 void CheckPageObjects(const QString &pageName, qsizetype objects)
 {
@@ -97,16 +172,19 @@ void CheckPageObjects(const QString &pageName, qsizetype objects)
 
 void CheckTemplateBounds(const Report &report, const QByteArray &written)
 {
-    PageLoad start;
+    const QSet<QString> symbolKinds = ObjectRegistry::Instance().SymbolClassNames();
+    PageLoad start{symbolKinds};
     for (const QString &expression : report.startList)
         ChargeText(expression, start, [] { return QStringLiteral("开始时计算的表达式"); });
     if (start.text > MaxPageText)
         throw TemplateError(QStringLiteral("开始时计算的表达式超过 %1 个字符").arg(MaxPageText));
     for (const auto &page : report.Pages()) {
-        PageLoad load;
+        PageLoad load{symbolKinds};
         ChargeObject(*page, load);
         CheckPageObjects(page->name, load.objects);
         const QString name = page->name.left(64);
+        if (load.symbols > MaxPageSymbols)
+            throw TemplateError(QStringLiteral("页面 %1 的条码超过 %2 个").arg(name).arg(MaxPageSymbols));
         if (load.text > MaxPageText)
             throw TemplateError(QStringLiteral("页面 %1 的文字超过 %2 个字符").arg(name).arg(MaxPageText));
         if (load.pixels > MaxPagePicturePixels)
@@ -119,6 +197,7 @@ void CheckTemplateBounds(const Report &report, const QByteArray &written)
     const QString overLimit = XmlOverLimits(written, cut);
     if (!overLimit.isEmpty())
         throw TemplateError(QStringLiteral("模板保存后") + overLimit);
+    CheckSavedSymbols(report, symbolKinds);
 }
 
 } // namespace report

@@ -8,11 +8,15 @@ namespace report
 {
 
 class Report;
+struct XmlNode;
 
 // Throws TemplateError when a page of the report draws more objects, text or picture pixels than a label
 // may, a text is too long, or the saved form (written) would be over the file limits.
 void CheckTemplateBounds(const Report &report, const QByteArray &written);
 // Throws TemplateError when a page of the given name holds more objects than a page may.
 void CheckPageObjects(const QString &pageName, qsizetype objects);
+// Throws TemplateError when the elements under root hold more barcodes, or more characters in them, than a
+// template may. Counted on a file's elements before any object is made, as the barcodes cost as they load.
+void CheckTemplateSymbols(const XmlNode &root);
 
 } // namespace report

@@ -218,6 +218,7 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
     if (!IsOurRoot(root))
         return TemplateReadResult::Foreign;
     try {
+        CheckTemplateSymbols(root);
         LoadReport(root, report);
         // Saved as it was read, the template must load again.
         CheckTemplateBounds(report, WriteTemplate(report));
@@ -258,6 +259,7 @@ std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data
     }
     Band holder(BandKind::MasterData);
     try {
+        CheckTemplateSymbols(root);
         for (const XmlNode &node : root.children)
             LoadObject(node, holder);
     } catch (const TemplateError &e) {

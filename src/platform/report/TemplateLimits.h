@@ -28,4 +28,12 @@ inline constexpr qsizetype MaxTextLength = 16384; // one text: a memo, a barcode
 inline constexpr qsizetype MaxPageText = 131072;
 inline constexpr qint64 MaxPagePicturePixels = 4096 * 4096;
 
+// Barcodes (each part of a composite counts) cost the most: the largest symbols take a few milliseconds to
+// encode as they load and tens of milliseconds to draw for every label. A page draws no more of them than
+// MaxPageSymbols; a whole template holds no more of them, and no more characters in their elements (data
+// and settings; a QR code's settings take about 200 characters, its largest symbol 28 000), than below.
+inline constexpr qsizetype MaxPageSymbols = 100;
+inline constexpr qsizetype MaxTemplateSymbols = 500;
+inline constexpr qsizetype MaxTemplateSymbolText = 1 << 20;
+
 } // namespace report

@@ -7,6 +7,7 @@
 #include "platform/report/LineView.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
@@ -155,6 +156,17 @@ QByteArray Numbered(const char *element, int count)
     return objects;
 }
 
+// A QR code holding the digits, as the saver writes its data: four hex digits a character.
+QByteArray QrCodeOf(int digits)
+{
+    return "<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" +
+           QByteArray("3100").repeated(digits) + "\"/>";
+}
+
+// A PDF417 symbol of 30 columns and 90 rows, the largest drawn, for one character.
+const char *const WidestPdf417 = "<TrptBarcode2DView name=\"p#\" BarType=\"bcCodePDF417\" HexData=\"3100\">"
+                                 "<BarProperties Columns=\"30\" Rows=\"90\"/></TrptBarcode2DView>";
+
 QByteArray PictureOf(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -212,6 +224,12 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
          Pages(1, "<TrptBarCodeCompositeView name=\"c\">" +
                       Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 3000) +
                       "</TrptBarCodeCompositeView>")},
+        // Barcodes cost the most to load and draw; they are counted before any is made.
+        {"a page of 101 barcodes",
+         Pages(1, Numbered("<TrptBarCodeView name=\"b#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
+                           report::MaxPageSymbols + 1))},
+        {"504 barcodes over seven pages", Pages(7, Numbered(QrCodeOf(1).constData(), 72))},
+        {"39 of the largest QR codes over three pages", Pages(3, Numbered(QrCodeOf(7000).constData(), 13))},
         {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
         // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
         {"barcode text of a million characters",
@@ -256,14 +274,14 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
     } cases[] = {
         // Scanning every object per page took 20 s.
         {"20 000 pages", Pages(20000, "<Memo name=\"Memo1\"/>"), 60000},
-        // Laying the parts out after each one added took 8 s.
-        {"a composite of 1 500 parts",
+        // Laying the parts out after each one added took 8 s for 1 500 parts; a page now draws at most 100.
+        {"a composite of a page's barcodes",
          Pages(1,
                "<TrptBarCodeCompositeView name=\"c\">" +
                    Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
-                            1500) +
+                            report::MaxPageSymbols) +
                    "</TrptBarCodeCompositeView>"),
-         1503},
+         size_t(report::MaxPageSymbols) + 3},
     };
     for (const auto &c : cases) {
         QElapsedTimer timer;
@@ -283,8 +301,9 @@ TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
     QByteArray hexData;
     for (QChar c : text)
         hexData += QByteArray::number(c.unicode(), 16).toUpper() + "00";
-    const QByteArray saved = SavedForm(Pages(
-        1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" + hexData + "\"/>", 100)));
+    const QByteArray saved = SavedForm(
+        Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" + hexData + "\"/>",
+                          100)));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 100; ++i) {
@@ -320,6 +339,12 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         // Each bare object is written with all its settings: twelve elements for a QR code.
         {"20 000 QR codes",
          Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\"/>", 20000)), false},
+        {"a template of as many barcodes as it may hold", Pages(5, Numbered(QrCodeOf(5).constData(), 100)),
+         true},
+        // About 1 000 000 characters in the barcodes as read, 200 more for each once their settings are
+        // written.
+        {"barcodes that pass their share of text once saved",
+         Pages(5, Numbered(QrCodeOf(500).constData(), 100)), false},
         {"72 000 bare memos", Pages(36, Numbered("<Memo name=\"m#\"/>", 1995)), false},
     };
     const QString path = Path(QStringLiteral("saved.lbt"));
@@ -334,6 +359,49 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         report::Report again;
         ASSERT_TRUE(again.LoadFromFile(path)) << c.name;
         EXPECT_EQ(again.SaveToData(), report.SaveToData()) << c.name;
+    }
+}
+
+// At the barcode limits a template still loads, saves, draws a label and exports it within seconds. The
+// widest PDF417 symbols are the costliest to make and draw; 16 000 QR codes took 6.5 s to load and 12 s
+// to save, a page of 500 MaxiCodes 15 s to export.
+TEST_F(TemplateFileTest, TemplatesAtTheBarcodeLimitsStayWithinSeconds)
+{
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool drawn; // one label drawn and exported; the pages of the others are alike
+    } cases[] = {
+        {"a page of the widest PDF417 symbols", Pages(1, Numbered(WidestPdf417, report::MaxPageSymbols)),
+         true},
+        {"a template of them",
+         Pages(report::MaxTemplateSymbols / report::MaxPageSymbols,
+               Numbered(WidestPdf417, report::MaxPageSymbols)),
+         false},
+        {"the largest QR codes a page's text allows", Pages(1, Numbered(QrCodeOf(7000).constData(), 18)),
+         true},
+        {"a page of MaxiCodes",
+         Pages(1, Numbered("<TrptBarcode2DView name=\"m#\" BarType=\"bcCodeMaxiCode\" "
+                           "HexData=\"3100\"/>",
+                           report::MaxPageSymbols)),
+         true},
+    };
+    const qint64 limit = 5000 * SlowBuildFactor;
+    const QString path = Path(QStringLiteral("limits.lbt"));
+    for (const auto &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(report.LoadFromData(c.data)) << c.name;
+        EXPECT_LT(timer.restart(), limit) << c.name << ": load";
+        ASSERT_EQ(report.SaveToFile(path), QString()) << c.name;
+        EXPECT_LT(timer.restart(), limit) << c.name << ": save";
+        if (!c.drawn)
+            continue;
+        ASSERT_TRUE(report.PrepareReport()) << c.name;
+        ASSERT_FALSE(report::RenderPageImage(report, 0, 300).isNull()) << c.name;
+        EXPECT_LT(timer.restart(), limit) << c.name << ": a label at 300 dpi";
+        ASSERT_EQ(report::ExportToPdf(report, Path(QStringLiteral("limits.pdf"))), QString()) << c.name;
+        EXPECT_LT(timer.restart(), limit) << c.name << ": PDF";
     }
 }
 
