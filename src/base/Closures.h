@@ -52,9 +52,11 @@ template <class Target> class TargetRef
         if constexpr (watched)
             watch_ = target;
     }
-    // A form handed over as QPointer is always a given target: null means it has gone.
+    // A form handed over as QPointer is always a given target: null means it has gone. Its pointer is
+    // not read here: a worker makes closures while the UI thread may be destroying the form, and reading
+    // it would cast an object that is half destroyed.
     template <class U = Target, std::enable_if_t<std::is_base_of_v<QObject, U>, int> = 0>
-    explicit TargetRef(const QPointer<U> &target) : raw_(target.data()), watch_(target), given_(true)
+    explicit TargetRef(const QPointer<U> &target) : raw_(nullptr), watch_(target), given_(true)
     {
     }
 
