@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 #include <string>
 #include <vector>
@@ -202,4 +203,41 @@ TEST(QRSymbol, CodepageChangeRefreshesTheModules)
     symbol.SetGS1Rule(true); // not GS1 data: refused, no symbol left
     EXPECT_FALSE(symbol.ErrorText().empty());
     EXPECT_TRUE(symbol.VectorPrimitives().empty());
+}
+
+// Opaque module rectangles are painted as rectangles, everything else as one path: both must cover the same
+// pixels, also under the scaled and turned painters of the designer's zoom and the printer. The symbol has
+// no text line, so only its modules are painted.
+TEST(QRSymbol, RectanglesPaintTheSamePixelsAsThePath)
+{
+    TrptBarcodeQR symbol;
+    symbol.SetShowText(false);
+    symbol.SetText("Rectangles and paths, 0123456789");
+    ASSERT_EQ(symbol.ErrorText(), "");
+    const auto paint = [&](TColor colour, double scale, double angle) {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(200, 200);
+        painter.rotate(angle);
+        painter.scale(scale, scale);
+        QPainterBarcodeCanvas canvas(painter);
+        symbol.SetColorBar(colour);
+        symbol.Draw2DBarcode(canvas, 1.0, 1.0, -symbol.Width() / 2, -symbol.Height() / 2);
+        return image;
+    };
+    for (const double scale : {1.0, 1.37, 2.5})
+        for (const double angle : {0.0, 90.0, 33.0}) {
+            const QImage asRectangles = paint(0xFF000000u, scale, angle);
+            const QImage asPath = paint(0xFE000000u, scale, angle); // not opaque: painted as the path
+            int dark = 0, differing = 0;
+            for (int y = 0; y < asPath.height(); ++y)
+                for (int x = 0; x < asPath.width(); ++x) {
+                    const bool a = qGray(asRectangles.pixel(x, y)) < 128, b = qGray(asPath.pixel(x, y)) < 128;
+                    dark += a ? 1 : 0;
+                    differing += a != b ? 1 : 0;
+                }
+            EXPECT_GT(dark, 1000) << scale << " " << angle;
+            EXPECT_EQ(differing, 0) << scale << " " << angle;
+        }
 }

@@ -58,8 +58,8 @@ void QPainterBarcodeCanvas::FillPolygon(std::span<const TrptPoint> corners)
         Flush();
     pendingColor_ = brush_;
     // Overlapping rectangles of a translucent colour would darken where they overlap; the path's union
-    // does not.
-    if (qAlpha(brush_) == 255) {
+    // does not. Under a turned painter rectangles and the path round their edges apart.
+    if (qAlpha(brush_) == 255 && painter_.transform().type() <= QTransform::TxScale) {
         if (const std::optional<QRect> rect = UprightRect(corners)) {
             if (!rect->isEmpty())
                 pendingRects_.append(*rect);

@@ -12,7 +12,8 @@
 // saved on construction and restored on destruction. Fills of one colour are gathered into one path and
 // painted together (before any text or picture, and at the end), so that a symbol of a thousand modules
 // is one shape in a PDF rather than a thousand. Upright rectangles of an opaque colour are gathered apart
-// and painted as rectangles, which images fill and PDFs write several times faster than a general path.
+// and painted as rectangles, which images fill and PDFs write several times faster than a general path
+// (unless the painter is turned).
 namespace barcode
 {
 
