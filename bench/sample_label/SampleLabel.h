@@ -49,7 +49,8 @@ struct Result {
 Result Measure(const QString &mode, int labels);
 // The child's side: prints its line, the peak being glabels' own for the mode "glabels" (the child's
 // children) and the child's otherwise; returns the child's exit code (0 when ok).
-int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished, bool ok);
+int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished,
+                      bool ok);
 
 // The runs of one mode at one size.
 struct Series {

@@ -11,8 +11,8 @@ QString ConfigIniPath()
 
 QString UserManualPath()
 {
-    for (const QString &name : {QStringLiteral("使用说明.doc"), QStringLiteral("使用说明.CHM"),
-                                QStringLiteral("使用说明.html")}) {
+    for (const QString &name :
+         {QStringLiteral("使用说明.doc"), QStringLiteral("使用说明.CHM"), QStringLiteral("使用说明.html")}) {
         const QString path = AppPath + QLatin1Char('/') + name;
         if (QFileInfo(path).isFile())
             return path;

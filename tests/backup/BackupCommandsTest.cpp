@@ -23,10 +23,10 @@
 #include "AdministratorFixture.h"
 #include "DatabaseRows.h"
 #include "MainWindowCommands.h"
+#include "ManualBackupSetUp.h"
 #include "ModalScript.h"
 #include "Screenshots.h"
 #include "TestFiles.h"
-#include "ManualBackupSetUp.h"
 #include "TestProgramFolder.h"
 
 #include <QAbstractButton>

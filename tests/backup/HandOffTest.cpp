@@ -122,8 +122,8 @@ TEST(HandOffTest, AManualBackupReachesTheFtpPeerAndReportsTheUndeliveredMail)
     const QString zipPath = folder.filePath(QStringLiteral("m.zip"));
     QStringList fileList;
     // Stamped today: an older stamp would have the purge take the archive along with its row.
-    const QString result = RunBackup(zipPath, QDateTime::currentDateTime(), module.Backup.Snapshot(), fileList,
-                                     DataModuleHandOff(module));
+    const QString result = RunBackup(zipPath, QDateTime::currentDateTime(), module.Backup.Snapshot(),
+                                     fileList, DataModuleHandOff(module));
     EXPECT_TRUE(result.startsWith(BackupSucceededText)) << result.toStdString();
     EXPECT_TRUE(result.contains(QStringLiteral("邮件："))) << result.toStdString();
     EXPECT_FALSE(result.contains(QStringLiteral("FTP："))) << result.toStdString();

@@ -13,10 +13,10 @@
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "KeyboardWalk.h"
+#include "ManualBackupSetUp.h"
 #include "ModalScript.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
-#include "ManualBackupSetUp.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>

@@ -173,7 +173,8 @@ TEST(CustomerEditor, NewCustomerTakesPresetNameInitialsAndCapitals)
     editor.Edit2->clear();
     editor.Edit1->setFocus();
     EXPECT_TRUE(over.Save(editor.BitBtn1).isEmpty());
-    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("namecode"), QStringLiteral("第三家")), QStringLiteral("DSJ"));
+    EXPECT_EQ(CustomerFixture::Row(QStringLiteral("namecode"), QStringLiteral("第三家")),
+              QStringLiteral("DSJ"));
 }
 
 TEST(CustomerEditor, RemarkTakesAtMost255Characters)

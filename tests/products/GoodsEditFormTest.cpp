@@ -74,11 +74,11 @@ TEST_F(GoodsEditFormTest, NewProductsFromTheListWithThePresetCategory)
     EXPECT_EQ(shown.Codes().mid(rowsBefore),
               QStringList({QStringLiteral("CP00004"), QStringLiteral("XB-1")}));
     // The names were typed without leaving their field: the save fills the initials all the same.
-    EXPECT_EQ(
-        testsupport::RowTexts(
-            QStringLiteral("select tablecode,namecode,goodstypeid,inprice,fuserdef1,printcnt,unit_name,"
-                           "color_name from aa_goods where goodsid>3 order by goodsid")),
-        QStringList({QStringLiteral("CP00004|KKKL|2|0|-5|1|箱装|咖啡色"), QStringLiteral("XB-1|XB|2|0|0|1|箱装|")}));
+    EXPECT_EQ(testsupport::RowTexts(
+                  QStringLiteral("select tablecode,namecode,goodstypeid,inprice,fuserdef1,printcnt,unit_name,"
+                                 "color_name from aa_goods where goodsid>3 order by goodsid")),
+              QStringList({QStringLiteral("CP00004|KKKL|2|0|-5|1|箱装|咖啡色"),
+                           QStringLiteral("XB-1|XB|2|0|0|1|箱装|")}));
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_color"), QStringLiteral("name='咖啡色'")), 1);
 }
 

@@ -40,9 +40,9 @@ testing::AssertionResult OpensWithinTheScreen(QWidget &window)
     const QRect frame = window.frameGeometry();
     if (area.contains(frame))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "frame " << frame.width() << "x" << frame.height() << "+" << frame.x()
-                                       << "+" << frame.y() << " outside " << area.width() << "x"
-                                       << area.height() << "+" << area.x() << "+" << area.y();
+    return testing::AssertionFailure()
+           << "frame " << frame.width() << "x" << frame.height() << "+" << frame.x() << "+" << frame.y()
+           << " outside " << area.width() << "x" << area.height() << "+" << area.x() << "+" << area.y();
 }
 
 TEST(WindowFit, TheDesignerAndThePreviewOpenWithinTheScreen)
