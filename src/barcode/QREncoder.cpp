@@ -516,8 +516,7 @@ void TQRCodeGenerator::SetData(const std::string &value)
     if (value == FData && FLastError.empty())
         return;
     FData = value;
-    if (!FDeferred)
-        Regenerate();
+    Changed();
 }
 
 void TQRCodeGenerator::SetEncoding(TQRCodeEncoding value)
@@ -525,15 +524,13 @@ void TQRCodeGenerator::SetEncoding(TQRCodeEncoding value)
     if (value == FEncoding && FLastError.empty())
         return;
     FEncoding = value;
-    if (!FDeferred)
-        Regenerate();
+    Changed();
 }
 
 void TQRCodeGenerator::SetErrorLevels(TQRErrorLevels value)
 {
     FErrorLevels = value;
-    if (!FDeferred)
-        Regenerate();
+    Changed();
 }
 
 void TQRCodeGenerator::SetQuietZone(int value)
@@ -541,8 +538,7 @@ void TQRCodeGenerator::SetQuietZone(int value)
     if (value < 0 || value > 100 || (value == FQuietZone && FLastError.empty()))
         return;
     FQuietZone = value;
-    if (!FDeferred)
-        Regenerate();
+    Changed();
 }
 
 void TQRCodeGenerator::SetCodePage(int value)
@@ -550,8 +546,7 @@ void TQRCodeGenerator::SetCodePage(int value)
     if (value == FCodePage && FLastError.empty())
         return;
     FCodePage = value;
-    if (!FDeferred)
-        Regenerate();
+    Changed();
 }
 
 void TQRCodeGenerator::SetGS1Rule(bool value)
@@ -559,7 +554,20 @@ void TQRCodeGenerator::SetGS1Rule(bool value)
     if (value == FGS1Rule && FLastError.empty())
         return;
     FGS1Rule = value;
-    if (!FDeferred)
+    Changed();
+}
+
+void TQRCodeGenerator::Changed()
+{
+    if (FDeferred)
+        FChanged = true;
+    else
+        Regenerate();
+}
+
+void TQRCodeGenerator::RegenerateIfChanged()
+{
+    if (FChanged)
         Regenerate();
 }
 
@@ -574,6 +582,7 @@ bool TQRCodeGenerator::GetIsBlack(int row, int column) const
 
 void TQRCodeGenerator::Regenerate()
 {
+    FChanged = false;
     try {
         QREncodeOptions options;
         options.Encoding = FEncoding;

@@ -100,8 +100,10 @@ class TQRCodeGenerator
 
     // Encodes the current settings again.
     void Regenerate();
-    // While deferred, the setters only store their value, for a Regenerate with all of them.
+    // While deferred, the setters only store their value and note the change, for one encoding with all of
+    // them by RegenerateIfChanged.
     void SetDeferred(bool deferred) { FDeferred = deferred; }
+    void RegenerateIfChanged();
 
   private:
     std::string FData;
@@ -115,6 +117,10 @@ class TQRCodeGenerator
     T2DBooleanArray FElements;
     std::string FLastError;
     bool FDeferred = false;
+    bool FChanged = false;
+
+    // A setter's value is stored: encodes now, or notes it while deferred.
+    void Changed();
 };
 
 } // namespace barcode

@@ -83,25 +83,21 @@ TrptBarcodeQR::TrptBarcodeQR() : FGraphicMarker(FPixelWidth)
 {
     FPixelWidth = FPixelHeight = 4;
     Reencode([this] {
-        FQRCodeGenerator.SetDeferred(true);
         FQRCodeGenerator.SetQuietZone(0);
         FQRCodeGenerator.SetData(FText);
-        FQRCodeGenerator.SetDeferred(false);
-        FQRCodeGenerator.Regenerate();
     });
 }
 
 template <typename Change> void TrptBarcodeQR::Reencode(Change change)
 {
-    if (!EncodeNow()) {
-        FQRCodeGenerator.SetDeferred(true);
-        change();
-        FQRCodeGenerator.SetDeferred(false);
+    FQRCodeGenerator.SetDeferred(true);
+    change();
+    FQRCodeGenerator.SetDeferred(false);
+    if (!EncodeNow())
         return;
-    }
     FErrorText.clear();
     try {
-        change();
+        FQRCodeGenerator.RegenerateIfChanged();
     } catch (const BarcodeError &error) {
         FErrorText = error.what();
     }
@@ -110,7 +106,7 @@ template <typename Change> void TrptBarcodeQR::Reencode(Change change)
 
 void TrptBarcodeQR::EncodeAfterHold()
 {
-    Reencode([this] { FQRCodeGenerator.Regenerate(); });
+    Reencode([] {});
 }
 
 void TrptBarcodeQR::Assign(const TrptBarcode2DBase &source)
@@ -123,15 +119,12 @@ void TrptBarcodeQR::Assign(const TrptBarcode2DBase &source)
     }
     FHeight = qr->FHeight;
     Reencode([this, qr] {
-        FQRCodeGenerator.SetDeferred(true);
         FQRCodeGenerator.SetEncoding(qr->Encoding());
         FQRCodeGenerator.SetQuietZone(qr->QuietZone());
         FQRCodeGenerator.SetErrorLevels(qr->ErrorLevels());
         FQRCodeGenerator.SetCodePage(qr->Codepage());
         FQRCodeGenerator.SetGS1Rule(qr->GS1Rule());
         FQRCodeGenerator.SetData(FText);
-        FQRCodeGenerator.SetDeferred(false);
-        FQRCodeGenerator.Regenerate();
     });
 }
 

@@ -104,8 +104,8 @@ class TrptBarcodeQR : public TrptBarcode2DBaseWithUnion
     void EncodeAfterHold() override;
 
   private:
-    // Applies a change of the generator's settings and hands over the new matrix; under a hold the change
-    // is only stored.
+    // Applies a change of the generator's settings, encodes once if it changed the symbol and hands over the
+    // matrix; under a hold the change is only stored.
     template <typename Change> void Reencode(Change change);
     int MarkerMargin();
 
