@@ -1,7 +1,5 @@
 #include "barcode/objects/BarCodeCompositeView.h"
 
-#include "platform/report/TemplateError.h"
-#include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
 #include <QPainter>
@@ -403,11 +401,6 @@ void TrptBarCodeCompositeView::LoadProperties(const report::XmlNode &node)
 {
     color_ = report::ColorFromText(node.Attr(QStringLiteral("Color")), QStringLiteral("Color"));
     dataDelimiter_ = node.Attr(QStringLiteral("DataDelimiter"), QStringLiteral(";"));
-    // Each part is a barcode of its own: no more of them than a page may hold objects.
-    if (node.children.size() > size_t(report::MaxObjectsPerPage))
-        throw report::TemplateError(QStringLiteral("%1 的部件超过 %2 个")
-                                        .arg(node.Attr(QStringLiteral("name")).left(64))
-                                        .arg(report::MaxObjectsPerPage));
     std::vector<std::unique_ptr<report::ReportComponent>> parts;
     for (const report::XmlNode &child : node.children) {
         std::unique_ptr<report::ReportComponent> part;

@@ -10,8 +10,9 @@ namespace report
 class Report;
 struct XmlNode;
 
-// Throws TemplateError when a page of the report draws more objects, text or picture pixels than a label
-// may, a text is too long, or the saved form (written) would be over the file limits.
+// Throws TemplateError when a page of the report draws more objects, barcodes, text or picture pixels than a
+// label may, a text is too long, or the saved form (written, and its barcodes as written) would be over the
+// file limits.
 void CheckTemplateBounds(const Report &report, const QByteArray &written);
 // Throws TemplateError when a page of the given name holds more objects than a page may.
 void CheckPageObjects(const QString &pageName, qsizetype objects);
