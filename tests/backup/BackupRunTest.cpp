@@ -27,13 +27,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace
@@ -213,20 +209,15 @@ TEST_F(BackupRunTest, ArchivesAndTheFoldersTheyAreMadeInAreTheOwnersAlone)
     EXPECT_EQ(RunExitBackup(Stamp, settings, fileList), QString());
     ::umask(saved);
 
-    const auto mode = [](const QString &path) {
-        struct stat info {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-    };
     const QString exitFolder = folder.filePath(QStringLiteral("自动备份数据"));
     const QStringList exitArchives = QDir(exitFolder).entryList(QDir::Files);
     ASSERT_EQ(exitArchives.size(), 1);
     for (const QString &archive : {here, there, exitFolder + QLatin1Char('/') + exitArchives[0]}) {
-        EXPECT_EQ(mode(archive), 0600) << archive.toStdString();
+        EXPECT_EQ(testsupport::FileMode(archive), 0600u) << archive.toStdString();
         EXPECT_TRUE(IsBackupArchiveFile(archive)) << archive.toStdString();
     }
-    EXPECT_EQ(mode(exitFolder), 0700);
-    EXPECT_EQ(mode(BackupWorkFolder()), 0700);
+    EXPECT_EQ(testsupport::FileMode(exitFolder), 0700u);
+    EXPECT_EQ(testsupport::FileMode(BackupWorkFolder()), 0700u);
     // Nothing of the copy to the other file system stays beside it.
     EXPECT_EQ(QDir(otherFileSystem.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("there.zip")});
