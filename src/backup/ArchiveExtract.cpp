@@ -33,6 +33,13 @@ bool IsSymbolicLinkEntry(zip_t *archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
+// An entry's name; "" when it has none.
+QString EntryName(zip_t *archive, zip_int64_t index)
+{
+    const char *raw = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    return raw ? QString::fromUtf8(raw) : QString();
+}
+
 // A data file at the top level or a print style (or a folder of them) under "Print/".
 bool IsEntryTheProgramWrites(const QString &name)
 {
@@ -86,8 +93,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     QList<zip_uint64_t> declaredSizes;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        const QString name = EntryName(archive.get(), i);
         if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
             return CheckFailedPrefix + QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
         if (!IsEntryTheProgramWrites(name))
@@ -168,8 +174,7 @@ bool IsBackupArchiveFile(const QString &path)
     bool dataFile = false;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        const QString name = EntryName(archive.get(), i);
         if (!NameStaysInside(name) || !IsEntryTheProgramWrites(name))
             return false;
         dataFile = dataFile || !name.contains(QLatin1Char('/'));
