@@ -112,11 +112,9 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
             list += QStringLiteral(" 等%1个").arg(unexpected.size());
         return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") + list;
     }
-    const QString tooLarge =
-        CheckFailedPrefix +
-        QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝").arg(ByteText(double(byteLimit)));
     if (totalBytes > double(byteLimit))
-        return tooLarge;
+        return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
+                                       .arg(ByteText(double(byteLimit)));
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
@@ -141,18 +139,19 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
                 return CheckFailedPrefix + QString::fromUtf8(zip_strerror(archive.get()));
             if (got == 0)
                 break;
-            // Never more than the header declared, nor more than the limit, whatever the data holds.
+            // Never more than the header declared, whatever the data holds: the declared sizes together
+            // are within the limit.
             entryBytes += zip_uint64_t(got);
             if (entryBytes > declaredSizes[int(i)])
                 return CheckFailedPrefix + QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + name;
-            if (writtenBytes + double(got) > double(byteLimit))
-                return tooLarge;
             if (out.write(buffer, got) != got)
                 return CheckFailedPrefix + out.errorString();
             writtenBytes += double(got);
             if (progress && totalBytes > 0)
                 progress(std::min(writtenBytes / totalBytes, 1.0));
         }
+        if (!out.flush()) // the end of the entry may still wait in the file's buffer
+            return CheckFailedPrefix + out.errorString();
         *entries << name;
     }
     if (progress)

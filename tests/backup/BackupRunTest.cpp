@@ -14,6 +14,7 @@
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
+#include "FileSizeLimit.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -368,6 +369,20 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(failed.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
                 failed.size() > QStringLiteral("验证备份文件失败！详细信息：").size())
         << failed.toStdString();
+}
+
+// An entry whose end the system refuses to write (the file's buffer held it) fails the unpacking.
+TEST_F(BackupRunTest, AnEntryTheSystemRefusesToWriteFailsTheUnpacking)
+{
+    const QString zipPath = folder.filePath(QStringLiteral("short.zip"));
+    WriteZip(zipPath, {{"10.1_a_data.bak", QByteArray(10000, 'x')}});
+    QStringList names;
+    QString result;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        result = ExtractBackupArchive(zipPath, unpacked.path(), &names, MaxUnpackedBytes);
+    }
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息："))) << result.toStdString();
 }
 
 // The archive with one entry whose sizes in both headers are set to `declared`, while its data inflates

@@ -1,5 +1,6 @@
 #include "backup/PrivateFileCopy.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -68,17 +67,13 @@ TEST(PrivateFileCopy, AWriteTheSystemRefusesFailsTheCopy)
     QTemporaryDir folder;
     const QString source = folder.filePath(QStringLiteral("source.bak"));
     Write(source, QByteArray(10000, 'x'));
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString reason;
-    const PrivateCopyResult result =
-        CopyToPrivateFile(source, folder.filePath(QStringLiteral("copy.bak")), qint64(1) << 20, &reason);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedSignal);
+    PrivateCopyResult result;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        result =
+            CopyToPrivateFile(source, folder.filePath(QStringLiteral("copy.bak")), qint64(1) << 20, &reason);
+    }
     EXPECT_EQ(result, PrivateCopyResult::Failed);
     EXPECT_TRUE(reason.startsWith(QStringLiteral("cannot write"))) << reason.toStdString();
 }
