@@ -292,7 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         "insert into notes(text) values('shopping list')");
                     },
                     "不是本软件的数据文件（缺少数据表 aa_goods、aa_staff、xt_accountset、xt_authoritydetail、"
-                    "xt_tablekey）"}),
+                    "xt_baklog、xt_tablekey）"},
+        BadDataFile{"without_its_backup_log",
+                    [](const QString &path) { RunOnFile(path, "drop table xt_baklog"); },
+                    "不是本软件的数据文件（缺少数据表 xt_baklog）"}),
     [](const testing::TestParamInfo<BadDataFile> &info) { return std::string(info.param.name); });
 
 TEST_F(StartupSequenceTest, ADataFileLeftByAKilledWriterStillStartsWithItsRows)
