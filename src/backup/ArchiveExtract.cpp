@@ -33,6 +33,13 @@ bool IsSymbolicLinkEntry(zip_t *archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
+// An entry's name; "" when it has none.
+QString EntryName(zip_t *archive, zip_int64_t index)
+{
+    const char *raw = zip_get_name(archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    return raw ? QString::fromUtf8(raw) : QString();
+}
+
 // A data file at the top level or a print style (or a folder of them) under "Print/".
 bool IsEntryTheProgramWrites(const QString &name)
 {
@@ -86,8 +93,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     QList<zip_uint64_t> declaredSizes;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        const QString name = EntryName(archive.get(), i);
         if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
             return CheckFailedPrefix + QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
         if (!IsEntryTheProgramWrites(name))
@@ -106,11 +112,9 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
             list += QStringLiteral(" 等%1个").arg(unexpected.size());
         return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") + list;
     }
-    const QString tooLarge =
-        CheckFailedPrefix +
-        QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝").arg(ByteText(double(byteLimit)));
     if (totalBytes > double(byteLimit))
-        return tooLarge;
+        return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
+                                       .arg(ByteText(double(byteLimit)));
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
@@ -135,18 +139,19 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
                 return CheckFailedPrefix + QString::fromUtf8(zip_strerror(archive.get()));
             if (got == 0)
                 break;
-            // Never more than the header declared, nor more than the limit, whatever the data holds.
+            // Never more than the header declared, whatever the data holds: the declared sizes together
+            // are within the limit.
             entryBytes += zip_uint64_t(got);
             if (entryBytes > declaredSizes[int(i)])
                 return CheckFailedPrefix + QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + name;
-            if (writtenBytes + double(got) > double(byteLimit))
-                return tooLarge;
             if (out.write(buffer, got) != got)
                 return CheckFailedPrefix + out.errorString();
             writtenBytes += double(got);
             if (progress && totalBytes > 0)
                 progress(std::min(writtenBytes / totalBytes, 1.0));
         }
+        if (!out.flush()) // the end of the entry may still wait in the file's buffer
+            return CheckFailedPrefix + out.errorString();
         *entries << name;
     }
     if (progress)
@@ -168,8 +173,7 @@ bool IsBackupArchiveFile(const QString &path)
     bool dataFile = false;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        const QString name = EntryName(archive.get(), i);
         if (!NameStaysInside(name) || !IsEntryTheProgramWrites(name))
             return false;
         dataFile = dataFile || !name.contains(QLatin1Char('/'));

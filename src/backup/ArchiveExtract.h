@@ -5,8 +5,8 @@
 // - it is one the program writes: a data file ("*.bak" at the top level) or a print style under "Print/"
 //   ("*.lbt", or a folder entry there); the others are named in the refusal;
 // - the declared sizes together stay within the byte limit.
-// While unpacking, an entry that grows past its declared size, or a total past the limit, stops the work
-// whatever the header claims. Unpacked files are the owner's alone (0600).
+// While unpacking, an entry that grows past its declared size stops the work whatever the header claims,
+// so the total stays within the limit. Unpacked files are the owner's alone (0600).
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,9 @@
 #include "backup/BackupArchive.h"
 
 #include "backup/CopyFolder.h"
+#include "backup/PrivateFileCopy.h"
 
+#include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
 #include "base/Version.h"
@@ -18,12 +20,11 @@
 
 #include <zip.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -109,31 +110,6 @@ std::runtime_error SystemError(const QString &what)
     return std::runtime_error(what.toStdString() + ": " + std::strerror(errno));
 }
 
-void CopyPrivately(const QString &source, const QString &target)
-{
-    QFile in(source);
-    QFile out(target);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + source.toStdString() + ": " +
-                                 in.errorString().toStdString());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
-        throw std::runtime_error("cannot create " + target.toStdString() + ": " +
-                                 out.errorString().toStdString());
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
-        if (got < 0)
-            throw std::runtime_error("cannot read " + source.toStdString());
-        if (got == 0)
-            break;
-        if (out.write(buffer.constData(), got) != got)
-            throw std::runtime_error("cannot write " + target.toStdString() + ": " +
-                                     out.errorString().toStdString());
-    }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        throw SystemError(QStringLiteral("cannot flush ") + target);
-}
-
 // Puts the finished archive (built in the run folder) at zipPath in one rename. On another file system it
 // is first copied beside zipPath under a temporary name that the run folder's marker records, so that a
 // copy cut short is removed at the next start.
@@ -156,7 +132,11 @@ void PlaceArchive(const QString &built, const QString &zipPath, const QString &r
             throw std::runtime_error("cannot write the marker in " + runFolder.toStdString());
     }
     try {
-        CopyPrivately(built, copy);
+        QString reason;
+        if (CopyToPrivateFile(built, copy, std::numeric_limits<qint64>::max(), &reason) !=
+            PrivateCopyResult::Copied)
+            throw std::runtime_error(reason.toStdString());
+        SyncPath(copy);
         if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0)
             throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
     } catch (...) {

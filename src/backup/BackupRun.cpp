@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 #include <exception>
-#include <stdexcept>
 
 namespace
 {
@@ -44,9 +43,6 @@ bool MakeArchive(const QString &archivePath, const QString &kind, const QDateTim
                  const TBackupConfig &settings, const BackupProgress &progress)
 {
     try {
-        const QString refusal = RefusedWriteTargetText(archivePath);
-        if (!refusal.isEmpty())
-            throw std::runtime_error(refusal.toStdString());
         BuildBackupArchive(archivePath, OperatorName, kind, stamp, settings.B_print0, progress);
         return true;
     } catch (const std::exception &error) {
@@ -96,6 +92,11 @@ QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStr
     fileList.clear();
     const QString archivePath = ExitBackupFolder(settings) +
                                 BackupBaseName(OperatorName, ExitBackupKind, time) + QStringLiteral(".zip");
+    const QString refusal = RefusedWriteTargetText(archivePath);
+    if (!refusal.isEmpty()) {
+        WriteErrorLog(refusal, logcode::BackupRun, -1, -1);
+        return QString();
+    }
     if (!MakeArchive(archivePath, ExitBackupKind, time, settings, progress))
         return QString();
     const QString result = AddBackupLogRow(ExitBackupKind, time, archivePath);

@@ -2,11 +2,10 @@
 
 #include "backup/ArchiveExtract.h"
 #include "backup/BackupArchive.h"
+#include "backup/PrivateFileCopy.h"
 
 #include "startup/ClearFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -17,31 +16,6 @@ namespace
 
 // Room kept free on the work folder's file system: the restore still needs it for its copies.
 constexpr qint64 SpareBytes = qint64(256) << 20;
-
-// A copy of the chosen bare data file, the owner's alone, of at most byteLimit bytes; "" or the reason.
-QString CopyBareDataFile(const QString &source, const QString &target, qint64 byteLimit)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法复制 ") + source;
-    if (in.size() > byteLimit)
-        return QStringLiteral("备份文件超过了可用空间或上限，已拒绝");
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-        return QStringLiteral("无法复制 ") + source;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 copied = 0;
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
-        if (got < 0 || (got > 0 && out.write(buffer.constData(), got) != got))
-            return QStringLiteral("无法复制 ") + source;
-        copied += got;
-        if (copied > byteLimit)
-            return QStringLiteral("备份文件超过了可用空间或上限，已拒绝");
-        if (got == 0)
-            return QString();
-    }
-}
 
 } // namespace
 
@@ -71,10 +45,14 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
     const QString extension = QLatin1Char('.') + chosen.suffix().toLower();
     if (extension == QLatin1String(".bak")) {
         const QString copy = work + QLatin1Char('/') + chosen.fileName();
-        const QString failure = CopyBareDataFile(backupFile, copy, byteLimit);
-        if (!failure.isEmpty()) {
+        QString reason;
+        const PrivateCopyResult copied = CopyToPrivateFile(backupFile, copy, byteLimit, &reason);
+        if (copied != PrivateCopyResult::Copied) {
             ClearFolder(work);
-            return QStringLiteral("验证备份文件失败！详细信息：") + failure;
+            return QStringLiteral("验证备份文件失败！详细信息：") +
+                   (copied == PrivateCopyResult::TooLarge
+                        ? QStringLiteral("备份文件超过了可用空间或上限，已拒绝")
+                        : QStringLiteral("无法复制 ") + backupFile);
         }
         if (progress)
             progress(1);

@@ -72,12 +72,8 @@ QString CheckRestorableDataFile(const QString &path)
         copy.OpenFile(path, db::Connection::OpenMode::ReadOnly);
         if (FirstValue(copy, QStringLiteral("pragma integrity_check")) != QLatin1String("ok"))
             return QStringLiteral("数据文件已损坏");
-        for (const char *table : {"xt_accountset", "xt_tablekey", "xt_baklog", "aa_staff"}) {
-            if (FirstValue(copy, QStringLiteral(
-                                     "select count(*) from sqlite_master where type='table' and name='%1'")
-                                     .arg(QLatin1String(table))) != QLatin1String("1"))
-                return QStringLiteral("不是本软件的数据文件");
-        }
+        if (!MissingBaseTables(copy).isEmpty())
+            return QStringLiteral("不是本软件的数据文件");
         bool whole = false;
         const int version =
             FirstValue(copy, QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 "

@@ -47,37 +47,32 @@ template <class Target> class TargetRef
   public:
     static constexpr bool watched = std::is_base_of_v<QObject, Target>;
 
-    explicit TargetRef(Target *target) : raw_(target), given_(target != nullptr)
-    {
-        if constexpr (watched)
-            watch_ = target;
-    }
+    explicit TargetRef(Target *target) : target_(target), given_(target != nullptr) {}
     // A form handed over as QPointer is always a given target: null means it has gone. Its pointer is
     // not read here: a worker makes closures while the UI thread may be destroying the form, and reading
     // it would cast an object that is half destroyed.
     template <class U = Target, std::enable_if_t<std::is_base_of_v<QObject, U>, int> = 0>
-    explicit TargetRef(const QPointer<U> &target) : raw_(nullptr), watch_(target), given_(true)
+    explicit TargetRef(const QPointer<U> &target) : target_(target), given_(true)
     {
     }
 
     Target *get() const
     {
         if constexpr (watched)
-            return watch_.data();
+            return target_.data();
         else
-            return raw_;
+            return target_;
     }
     bool gone() const
     {
         if constexpr (watched)
-            return given_ && watch_.isNull();
+            return given_ && target_.isNull();
         else
             return false;
     }
 
   private:
-    Target *raw_;
-    std::conditional_t<watched, QPointer<Target>, std::nullptr_t> watch_{};
+    std::conditional_t<watched, QPointer<Target>, Target *> target_;
     bool given_;
 };
 

@@ -3,6 +3,7 @@
 #include "base/DataFileScript.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 
 #include <QMap>
 
@@ -115,4 +116,17 @@ QStringList DataFileSchemaDifferences(db::Connection &connection)
             differences << QStringLiteral("缺少的") + object.key();
     }
     return differences;
+}
+
+QStringList MissingBaseTables(db::Connection &connection)
+{
+    static const char *const baseTables[] = {"aa_goods",           "aa_staff",  "xt_accountset",
+                                             "xt_authoritydetail", "xt_baklog", "xt_tablekey"};
+    const QStringList tables = db::TableNames(connection);
+    QStringList missing;
+    for (const char *table : baseTables) {
+        if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+            missing << QLatin1String(table);
+    }
+    return missing;
 }

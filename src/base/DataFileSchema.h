@@ -17,3 +17,8 @@ class Connection;
 // agree (the extra and the changed ones first, then the missing ones). Throws db::Error when the schema
 // cannot be read.
 QStringList DataFileSchemaDifferences(db::Connection &connection);
+
+// The tables every data file of this program has had from its first version (the login, the rights, the
+// numbering and the backup log need them) that the connection's main database lacks, in name order; empty
+// for a data file of the program, whatever its version. Throws db::Error when the schema cannot be read.
+QStringList MissingBaseTables(db::Connection &connection);

@@ -55,7 +55,7 @@ QStringList ProtectedFiles()
     return files;
 }
 
-const char *const WorkFolderNames[] = {"Tmp", "T_Zip", "Print", "Print_bak", "ErrorLog"};
+const char *const GuardedFolderNames[] = {"Tmp", "T_Zip", "Print", "Print_bak", "ErrorLog"};
 
 } // namespace
 
@@ -72,7 +72,7 @@ QString RefusedWriteTargetText(const QString &path)
         if (target == Resolved(file) || SameFile(path, file))
             return refusal;
     }
-    for (const char *name : WorkFolderNames) {
+    for (const char *name : GuardedFolderNames) {
         const QString folder = Resolved(AppPath + QLatin1Char('/') + QLatin1String(name));
         if (target == folder || target.startsWith(folder + QLatin1Char('/')))
             return refusal;

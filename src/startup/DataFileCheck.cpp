@@ -1,38 +1,25 @@
 #include "startup/DataFileCheck.h"
 
+#include "base/DataFileSchema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
-#include "platform/db/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
-namespace
-{
-
-// Tables that the login, the rights and the numbering need, in every version of the data file.
-const char *const OwnTables[] = {"aa_goods", "aa_staff", "xt_accountset", "xt_authoritydetail",
-                                 "xt_tablekey"};
-
-} // namespace
-
 std::optional<QString> DataFileRefusal(const QString &path)
 {
-    QStringList tables;
+    QStringList missing;
     try {
         db::Connection connection;
         connection.OpenFile(path, db::Connection::OpenMode::ReadOnly);
-        tables = db::TableNames(connection);
+        missing = MissingBaseTables(connection);
     } catch (const db::Error &error) {
         // The message names the file again, which the operator sees beside it: SQLite's own words suffice.
         const QString named = QStringLiteral("Cannot open database file \"%1\": ").arg(path);
         return error.Message().startsWith(named) ? error.Message().mid(named.size()) : error.Message();
     }
-    QStringList missing;
-    for (const char *table : OwnTables)
-        if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
-            missing << QLatin1String(table);
     if (missing.isEmpty())
         return std::nullopt;
     return QStringLiteral("不是本软件的数据文件（缺少数据表 %1）").arg(missing.join(QStringLiteral("、")));

@@ -9,7 +9,8 @@
 
 // Why the data file at `path` cannot be used, or nothing when it can. The file is opened read-only; its
 // schema must read, and it must hold the tables every data file of this program has had from its first
-// version (older files carry no other mark of their own). The text names the reason.
+// version (MissingBaseTables, DataFileSchema.h; older files carry no other mark of their own). The text
+// names the reason.
 std::optional<QString> DataFileRefusal(const QString &path);
 
 // The message start-up shows for a data file that cannot be used: the file, the reason and how a

@@ -96,18 +96,13 @@ void UpgradeDataFileCopy(const QString &path)
 {
     try {
         db::Connection main;
-        std::optional<StoredVersion> stored;
-        try {
-            main.OpenFile(path);
-            stored = ReadStoredVersion(main);
-        } catch (const db::Error &error) {
-            throw UpgradeFailure{error.Message(), logcode::UpgradeVersion, 0};
-        }
+        main.OpenFile(path);
+        const std::optional<StoredVersion> stored = ReadStoredVersion(main);
         if (!stored || stored->version >= ProgramDbVersion)
             return;
         db::Connection update(UpdateCfgPoolName);
         main.StartTransaction();
-        RunUpgradeSteps(main, update, *stored);
+        RunUpgradeSteps(main, update, *stored); // a failure rolls back as main closes
     } catch (const UpgradeFailure &failure) {
         throw std::runtime_error(failure.message.toStdString());
     } catch (const db::Error &error) {

@@ -9,18 +9,20 @@
 #include <cerrno>
 #include <cstring>
 
-QStringList WorkFolderNames()
+namespace
 {
-    return {QStringLiteral("Print"), QStringLiteral("T_Zip"), QStringLiteral("ErrorLog"),
-            QStringLiteral("Navigator")};
-}
+
+const char *const WorkFolderNames[] = {"Print", "T_Zip", "ErrorLog", "Navigator"};
+
+} // namespace
 
 void MakeMissingWorkFolders(const QString &programFolder)
 {
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     constexpr auto everyoneReads = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                    QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const QString &name : WorkFolderNames()) {
+    for (const char *folder : WorkFolderNames) {
+        const QString name = QLatin1String(folder);
         const QString path = programFolder + QLatin1Char('/') + name;
         if (QFileInfo(path).isDir())
             continue;

@@ -221,7 +221,6 @@ TEST(BackupCommands, AManualBackupOntoTheDataFileIsRefusedAndAnotherFileReplaced
     ASSERT_TRUE(WaitForIdleWorkers());
     EXPECT_EQ(replace.Messages().value(1), BackupSucceededText);
     EXPECT_TRUE(IsBackupArchiveFile(other));
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

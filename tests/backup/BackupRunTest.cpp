@@ -14,6 +14,7 @@
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
+#include "FileSizeLimit.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -27,13 +28,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace
@@ -213,20 +210,15 @@ TEST_F(BackupRunTest, ArchivesAndTheFoldersTheyAreMadeInAreTheOwnersAlone)
     EXPECT_EQ(RunExitBackup(Stamp, settings, fileList), QString());
     ::umask(saved);
 
-    const auto mode = [](const QString &path) {
-        struct stat info {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-    };
     const QString exitFolder = folder.filePath(QStringLiteral("自动备份数据"));
     const QStringList exitArchives = QDir(exitFolder).entryList(QDir::Files);
     ASSERT_EQ(exitArchives.size(), 1);
     for (const QString &archive : {here, there, exitFolder + QLatin1Char('/') + exitArchives[0]}) {
-        EXPECT_EQ(mode(archive), 0600) << archive.toStdString();
+        EXPECT_EQ(testsupport::FileMode(archive), 0600u) << archive.toStdString();
         EXPECT_TRUE(IsBackupArchiveFile(archive)) << archive.toStdString();
     }
-    EXPECT_EQ(mode(exitFolder), 0700);
-    EXPECT_EQ(mode(BackupWorkFolder()), 0700);
+    EXPECT_EQ(testsupport::FileMode(exitFolder), 0700u);
+    EXPECT_EQ(testsupport::FileMode(BackupWorkFolder()), 0700u);
     // Nothing of the copy to the other file system stays beside it.
     EXPECT_EQ(QDir(otherFileSystem.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("there.zip")});
@@ -377,6 +369,20 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(failed.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
                 failed.size() > QStringLiteral("验证备份文件失败！详细信息：").size())
         << failed.toStdString();
+}
+
+// An entry whose end the system refuses to write (the file's buffer held it) fails the unpacking.
+TEST_F(BackupRunTest, AnEntryTheSystemRefusesToWriteFailsTheUnpacking)
+{
+    const QString zipPath = folder.filePath(QStringLiteral("short.zip"));
+    WriteZip(zipPath, {{"10.1_a_data.bak", QByteArray(10000, 'x')}});
+    QStringList names;
+    QString result;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        result = ExtractBackupArchive(zipPath, unpacked.path(), &names, MaxUnpackedBytes);
+    }
+    EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息："))) << result.toStdString();
 }
 
 // The archive with one entry whose sizes in both headers are set to `declared`, while its data inflates

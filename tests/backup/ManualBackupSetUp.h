@@ -1,7 +1,7 @@
 #pragma once
 // What the manual backup command's dialog tests start from: a program folder with its data module (which
-// defines the pool itself), a key folder of the test's own, an operator and a shown window to parent the
-// dialogs.
+// defines the pool itself), a key folder of the test's own (XDG_CONFIG_HOME while it lives), an operator
+// and a window to parent the dialogs.
 #include "base/Globals.h"
 #include "startup/DataModule.h"
 
@@ -29,6 +29,9 @@ struct ManualBackupSetUp {
         module = std::make_unique<TClt_DM1>();
         OperatorName = QStringLiteral("op1");
     }
+    ~ManualBackupSetUp() { qunsetenv("XDG_CONFIG_HOME"); }
+    ManualBackupSetUp(const ManualBackupSetUp &) = delete;
+    ManualBackupSetUp &operator=(const ManualBackupSetUp &) = delete;
 };
 
 } // namespace backuptest

@@ -267,7 +267,6 @@ TEST(ManualBackupCommandTest, SavesTheArchiveWhereTheOperatorChoseAndShowsTheRes
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_baklog"),
                                      QStringLiteral("bakfile='") + target + QStringLiteral("'")),
               1);
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

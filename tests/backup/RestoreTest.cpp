@@ -325,19 +325,14 @@ TEST_F(RestoreTest, UnpackedCopiesAreTheOwnersAlone)
     WriteText(folder.filePath(QStringLiteral("Print/a.lbt")), "style");
     const QString zipPath = Backup();
     QFile::copy(folder.databasePath(DatabaseFile::Data), folder.filePath(QStringLiteral("bare.bak")));
-    const auto mode = [](const QString &path) {
-        struct stat info {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
-    };
     const mode_t saved = ::umask(022);
     for (const QString &chosen : {zipPath, folder.filePath(QStringLiteral("bare.bak"))}) {
         QList<RestoreEntry> entries;
         EXPECT_EQ(CheckBackupFile(chosen, &entries), QString());
         ASSERT_FALSE(entries.isEmpty());
         for (const RestoreEntry &entry : entries)
-            EXPECT_EQ(mode(entry.path), 0600) << entry.name.toStdString();
-        EXPECT_EQ(mode(BackupWorkFolder()), 0700);
+            EXPECT_EQ(testsupport::FileMode(entry.path), 0600u) << entry.name.toStdString();
+        EXPECT_EQ(testsupport::FileMode(BackupWorkFolder()), 0700u);
     }
     ::umask(saved);
 }

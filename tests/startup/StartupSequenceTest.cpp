@@ -1,5 +1,6 @@
 #include "ErrorLogLines.h"
 
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
@@ -111,7 +112,7 @@ TEST_F(StartupSequenceTest, MissingWorkFoldersAreMadeAtStart)
 
     for (const char *name : {"Print", "T_Zip", "ErrorLog"})
         EXPECT_TRUE(QFileInfo(folder.filePath(QString::fromLatin1(name))).isDir()) << name;
-    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("ErrorLog"))).permissions().toInt() & 0x0077, 0)
+    EXPECT_EQ(testsupport::FileMode(folder.filePath(QStringLiteral("ErrorLog"))), 0700u)
         << "the error log's folder is the owner's alone";
     EXPECT_EQ(QFileInfo(kept.fileName()).size(), 5);
     const QStringList log = testsupport::ErrorLogLines(folder.path());
@@ -291,7 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
                                         "insert into notes(text) values('shopping list')");
                     },
                     "不是本软件的数据文件（缺少数据表 aa_goods、aa_staff、xt_accountset、xt_authoritydetail、"
-                    "xt_tablekey）"}),
+                    "xt_baklog、xt_tablekey）"},
+        BadDataFile{"without_its_backup_log",
+                    [](const QString &path) { RunOnFile(path, "drop table xt_baklog"); },
+                    "不是本软件的数据文件（缺少数据表 xt_baklog）"}),
     [](const testing::TestParamInfo<BadDataFile> &info) { return std::string(info.param.name); });
 
 TEST_F(StartupSequenceTest, ADataFileLeftByAKilledWriterStillStartsWithItsRows)
