@@ -68,6 +68,16 @@ QString CellAddress(int row, int column)
     return letters + QString::number(row + 1);
 }
 
+std::optional<CellNotice::Reason> TextChange(const QString &text, const QString &stored)
+{
+    // StorableText keeps the length: a shorter text was cut, one of the same length had characters replaced.
+    if (stored.size() != text.size())
+        return CellNotice::Reason::TextCut;
+    if (stored != text)
+        return CellNotice::Reason::CharactersReplaced;
+    return std::nullopt;
+}
+
 QString NoticeText(const std::vector<CellNotice> &notices, int maxLines)
 {
     QStringList lines;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace sheet
@@ -46,6 +47,10 @@ struct CellNotice {
     int column = 0; // 0-based
     Reason reason = Reason::TextCut;
 };
+
+// What an export changed in `text` by storing `stored` (StorableText of it, maybe cut), as the notices
+// name it; nothing when the text is stored whole as it was.
+std::optional<CellNotice::Reason> TextChange(const QString &text, const QString &stored);
 
 // "B3" style address of a 0-based row and column.
 QString CellAddress(int row, int column);
