@@ -332,22 +332,6 @@ void Apply(ProfileText &profile, const IniEntry &entry)
     }
 }
 
-std::string RefusalText(const QString &path, IniProblem problem)
-{
-    switch (problem) {
-    case IniProblem::TooLarge:
-        return "Unable to write to " + path.toStdString() + ": the file is larger than " +
-               std::to_string(IniFile::MaxFileBytes) + " bytes and is left as it is";
-    case IniProblem::NotText:
-        return "Unable to write to " + path.toStdString() +
-               ": the file is not valid text in its encoding and is left as it is";
-    case IniProblem::None:
-    case IniProblem::LongLines:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 // The file parsed once: every section's keys by folded name, the first of duplicates counting.
@@ -494,8 +478,12 @@ void IniFile::WriteStrings(const std::vector<IniEntry> &entries)
     static std::mutex writeMutex;
     const std::lock_guard lock(writeMutex);
     ProfileText profile = ParseContent(ReadContent(path_));
-    if (profile.problem == IniProblem::TooLarge || profile.problem == IniProblem::NotText)
-        throw IniWriteError(RefusalText(path_, profile.problem));
+    if (profile.problem == IniProblem::TooLarge)
+        throw IniWriteError("Unable to write to " + path_.toStdString() + ": the file is larger than " +
+                            std::to_string(MaxFileBytes) + " bytes and is left as it is");
+    if (profile.problem == IniProblem::NotText)
+        throw IniWriteError("Unable to write to " + path_.toStdString() +
+                            ": the file is not valid text in its encoding and is left as it is");
     for (const IniEntry &entry : entries)
         Apply(profile, entry);
     SaveProfile(path_, profile);
