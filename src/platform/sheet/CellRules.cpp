@@ -22,7 +22,7 @@ QString CleanSheetName(const QString &name, const QString &fallback)
     // The cut may leave a blank or an apostrophe at the end.
     while (!clean.isEmpty() && trimmed(clean.back()))
         clean.chop(1);
-    return clean.isEmpty() ? fallback : clean;
+    return clean.isEmpty() ? fallback : StorableText(clean);
 }
 
 QString CutText(const QString &text, int maxUnits)

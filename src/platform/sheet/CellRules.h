@@ -17,7 +17,8 @@ constexpr int MaxSheetName = 31;
 
 // A name spreadsheet programs accept: characters a sheet name may not hold ([]:*?/\ and controls)
 // dropped, blanks and apostrophes (not allowed first or last) trimmed from both ends, at most 31 units
-// without splitting a character; empty: `fallback`.
+// without splitting a character, and characters no workbook carries replaced (StorableText); empty:
+// `fallback`.
 QString CleanSheetName(const QString &name, const QString &fallback);
 
 // The text cut to at most `maxUnits` UTF-16 units, never between the halves of a surrogate pair.

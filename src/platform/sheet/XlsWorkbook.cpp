@@ -146,7 +146,7 @@ QByteArray XfBody(int font, int format, bool styleRecord)
 
 int XlsWorkbook::AddSheet(const QString &name)
 {
-    QString clean = StorableText(CleanSheetName(name, QString()));
+    QString clean = CleanSheetName(name, QString());
     const auto taken = [this](const QString &candidate) {
         return std::any_of(sheets_.begin(), sheets_.end(), [&](const Sheet &s) {
             return s.name.compare(candidate, Qt::CaseInsensitive) == 0;

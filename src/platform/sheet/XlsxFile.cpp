@@ -50,7 +50,7 @@ void WriteXlsxFile(const QString &path, const SheetData &data, std::vector<CellN
     if (!owner)
         throw Error(QStringLiteral("xlsx: cannot start the workbook %1").arg(path));
     lxw_workbook *workbook = owner.get();
-    const QByteArray sheetName = StorableText(CleanSheetName(data.title, QStringLiteral("Sheet1"))).toUtf8();
+    const QByteArray sheetName = CleanSheetName(data.title, QStringLiteral("Sheet1")).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
     if (sheet == nullptr)
         throw Error(QStringLiteral("xlsx: cannot add the worksheet"));
