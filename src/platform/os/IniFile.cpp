@@ -9,7 +9,9 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -115,9 +117,14 @@ struct FileContent {
 FileContent ReadContent(const QString &path)
 {
     FileContent content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK, opening a pipe put in place of the file would wait for a writer.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (handle < 0 || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (handle >= 0)
+            ::close(handle);
         return content;
+    }
     struct stat info {
     };
     if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
