@@ -9,7 +9,9 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -115,9 +117,14 @@ struct FileContent {
 FileContent ReadContent(const QString &path)
 {
     FileContent content;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK, opening a pipe put in place of the file would wait for a writer.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (handle < 0 || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (handle >= 0)
+            ::close(handle);
         return content;
+    }
     struct stat info {
     };
     if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -332,22 +339,6 @@ void Apply(ProfileText &profile, const IniEntry &entry)
     }
 }
 
-std::string RefusalText(const QString &path, IniProblem problem)
-{
-    switch (problem) {
-    case IniProblem::TooLarge:
-        return "Unable to write to " + path.toStdString() + ": the file is larger than " +
-               std::to_string(IniFile::MaxFileBytes) + " bytes and is left as it is";
-    case IniProblem::NotText:
-        return "Unable to write to " + path.toStdString() +
-               ": the file is not valid text in its encoding and is left as it is";
-    case IniProblem::None:
-    case IniProblem::LongLines:
-        break;
-    }
-    return {};
-}
-
 } // namespace
 
 // The file parsed once: every section's keys by folded name, the first of duplicates counting.
@@ -494,8 +485,12 @@ void IniFile::WriteStrings(const std::vector<IniEntry> &entries)
     static std::mutex writeMutex;
     const std::lock_guard lock(writeMutex);
     ProfileText profile = ParseContent(ReadContent(path_));
-    if (profile.problem == IniProblem::TooLarge || profile.problem == IniProblem::NotText)
-        throw IniWriteError(RefusalText(path_, profile.problem));
+    if (profile.problem == IniProblem::TooLarge)
+        throw IniWriteError("Unable to write to " + path_.toStdString() + ": the file is larger than " +
+                            std::to_string(MaxFileBytes) + " bytes and is left as it is");
+    if (profile.problem == IniProblem::NotText)
+        throw IniWriteError("Unable to write to " + path_.toStdString() +
+                            ": the file is not valid text in its encoding and is left as it is");
     for (const IniEntry &entry : entries)
         Apply(profile, entry);
     SaveProfile(path_, profile);

@@ -175,7 +175,8 @@ bool AddDrawnCharacters(QIODevice &pdf, const PdfDrawnText &drawn)
             continue;
         const std::set<int> mapped = MappedCodes(map);
         std::vector<int> missing;
-        for (int code = 1; code < GlyphCount(file, Captured(font, descendant)); ++code)
+        const int glyphCount = GlyphCount(file, Captured(font, descendant));
+        for (int code = 1; code < glyphCount; ++code)
             if (!mapped.count(code))
                 missing.push_back(code);
         if (missing.size() != glyphs->second.size())

@@ -22,7 +22,7 @@ QString CleanSheetName(const QString &name, const QString &fallback)
     // The cut may leave a blank or an apostrophe at the end.
     while (!clean.isEmpty() && trimmed(clean.back()))
         clean.chop(1);
-    return clean.isEmpty() ? fallback : clean;
+    return clean.isEmpty() ? fallback : StorableText(clean);
 }
 
 QString CutText(const QString &text, int maxUnits)
@@ -66,6 +66,16 @@ QString CellAddress(int row, int column)
     for (int c = column + 1; c > 0; c = (c - 1) / 26)
         letters.prepend(QChar(u'A' + (c - 1) % 26));
     return letters + QString::number(row + 1);
+}
+
+std::optional<CellNotice::Reason> TextChange(const QString &text, const QString &stored)
+{
+    // StorableText keeps the length: a shorter text was cut, one of the same length had characters replaced.
+    if (stored.size() != text.size())
+        return CellNotice::Reason::TextCut;
+    if (stored != text)
+        return CellNotice::Reason::CharactersReplaced;
+    return std::nullopt;
 }
 
 QString NoticeText(const std::vector<CellNotice> &notices, int maxLines)

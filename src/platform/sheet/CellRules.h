@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace sheet
@@ -16,7 +17,8 @@ constexpr int MaxSheetName = 31;
 
 // A name spreadsheet programs accept: characters a sheet name may not hold ([]:*?/\ and controls)
 // dropped, blanks and apostrophes (not allowed first or last) trimmed from both ends, at most 31 units
-// without splitting a character; empty: `fallback`.
+// without splitting a character, and characters no workbook carries replaced (StorableText); empty:
+// `fallback`.
 QString CleanSheetName(const QString &name, const QString &fallback);
 
 // The text cut to at most `maxUnits` UTF-16 units, never between the halves of a surrogate pair.
@@ -46,6 +48,10 @@ struct CellNotice {
     int column = 0; // 0-based
     Reason reason = Reason::TextCut;
 };
+
+// What an export changed in `text` by storing `stored` (StorableText of it, maybe cut), as the notices
+// name it; nothing when the text is stored whole as it was.
+std::optional<CellNotice::Reason> TextChange(const QString &text, const QString &stored);
 
 // "B3" style address of a 0-based row and column.
 QString CellAddress(int row, int column);

@@ -6,54 +6,21 @@
 namespace sheet
 {
 
-bool IsDateFormat(int formatId, const QString &formatCode)
+namespace
 {
-    if ((formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
-        (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58))
-        return true;
-    if (formatId < 164 && formatCode.isEmpty())
-        return false;
-    // Only the first section (positive numbers) decides.
-    for (qsizetype i = 0; i < formatCode.size(); ++i) {
-        const QChar c = formatCode.at(i);
-        if (c == u';')
-            return false;
-        if (c == u'"') {
-            const qsizetype end = formatCode.indexOf(u'"', i + 1);
-            if (end < 0)
-                return false;
-            i = end;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i; // the next character is shown as it is, or pads
-        } else if (c == u'[') {
-            const qsizetype end = formatCode.indexOf(u']', i + 1);
-            if (end < 0)
-                return false;
-            const QString inside = formatCode.mid(i + 1, end - i - 1).toLower();
-            if (!inside.isEmpty() &&
-                std::all_of(inside.begin(), inside.end(), [&](QChar k) { return k == inside.front(); }) &&
-                (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
-                return true; // elapsed time
-            i = end;
-        } else {
-            const QChar lower = c.toLower();
-            if (lower == u'y' || lower == u'm' || lower == u'd' || lower == u'h' || lower == u's')
-                return true;
-            // "e" is a year only in East Asian formats; "General" and "E+00" hold it too.
-        }
-    }
-    return false;
-}
 
-bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
+// What the first section of a format code (the one for positive numbers) shows, read up to its end or to
+// a quote or bracket left open. Quoted text, escaped and padding characters, colours, locales and
+// conditions show nothing; [h], [mm] and [ss] are elapsed times.
+struct ShownParts {
+    bool day = false;   // y or d
+    bool month = false; // m: a month, or minutes
+    bool time = false;  // h, s or an elapsed time
+};
+
+ShownParts PartsShown(const QString &formatCode)
 {
-    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47) ||
-        (formatId >= 32 && formatId <= 35) || formatId == 55 || formatId == 56)
-        return true;
-    if (formatId < 164 || !IsDateFormat(formatId, formatCode))
-        return false;
-    // The first section with quoted text, escapes and brackets other than elapsed times left out.
-    bool time = false;
+    ShownParts shown;
     for (qsizetype i = 0; i < formatCode.size(); ++i) {
         const QChar c = formatCode.at(i).toLower();
         if (c == u';')
@@ -63,21 +30,51 @@ bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
             if (i < 0)
                 break;
         } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
+            ++i; // the next character is shown as it is, or pads
         } else if (c == u'[') {
             const qsizetype end = formatCode.indexOf(u']', i + 1);
             if (end < 0)
                 break;
-            const QChar inside = end > i + 1 ? formatCode.at(i + 1).toLower() : QChar();
-            time = time || inside == u'h' || inside == u'm' || inside == u's';
+            const QString inside = formatCode.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() &&
+                std::all_of(inside.begin(), inside.end(), [&](QChar k) { return k == inside.front(); }) &&
+                (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
+                shown.time = true;
             i = end;
         } else if (c == u'y' || c == u'd') {
-            return false;
+            shown.day = true;
+        } else if (c == u'm') {
+            shown.month = true;
         } else if (c == u'h' || c == u's') {
-            time = true;
+            shown.time = true;
         }
+        // "e" is a year only in East Asian formats; "General" and "E+00" hold it too.
     }
-    return time;
+    return shown;
+}
+
+} // namespace
+
+bool IsDateFormat(int formatId, const QString &formatCode)
+{
+    if ((formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
+        (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58))
+        return true;
+    if (formatId < 164 && formatCode.isEmpty())
+        return false;
+    const ShownParts shown = PartsShown(formatCode);
+    return shown.day || shown.month || shown.time;
+}
+
+bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
+{
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47) ||
+        (formatId >= 32 && formatId <= 35) || formatId == 55 || formatId == 56)
+        return true;
+    if (formatId < 164)
+        return false;
+    const ShownParts shown = PartsShown(formatCode);
+    return shown.time && !shown.day;
 }
 
 Cell CellFromDayNumber(double serial, bool date1904, bool timeOfDay)

@@ -146,7 +146,7 @@ QByteArray XfBody(int font, int format, bool styleRecord)
 
 int XlsWorkbook::AddSheet(const QString &name)
 {
-    QString clean = StorableText(CleanSheetName(name, QString()));
+    QString clean = CleanSheetName(name, QString());
     const auto taken = [this](const QString &candidate) {
         return std::any_of(sheets_.begin(), sheets_.end(), [&](const Sheet &s) {
             return s.name.compare(candidate, Qt::CaseInsensitive) == 0;
@@ -208,8 +208,7 @@ std::optional<CellNotice::Reason> XlsWorkbook::WriteText(int sheet, int row, int
         Put(sheet, {row, column, XfFor(style), Kind::Blank, 0, 0});
         return std::nullopt;
     }
-    const QString storable = StorableText(text);
-    QString stored = CutText(storable, MaxLatin1Text);
+    QString stored = CutText(StorableText(text), MaxLatin1Text);
     if (NeedsWideCharacters(stored)) {
         // Wide characters halve the limit, unless the cut leaves only Latin-1 ones.
         const auto firstWide =
@@ -228,11 +227,7 @@ std::optional<CellNotice::Reason> XlsWorkbook::WriteText(int sheet, int row, int
     }
     ++stringReferences_;
     Put(sheet, {row, column, XfFor(style), Kind::Text, 0, index});
-    if (stored.size() != text.size())
-        return CellNotice::Reason::TextCut;
-    if (storable != text)
-        return CellNotice::Reason::CharactersReplaced;
-    return std::nullopt;
+    return TextChange(text, stored);
 }
 
 void XlsWorkbook::WriteNumber(int sheet, int row, int column, double value, const XlsCellStyle &style)

@@ -50,7 +50,7 @@ void WriteXlsxFile(const QString &path, const SheetData &data, std::vector<CellN
     if (!owner)
         throw Error(QStringLiteral("xlsx: cannot start the workbook %1").arg(path));
     lxw_workbook *workbook = owner.get();
-    const QByteArray sheetName = StorableText(CleanSheetName(data.title, QStringLiteral("Sheet1"))).toUtf8();
+    const QByteArray sheetName = CleanSheetName(data.title, QStringLiteral("Sheet1")).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
     if (sheet == nullptr)
         throw Error(QStringLiteral("xlsx: cannot add the worksheet"));
@@ -66,12 +66,9 @@ void WriteXlsxFile(const QString &path, const SheetData &data, std::vector<CellN
             notices->push_back({int(row), int(column), reason});
     };
     const auto text = [&](lxw_row_t row, lxw_col_t column, const QString &value, lxw_format *format) {
-        const QString storable = StorableText(value);
-        const QString stored = CutText(storable, MaxCellText);
-        if (stored.size() != value.size())
-            note(row, column, CellNotice::Reason::TextCut);
-        else if (storable != value)
-            note(row, column, CellNotice::Reason::CharactersReplaced);
+        const QString stored = CutText(StorableText(value), MaxCellText);
+        if (const auto changed = TextChange(value, stored))
+            note(row, column, *changed);
         Check(worksheet_write_string(sheet, row, column, stored.toUtf8().constData(), format));
     };
     for (size_t c = 0; c < data.columns.size(); ++c) {

@@ -6,12 +6,16 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -230,6 +234,20 @@ TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
         EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
     }
     EXPECT_EQ(ReadAll(path), bytes);
+}
+
+TEST_F(IniFileTest, APipeInPlaceOfTheFileReadsAsDefaultsWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [this] {
+        return os::IniFile(path).ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7);
+    });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // A writer lets the waiting open return, so that the test ends.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+        FAIL() << "the read waits for a writer of the pipe";
+    }
+    EXPECT_EQ(read.get(), 7);
 }
 
 TEST_F(IniFileTest, OverLongLinesArePassedOverAndKeptAsTheyStand)

@@ -435,6 +435,7 @@ TEST(SheetWriters, SheetNamesSpreadsheetsAccept)
          QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一")},
         {QStringLiteral("a").repeated(30) + QStringLiteral("😀"), QStringLiteral("a").repeated(30)},
         {QStringLiteral("''"), QStringLiteral("Sheet1")},
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b\uFFFE"), QStringLiteral("a\uFFFDb\uFFFD")},
     };
     for (const auto &[title, expected] : names) {
         sheet::SheetData data;

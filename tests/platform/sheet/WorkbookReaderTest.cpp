@@ -498,6 +498,7 @@ TEST(WorkbookReader, DateFormatsAreToldFromNumberFormats)
         {164, "mm:ss", true, true},
         {164, "hh:mm AM/PM", true, true},
         {164, "[$-804]h\"时\"mm\"分\"", true, true},
+        {164, "[Magenta]mm", true}, // a colour, not elapsed minutes: a month
         {164, "\"Date \"0", false},
         {164, "[Red]0.00;[Blue]-0.00", false},
         {164, "[$¥-804]#,##0.00", false},
