@@ -4,6 +4,7 @@
 // (measured by a timer that ticks whenever the event loop is free). Both sides are shown and loaded before
 // the typing starts (the frame's first load, the table view's first show); the typed sequence runs five
 // times and each keystroke's median and range are printed.
+#include "../BenchMedian.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -113,13 +114,6 @@ class StallMeter
     qint64 last_ = 0;
     qint64 longest_ = 0;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // "median [least - most]".
 QString Describe(const std::vector<double> &values)
