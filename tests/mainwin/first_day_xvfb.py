@@ -226,7 +226,7 @@ def make_print_style(env, walk, folder):
     click(env, 1080, 169)  # 新增样式: a style from the sample
     editor = wait_for_window("打印资料", env)
     type_text(env, STYLE)
-    click(env, 550, 389)  # 默认样式
+    click(env, 558, 409)  # 默认样式
     walk.screen("print-style")
     key(env, editor, "alt+s")
     time.sleep(1.5)
@@ -236,8 +236,8 @@ def make_print_style(env, walk, folder):
         raise AssertionError("saving a print style from the sample in a fresh program folder failed")
     wait_gone("打印资料", env)
     walk.screen("print-styles")
-    rows = query(folder, "select stylename, PrintFile from pr_printcfg")
-    assert rows == [(STYLE, "aa_barcode1.lbt")], rows
+    rows = query(folder, "select stylename, PrintFile, defaultstyle from pr_printcfg")
+    assert rows == [(STYLE, "aa_barcode1.lbt", 1)], rows
     assert os.path.isfile(os.path.join(folder, "Print", "aa_barcode1.lbt"))
 
     # The designer over the new style, with the barcode selected to show its binding in the inspector.
@@ -358,9 +358,9 @@ def manual_backups(env, walk, folder, archive):
     Walk.passed("a manual backup onto the data file is refused and leaves it whole")
 
     dialog = backup_file_dialog(env)
+    walk.screen("backup-file")  # as it opens: the operator's home folder and a name by the date
     key(env, dialog, "ctrl+a")
     type_text(env, archive)
-    walk.screen("backup-file")
     key(env, dialog, "Return")
     answer_message(env, walk, "backup-done")
     with zipfile.ZipFile(archive) as zip_file:

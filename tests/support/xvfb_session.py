@@ -88,8 +88,9 @@ def start_desktop(work, processes):
 
 
 def start_program(folder, env, processes):
-    program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
+    """Starts the program as a desktop launcher does, in the user's home folder."""
+    program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, cwd=env["HOME"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     processes.append(program)
     return program
 
