@@ -36,8 +36,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_cups import PrivateCups  # noqa: E402
-from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, run, screenshot, start_program,  # noqa: E402
-                          wait_for_window)
+from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, log_in, run, screenshot,  # noqa: E402
+                          start_program, wait_for_window)
 
 QUEUE = "ShopLabels"
 PASSWORD = "shop2026"
@@ -111,16 +111,6 @@ def query(folder, sql, args=()):
         return db.execute(sql, args).fetchall()
 
 
-def log_in(env, password):
-    login = wait_for_window("系统登录", env)
-    key(env, login, "Down")
-    time.sleep(1.0)
-    key(env, login, "Return")
-    if password:
-        type_text(env, password)
-    key(env, login, "Return")
-
-
 def check_manual(folder):
     """The program folder ships the manual that 帮助 -> 使用说明 opens, with every picture it shows."""
     with open(os.path.join(folder, "使用说明.html"), encoding="utf-8") as f:
@@ -132,7 +122,7 @@ def check_manual(folder):
 def first_start(env, walk, folder):
     wait_for_window("系统登录", env)
     walk.screen("login")
-    log_in(env, "")
+    log_in(env)
     prompt = wait_for_window("请填写您的公司或个人信息", env)
     key(env, prompt, "ctrl+a")
     type_text(env, COMPANY)

@@ -95,15 +95,22 @@ def start_program(folder, env, processes):
     return program
 
 
-def log_in_as_first_administrator(env):
+def log_in(env, password=""):
     """At the login dialog: Down opens the operator list, Enter picks its first row (the first
-    administrator) and moves to the password, Enter there logs in with the empty password. Returns the
-    main window once it shows."""
+    administrator) and moves to the password, Enter there logs in with the password typed."""
     login = wait_for_window("系统登录", env)
     key(env, login, "Down")
     time.sleep(1.0)
     key(env, login, "Return")
+    if password:
+        run(["xdotool", "type", "--delay", "40", password], env)
     key(env, login, "Return")
+
+
+def log_in_as_first_administrator(env):
+    """Logs in as the first administrator with the empty password; returns the main window once it
+    shows."""
+    log_in(env)
     main_window = wait_for_window(MAIN_WINDOW, env)
     time.sleep(1.5)  # the navigator page and the status bar fill in
     return main_window
