@@ -168,8 +168,6 @@ def add_category(env, walk, folder):
 
 
 def fill_product(env, name, barcode, price):
-    # The name last: right after xdotool has typed Chinese characters (through a remapped key), the
-    # program may miss the next click into another field.
     if barcode:
         fill(env, 886, 466, barcode)  # 条码
     fill(env, 625, 437, price)  # 销售价
