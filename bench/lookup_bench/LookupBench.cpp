@@ -184,11 +184,10 @@ int main(int argc, char *argv[])
     WaitUntil([&] { return plainView.isVisible(); });
     plainView.viewport()->repaint();
     // The view lays out its items and headers in posted events after the show.
-    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 500;) {
-        if (!settle.isValid())
-            settle.start();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     std::printf("table view's first show and layout (before timing, with 500 ms of idle events): %.1f ms\n",
                 double(firstShow.nsecsElapsed()) / 1e6);
 
