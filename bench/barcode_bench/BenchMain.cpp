@@ -3,6 +3,8 @@
 // for each pair "<name>/vorla" and "<name>/zint" (after the benchmark function's name, as
 // BENCHMARK_CAPTURE writes it) the median and range of symbols per second of both over the repetitions
 // and the ratio of the medians (ours / zint; above 1 is faster).
+#include "../BenchMedian.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,13 +21,7 @@ namespace
 struct Rates {
     std::vector<double> perRepetition;
 
-    double Median() const
-    {
-        std::vector<double> sorted = perRepetition;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
+    double Median() const { return ::Median(perRepetition); }
     double Least() const { return *std::min_element(perRepetition.begin(), perRepetition.end()); }
     double Most() const { return *std::max_element(perRepetition.begin(), perRepetition.end()); }
 };

@@ -3,6 +3,7 @@
 // The engine's side starts from the rights table, as the staff editor's save does: building the request
 // is counted with the save. Each side runs several rounds, alternating; the median and range of each,
 // by wall clock and by CPU time, are printed.
+#include "../BenchMedian.h"
 #include "../BenchProgramFolder.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
@@ -43,12 +44,6 @@ struct Timing {
 struct Timings {
     std::vector<Timing> rounds;
 
-    static double Median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
     std::vector<double> Of(double Timing::*field) const
     {
         std::vector<double> values;
@@ -56,13 +51,13 @@ struct Timings {
             values.push_back(round.*field);
         return values;
     }
-    double Median(double Timing::*field) const { return Median(Of(field)); }
+    double Median(double Timing::*field) const { return ::Median(Of(field)); }
     // "median [least - most]" in milliseconds.
     std::string Describe(double Timing::*field) const
     {
         const std::vector<double> values = Of(field);
         char text[64];
-        std::snprintf(text, sizeof text, "%7.2f [%6.2f - %6.2f]", Median(values) * 1e3,
+        std::snprintf(text, sizeof text, "%7.2f [%6.2f - %6.2f]", ::Median(values) * 1e3,
                       *std::min_element(values.begin(), values.end()) * 1e3,
                       *std::max_element(values.begin(), values.end()) * 1e3);
         return text;

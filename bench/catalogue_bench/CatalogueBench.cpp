@@ -15,6 +15,7 @@
 #include "products/GoodsSearchCache.h"
 
 #include "../BenchCatalogue.h"
+#include "../BenchMedian.h"
 #include "../BenchProgramFolder.h"
 
 #include <QCoreApplication>
@@ -66,15 +67,12 @@ QStringList ListStatements(const QString &where, const QString &countSql, int pa
 }
 
 // "median [least - most]" of the times of one side.
-QString Describe(std::vector<double> ms)
+QString Describe(const std::vector<double> &ms)
 {
-    std::sort(ms.begin(), ms.end());
-    const std::size_t middle = ms.size() / 2;
-    const double median = ms.size() % 2 ? ms[middle] : (ms[middle - 1] + ms[middle]) / 2;
     return QStringLiteral("%1 [%2 - %3]")
-        .arg(median, 0, 'f', 1)
-        .arg(ms.front(), 0, 'f', 1)
-        .arg(ms.back(), 0, 'f', 1);
+        .arg(Median(ms), 0, 'f', 1)
+        .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
+        .arg(*std::max_element(ms.begin(), ms.end()), 0, 'f', 1);
 }
 
 void PrintRow(const char *load, const QString &method, const std::vector<double> &ms, const QString &rows)

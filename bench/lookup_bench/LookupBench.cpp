@@ -4,6 +4,7 @@
 // (measured by a timer that ticks whenever the event loop is free). Both sides are shown and loaded before
 // the typing starts (the frame's first load, the table view's first show); the typed sequence runs five
 // times and each keystroke's median and range are printed.
+#include "../BenchMedian.h"
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
@@ -114,13 +115,6 @@ class StallMeter
     qint64 longest_ = 0;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // "median [least - most]".
 QString Describe(const std::vector<double> &values)
 {
@@ -190,11 +184,10 @@ int main(int argc, char *argv[])
     WaitUntil([&] { return plainView.isVisible(); });
     plainView.viewport()->repaint();
     // The view lays out its items and headers in posted events after the show.
-    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 500;) {
-        if (!settle.isValid())
-            settle.start();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     std::printf("table view's first show and layout (before timing, with 500 ms of idle events): %.1f ms\n",
                 double(firstShow.nsecsElapsed()) / 1e6);
 

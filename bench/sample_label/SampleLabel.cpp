@@ -1,5 +1,8 @@
 #include "SampleLabel.h"
 
+#include "../BenchMedian.h"
+#include "barcode/CheckDigits.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,10 +25,7 @@ QString SampleCode(int i)
 QString SampleBarcode(int i)
 {
     const QString digits = QStringLiteral("690%1").arg(i + 1, 9, 10, QLatin1Char('0'));
-    int sum = 0;
-    for (qsizetype d = 0; d < digits.size(); ++d)
-        sum += digits[d].digitValue() * (d % 2 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
+    return QString::fromStdString(barcode::Modulo10CheckDigit(digits.toStdString()));
 }
 QString SampleName(int i)
 {
@@ -155,16 +155,12 @@ int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long 
 namespace
 {
 
-template <typename Value, typename Field> Value MedianOf(const std::vector<Result> &runs, Field field)
+template <typename Field> double MedianOf(const std::vector<Result> &runs, Field field)
 {
-    std::vector<Value> values;
+    std::vector<double> values;
     for (const Result &run : runs)
-        values.push_back(run.*field);
-    std::sort(values.begin(), values.end());
-    if (values.empty())
-        return Value{};
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+        values.push_back(static_cast<double>(run.*field));
+    return Median(values);
 }
 
 } // namespace
@@ -175,7 +171,7 @@ bool Series::Finished() const
 }
 double Series::MedianSeconds() const
 {
-    return MedianOf<double>(runs, &Result::seconds);
+    return MedianOf(runs, &Result::seconds);
 }
 double Series::LeastSeconds() const
 {
@@ -191,11 +187,11 @@ double Series::MostSeconds() const
 }
 long Series::MedianPeakKb() const
 {
-    return MedianOf<long>(runs, &Result::peakKb);
+    return static_cast<long>(MedianOf(runs, &Result::peakKb));
 }
 long Series::MedianDataKb() const
 {
-    return MedianOf<long>(runs, &Result::dataKb);
+    return static_cast<long>(MedianOf(runs, &Result::dataKb));
 }
 long long Series::PdfBytes() const
 {

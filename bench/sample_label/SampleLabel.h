@@ -34,7 +34,7 @@ bool RunGlabels(int labels, int copies, const QString &pdf, bool &finished);
 long StatusKilobytes(const char *key);
 
 // One measurement, made in a child process of the benchmark (so that its peak memory is its own), which
-// prints "<mode> <labels> <seconds> <peak kB> <pdf bytes> <kB once the rows were loaded> <finished 1/0>".
+// prints "<mode> <labels> <peak kB> <pdf bytes> <kB once the rows were loaded> <finished 1/0>".
 // seconds is the parent's wall time of the whole child process, from its start to its exit: start-up,
 // the data source (database rows or CSV file), the print and the PDF, the same for every mode.
 struct Result {
@@ -45,7 +45,7 @@ struct Result {
     bool finished = true;
 };
 
-// Runs "<this program> <mode> <labels>" and reads its line; a failed child ends the benchmark.
+// Runs "<this program> --child <mode> <labels>" and reads its line; a failed child ends the benchmark.
 Result Measure(const QString &mode, int labels);
 // The child's side: prints its line, the peak being glabels' own for the mode "glabels" (the child's
 // children) and the child's otherwise; returns the child's exit code (0 when ok).

@@ -19,6 +19,15 @@ def read_bytes(path):
         return file.read()
 
 
+def error_log(folder):
+    """The text of the program folder's error log (UTF-16 files, one a day)."""
+    logs = os.path.join(folder, "ErrorLog")
+    if not os.path.isdir(logs):
+        return ""
+    return "".join(read_bytes(os.path.join(logs, name)).decode("utf-16", errors="replace")
+                   for name in sorted(os.listdir(logs)))
+
+
 def foreign_database(path):
     os.remove(path)
     with sqlite3.connect(path) as db:
@@ -34,10 +43,11 @@ def damaged_database(path):
     db.close()
 
 
-def refused_and_untouched(folder, env, processes, out, number, name, make):
+def refused_and_untouched(folder, env, processes, out, number, name, make, cause):
     data = os.path.join(folder, "TP_datacfg10.1.mdb")
     make(data)
     before = read_bytes(data)
+    logged = error_log(folder)
     program = start_program(folder, env, processes)
     message = wait_for_window("提示", env)
     screenshot(env, out, f"startup-bad-files-{number}-{name}.png")
@@ -45,8 +55,9 @@ def refused_and_untouched(folder, env, processes, out, number, name, make):
     program.wait(timeout=30)
     if read_bytes(data) != before or os.path.exists(data + "-wal"):
         raise AssertionError(f"{name}: the refused data file was changed")
-    if not os.path.isdir(os.path.join(folder, "ErrorLog")):
-        raise AssertionError(f"{name}: the cause was not written to the error log")
+    written = error_log(folder)[len(logged):]
+    if cause not in written:
+        raise AssertionError(f"{name}: the error log holds no {cause!r}: {written!r}")
 
 
 def main():
@@ -54,10 +65,12 @@ def main():
     with desktop_session(args.app_dir, "vorla-xvfb-") as (folder, env, processes):
         data = os.path.join(folder, "TP_datacfg10.1.mdb")
         pristine = read_bytes(data)
-        refused_and_untouched(folder, env, processes, args.out, 1, "another-programs-database", foreign_database)
+        refused_and_untouched(folder, env, processes, args.out, 1, "another-programs-database", foreign_database,
+                              "不是本软件的数据文件")
         with open(data, "wb") as file:
             file.write(pristine)
-        refused_and_untouched(folder, env, processes, args.out, 2, "damaged-database", damaged_database)
+        refused_and_untouched(folder, env, processes, args.out, 2, "damaged-database", damaged_database,
+                              "malformed database schema")
         with open(data, "wb") as file:
             file.write(pristine)
 
@@ -65,6 +78,7 @@ def main():
         with open(config, "ab") as file:
             file.write(b"[Junk]\nx=" + b"x" * (2 * 1024 * 1024) + b"\n")
         oversized = read_bytes(config)
+        logged = error_log(folder)
         program = start_program(folder, env, processes)
         message = wait_for_window("提示", env)
         screenshot(env, args.out, "startup-bad-files-3-oversized-settings.png")
@@ -76,6 +90,8 @@ def main():
         program.wait(timeout=30)
         if read_bytes(config) != oversized:
             raise AssertionError("the oversized settings file was rewritten")
+        if "读取不完整" not in error_log(folder)[len(logged):]:
+            raise AssertionError("the oversized settings file was not written to the error log")
         print("both data files were refused untouched; the oversized settings file was reported and the "
               "login followed")
         return 0

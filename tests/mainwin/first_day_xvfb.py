@@ -36,8 +36,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_cups import PrivateCups  # noqa: E402
-from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, run, screenshot, start_program,  # noqa: E402
-                          wait_for_window)
+from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, log_in, run, screenshot,  # noqa: E402
+                          start_program, wait_for_window)
 
 QUEUE = "ShopLabels"
 PASSWORD = "shop2026"
@@ -111,16 +111,6 @@ def query(folder, sql, args=()):
         return db.execute(sql, args).fetchall()
 
 
-def log_in(env, password):
-    login = wait_for_window("系统登录", env)
-    key(env, login, "Down")
-    time.sleep(1.0)
-    key(env, login, "Return")
-    if password:
-        type_text(env, password)
-    key(env, login, "Return")
-
-
 def check_manual(folder):
     """The program folder ships the manual that 帮助 -> 使用说明 opens, with every picture it shows."""
     with open(os.path.join(folder, "使用说明.html"), encoding="utf-8") as f:
@@ -132,7 +122,7 @@ def check_manual(folder):
 def first_start(env, walk, folder):
     wait_for_window("系统登录", env)
     walk.screen("login")
-    log_in(env, "")
+    log_in(env)
     prompt = wait_for_window("请填写您的公司或个人信息", env)
     key(env, prompt, "ctrl+a")
     type_text(env, COMPANY)
@@ -178,8 +168,6 @@ def add_category(env, walk, folder):
 
 
 def fill_product(env, name, barcode, price):
-    # The name last: right after xdotool has typed Chinese characters (through a remapped key), the
-    # program may miss the next click into another field.
     if barcode:
         fill(env, 886, 466, barcode)  # 条码
     fill(env, 625, 437, price)  # 销售价
@@ -226,7 +214,7 @@ def make_print_style(env, walk, folder):
     click(env, 1080, 169)  # 新增样式: a style from the sample
     editor = wait_for_window("打印资料", env)
     type_text(env, STYLE)
-    click(env, 550, 389)  # 默认样式
+    click(env, 558, 409)  # 默认样式
     walk.screen("print-style")
     key(env, editor, "alt+s")
     time.sleep(1.5)
@@ -236,8 +224,8 @@ def make_print_style(env, walk, folder):
         raise AssertionError("saving a print style from the sample in a fresh program folder failed")
     wait_gone("打印资料", env)
     walk.screen("print-styles")
-    rows = query(folder, "select stylename, PrintFile from pr_printcfg")
-    assert rows == [(STYLE, "aa_barcode1.lbt")], rows
+    rows = query(folder, "select stylename, PrintFile, defaultstyle from pr_printcfg")
+    assert rows == [(STYLE, "aa_barcode1.lbt", 1)], rows
     assert os.path.isfile(os.path.join(folder, "Print", "aa_barcode1.lbt"))
 
     # The designer over the new style, with the barcode selected to show its binding in the inspector.
@@ -358,9 +346,9 @@ def manual_backups(env, walk, folder, archive):
     Walk.passed("a manual backup onto the data file is refused and leaves it whole")
 
     dialog = backup_file_dialog(env)
+    walk.screen("backup-file")  # as it opens: the operator's home folder and a name by the date
     key(env, dialog, "ctrl+a")
     type_text(env, archive)
-    walk.screen("backup-file")
     key(env, dialog, "Return")
     answer_message(env, walk, "backup-done")
     with zipfile.ZipFile(archive) as zip_file:

@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_session import (MAIN_WINDOW, desktop_session, key, screenshot, script_arguments,  # noqa: E402
+from xvfb_session import (MAIN_WINDOW, desktop_session, key, log_in, screenshot, script_arguments,  # noqa: E402
                           start_program, start_xvfb, wait_for_window)
 
 
@@ -23,11 +23,7 @@ def main():
                 raise AssertionError(f"the fresh program folder already holds {name}")
         xvfb = processes[0]
         program = start_program(folder, env, processes)
-        login = wait_for_window("系统登录", env)
-        key(env, login, "Down")
-        time.sleep(1.0)
-        key(env, login, "Return")
-        key(env, login, "Return")
+        log_in(env)
         prompt = wait_for_window("请填写您的公司或个人信息", env)
         key(env, prompt, "alt+c")
         wait_for_window(MAIN_WINDOW, env)

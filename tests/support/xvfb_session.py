@@ -88,21 +88,29 @@ def start_desktop(work, processes):
 
 
 def start_program(folder, env, processes):
-    program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT, text=True)
+    """Starts the program as a desktop launcher does, in the user's home folder."""
+    program = subprocess.Popen([os.path.join(folder, "vorla-label")], env=env, cwd=env["HOME"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     processes.append(program)
     return program
 
 
-def log_in_as_first_administrator(env):
+def log_in(env, password=""):
     """At the login dialog: Down opens the operator list, Enter picks its first row (the first
-    administrator) and moves to the password, Enter there logs in with the empty password. Returns the
-    main window once it shows."""
+    administrator) and moves to the password, Enter there logs in with the password typed."""
     login = wait_for_window("系统登录", env)
     key(env, login, "Down")
     time.sleep(1.0)
     key(env, login, "Return")
+    if password:
+        run(["xdotool", "type", "--delay", "40", password], env)
     key(env, login, "Return")
+
+
+def log_in_as_first_administrator(env):
+    """Logs in as the first administrator with the empty password; returns the main window once it
+    shows."""
+    log_in(env)
     main_window = wait_for_window(MAIN_WINDOW, env)
     time.sleep(1.5)  # the navigator page and the status bar fill in
     return main_window
