@@ -181,16 +181,17 @@ void TrptBarcode2DView::SetBarcodeText(const TrptBarcodeText &text)
 
 QString TrptBarcode2DView::HexData() const
 {
+    // Written for every save and every load's check: digit by digit, not through a formatted string.
+    static constexpr char Digits[] = "0123456789ABCDEF";
     const QString text = GetText();
     QString hex;
     hex.reserve(text.size() * 4);
     for (QChar c : text) {
         const ushort unit = c.unicode();
-        hex += QStringLiteral("%1%2")
-                   .arg(unit & 0xFF, 2, 16, QLatin1Char('0'))
-                   .arg(unit >> 8, 2, 16, QLatin1Char('0'));
+        for (const int byte : {unit & 0xFF, unit >> 8})
+            hex.append(QLatin1Char(Digits[byte >> 4])).append(QLatin1Char(Digits[byte & 0xF]));
     }
-    return hex.toUpper();
+    return hex;
 }
 
 void TrptBarcode2DView::SetHexData(const QString &value)
