@@ -36,7 +36,7 @@ namespace
 {
 
 // The product list's print button: the style menu under the button, then the selected products' labels;
-// a delivered print raises the shown print counts as it raised the stored ones.
+// each recorded output raises the shown print counts as it raised the stored ones.
 void ConnectGoodsListPrinting(TFrm_AA_GoodsList *list)
 {
     QObject::connect(list, &TFrm_AA_GoodsList::PrintRequested, list, [list] {
@@ -48,8 +48,7 @@ void ConnectGoodsListPrinting(TFrm_AA_GoodsList *list)
             const std::vector<int> ids = request.goodsIds;
             printing::PrintSelectedGoods(list, std::move(request),
                                          [list, ids](const printing::GoodsLabelPrintResult &result) {
-                                             for (int i = 0; i < result.recordedOutputs; ++i)
-                                                 list->CountPrintedGoods(ids);
+                                             list->CountPrintedGoods(ids, result.recordedOutputs);
                                          });
         };
         if (printing::FillPrintStyleMenu(list, list->PM_Print, chosen))

@@ -13,6 +13,7 @@
 #include "login/RememberedLogin.h"
 #include "login/SessionBuild.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ShellOpen.h"
 #include "records/FailureText.h"
 #include "startup/DatabaseUpgrade.h"
 #include "uikit/BusyState.h"
@@ -20,7 +21,6 @@
 #include "uikit/Messages.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,7 +29,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QUrl>
 #include <QWindow>
 
 #include <optional>
@@ -473,7 +472,7 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject *watched, QEvent *event)
         else if (watched == LB_Notice)
             ShowInfoMessage(this, NoticeLongText);
         else if (watched == LB_WebAddress)
-            QDesktopServices::openUrl(QUrl(UpdateSiteUrl));
+            ui::ShellOpen(UpdateSiteUrl);
         else
             return QDialog::eventFilter(watched, event);
         return true;
@@ -492,7 +491,7 @@ void TFrm_Clt_LoginUser::LB_UseDocClick()
     if (manual.isEmpty())
         ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        ui::ShellOpen(manual);
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick()

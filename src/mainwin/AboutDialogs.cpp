@@ -107,11 +107,15 @@ TFrm_About::TFrm_About(QWidget *owner) : QDialog(owner)
     grid->addWidget(Caption("Label6", QStringLiteral("官方网站："), this), 3, 0);
     grid->addWidget(LB_Site, 3, 1);
     grid->setColumnStretch(1, 1);
+    // The banner spans the whole width; the texts under it keep off the sides.
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 0, 16, 0);
+    body->addWidget(notice);
+    body->addLayout(grid);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->addWidget(banner);
-    layout->addWidget(notice);
-    layout->addLayout(grid);
+    layout->addLayout(body);
 }
 
 TFrm_Clt_BuyInfo::TFrm_Clt_BuyInfo(QWidget *owner) : QDialog(owner)

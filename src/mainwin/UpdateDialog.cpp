@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -161,8 +162,11 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget *owner)
     grid->addWidget(LB_Progress, 4, 1);
     grid->addWidget(BitBtn1, 5, 0);
     grid->addWidget(BitBtn2, 5, 1);
-    grid->addWidget(notice, 6, 0);
-    grid->addWidget(site, 6, 1);
+    // The notice takes what the site's address leaves of the width, not half of it.
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(notice, 1);
+    foot->addWidget(site);
+    grid->addLayout(foot, 6, 0, 1, 2);
     grid->setContentsMargins(20, 8, 20, 8);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

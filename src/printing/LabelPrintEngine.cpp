@@ -66,7 +66,9 @@ void LoadTemplate(const LabelStyleTexts &style, LabelRunMode mode, report::Repor
             throw RunFailure(QStringLiteral("样式文件不存在或丢失！"));
         return;
     }
-    if (!report.LoadFromFile(path) && mode == LabelRunMode::Print)
+    // A file that is there but does not load (its cause is in the error log) is refused in every mode: the
+    // designer would show it empty and save an empty template over it, the preview would show no page.
+    if (!report.LoadFromFile(path))
         throw RunFailure(QStringLiteral("样式文件无法读取：") + style.printFile);
 }
 

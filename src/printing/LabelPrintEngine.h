@@ -32,7 +32,7 @@ namespace printing
 enum class LabelRunMode {
     Design,  // the template as it is, for the designer: no titles
     Preview, // titled, for the preview
-    Print,   // titled, for printing; a missing template file is a failure
+    Print,   // titled, for printing; a missing template file is a failure (an unreadable one in every mode)
 };
 
 // The shared objects a run fills (the data module's rptReport1, FDM_PrintFile and FDM_PrintData1).

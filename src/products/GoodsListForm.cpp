@@ -562,17 +562,17 @@ void TFrm_AA_GoodsList::SpeedButton19Click()
     emit PrintRequested();
 }
 
-void TFrm_AA_GoodsList::CountPrintedGoods(const std::vector<int> &goodsIds)
+void TFrm_AA_GoodsList::CountPrintedGoods(const std::vector<int> &goodsIds, int outputs)
 {
     db::MemTable *rows = cxGDBTV_M->Table();
-    if (rows == nullptr || !rows->Active() || rows->FindField(QStringLiteral("printqty")) < 0)
+    if (outputs <= 0 || rows == nullptr || !rows->Active() || rows->FindField(QStringLiteral("printqty")) < 0)
         return;
     for (int id : goodsIds) {
         if (!rows->Locate(QStringLiteral("goodsid"), {id}))
             continue;
         rows->Edit();
         const db::Field count = rows->FieldByName(u"printqty");
-        count.SetValue(count.Value().toInt() + 1);
+        count.SetValue(count.Value().toInt() + outputs);
         rows->Post();
     }
 }

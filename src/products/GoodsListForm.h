@@ -79,8 +79,9 @@ class TFrm_AA_GoodsList : public TListForm
     int ColumnSetupMode = 0;
     // The products selected in the grid, in display order.
     std::vector<int> SelectedGoodsIds() const;
-    // After their labels were printed: the shown print counts of these products rise by one.
-    void CountPrintedGoods(const std::vector<int> &goodsIds);
+    // After their labels went out `outputs` times (to printers or files): the shown print counts of these
+    // products rise by as much.
+    void CountPrintedGoods(const std::vector<int> &goodsIds, int outputs);
 
   signals:
     void PrintRequested();

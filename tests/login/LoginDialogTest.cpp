@@ -7,8 +7,10 @@
 #include "login/RememberedLogin.h"
 #include "platform/os/PasswordHash.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ShellOpen.h"
 
 #include "ModalScript.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -100,6 +102,24 @@ TEST(LoginDialog, StartupLogsTheFirstAdministratorInWithAnEmptyPassword)
     EXPECT_EQ(RightsLabel, QStringLiteral("管理员权限"));
     EXPECT_EQ(RightsList, QString());
     EXPECT_FALSE(LoginFirstShow);
+}
+
+// The manual and the web site open the way the main window opens them.
+TEST(LoginDialog, TheManualAndTheSiteOpenThroughTheDesktopOpener)
+{
+    LoginDialogFixture fixture;
+    testsupport::TouchFile(fixture.folder.filePath(QStringLiteral("使用说明.html")));
+    QStringList opened;
+    ui::SetShellOpener([&opened](const QString &target) { opened << target; });
+    {
+        ShownLogin login(LoginModeStartup);
+        TFrm_Clt_LoginUser &dialog = login.dialog;
+        ASSERT_TRUE(dialog.LB_UseDoc->isVisible());
+        QTest::mouseClick(dialog.LB_UseDoc, Qt::LeftButton);
+        QTest::mouseClick(dialog.LB_WebAddress, Qt::LeftButton);
+    }
+    ui::SetShellOpener({});
+    EXPECT_EQ(opened, (QStringList{fixture.folder.filePath(QStringLiteral("使用说明.html")), UpdateSiteUrl}));
 }
 
 TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)

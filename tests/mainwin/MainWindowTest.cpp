@@ -616,7 +616,18 @@ TEST_F(MainWindowTest, TheMaintenanceCommandsCheckTheirRightsBeforeAnyToolRuns)
 
 TEST_F(MainWindowTest, HelpDialogsShowTheVersionAndCopyContacts)
 {
-    EXPECT_EQ(TFrm_About(nullptr).LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Linux64位"));
+    TFrm_About about(nullptr);
+    EXPECT_EQ(about.LB_Ver->text(), QStringLiteral("V10.1(Build2026103001)[A7-S1]Linux64位"));
+    // Under the banner, the texts keep a margin from the dialog's sides.
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    for (const char *name : {"LB_Notice", "Label8", "LB_Ver"}) {
+        const auto *label = about.findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        const QRect text = label->contentsRect().translated(label->mapTo(&about, QPoint(0, 0)));
+        EXPECT_GE(text.left(), 12) << name;
+        EXPECT_LE(text.right(), about.width() - 12) << name;
+    }
     TFrm_Clt_BuyInfo buy(nullptr);
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);

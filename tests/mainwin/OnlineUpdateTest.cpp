@@ -318,6 +318,10 @@ TEST(UpdateDialog, ShowsTheResultOfACheck)
     EXPECT_EQ(dialog.LB_Content->toPlainText(), QStringLiteral("未知"));
     EXPECT_EQ(dialog.LB_Msg->text(), QStringLiteral("    网络错误或更新文件不存在！"));
     EXPECT_EQ(dialog.BitBtn1->text(), QStringLiteral("立即检测(&U)"));
+    // The notice at the foot is one line beside the site's address.
+    const auto *notice = dialog.findChild<QLabel *>(QStringLiteral("LB_Notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_LT(notice->height(), 2 * notice->fontMetrics().lineSpacing()) << notice->width();
 
     dialog.CheckState = 2;
     UpdateTitle = QStringLiteral("2026113001");

@@ -215,6 +215,33 @@ TEST_F(LabelPrintEngineTest, AMissingTemplateOpensAnEmptyDesignButFailsAPrint)
     EXPECT_EQ(print.outcome.error, QStringLiteral("打印失败！\r\n样式文件不存在或丢失！"));
 }
 
+// A template file that is there but cannot be read (damaged, or over the template limits) is refused in every
+// mode: the designer would show it empty and its save would replace the file, the preview would show no page,
+// and neither would tell the operator why. The file stays as it was.
+TEST_F(LabelPrintEngineTest, AnUnreadableTemplateIsRefusedInEveryModeAndLeftAsItIs)
+{
+    AddProduct(1, QStringLiteral("P001"), 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    const QString path = PrintPath(QStringLiteral("aa_barcode1.lbt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll().left(900);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+
+    for (const auto mode :
+         {printing::LabelRunMode::Design, printing::LabelRunMode::Preview, printing::LabelRunMode::Print}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const auto run = Run(printing::GoodsIdFilter({1}), 1, mode);
+        EXPECT_EQ(run.outcome.error, QStringLiteral("打印失败！\r\n样式文件无法读取：aa_barcode1.lbt"));
+        EXPECT_TRUE(report.IsEmpty());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
 // Every failure clears the report, so nothing of an earlier run can be previewed or printed, leaves the
 // work tables as the last good run left them, and is written to the error log.
 TEST_F(LabelPrintEngineTest, AFailedRunClearsTheReportLeavesTheDatabaseAndIsLogged)

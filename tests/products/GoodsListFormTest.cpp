@@ -337,8 +337,11 @@ TEST_F(GoodsListFormTest, PrintedLabelsRaiseTheShownCountsOfTheirProductsOnly)
     const int printed = grid.Value(1, QStringLiteral("goodsid")).toInt();
     const int before = grid.Value(1, QStringLiteral("printqty")).toInt();
     const int neighbour = grid.Value(0, QStringLiteral("printqty")).toInt();
-    shown.list.CountPrintedGoods({printed, 999999});
+    shown.list.CountPrintedGoods({printed, 999999}, 1);
     EXPECT_EQ(grid.Value(1, QStringLiteral("printqty")).toInt(), before + 1);
+    // Two outputs of one preview count twice.
+    shown.list.CountPrintedGoods({printed}, 2);
+    EXPECT_EQ(grid.Value(1, QStringLiteral("printqty")).toInt(), before + 3);
     EXPECT_EQ(grid.Value(0, QStringLiteral("printqty")).toInt(), neighbour);
 }
 

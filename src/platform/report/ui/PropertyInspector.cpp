@@ -286,9 +286,14 @@ void PropertyDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 {
     const QVariant value = index.data(Qt::EditRole);
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        if (box->isEditable())
-            box->setCurrentText(value.toString());
-        else
+        if (box->isEditable()) {
+            // A listed value is picked in the list too, so that its popup and the arrow keys start there.
+            const int listed = box->findText(value.toString());
+            if (listed >= 0)
+                box->setCurrentIndex(listed);
+            else
+                box->setCurrentText(value.toString());
+        } else
             box->setCurrentIndex(value.toInt());
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(value.toString());

@@ -233,6 +233,18 @@ TEST_F(DesignerTest, ABarcodeIsBoundToAFieldByDropOrFromTheInspectorsLists)
     ASSERT_TRUE(window->SetProperty(QStringLiteral("DataSet"), QStringLiteral("rptDBDataset1")));
     ASSERT_TRUE(window->SetProperty(QStringLiteral("DataField"), QStringLiteral("产品名称")));
     EXPECT_EQ(report.FindObjectAs<barcode::TrptBarCodeView>(name)->dataField, QStringLiteral("产品名称"));
+
+    // The list opens on the bound field, so that the arrow keys move from it.
+    QTreeWidgetItem *fieldItem = inspector->ItemOf(QStringLiteral("DataField"));
+    ASSERT_NE(fieldItem, nullptr);
+    const QModelIndex fieldIndex = inspector->indexFromItem(fieldItem, 1);
+    std::unique_ptr<QWidget> editor(
+        inspector->itemDelegateForColumn(1)->createEditor(inspector, {}, fieldIndex));
+    inspector->itemDelegateForColumn(1)->setEditorData(editor.get(), fieldIndex);
+    auto *box = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("产品名称"));
 }
 
 // An expression that does not parse is refused, with the parser's message, when it is entered: the text

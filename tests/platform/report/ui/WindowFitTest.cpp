@@ -1,6 +1,6 @@
 // The designer and the preview open at their default sizes within the available area of the screen, frame
 // included: under the offscreen platform's 800 x 600 screen, and on Xvfb at 1366 x 768 with a window
-// manager (window_fit_under_x11.sh).
+// manager (report_windows_fit_x11).
 
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Report.h"
