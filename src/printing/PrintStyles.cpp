@@ -7,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/TemplateFile.h"
 #include "printing/StyleFiles.h"
 #include "records/RecordQuery.h"
 #include "records/RecordWrites.h"
@@ -67,12 +69,21 @@ QString SaveNewStyle(const PrintStyleSave &save, db::MemTable &row)
     if (!source.open(QIODevice::ReadOnly))
         return FileSaveFailure(
             QStringLiteral("无法读取模板文件 %1：%2").arg(save.templatePath, source.errorString()));
+    const QByteArray bytes = source.readAll();
+    // A template that does not load is refused now, with its cause, rather than when the style is first
+    // designed or printed.
+    report::Report loaded;
+    QString unreadable;
+    if (report::ReadTemplate(bytes, loaded, unreadable) != report::TemplateReadResult::Ok)
+        return FileSaveFailure(
+            QStringLiteral("模板文件 %1 无法读取：%2")
+                .arg(save.templatePath, unreadable.isEmpty() ? QStringLiteral("不是标签模板") : unreadable));
     // The copy waits under a temporary name until the row is stored.
     QTemporaryFile copy(PrintFolder() + QStringLiteral("/XXXXXX.lbt.new"));
     if (!copy.open())
         return FileSaveFailure(
             QStringLiteral("无法在 %1 中建立样式文件：%2").arg(PrintFolder(), copy.errorString()));
-    if (copy.write(source.readAll()) != source.size() || !copy.flush())
+    if (copy.write(bytes) != bytes.size() || !copy.flush())
         return FileSaveFailure(
             QStringLiteral("无法写入样式文件 %1：%2").arg(copy.fileName(), copy.errorString()));
     copy.close();

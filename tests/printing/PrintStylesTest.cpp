@@ -109,6 +109,28 @@ TEST_F(PrintStylesTest, ARefusedNewStyleLeavesTheFilesAsTheyWere)
     EXPECT_EQ(printing::SavePrintStyle(missingTemplate, row),
               QStringLiteral("保存失败！详细信息：无法读取模板文件 %1：No such file or directory")
                   .arg(missingTemplate.templatePath));
+    // An imported template that does not load (cut off, another program's file) is refused with its cause.
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString cause;
+    } unreadable[] = {
+        {"cut.lbt", R"(<VorlaLabelTemplate format="vorla-lbt" version="1"><Page><MasterData name="M">)",
+         QStringLiteral("Premature end of document.")},
+        {"other.lbt", "<Report/>", QStringLiteral("不是标签模板")},
+    };
+    for (const auto &c : unreadable) {
+        auto imported = NewStyle(QStringLiteral("新的"), 3);
+        imported.templatePath = folder.filePath(QLatin1String(c.name));
+        QFile file(imported.templatePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(printing::SavePrintStyle(imported, row),
+                  QStringLiteral("保存失败！详细信息：模板文件 %1 无法读取：%2")
+                      .arg(imported.templatePath, c.cause))
+            << c.name;
+    }
 
     EXPECT_EQ(PrintFolderFiles(), QStringList({"aa_barcode1.lbt"}));
     EXPECT_EQ(QFileInfo(PrintPath(QStringLiteral("aa_barcode1.lbt"))).size(), 10);

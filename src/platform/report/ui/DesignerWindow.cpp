@@ -646,14 +646,17 @@ ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF
 void DesignerWindow::DropField(const QString &field, const QPointF &scenePoint)
 {
     ReportComponent *target = scene_->ObjectAt(scenePoint);
-    if (!target || !FindProperty(target->Properties(), QStringLiteral("DataField"))) {
+    const PropertyList properties = target ? target->Properties() : PropertyList{};
+    const std::optional<Property> dataSet = FindProperty(properties, QStringLiteral("DataSet"));
+    const std::optional<Property> dataField = FindProperty(properties, QStringLiteral("DataField"));
+    // Only an object bound by data set and field takes the field; on anything else it becomes a text.
+    if (!dataSet || !dataField) {
         InsertField(field, scenePoint);
         return;
     }
     Change(QStringLiteral("绑定字段 %1").arg(field), [&] {
-        const PropertyList properties = target->Properties();
-        FindProperty(properties, QStringLiteral("DataSet"))->SetValue(FieldDataset);
-        FindProperty(properties, QStringLiteral("DataField"))->SetValue(field);
+        dataSet->SetValue(FieldDataset);
+        dataField->SetValue(field);
         const QSignalBlocker blocker(scene_);
         scene_->Rebuild(scene_->CurrentPage(), {target->name});
     });
