@@ -31,7 +31,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,14 +152,6 @@ TEST(BackupCommands, TheBackupLogAndTheRestoreDialogOpenFromTheMainWindow)
         << progressShown.toStdString();
 }
 
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
-               : QByteArray("<missing>");
-}
-
 // The next dialog, a file dialog: the path put into its name field and Enter pressed.
 testsupport::ModalScript::Step TypeFileName(const QString &path)
 {
@@ -185,7 +176,7 @@ TEST(BackupCommands, AManualBackupOntoTheDataFileIsRefusedAndAnotherFileReplaced
     window.resize(1024, 700);
     window.show();
     const QString data = folder.databasePath(DatabaseFile::Data);
-    const QByteArray before = Digest(data);
+    const QByteArray before = testsupport::FileDigest(data);
 
     QString shown;
     ModalScript refused;
@@ -200,19 +191,19 @@ TEST(BackupCommands, AManualBackupOntoTheDataFileIsRefusedAndAnotherFileReplaced
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.Done(); }, 20000));
     ASSERT_TRUE(WaitForIdleWorkers());
     EXPECT_EQ(shown, RefusedWriteTargetText(data));
-    EXPECT_EQ(Digest(data), before);
+    EXPECT_EQ(testsupport::FileDigest(data), before);
     EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_baklog")), 0);
 
     const QString other = folder.filePath(QStringLiteral("old-backup.zip"));
     testsupport::TouchFile(other);
-    const QByteArray old = Digest(other);
+    const QByteArray old = testsupport::FileDigest(other);
     ModalScript keep;
     keep.Then(TypeFileName(other)).ThenMessage(QMessageBox::No);
     ManualBackup(&window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keep.Done(); }, 20000));
     ASSERT_TRUE(WaitForIdleWorkers());
     EXPECT_EQ(keep.Messages(), QStringList{QStringLiteral("“%1”已存在，是否替换？").arg(other)});
-    EXPECT_EQ(Digest(other), old);
+    EXPECT_EQ(testsupport::FileDigest(other), old);
 
     ModalScript replace;
     replace.Then(TypeFileName(other)).ThenMessage(QMessageBox::Yes).ThenMessage(QMessageBox::Ok);

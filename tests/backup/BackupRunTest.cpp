@@ -19,7 +19,6 @@
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,14 +118,6 @@ TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
     EXPECT_TRUE(log[0].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[0].toStdString();
 }
 
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
 // Every target that leads onto a file of the program or into its work folders, however it is spelled, is
 // refused before anything is written: the program's files stay byte for byte, no row is logged, and the
 // exit backup pointed at a work folder writes nothing there either.
@@ -168,7 +159,7 @@ TEST_F(BackupRunTest, TargetsOnTheProgramsOwnFilesAreRefusedBeforeAnythingIsWrit
         folder.filePath(QStringLiteral("config.ini")), folder.filePath(QStringLiteral("Print/a.lbt"))};
     QList<QByteArray> before;
     for (const QString &file : guarded)
-        before << Digest(file);
+        before << testsupport::FileDigest(file);
 
     for (const QString &target : targets) {
         const QString result = RunBackup(target, Stamp, settings, fileList);
@@ -176,7 +167,7 @@ TEST_F(BackupRunTest, TargetsOnTheProgramsOwnFilesAreRefusedBeforeAnythingIsWrit
         EXPECT_FALSE(result.isEmpty()) << target.toStdString();
     }
     for (int i = 0; i < guarded.size(); ++i)
-        EXPECT_EQ(Digest(guarded[i]), before[i]) << guarded[i].toStdString();
+        EXPECT_EQ(testsupport::FileDigest(guarded[i]), before[i]) << guarded[i].toStdString();
     for (const char *created : {"Print/new.zip", "Print/not-yet.zip", "Print_bak/new.zip", "T_Zip/new.zip",
                                 "ErrorLog/new.zip", "Tmp/new.zip"})
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QLatin1String(created)))) << created;

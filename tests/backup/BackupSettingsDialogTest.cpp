@@ -13,6 +13,7 @@
 #include "BackupSettingsFixture.h"
 #include "KeyboardWalk.h"
 #include "ModalScript.h"
+#include "TestFiles.h"
 #include "TransportPeers.h"
 
 #include <QAction>

@@ -1,4 +1,5 @@
 #include "backup/BackupSettingsFile.h"
+#include "TestFiles.h"
 #include "backup/BackupSettingsChecks.h"
 
 #include "base/Globals.h"
@@ -18,12 +19,6 @@ namespace
 {
 
 const QDateTime Now(QDate(2026, 3, 10), QTime(10, 0, 0));
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class BackupSettingsFileTest : public testing::Test, protected BackupSettingsFixture
 {
@@ -105,7 +100,7 @@ TEST_F(BackupSettingsFileTest, ASavedFileReadsBackThroughTheLoaderWithTheSecrets
     EXPECT_EQ(Stored("Bak_Cfg", "B_lastdate0"), QStringLiteral("2026-03-01 18:00:00"));
 
     // No secret is in the file in the clear.
-    const QByteArray bytes = FileBytes(ConfigPath());
+    const QByteArray bytes = testsupport::ReadFileBytes(ConfigPath());
     for (const char *secret : {"s3cret", "ftp-pass", "auth-code-123"})
         EXPECT_FALSE(bytes.contains(secret)) << secret;
     for (const auto &[section, key] :
@@ -165,7 +160,7 @@ TEST_F(BackupSettingsFileTest, StoredValuesShowAsTheFileHoldsThemAndAPlainPasswo
     SaveBackupConfig(ConfigPath(), shown.fields, shown.storedNextDate, Now);
     EXPECT_EQ(Stored("Bak_Cfg", "B_flag0"), QStringLiteral("1"));
     EXPECT_TRUE(os::ValueProtector::IsProtected(Stored("Email_Cfg", "E_password")));
-    EXPECT_FALSE(FileBytes(ConfigPath()).contains("plain-old"));
+    EXPECT_FALSE(testsupport::ReadFileBytes(ConfigPath()).contains("plain-old"));
     EXPECT_EQ(ReadBackupSettingsForm(ConfigPath(), Now).fields.E_password, QStringLiteral("plain-old"));
 }
 
@@ -185,7 +180,7 @@ TEST_F(BackupSettingsFileTest, ShowingTakesTheNumbersAndThePassedDueTimeAsStored
     EXPECT_EQ(shown.fields.B_retentiondays, QStringLiteral("-2"));
     EXPECT_EQ(shown.fields.B_cfgdate, QDateTime(QDate(2026, 3, 1), QTime(8, 30, 0)));
     EXPECT_EQ(shown.storedNextDate, QStringLiteral("2026-03-01 08:30:00"));
-    EXPECT_EQ(FileBytes(ConfigPath()), text);
+    EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), text);
 }
 
 TEST(BackupDueTimeOnSave, FollowsTheStoredDueTimeAndTheNewTimeOfDay)
@@ -216,7 +211,7 @@ TEST(BackupDueTimeOnSave, FollowsTheStoredDueTimeAndTheNewTimeOfDay)
 TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
 {
     ASSERT_TRUE(TrySaveBackupConfig(ConfigPath(), BackupSettingsFields(), QString()).isEmpty());
-    const QByteArray before = FileBytes(ConfigPath());
+    const QByteArray before = testsupport::ReadFileBytes(ConfigPath());
 
     struct Case {
         const char *name;
@@ -246,14 +241,14 @@ TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
         const QString result = TrySaveBackupConfig(ConfigPath(), c.fields, c.storedNextDate);
         EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
         EXPECT_TRUE(result.contains(c.cause)) << result.toStdString();
-        EXPECT_EQ(FileBytes(ConfigPath()), before);
+        EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), before);
     }
 
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner));
     const QString readOnly = TrySaveBackupConfig(ConfigPath(), Edited(), QString());
     EXPECT_TRUE(readOnly.startsWith(QStringLiteral("设置失败！详细信息："))) << readOnly.toStdString();
     EXPECT_TRUE(readOnly.contains(QStringLiteral("read-only"))) << readOnly.toStdString();
-    EXPECT_EQ(FileBytes(ConfigPath()), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), before);
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
     EXPECT_TRUE(TrySaveBackupConfig(ConfigPath(), Edited(), QString()).isEmpty());

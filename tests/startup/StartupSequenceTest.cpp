@@ -215,12 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"update", {DatabaseFile::UpdateCfg}, "更新文件丢失！"}),
     [](const testing::TestParamInfo<MissingCase> &info) { return std::string(info.param.name); });
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Runs SQL on a file through SQLite itself, in the file's own journal mode, as another program would.
 void RunOnFile(const QString &path, const char *sql)
 {
@@ -251,7 +245,7 @@ TEST_P(BadDataFileTest, IsRefusedWithItsReasonAndTheWayBackAndLeftUntouched)
 {
     const QString data = folder.databasePath(DatabaseFile::Data);
     GetParam().make(data);
-    const QByteArray before = FileBytes(data);
+    const QByteArray before = testsupport::ReadFileBytes(data);
 
     EXPECT_FALSE(Start().has_value());
     ASSERT_EQ(messages.size(), 1);
@@ -261,7 +255,7 @@ TEST_P(BadDataFileTest, IsRefusedWithItsReasonAndTheWayBackAndLeftUntouched)
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("自动备份数据"))) << message.toStdString();
     EXPECT_EQ(Clt_DM1, nullptr);
-    EXPECT_EQ(FileBytes(data), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(data), before);
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("-wal")));
     const QStringList log = testsupport::ErrorLogLines(folder.path());
     ASSERT_EQ(log.size(), 1);

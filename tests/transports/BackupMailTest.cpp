@@ -1,6 +1,7 @@
 #include "transports/BackupMail.h"
 
 #include "ErrorLogLines.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "TransportPeers.h"
 #include "base/Globals.h"

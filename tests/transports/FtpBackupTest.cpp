@@ -1,6 +1,7 @@
 #include "transports/FtpBackup.h"
 
 #include "ErrorLogLines.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "TransportPeers.h"
 #include "base/Globals.h"

@@ -82,12 +82,6 @@ void NetdiskPeer::WriteAppSettings(const QString &configPath) const
     ini.WriteString(section, QStringLiteral("SecretKey"), QStringLiteral("secret"));
 }
 
-QByteArray ReadFileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString WriteRandomFile(const QString &path, qint64 size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);

@@ -63,9 +63,6 @@ class NetdiskPeer
     ScopedCaBundle trust_;
     PeerProcess peer_;
 };
-
-// The bytes of a file; empty when it cannot be read.
-QByteArray ReadFileBytes(const QString &path);
 // A file of size pseudo-random bytes (the same for the same seed); returns path.
 QString WriteRandomFile(const QString &path, qint64 size, quint32 seed);
 
