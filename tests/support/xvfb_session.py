@@ -18,14 +18,28 @@ def run(cmd, env, check=True):
 
 
 def wait_for_window(title, env, timeout=30):
+    """The window once it shows and the window manager has placed it: tests click at screen points in it."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         found = run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False)
         ids = found.stdout.split()
         if ids:
+            wait_until_placed(ids[-1], env, deadline)
             return ids[-1]
         time.sleep(0.2)
     raise AssertionError(f"no window '{title}' within {timeout} s")
+
+
+def wait_until_placed(window, env, deadline):
+    """Waits until the window's position and size read the same twice: on a busy machine a dialog shows
+    before the window manager has centred it."""
+    last = None
+    while time.time() < deadline:
+        geometry = run(["xdotool", "getwindowgeometry", window], env, check=False).stdout
+        if geometry and geometry == last:
+            return
+        last = geometry
+        time.sleep(0.25)
 
 
 def screenshot(env, out, name):
