@@ -19,10 +19,19 @@
 namespace
 {
 
-// A text as the database stores it (no NUL characters: they would end the text in other readers).
+// Drops the NUL characters of a text: the database stores none, as they would end the text in other
+// readers. True when there were any.
+bool DropNulCharacters(QString &text)
+{
+    const qsizetype size = text.size();
+    text.remove(QChar(0));
+    return text.size() != size;
+}
+
 QVariant StoredText(QString text)
 {
-    return text.remove(QChar(0));
+    DropNulCharacters(text);
+    return text;
 }
 
 // A number as its literal would store it: a whole number of up to 15 digits as an integer, else a real
@@ -67,7 +76,7 @@ class CategoryKeys
     explicit CategoryKeys(const ImportKindTable &kind) : kind_(kind) {}
 
     // The key of the first category of that name in name order; 0 for an empty name that names no
-    // category; nothing for a name that names none.
+    // category; nothing for any other name that names none.
     std::optional<int> KeyOf(const QString &name)
     {
         const auto known = keys_.constFind(name);
@@ -118,6 +127,7 @@ struct PreparedRow {
     std::vector<BoundColumn> columns;
     QString code;
     bool autoCode = false;
+    QString note; // what was changed on the way in, shown after the row's success line
 };
 
 PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping, const ImportRecord &record,
@@ -126,6 +136,8 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
     static const sheet::Cell emptyCell;
     PreparedRow row;
     row.columns.reserve(mapping.size() + 5);
+    QStringList notes;
+    QStringList nulFields;
     for (const FieldMapping &field : mapping) {
         if (field.sheetColumn < 0)
             continue;
@@ -149,7 +161,7 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
             if (!date)
                 refuse(QStringLiteral("不是日期"));
             if (!date->isEmpty())
-                row.columns.push_back({field.column, StoredText(*date)});
+                row.columns.push_back({field.column, *date});
             continue;
         }
         default:
@@ -159,33 +171,39 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
         if (!cellText)
             refuse(QStringLiteral("是错误值"));
         QString text = *cellText;
+        if (DropNulCharacters(text))
+            nulFields << FieldLabel(field);
         switch (RuleOfColumn(field.column)) {
         case FieldRule::Code:
             row.code = text;
             if (text.isEmpty())
                 row.autoCode = true;
             else
-                row.columns.push_back({field.column, StoredText(text)});
+                row.columns.push_back({field.column, text});
             break;
         case FieldRule::Name:
             if (kind == ImportKind::Customers)
                 text = UpperAsciiLetters(text);
-            row.columns.push_back({field.column, StoredText(text)});
-            row.columns.push_back({QStringLiteral("namecode"), StoredText(GetPinyinInitials(text))});
+            row.columns.push_back({field.column, text});
+            row.columns.push_back({QStringLiteral("namecode"), GetPinyinInitials(text)});
             break;
         case FieldRule::Category: {
+            // A name that names no category leaves the record without one, as a category of 0.
             const std::optional<int> key = categories.KeyOf(text);
             if (!key)
-                throw RowRefused(FieldLabel(field) + QStringLiteral("不存在：") + text +
-                                 QStringLiteral("！"));
-            row.columns.push_back({field.column, *key});
+                notes << FieldLabel(field) + QStringLiteral("不存在：") + text + QStringLiteral("，未设") +
+                             FieldLabel(field);
+            row.columns.push_back({field.column, key.value_or(0)});
             break;
         }
         default:
-            row.columns.push_back({field.column, StoredText(text)});
+            row.columns.push_back({field.column, text});
             break;
         }
     }
+    if (!nulFields.isEmpty())
+        notes << nulFields.join(QStringLiteral("、")) + QStringLiteral("含有空字符（NUL），已删除");
+    row.note = notes.join(QStringLiteral("；"));
     const std::vector<BoundColumn> &now = stamps.Now();
     row.columns.insert(row.columns.end(), now.begin(), now.end());
     if (row.autoCode)
@@ -198,14 +216,22 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
 struct ImportWriterBatch {
     explicit ImportWriterBatch(const ImportObserver &observer) : observer(observer) {}
 
-    void Add(int sheetRow, const QString &result) { pending.push_back({sheetRow, result}); }
+    // `result`: empty when the row was written, else why not; `note`: what the success line adds.
+    void Add(int sheetRow, const QString &result, const QString &note)
+    {
+        pending.push_back({sheetRow, result, note});
+    }
 
     void Flush()
     {
         const bool committed = writer.Commit();
-        for (const auto &[sheetRow, result] : pending) {
-            const QString text = result.isEmpty() && !committed ? QStringLiteral("保存失败！") : result;
-            Report(!text.isEmpty(), sheetRow, text);
+        for (const PendingRow &row : pending) {
+            if (!row.result.isEmpty())
+                Report(true, row.sheetRow, row.result);
+            else if (!committed)
+                Report(true, row.sheetRow, QStringLiteral("保存失败！"));
+            else
+                Report(false, row.sheetRow, row.note);
         }
         pending.clear();
     }
@@ -224,7 +250,12 @@ struct ImportWriterBatch {
 
     const ImportObserver &observer;
     ImportRowWriter writer;
-    std::vector<std::pair<int, QString>> pending;
+    struct PendingRow {
+        int sheetRow;
+        QString result;
+        QString note;
+    };
+    std::vector<PendingRow> pending;
     ImportSummary summary;
 };
 
@@ -232,8 +263,8 @@ struct ImportWriterBatch {
 
 QString ImportResultLine(bool failed, int sheetRow, const QString &text)
 {
-    return failed ? QStringLiteral("导入失败！行(%1)").arg(sheetRow) + text
-                  : QStringLiteral("导入成功！行(%1)").arg(sheetRow);
+    return (failed ? QStringLiteral("导入失败！行(%1)") : QStringLiteral("导入成功！行(%1)")).arg(sheetRow) +
+           text;
 }
 
 std::vector<FieldMapping> MappingFor(ImportKind kind, const std::vector<int> &sheetColumns)
@@ -265,18 +296,20 @@ ImportSummary RunImport(ImportKind kind, const std::vector<FieldMapping> &mappin
             break;
         }
         QString result;
+        QString note;
         try {
             const PreparedRow row = PrepareRow(kind, mapping, record, categories, stamps);
-            result = batch.writer.Insert(
-                table.targetTable, row.columns, {QStringLiteral("tablecode"), StoredText(row.code)},
-                table.codeCaption, table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
+            note = row.note;
+            result = batch.writer.Insert(table.targetTable, row.columns,
+                                         {QStringLiteral("tablecode"), row.code}, table.codeCaption,
+                                         table.keyColumn, row.autoCode ? 1 : 0, table.numberingRule);
         } catch (const RowRefused &refusal) {
             result = refusal.Reason();
         } catch (const std::exception &) {
             stopReason = QStringLiteral("读取数据失败，导入已中止，");
             break;
         }
-        batch.Add(record.sheetRow, result);
+        batch.Add(record.sheetRow, result, note);
         if (observer.stepped)
             observer.stepped();
         if (batch.writer.BatchDue())

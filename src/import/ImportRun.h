@@ -23,6 +23,7 @@ struct FieldMapping {
 };
 
 struct ImportObserver {
+    // text: a failed row's reason, or what an imported row had changed on the way in (mostly empty)
     std::function<void(int recordCount)> started;                                // progress shown
     std::function<void(bool failed, int sheetRow, const QString &text)> rowDone; // a result line
     std::function<void()> stepped;                                               // one record done
@@ -36,7 +37,7 @@ struct ImportSummary {
     QStringList failedLines;
 };
 
-// The list line of a record: "导入成功！行(<n>)" or "导入失败！行(<n>)" + the reason.
+// The list line of a record: "导入成功！行(<n>)" + what was changed, or "导入失败！行(<n>)" + the reason.
 QString ImportResultLine(bool failed, int sheetRow, const QString &text);
 
 // The mapping for a kind from the sheet column of each field (by grid order; missing entries unmatched).

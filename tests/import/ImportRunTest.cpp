@@ -3,6 +3,7 @@
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "ImportWorkbooks.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "base/Globals.h"
 #include "import/ColumnMatching.h"
@@ -104,23 +105,33 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
         // row 10: a time alone; row 11: a number past what a double holds
         QJsonArray{"B4", "只有时间", "", "", "", "", "", QJsonObject{{"time", "12:00:00"}}},
         QJsonArray{"B5", "超大数", "", "", "", QJsonObject{{"number text", "1.8e308"}}},
+        // row 12: NUL characters (written "_x0000_" in the sheet) inside texts, a category among them;
+        // one at a cell's end is trimmed like a blank
+        QJsonArray{"B6", "空_x0000_字符", "饮_x0000_料", "", "", "", "", "", "", "备_x0000_注_x0000_",
+                   "690_x0000_"},
+        // row 13: NUL in an unknown category and the code
+        QJsonArray{"B_x0000_7", "无类别", "没_x0000_有"},
     };
     const ImportSummary summary = Import(ImportKind::Products, MakeXlsx("products.xlsx", rows));
 
-    EXPECT_EQ(lines_, (QStringList{
-                          "导入成功！行(2)",
-                          "导入成功！行(3)",
-                          "导入失败！行(4)产品编号重复！",
-                          "导入成功！行(5)",
-                          "导入失败！行(6)进货价不是数字：1,200！",
-                          "导入失败！行(7)类别不存在：没有此类！",
-                          "导入失败！行(8)生产日期不是日期：明天！",
-                          "导入成功！行(9)",
-                          "导入失败！行(10)生产日期不是日期：0.5！",
-                          "导入失败！行(11)进货价不是数字：#NUM!！",
-                      }));
-    EXPECT_EQ(summary.imported, 4);
-    EXPECT_EQ(summary.failed, 6);
+    EXPECT_EQ(lines_,
+              (QStringList{
+                  "导入成功！行(2)",
+                  "导入成功！行(3)",
+                  "导入失败！行(4)产品编号重复！",
+                  "导入成功！行(5)",
+                  "导入失败！行(6)进货价不是数字：1,200！",
+                  // a category that names none leaves the product without one
+                  "导入成功！行(7)类别不存在：没有此类，未设类别",
+                  "导入失败！行(8)生产日期不是日期：明天！",
+                  "导入成功！行(9)",
+                  "导入失败！行(10)生产日期不是日期：0.5！",
+                  "导入失败！行(11)进货价不是数字：#NUM!！",
+                  "导入成功！行(12)产品名称、类别、备注含有空字符（NUL），已删除",
+                  "导入成功！行(13)类别不存在：没有，未设类别；产品编号、类别含有空字符（NUL），已删除",
+              }));
+    EXPECT_EQ(summary.imported, 7);
+    EXPECT_EQ(summary.failed, 5);
     EXPECT_EQ(
         RowTexts("select tablecode,name,namecode,goodstypeid,unit_name,company_name,inprice,printcnt,pdate,"
                  "duserdef1,remark,barcode,startdate,updatetime,updateop from aa_goods order by goodsid"),
@@ -129,20 +140,24 @@ TEST_F(ImportRunTest, ProductsOfEveryFieldTypeAreStoredAndBadRowsFailWithTheirRe
             "2024-05-06 10:00:00|王 O'Brien",
             "1002|雪碧|XB|0|||3|0||||0012|2024-05-06|2024-05-06 10:00:00|王 O'Brien",
             "CP00001|自动编号|ZDBH|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            "B2|坏类别|HLB|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
             // matched cells past a short row's end are empty: category 0, numbers 0, no dates;
             // the second empty code is no duplicate, the first one was stored with its number
             "CP00002|再自动|ZZD|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            "B6|空字符|KZF|7|||0|0|||备注|690|2024-05-06|2024-05-06 10:00:00|王 O'Brien",
+            "B7|无类别|WLB|0|||0|0|||||2024-05-06|2024-05-06 10:00:00|王 O'Brien",
         }));
     // One log row per stored product; the named customer and unit were added.
     EXPECT_EQ(RowTexts("select billcode,opcontent,op_name from xt_log order by logid"),
               (QStringList{"A'01|【新增】产品资料|王 O'Brien", "1002|【新增】产品资料|王 O'Brien",
-                           "CP00001|【新增】产品资料|王 O'Brien", "CP00002|【新增】产品资料|王 O'Brien"}));
+                           "CP00001|【新增】产品资料|王 O'Brien", "B2|【新增】产品资料|王 O'Brien",
+                           "CP00002|【新增】产品资料|王 O'Brien", "B6|【新增】产品资料|王 O'Brien",
+                           "B7|【新增】产品资料|王 O'Brien"}));
     EXPECT_EQ(RowTexts("select name,remark from aa_company"), QStringList{"甲公司|[系统自动新增]"});
     EXPECT_EQ(CountRows("aa_unit", "name='瓶'"), 1);
     // The failed lines went to the error log, in list order.
     EXPECT_EQ(LogEntries(), (QStringList{"[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(6)进货价不是数字：1,200！",
-                                         "[C_10000] [0_-1_-1] 导入失败！行(7)类别不存在：没有此类！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(8)生产日期不是日期：明天！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(10)生产日期不是日期：0.5！",
                                          "[C_10000] [0_-1_-1] 导入失败！行(11)进货价不是数字：#NUM!！"}));
@@ -156,19 +171,34 @@ TEST_F(ImportRunTest, CustomersFromOurOwnXlsGetCapitalNamesCategoriesAndNoLogRow
         data.columns.push_back({QString::fromUtf8(caption)});
     using sheet::Cell;
     data.rows = {
+        // a NUL in the phone (U+0001 here, made NUL in the file below: our own writer never writes one)
         {Cell::Text("K1"), Cell::Text("abc 公司"), Cell::Text("批发"), Cell::Number(12345), Cell::Text("x"),
-         Cell::Text("0755-1")},
+         Cell::Text(QStringLiteral("0755-\u00011"))},
         {{}, Cell::Text("d'e"), {}, {}, {}, {}},
+        {Cell::Text("K2"), Cell::Text("f"), Cell::Text("零售"), {}, {}, {}}, // no such category
     };
     const QString path = Path("customers.xls");
     ASSERT_EQ(importtest::WriteXls(path, data), QString());
+    QByteArray bytes = testsupport::ReadFileBytes(path);
+    ASSERT_EQ(bytes.count("0755-\x01"
+                          "1"),
+              1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.replace("0755-\x01"
+                             "1",
+                             QByteArray("0755-\0"
+                                        "1",
+                                        7)));
+    file.close();
     const ImportSummary summary = Import(ImportKind::Customers, path);
 
-    EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)", "导入成功！行(3)"}));
+    EXPECT_EQ(lines_, (QStringList{"导入成功！行(2)联系电话含有空字符（NUL），已删除", "导入成功！行(3)",
+                                   "导入成功！行(4)类别不存在：零售，未设类别"}));
     EXPECT_EQ(summary.failed, 0);
     EXPECT_EQ(
         RowTexts("select tablecode,name,namecode,companytypeid,qq,phone from aa_company order by companyid"),
-        (QStringList{"K1|ABC 公司|ABC GS|3|12345|0755-1", "KH00001|D'E|D'E|0||"}));
+        (QStringList{"K1|ABC 公司|ABC GS|3|12345|0755-1", "KH00001|D'E|D'E|0||", "K2|F|F|0||"}));
     EXPECT_EQ(CountRows("xt_log"), 0);
     EXPECT_TRUE(LogEntries().isEmpty());
 }
