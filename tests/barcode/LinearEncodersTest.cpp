@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UPCE1_check", {bcCodeUPC_E1, "123456", true}, "1234562", "1234562"},
         TextCase{"Supp5_left_fill", {bcCodeUPC_Supp5, "5099", true, true}, "05099", "05099"},
         TextCase{"MSI_check", {bcCodeMSI, "1234567", true}, "12345674", "12345674"},
-        TextCase{"PostNet_check", {bcCodePostNet, "12345", true}, "123455", "123455"},
+        // The operator types the check digit; the checksum setting adds none.
+        TextCase{"PostNet_check_typed", {bcCodePostNet, "123455", true}, "123455", "123455"},
+        TextCase{"PostNet_check_not_added", {bcCodePostNet, "12345", true}, "12345", "12345"},
         TextCase{"Identcode",
                  {bcDeutsche_Post_Identcode, "56.310.243.031", true},
                  "563102430313",
