@@ -28,6 +28,7 @@ constexpr int kStartA = 103;
 constexpr int kStop = 106;
 // Far beyond any label: some 45 000 modules, over four metres at the narrowest printable bar.
 constexpr std::size_t kMaxTextLength = 4096;
+constexpr const char *kTooLongMessage = "Text too long for Code 128: at most 4 096 characters";
 
 // Value of each character code 0..127 in code sets A and B, -1 where the set has none.
 struct CharacterValues {
@@ -350,7 +351,7 @@ std::string SplitSubsets(std::string_view source)
 LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input)
 {
     if (input.text.size() > kMaxTextLength)
-        Invalid();
+        throw BarcodeError(kTooLongMessage);
     const std::string source = ReplaceAll(input.text, "&FNC1;", "&1;");
     std::string checkDigit;
     if (IsEan128(type) && input.checksum) {

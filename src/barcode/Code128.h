@@ -21,8 +21,8 @@ std::string StripControls(std::string_view text, bool withFunctions);
 std::string SplitSubsets(std::string_view text);
 
 // Encodes the text; throws BarcodeError("Invalid Barcode") for a character its code set cannot
-// carry, an odd digit left in code set C, a GS1 text that does not parse or a text of more than 4 096
-// characters.
+// carry, an odd digit left in code set C or a GS1 text that does not parse, and a message naming the
+// limit for a text of more than 4 096 characters.
 LinearSymbol EncodeCode128(TrptBarcodeType type, const LinearInput &input);
 
 } // namespace barcode

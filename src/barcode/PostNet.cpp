@@ -9,17 +9,11 @@ namespace barcode
 LinearSymbol EncodePostNet(const LinearInput &input)
 {
     RequireDigits(input.text, "Only numbers are allowed");
-    std::string digits = input.text;
-    if (input.checksum) {
-        int sum = 0;
-        for (char digit : digits)
-            sum += digit - '0';
-        digits += static_cast<char>('0' + (10 - sum % 10) % 10);
-    }
+    // The check digit is the operator's to type: the checksum setting adds nothing here.
     std::string pattern = "51";
-    for (char digit : digits)
+    for (char digit : input.text)
         pattern += postnet_tables::kDigits[digit - '0'];
-    return {pattern + "5", digits, digits};
+    return {pattern + "5", input.text, input.text};
 }
 
 } // namespace barcode

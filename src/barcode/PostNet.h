@@ -2,8 +2,8 @@
 
 #include "barcode/LinearTypes.h"
 
-// USPS POSTNET: digits as full and half bars between two frame bars. With a check the digit that
-// makes the digit sum a multiple of 10 is appended.
+// USPS POSTNET: digits as full and half bars between two frame bars. The text carries its own check
+// digit (the one that makes the digit sum a multiple of 10); none is ever appended.
 namespace barcode
 {
 

@@ -46,7 +46,8 @@ class TGenericGF
     int GetGeneratorBase() const { return generatorBase_; }
     bool IsBinary() const { return binary_; }
 
-    // In GF(2^m) the exclusive or; the Part of the standards calls it AddOrSubtract.
+    // In GF(2^m) adding and subtracting are one operation, the exclusive or, as in the Reed-Solomon
+    // arithmetic of QR Code (ISO/IEC 18004) and Aztec Code (ISO/IEC 24778).
     static int AddOrSubtract(int a, int b) { return a ^ b; }
     int Add(int a, int b) const
     {

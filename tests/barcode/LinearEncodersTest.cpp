@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UPCE1_check", {bcCodeUPC_E1, "123456", true}, "1234562", "1234562"},
         TextCase{"Supp5_left_fill", {bcCodeUPC_Supp5, "5099", true, true}, "05099", "05099"},
         TextCase{"MSI_check", {bcCodeMSI, "1234567", true}, "12345674", "12345674"},
-        TextCase{"PostNet_check", {bcCodePostNet, "12345", true}, "123455", "123455"},
+        // The operator types the check digit; the checksum setting adds none.
+        TextCase{"PostNet_check_typed", {bcCodePostNet, "123455", true}, "123455", "123455"},
+        TextCase{"PostNet_check_not_added", {bcCodePostNet, "12345", true}, "12345", "12345"},
         TextCase{"Identcode",
                  {bcDeutsche_Post_Identcode, "56.310.243.031", true},
                  "563102430313",
@@ -237,6 +239,23 @@ TEST(Code128, StripsControlSequences)
     EXPECT_EQ(StripControls("&X;&1", true), "&X;&1");
 }
 
+// Code 128 takes texts up to 4 096 characters; a longer one is refused with a message that says so and
+// names the limit, not with the message of a character it cannot carry.
+TEST(Code128, RefusesATextOverItsLimitNamingTheLimit)
+{
+    for (const TrptBarcodeType type : {bcCode128, bcCode128C, bcCodeEAN128}) {
+        const std::string limit(4096, '1');
+        EXPECT_NO_THROW(MakeEngine({type, limit.c_str()}).BuildPattern()) << type;
+        const std::string over = limit + "1";
+        try {
+            MakeEngine({type, over.c_str()}).BuildPattern();
+            ADD_FAILURE() << type;
+        } catch (const BarcodeError &error) {
+            EXPECT_STREQ(error.what(), "Text too long for Code 128: at most 4 096 characters") << type;
+        }
+    }
+}
+
 // Two spellings of one symbol give one pattern.
 TEST(Code128, EquivalentNotationsGiveOnePattern)
 {
@@ -336,8 +355,10 @@ TEST(LinearEngine, OverLongTextsAreEncodedOrRefusedInTime)
                 engine.BuildPattern();
                 EXPECT_FALSE(code128) << what;
             } catch (const BarcodeError &error) {
-                if (code128)
-                    EXPECT_STREQ(error.what(), "Invalid Barcode") << what;
+                if (code128) {
+                    EXPECT_STREQ(error.what(), "Text too long for Code 128: at most 4 096 characters")
+                        << what;
+                }
             }
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         }

@@ -73,6 +73,7 @@ struct ZintCase {
     int zintSymbology;
     std::vector<std::string> zintOptions;
     int rows = 1;
+    const char *zintText = nullptr; // what zint is given, when not the text
 };
 
 class LinearZint : public testing::TestWithParam<ZintCase>
@@ -87,7 +88,8 @@ TEST_P(LinearZint, ModulesEqualTheReferenceEncoder)
     engine.SetText(c.text);
     engine.SetChecksum(c.checksum);
     engine.SetRatio(c.ratio);
-    const Rows reference = Trimmed(testsupport::ZintDump(c.zintSymbology, c.text, c.zintOptions));
+    const Rows reference =
+        Trimmed(testsupport::ZintDump(c.zintSymbology, c.zintText ? c.zintText : c.text, c.zintOptions));
     ASSERT_FALSE(reference.empty()) << "zint did not run; it comes with scripts/install-deps.sh";
     EXPECT_EQ(OurRows(engine, c.rows), reference) << c.name;
 }
@@ -103,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         ZintCase{"MSI_even", bcCodeMSI, "80523", true, 2.0, 47, {"--vers=1"}},
         ZintCase{"MSI_even_length", bcCodeMSI, "123456", true, 2.0, 47, {"--vers=1"}},
         ZintCase{"MSI_plain", bcCodeMSI, "2468", false, 2.0, 47, {}},
-        ZintCase{"PostNet", bcCodePostNet, "12345", true, 1.0, 40, {}, 2},
-        ZintCase{"PostNet_zip9", bcCodePostNet, "555551237", true, 1.0, 40, {}, 2},
+        // zint appends the check digit that our operator types; the ticked checksum adds none
+        ZintCase{"PostNet", bcCodePostNet, "123455", true, 1.0, 40, {}, 2, "12345"},
+        ZintCase{"PostNet_zip9", bcCodePostNet, "5555512372", true, 1.0, 40, {}, 2, "555551237"},
         ZintCase{"Plessey", bcCodePlessey, "12AB", true, 2.0, 86, {}},
         ZintCase{"Plessey_all", bcCodePlessey, "0123456789ABCDEF", true, 2.0, 86, {}},
         ZintCase{"Pharmacode", bcPharmacode, "123456", false, 2.0, 51, {}},

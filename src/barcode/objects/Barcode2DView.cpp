@@ -241,8 +241,8 @@ QSizeF TrptBarcode2DView::SymbolSize(TrptBarcode2DBase &encoder) const
 
 void TrptBarcode2DView::UpdateSize()
 {
-    if (FBarCode->Text().empty())
-        return; // no symbol: the object keeps its size as a place on the label
+    if (FBarCode->Text().empty() || !FBarCode->ErrorText().empty())
+        return; // no symbol: the object keeps its size as a place on the label (or for the message)
     const QSizeF size = SymbolSize(*FBarCode);
     width = size.width();
     height = size.height();
@@ -332,11 +332,12 @@ void TrptBarcode2DView::Draw(report::DrawContext &context) const
     encoder.SetColor(fill.isValid() ? FromQColor(fill) : clWhite);
     // A row without data (a product that has no barcode) leaves the object's area blank.
     const bool noSymbol = failure.isEmpty() && encoder.Text().empty();
+    if (failure.isEmpty() && !noSymbol && !encoder.ErrorText().empty())
+        failure = QString::fromStdString(encoder.ErrorText());
+    // A failed encoding has no symbol to size the object by: its message takes the object's own place.
     const QSizeF size = failure.isEmpty() && !noSymbol ? SymbolSize(encoder) : QSizeF(width, height);
     QRectF rect = BoundsIn(context.parentRect, size.width());
     rect.setHeight(size.height());
-    if (failure.isEmpty() && !noSymbol && !encoder.ErrorText().empty())
-        failure = QString::fromStdString(encoder.ErrorText());
 
     QPainter &painter = context.painter;
     {

@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/TableDataSource.h"
 
 #include <QTemporaryDir>
 
@@ -404,6 +405,61 @@ TEST_F(BarCodeViewTest, Itf14BearersFrameTheBarsAndTheTestLineDropsTheEnds)
     EXPECT_TRUE(inkAt(lines, middleX, bottom - 1));
     EXPECT_FALSE(inkAt(lines, left + 1, middleY));
     EXPECT_FALSE(inkAt(lines, right - 1, middleY));
+}
+
+// The digits of a printed POSTNET symbol, read along a line through the full bars only and one through all
+// bars: between the two frame bars, five bars a digit, whose full bars weigh 7, 4, 2, 1 and 0 (7 + 4 is 0).
+std::string ReadPostNet(const QImage &image, int upperY, int lowerY)
+{
+    std::vector<bool> full;
+    for (int x = 0, start = -1; x <= image.width(); ++x) {
+        const bool dark = x < image.width() && qGray(image.pixel(x, lowerY)) < 128;
+        if (dark && start < 0)
+            start = x;
+        if (!dark && start >= 0) {
+            full.push_back(qGray(image.pixel((start + x - 1) / 2, upperY)) < 128);
+            start = -1;
+        }
+    }
+    if (full.size() < 2 || (full.size() - 2) % 5 != 0 || !full.front() || !full.back())
+        return "unreadable: " + std::to_string(full.size()) + " bars";
+    std::string digits;
+    for (std::size_t i = 1; i + 1 < full.size(); i += 5) {
+        const int weights[] = {7, 4, 2, 1, 0};
+        int value = 0;
+        for (int bar = 0; bar < 5; ++bar)
+            value += full[i + static_cast<std::size_t>(bar)] ? weights[bar] : 0;
+        digits += static_cast<char>('0' + (value == 11 ? 0 : value));
+    }
+    return digits;
+}
+
+// The operator types POSTNET's check digit with the code: a template stored with the checksum ticked
+// prints each row's digits as typed, and no digit more.
+TEST_F(BarCodeViewTest, PostNetPrintsTheDigitsTypedWithTheChecksumTicked)
+{
+    const QStringList codes{QStringLiteral("123455"), QStringLiteral("5555512372")};
+    QByteArray saved;
+    {
+        PrintedLabels labels(bcCodePostNet, {});
+        labels.view->SetCalcCheckSum(true);
+        labels.view->SetShowText(false);
+        saved = labels.report.SaveToData();
+    }
+    report::Report loaded;
+    ASSERT_TRUE(loaded.LoadFromData(saved));
+    ASSERT_TRUE(loaded.FindObjectAs<TrptBarCodeView>(QStringLiteral("BarCode1"))->CalcCheckSum());
+    auto rows = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("条码")});
+    for (const QString &code : codes)
+        rows->AppendRow({code});
+    loaded.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), rows));
+    ASSERT_TRUE(loaded.PrepareReport());
+    ASSERT_EQ(loaded.Prepared().PageCount(), codes.size());
+    // The object stands 10 units from the top and is 70 high; half bars take the lower two fifths.
+    const auto y = [](double units) { return static_cast<int>(units * Dpi / 96); };
+    for (int page = 0; page < codes.size(); ++page)
+        EXPECT_EQ(ReadPostNet(report::RenderPageImage(loaded, page, Dpi), y(20), y(75)),
+                  codes[page].toStdString());
 }
 
 TEST_F(BarCodeViewTest, TemplateKeepsTheSettings)

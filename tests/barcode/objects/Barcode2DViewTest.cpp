@@ -2,7 +2,10 @@
 #include "GuiApplication.h"
 #include "LabelReports.h"
 
+#include "barcode/DataMatrix.h"
+#include "barcode/PDF417.h"
 #include "barcode/PharmacodeTwoTrack.h"
+#include "barcode/QRSymbol.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/Band.h"
@@ -12,8 +15,10 @@
 #include "platform/report/RowScope.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -171,6 +176,106 @@ TEST_F(Barcode2DViewTest, OverLongDataIsRefusedInTime)
         encoder->SetText(text);
         EXPECT_LT(timer.elapsed(), 2000) << barcode::Barcode2DTypeNames()[type].toStdString();
         EXPECT_FALSE(encoder->ErrorText().empty()) << barcode::Barcode2DTypeNames()[type].toStdString();
+    }
+}
+
+// Pixels of the image in the rectangle (report units) that are red, and that hold any ink.
+struct Ink {
+    int red = 0;
+    int any = 0;
+};
+Ink InkIn(const QImage &image, const QRectF &units, int dpi)
+{
+    Ink ink;
+    const QRect area =
+        QRectF(units.topLeft() * dpi / 96, units.size() * dpi / 96).toAlignedRect() & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink.red += qRed(pixel) > 200 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+            ink.any += qGray(pixel) < 250;
+        }
+    return ink;
+}
+
+// Data a symbol cannot carry, too much of it or characters outside what its settings take, puts the
+// encoder's message in red in the object's place, with AutoSize on or off: in the designer, the preview
+// image and the PDF (the printer paints as the PDF does). A row without data still prints nothing.
+TEST_F(Barcode2DViewTest, DataTheSymbolCannotCarryShowsItsMessageInItsPlace)
+{
+    using barcode::TrptBarcode2DBase;
+    std::string tooMuch;
+    while (tooMuch.size() < 5000)
+        tooMuch += "P0001-";
+    struct Case {
+        TrptBarcode2DType type;
+        QString data;
+        std::function<void(TrptBarcode2DBase &)> settings = [](TrptBarcode2DBase &) {};
+    };
+    const std::vector<Case> cases{
+        {TrptBarcode2DType::bcCodeQR, QString::fromStdString(tooMuch)},
+        {TrptBarcode2DType::bcCodeQR, QStringLiteral("中文"),
+         [](TrptBarcode2DBase &e) {
+             dynamic_cast<barcode::TrptBarcodeQR &>(e).SetEncoding(barcode::TQRCodeEncoding::qrISO88591);
+         }},
+        {TrptBarcode2DType::bcCodePDF417, QString::fromStdString(tooMuch)},
+        {TrptBarcode2DType::bcCodePDF417, QStringLiteral("P0001"),
+         [](TrptBarcode2DBase &e) {
+             dynamic_cast<barcode::TrptBarcodePDF417 &>(e).SetCompactionMode(
+                 barcode::PDF417CompactionMode::Numeric);
+         }},
+        {TrptBarcode2DType::bcCodeDataMatrix, QString::fromStdString(tooMuch)},
+        {TrptBarcode2DType::bcCodeDataMatrix, QStringLiteral("P0001"),
+         [](TrptBarcode2DBase &e) { dynamic_cast<barcode::TrptBarcodeDataMatrix &>(e).SetGS1Rule(true); }},
+        {TrptBarcode2DType::bcCodeAztec, QString::fromStdString(tooMuch)},
+        {TrptBarcode2DType::bcCodeAztec, QStringLiteral("中文")},
+        {TrptBarcode2DType::bcCodeMaxiCode, QString::fromStdString(tooMuch)},
+        {TrptBarcode2DType::bcCodeMaxiCode, QStringLiteral("中文")},
+        {TrptBarcode2DType::bcCodeQR, QString()}, // no data: nothing at all
+    };
+    constexpr int Dpi = 150;
+    for (const Case &c : cases) {
+        for (const bool autoSize : {true, false}) {
+            const std::string name = barcode::Barcode2DTypeNames()[static_cast<int>(c.type)].toStdString();
+            SCOPED_TRACE(name + " " + c.data.left(8).toStdString() + (autoSize ? " AutoSize" : " fixed"));
+            PrintedLabels labels(c.type, {c.data});
+            labels.view->SetAutoSize(autoSize);
+            c.settings(labels.view->Encoder());
+            const QRectF place(labels.view->left, labels.view->top, labels.view->width, labels.view->height);
+            ASSERT_TRUE(labels.report.PrepareReport());
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+            ASSERT_EQ(report::ExportReport(labels.report, report::ExportFormat::Pdf, pdf), QString());
+            const std::vector<QImage> pdfPages = testsupport::PdfPageImages(pdf, Dpi);
+            ASSERT_EQ(pdfPages.size(), 1u);
+
+            // The designer shows the object's own text.
+            labels.view->SetText(c.data);
+            QImage design(QSize(400, 300) * Dpi / 96, QImage::Format_RGB32);
+            design.fill(Qt::white);
+            {
+                QPainter painter(&design);
+                painter.scale(Dpi / 96.0, Dpi / 96.0);
+                report::RowScope scope(labels.report);
+                report::DrawContext context{painter, scope, QRectF(0, 0, 400, 300), Dpi, true};
+                labels.view->Draw(context);
+            }
+            EXPECT_EQ(labels.view->width, place.width()); // the object keeps its place
+            EXPECT_EQ(labels.view->height, place.height());
+
+            for (const QImage &image :
+                 {report::RenderPageImage(labels.report, 0, Dpi), pdfPages[0], design}) {
+                const Ink ink = InkIn(image, place, Dpi);
+                if (c.data.isEmpty()) {
+                    EXPECT_EQ(ink.any, 0);
+                    EXPECT_EQ(InkIn(image, image.rect(), 96).any, 0);
+                } else {
+                    EXPECT_FALSE(labels.view->ErrorText().isEmpty());
+                    // A few words of red text: a dozen strokes of a letter's height, at the least.
+                    EXPECT_GT(ink.red, 200);
+                }
+            }
+        }
     }
 }
 
