@@ -1,5 +1,6 @@
 #include "backup/BackupArchive.h"
 
+#include "backup/BackupEntries.h"
 #include "backup/CopyFolder.h"
 #include "backup/PrivateFileCopy.h"
 
@@ -229,7 +230,8 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
             copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
     }
     if (includePrint == 1)
-        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"));
+        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"),
+                   IsPrintStyleFileName);
     const QString built = runFolder.path() + QStringLiteral("/archive.zip");
     ZipFolder(content, built, ProgressPart(whole, DataCopyShare, 1));
     if (!QFile::setPermissions(built, OwnerOnly))

@@ -15,6 +15,7 @@
 #include "startup/InterruptedWork.h"
 
 #include "DatabaseRows.h"
+#include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -208,14 +209,40 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
     }
 }
 
+// An archive that unpacks honestly to megabytes of what is no data file: the restore refuses it and has
+// removed everything the check unpacked by the time it returns, as it does after a failure.
+TEST_F(RestoreTest, ARefusedOrFailedRestoreRemovesWhatTheCheckUnpackedAtOnce)
+{
+    const QString bomb = folder.filePath(QStringLiteral("bomb.zip"));
+    testsupport::WriteZip(bomb, {{"10.1_a_data.bak", QByteArray(8 << 20, '\0')}, {"Print/a.lbt", "style"}});
+    const QString work = BackupWorkFolder();
+    const auto workIsEmpty = [&work] {
+        return QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(bomb, &entries), QString());
+    ASSERT_FALSE(workIsEmpty());
+    EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
+    EXPECT_TRUE(workIsEmpty());
+
+    const QString zipPath = Backup();
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    const QString result = RestoreBackupFiles(entries, folder.pool(), [](RestoreStep step) {
+        if (step == RestoreStep::Replace)
+            throw std::runtime_error("stopped");
+    });
+    EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
+    EXPECT_TRUE(workIsEmpty());
+}
+
 TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
 {
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
     const QString zipPath = Backup();
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
     QList<RestoreEntry> entries;
-    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
     for (RestoreStep stop : {RestoreStep::SafetyCopy, RestoreStep::ClosePool, RestoreStep::Replace}) {
+        ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()); // each restore empties the work folder
         const QString result = RestoreBackupFiles(entries, folder.pool(), [stop](RestoreStep step) {
             if (step == stop)
                 throw std::runtime_error("stopped");
@@ -225,6 +252,7 @@ TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("restore.tmp"))));
     }
     // A connection still held by a worker keeps the file from being replaced.
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
     db::Connection held(DbPoolName);
     EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
 }
