@@ -3,7 +3,8 @@
 // was written, the purge of old archives (RetentionPurge.h).
 //
 // A failed data copy or zip fails the run: it is written to the error log (S_10000), no row is written
-// and nothing is purged.
+// and nothing is purged. The archive takes its name only once its row is written (BackupArchive.h): a
+// refused row leaves no archive, and what stood at the target stays.
 
 #include "backup/BackupArchive.h"
 

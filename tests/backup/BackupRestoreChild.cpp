@@ -1,7 +1,7 @@
 // Helper of the kill tests: in the program folder given as its first argument it writes a row (announced
-// on standard output once committed) and backs the data file up, over and over, until it is killed. In
-// mode "backup" the backup is the step announced ("begin" before it, "end" after it); in mode "restore"
-// the step announced is the check and restore of that backup.
+// on standard output once committed) and backs the data file up into "kill-<the row's id>.zip", over and
+// over, until it is killed. In mode "backup" the backup is the step announced ("begin" before it, "end"
+// after it); in mode "restore" the step announced is the check and restore of that backup.
 #include "backup/BackupRun.h"
 #include "backup/RestoreCheck.h"
 #include "backup/RestoreFiles.h"
@@ -41,8 +41,8 @@ int main(int argc, char **argv)
     InitConnectionPool(pool);
     TBackupConfig settings;
     QStringList fileList;
-    const QString zipPath = AppPath + QStringLiteral("/kill.zip");
     for (int id = firstId;; ++id) {
+        const QString zipPath = AppPath + QStringLiteral("/kill-%1.zip").arg(id);
         {
             db::Connection connection(DbPoolName);
             connection.ExecSql(

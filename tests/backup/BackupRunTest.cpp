@@ -108,15 +108,24 @@ TEST_F(BackupRunTest, WithoutPrintTheArchiveHoldsOnlyTheDataCopy)
     }
 }
 
-TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
+// A target that cannot be written fails the run, logged, with neither an archive nor a row: a folder
+// missing on the way fails the archive, a folder standing at the target its last rename, after the row.
+TEST_F(BackupRunTest, AFailedArchiveFailsTheRunWithoutARowAndLogsIt)
 {
-    const QString target = folder.filePath(QStringLiteral("no/such/folder/x.zip"));
-    EXPECT_EQ(RunBackup(target, Stamp, settings, fileList), BackupFailedText);
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
-    const QStringList log = testsupport::ErrorLogLines(folder.path());
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[0].toStdString();
+    testsupport::TouchFile(folder.filePath(QStringLiteral("out/a-folder/inside.txt")));
+    const QStringList targets = {folder.filePath(QStringLiteral("no/such/folder/x.zip")),
+                                 folder.filePath(QStringLiteral("out/a-folder"))};
+    for (int i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(RunBackup(targets[i], Stamp, settings, fileList), BackupFailedText);
+        EXPECT_FALSE(QFileInfo(targets[i]).isFile());
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
+        const QStringList log = testsupport::ErrorLogLines(folder.path());
+        ASSERT_EQ(log.size(), i + 1);
+        EXPECT_TRUE(log[i].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[i].toStdString();
+    }
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a-folder")});
 }
 
 // Every target that leads onto a file of the program or into its work folders, however it is spelled, is
