@@ -21,6 +21,7 @@
 #include "TestProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -370,6 +371,16 @@ TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
         QList<RestoreEntry> entries;
         ASSERT_EQ(CheckBackupFile(archive, &entries), QString()) << archive.toStdString();
         ASSERT_EQ(entries.size(), archive == made ? 3 : 2);
+        QStringList unpackedFiles;
+        for (QDirIterator walk(BackupWorkFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                               QDirIterator::Subdirectories);
+             walk.hasNext();)
+            unpackedFiles << QDir(BackupWorkFolder()).relativeFilePath(walk.next());
+        unpackedFiles.sort();
+        EXPECT_EQ(unpackedFiles.join(u' ').toStdString(),
+                  (archive == made ? dataEntry + QStringLiteral(" Print/a.lbt Print/sub/B.LBT")
+                                   : dataEntry + QStringLiteral(" Print/sub/a.lbt"))
+                      .toStdString());
         EXPECT_EQ(entries[0].typeCode, 0);
         EXPECT_EQ(entries[1].typeCode, 1);
         EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString()) << archive.toStdString();
