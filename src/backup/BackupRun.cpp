@@ -80,8 +80,13 @@ bool FinishArchive(StagedArchive &archive, const QString &kind, const QDateTime 
 } // namespace
 
 QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBackupConfig &settings,
-                  QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress)
+                  QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress,
+                  const BackupStepHook &beforeStep)
 {
+    const auto step = [&beforeStep](BackupStep next) {
+        if (beforeStep)
+            beforeStep(next);
+    };
     fileList.clear();
     const QString refusal = RefusedWriteTargetText(archivePath);
     if (!refusal.isEmpty())
@@ -91,8 +96,11 @@ QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBac
     if (!archive)
         return BackupFailedText;
     // A refused row takes the archive with it: what stood at the target stays.
-    if (!AddBackupLogRow(ManualBackupKind, stamp, archivePath).isEmpty() ||
-        !FinishArchive(*archive, ManualBackupKind, stamp, archivePath))
+    step(BackupStep::WriteRow);
+    if (!AddBackupLogRow(ManualBackupKind, stamp, archivePath).isEmpty())
+        return BackupFailedText;
+    step(BackupStep::NameArchive);
+    if (!FinishArchive(*archive, ManualBackupKind, stamp, archivePath))
         return BackupFailedText;
     QString report;
     if (handOff && QFileInfo(archivePath).isFile())

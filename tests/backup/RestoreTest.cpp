@@ -522,4 +522,46 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
 
 INSTANTIATE_TEST_SUITE_P(DuringBackupAndDuringRestore, KillTest, testing::Values("backup", "restore"));
 
+// A backup killed where its files and its row part: its archive complete beside the target before the row
+// is written, and after it, before the archive has taken its name. After the next start the archive stands
+// with its row in the second case and neither in the first.
+TEST_F(RestoreTest, ABackupKilledBetweenItsArchiveAndItsRowLeavesBothOrNeither)
+{
+    const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
+    folder.pool().Close();
+    const std::pair<const char *, bool> cases[] = {{"pause-row", false}, {"pause-name", true}};
+    int id = 1000;
+    for (const auto &[mode, kept] : cases) {
+        QProcess process;
+        process.start(child, {folder.path(), QString::number(id), QString::fromLatin1(mode)});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QByteArray said;
+        while (!said.contains("paused\n") && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            said += process.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("paused\n")) << mode << process.readAllStandardError().toStdString();
+        const QString archive = folder.filePath(QStringLiteral("kill-%1.zip").arg(id++));
+        EXPECT_FALSE(QFileInfo::exists(archive)) << mode << ": the archive waits beside its target";
+        process.kill(); // SIGKILL
+        process.waitForFinished(5000);
+
+        StartAgain(folder);
+        EXPECT_EQ(QFileInfo(archive).isFile(), kept) << mode;
+        if (kept) {
+            EXPECT_TRUE(IsBackupArchiveFile(archive)) << mode;
+        }
+        db::Connection check;
+        check.OpenFile(folder.databasePath(DatabaseFile::Data));
+        EXPECT_EQ(
+            ColumnTexts(check, QStringLiteral("select bakfile from xt_baklog")).join(u'\n').toStdString(),
+            kept ? archive.toStdString() : std::string())
+            << mode;
+        EXPECT_EQ(Leftovers(folder.path()), QStringList()) << mode;
+        check.ExecSql(QStringLiteral("delete from xt_baklog"));
+        QFile::remove(archive);
+    }
+    InitConnectionPool(folder.pool());
+}
+
 } // namespace
