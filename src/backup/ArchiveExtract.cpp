@@ -1,5 +1,7 @@
 #include "backup/ArchiveExtract.h"
 
+#include "backup/BackupEntries.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +42,6 @@ QString EntryName(zip_t *archive, zip_int64_t index)
     return raw ? QString::fromUtf8(raw) : QString();
 }
 
-// A data file at the top level or a print style (or a folder of them) under "Print/".
-bool IsEntryTheProgramWrites(const QString &name)
-{
-    if (!name.contains(QLatin1Char('/')))
-        return name.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive);
-    if (!name.startsWith(QLatin1String("Print/")))
-        return false;
-    return name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1String(".lbt"), Qt::CaseInsensitive);
-}
-
 QString ByteText(double bytes)
 {
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
@@ -66,6 +58,13 @@ bool NameStaysInside(const QString &name)
             return false;
     }
     return true;
+}
+
+// Whether the restore refuses the entry whatever the archive's other entries: a name that leaves the
+// folder, or a link.
+bool IsUnsafeEntry(zip_t *archive, zip_int64_t index, const QString &name)
+{
+    return !NameStaysInside(name) || IsSymbolicLinkEntry(archive, zip_uint64_t(index));
 }
 
 } // namespace
@@ -88,16 +87,22 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         return text;
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    // The entries to unpack, by index, with their names and declared sizes.
+    QList<zip_int64_t> indexes;
     QStringList names;
     QStringList unexpected;
     QList<zip_uint64_t> declaredSizes;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = EntryName(archive.get(), i);
-        if (!NameStaysInside(name) || IsSymbolicLinkEntry(archive.get(), zip_uint64_t(i)))
+        if (IsUnsafeEntry(archive.get(), i, name))
             return CheckFailedPrefix + QStringLiteral("备份文件含有不安全的条目，已拒绝：") + name;
-        if (!IsEntryTheProgramWrites(name))
+        const BackupEntryKind kind = ClassifyBackupEntry(name);
+        if (kind == BackupEntryKind::Foreign)
             unexpected << name;
+        if (kind != BackupEntryKind::DataFile && kind != BackupEntryKind::PrintStyle)
+            continue;
+        indexes << i;
         names << name;
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
@@ -118,16 +123,13 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString &name = names[int(i)];
-        if (name.endsWith(QLatin1Char('/'))) {
-            QDir().mkpath(root + QLatin1Char('/') + name);
-            continue;
-        }
+    for (qsizetype n = 0; n < indexes.size(); ++n) {
+        const QString &name = names[n];
         const QString target = root + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target); // never write through a link that stands there
-        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+        std::unique_ptr<zip_file_t, EntryCloser> in(
+            zip_fopen_index(archive.get(), zip_uint64_t(indexes[n]), 0));
         QFile out(target);
         if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
             return CheckFailedPrefix + QStringLiteral("无法解压 ") + name;
@@ -142,7 +144,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
             // Never more than the header declared, whatever the data holds: the declared sizes together
             // are within the limit.
             entryBytes += zip_uint64_t(got);
-            if (entryBytes > declaredSizes[int(i)])
+            if (entryBytes > declaredSizes[n])
                 return CheckFailedPrefix + QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + name;
             if (out.write(buffer, got) != got)
                 return CheckFailedPrefix + out.errorString();
@@ -174,9 +176,10 @@ bool IsBackupArchiveFile(const QString &path)
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = EntryName(archive.get(), i);
-        if (!NameStaysInside(name) || !IsEntryTheProgramWrites(name))
+        const BackupEntryKind kind = ClassifyBackupEntry(name);
+        if (IsUnsafeEntry(archive.get(), i, name) || kind == BackupEntryKind::Foreign)
             return false;
-        dataFile = dataFile || !name.contains(QLatin1Char('/'));
+        dataFile = dataFile || kind == BackupEntryKind::DataFile;
     }
     return dataFile;
 }

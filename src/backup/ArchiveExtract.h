@@ -2,9 +2,10 @@
 // Unpacking a backup archive for the restore. Every entry is checked before anything is written, and one
 // bad entry refuses the whole archive:
 // - its name stays inside the target folder: no absolute name, ".." step, backslash or symbolic link;
-// - it is one the program writes: a data file ("*.bak" at the top level) or a print style under "Print/"
-//   ("*.lbt", or a folder entry there); the others are named in the refusal;
-// - the declared sizes together stay within the byte limit.
+// - it is one the program writes (BackupEntries.h): a data file at the top level or a print style under
+//   "Print/", unpacked; any other entry under "Print/" is passed over (neither unpacked nor counted), and
+//   the others are named in the refusal;
+// - the declared sizes of what is unpacked together stay within the byte limit.
 // While unpacking, an entry that grows past its declared size stops the work whatever the header claims,
 // so the total stays within the limit. Unpacked files are the owner's alone (0600).
 
@@ -14,7 +15,7 @@
 #include <functional>
 
 // Unpacks zipPath into folder (which must exist), writing at most byteLimit bytes. Returns an empty text
-// and the entry names of the files in archive order in *entries, or the operator's message:
+// and the entry names of the files unpacked in archive order in *entries, or the operator's message:
 // "备份文件不是有效的zip压缩文件！" for a file without a zip directory, else "验证备份文件失败！详细信息："
 // and the reason (a file that cannot be read, an unsafe, unexpected, oversized or damaged entry). What was
 // written before a refusal stays: the caller empties the folder. progress, when given, gets the fraction
@@ -22,6 +23,7 @@
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
                              qint64 byteLimit, const std::function<void(double)> &progress = {});
 
-// Whether path is a regular file (not a link) holding a backup archive: a zip with a data file and
-// nothing but entries the program writes. What the retention purge deletes must pass it.
+// Whether path is a regular file (not a link) holding a backup archive: a zip with a data file whose
+// entries the restore takes (any it would refuse for its name or kind makes it no archive of the
+// program's). What the retention purge deletes must pass it.
 bool IsBackupArchiveFile(const QString &path);

@@ -1,5 +1,6 @@
 #include "backup/BackupArchive.h"
 
+#include "backup/BackupEntries.h"
 #include "backup/CopyFolder.h"
 #include "backup/PrivateFileCopy.h"
 
@@ -27,6 +28,9 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+
+#include <unistd.h>
 
 namespace
 {
@@ -110,41 +114,6 @@ std::runtime_error SystemError(const QString &what)
     return std::runtime_error(what.toStdString() + ": " + std::strerror(errno));
 }
 
-// Puts the finished archive (built in the run folder) at zipPath in one rename. On another file system it
-// is first copied beside zipPath under a temporary name that the run folder's marker records, so that a
-// copy cut short is removed at the next start.
-void PlaceArchive(const QString &built, const QString &zipPath, const QString &runFolder)
-{
-    const QByteArray target = QFile::encodeName(zipPath);
-    if (std::rename(QFile::encodeName(built).constData(), target.constData()) == 0)
-        return;
-    if (errno != EXDEV)
-        throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString tag;
-    for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    const QString copy = PlacingCopyPath(zipPath, tag);
-    {
-        QFile marker(runFolder + QLatin1Char('/') + PlacingMarkerName);
-        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly) ||
-            marker.write(copy.toUtf8()) < 0 || !marker.flush())
-            throw std::runtime_error("cannot write the marker in " + runFolder.toStdString());
-    }
-    try {
-        QString reason;
-        if (CopyToPrivateFile(built, copy, std::numeric_limits<qint64>::max(), &reason) !=
-            PrivateCopyResult::Copied)
-            throw std::runtime_error(reason.toStdString());
-        SyncPath(copy);
-        if (std::rename(QFile::encodeName(copy).constData(), target.constData()) != 0)
-            throw SystemError(QStringLiteral("cannot write the archive ") + zipPath);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
-}
-
 } // namespace
 
 BackupProgress ProgressPart(const BackupProgress &whole, double from, double to)
@@ -184,6 +153,58 @@ QString BackupBaseName(const QString &operatorName, const QString &kind, const Q
            QLatin1Char('_') + stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+QString BackupLogDate(const QDateTime &stamp)
+{
+    return stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+StagedArchive::StagedArchive(QString runFolder, QString target)
+    : runFolder_(std::move(runFolder)), target_(std::move(target))
+{
+}
+
+StagedArchive::~StagedArchive()
+{
+    // The copy goes before the marker that names it.
+    if (!finished_ && !copy_.isEmpty())
+        ::unlink(QFile::encodeName(copy_).constData());
+    ClearFolder(runFolder_); // without following links
+    QDir().rmdir(runFolder_);
+}
+
+void StagedArchive::Place(const QString &built, const QString &kind, const QString &date)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QString copy = PlacingCopyPath(target_, tag);
+    {
+        QFile marker(runFolder_ + QLatin1Char('/') + PlacingMarkerName);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly) ||
+            marker.write(PlacingMarkerText({copy, target_, kind, date})) < 0 || !marker.flush())
+            throw std::runtime_error("cannot write the marker in " + runFolder_.toStdString());
+    }
+    copy_ = copy;
+    if (std::rename(QFile::encodeName(built).constData(), QFile::encodeName(copy).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw SystemError(QStringLiteral("cannot write the archive ") + target_);
+    // On another file system: copied, and on disk before the row can make it the archive.
+    QString reason;
+    if (CopyToPrivateFile(built, copy, std::numeric_limits<qint64>::max(), &reason) !=
+        PrivateCopyResult::Copied)
+        throw std::runtime_error(reason.toStdString());
+    SyncPath(copy);
+}
+
+void StagedArchive::Finish()
+{
+    if (std::rename(QFile::encodeName(copy_).constData(), QFile::encodeName(target_).constData()) != 0)
+        throw SystemError(QStringLiteral("cannot write the archive ") + target_);
+    finished_ = true;
+}
+
 QString BackupWorkFolder()
 {
     return AppPath + QStringLiteral("/T_Zip");
@@ -195,23 +216,17 @@ bool MakePrivateFolder(const QString &folder)
            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
-                        const QDateTime &stamp, int includePrint, const BackupProgress &progress)
+std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &zipPath, const QString &operatorName,
+                                                  const QString &kind, const QDateTime &stamp,
+                                                  int includePrint, const BackupProgress &progress)
 {
     if (!MakePrivateFolder(BackupWorkFolder()))
         throw std::runtime_error("cannot create the work folder " + BackupWorkFolder().toStdString());
     QTemporaryDir runFolder(BackupWorkFolder() + QStringLiteral("/run-XXXXXX"));
     if (!runFolder.isValid())
         throw std::runtime_error("cannot create a folder in " + BackupWorkFolder().toStdString());
-    runFolder.setAutoRemove(false); // cleared without following links, below
-    struct RunFolderRemover {
-        QString path;
-        ~RunFolderRemover()
-        {
-            ClearFolder(path);
-            QDir().rmdir(path);
-        }
-    } remover{runFolder.path()};
+    runFolder.setAutoRemove(false); // removed with the staged archive, without following links
+    std::unique_ptr<StagedArchive> staged(new StagedArchive(runFolder.path(), zipPath));
 
     // The archive's content goes into a folder of its own inside the run folder, the archive beside it:
     // both private, and removed with the run folder at the end or at the next start.
@@ -229,10 +244,12 @@ void BuildBackupArchive(const QString &zipPath, const QString &operatorName, con
             copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
     }
     if (includePrint == 1)
-        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"));
+        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"),
+                   IsPrintStyleFileName);
     const QString built = runFolder.path() + QStringLiteral("/archive.zip");
     ZipFolder(content, built, ProgressPart(whole, DataCopyShare, 1));
     if (!QFile::setPermissions(built, OwnerOnly))
         throw std::runtime_error("cannot make the archive private: " + built.toStdString());
-    PlaceArchive(built, zipPath, runFolder.path());
+    staged->Place(built, kind, BackupLogDate(stamp));
+    return staged;
 }

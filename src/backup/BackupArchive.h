@@ -5,12 +5,18 @@
 //
 // The data copy is made with SQLite's online backup API, so it is consistent while workers write. Each
 // run builds its archive in a fresh folder of its own (0700) under the work folder T_Zip and removes it
-// afterwards, so nothing of an earlier use can slip into an archive.
+// afterwards, so nothing of an earlier use can slip into an archive. Only what a restore takes back goes
+// in: the data copy and the print styles (BackupEntries.h), not the other files a Print folder gathers.
+//
+// The archive takes its name only once its log row is written: it waits complete beside the target under
+// a temporary name, which the run folder's marker records with the row (InterruptedWork.h), so that a
+// process killed at any moment leaves, after the next start, the archive with its row or neither.
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 inline const QString ManualBackupKind = QStringLiteral("手动备份");
 inline const QString ExitBackupKind = QStringLiteral("退出备份");
@@ -40,10 +46,40 @@ QString BackupWorkFolder();
 // or unpacked data files is; false when either fails.
 bool MakePrivateFolder(const QString &folder);
 
-// Writes the archive at zipPath, mode 0600 whatever the umask (an existing file is replaced only once the
-// new archive is complete; the archive is built in the run folder and renamed, or copied and renamed).
-// includePrint: the Print folder goes along when it equals 1. Throws std::exception when the data copy
-// or the zip fails; a failed zip leaves no file at zipPath beyond what stood there before. The progress
-// counts the data copy (page by page) and the zip (byte by byte).
-void BuildBackupArchive(const QString &zipPath, const QString &operatorName, const QString &kind,
-                        const QDateTime &stamp, int includePrint, const BackupProgress &progress = {});
+// The bakdate text of a backup's log row, stamped `stamp`.
+QString BackupLogDate(const QDateTime &stamp);
+
+// A finished archive beside its target under a temporary name, waiting for the log row that makes it the
+// backup. Finish gives it the target's name, replacing a file there. Destroyed unfinished, it removes the
+// copy, so what stood at the target stays; either way it removes its run folder.
+class StagedArchive
+{
+  public:
+    ~StagedArchive();
+    StagedArchive(const StagedArchive &) = delete;
+    StagedArchive &operator=(const StagedArchive &) = delete;
+    // Throws std::exception when the rename fails; the copy then stays for the destructor.
+    void Finish();
+
+  private:
+    friend std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &, const QString &,
+                                                             const QString &, const QDateTime &, int,
+                                                             const BackupProgress &);
+    StagedArchive(QString runFolder, QString target);
+    // Writes the run folder's marker, then puts `built` beside the target under the temporary name.
+    void Place(const QString &built, const QString &kind, const QString &date);
+
+    QString runFolder_;
+    QString target_;
+    QString copy_;
+    bool finished_ = false;
+};
+
+// Builds the archive for zipPath, mode 0600 whatever the umask, and stages it beside zipPath: the row of
+// kind and BackupLogDate(stamp) is what the marker names. includePrint: the print styles go along when it
+// equals 1. Throws std::exception when the data copy, the zip or the staging fails, leaving no file
+// beside zipPath and nothing at zipPath changed. The progress counts the data copy (page by page) and
+// the zip (byte by byte).
+std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &zipPath, const QString &operatorName,
+                                                  const QString &kind, const QDateTime &stamp,
+                                                  int includePrint, const BackupProgress &progress = {});

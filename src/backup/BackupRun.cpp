@@ -8,6 +8,7 @@
 #include "base/LogCodes.h"
 #include "base/SqlText.h"
 #include "base/WriteTargetGuard.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
 #include "records/RecordWrites.h"
@@ -17,19 +18,22 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <memory>
 
 namespace
 {
 
+// The value as an SQL text literal.
+QString Quoted(const QString &value)
+{
+    return QLatin1Char('\'') + QuoteSqlText(value) + QLatin1Char('\'');
+}
+
 // The row of one archive; the text of a refusal, empty when written.
 QString AddBackupLogRow(const QString &kind, const QDateTime &stamp, const QString &archivePath)
 {
-    const auto quoted = [](const QString &value) {
-        return QLatin1Char('\'') + QuoteSqlText(value) + QLatin1Char('\'');
-    };
     const QString values =
-        QStringList{quoted(kind), quoted(stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                    quoted(archivePath), quoted(OperatorName)}
+        QStringList{Quoted(kind), Quoted(BackupLogDate(stamp)), Quoted(archivePath), Quoted(OperatorName)}
             .join(QLatin1Char(','));
     return AddRecord(nullptr, QStringLiteral("xt_baklog"),
                      QStringLiteral("accountname,bakdate,bakfile,operator"), values,
@@ -38,31 +42,65 @@ QString AddBackupLogRow(const QString &kind, const QDateTime &stamp, const QStri
         .error;
 }
 
-// The archive; false (and logged) when it could not be made.
-bool MakeArchive(const QString &archivePath, const QString &kind, const QDateTime &stamp,
-                 const TBackupConfig &settings, const BackupProgress &progress)
+// The archive, staged beside its target; null (and logged) when it could not be made.
+std::unique_ptr<StagedArchive> MakeArchive(const QString &archivePath, const QString &kind,
+                                           const QDateTime &stamp, const TBackupConfig &settings,
+                                           const BackupProgress &progress)
 {
     try {
-        BuildBackupArchive(archivePath, OperatorName, kind, stamp, settings.B_print0, progress);
+        return BuildBackupArchive(archivePath, OperatorName, kind, stamp, settings.B_print0, progress);
+    } catch (const std::exception &error) {
+        WriteErrorLog(QString::fromUtf8(error.what()), logcode::BackupRun, -1, -1);
+        return nullptr;
+    }
+}
+
+// Gives the archive whose row is written its name; false (and logged) when that fails, the row then
+// deleted again (the newest of its values: keys grow), so that neither stays.
+bool FinishArchive(StagedArchive &archive, const QString &kind, const QDateTime &stamp,
+                   const QString &archivePath)
+{
+    try {
+        archive.Finish();
         return true;
     } catch (const std::exception &error) {
         WriteErrorLog(QString::fromUtf8(error.what()), logcode::BackupRun, -1, -1);
-        return false;
     }
+    try {
+        db::Connection connection(DbPoolName);
+        connection.ExecSql(QStringLiteral("delete from xt_baklog where baklogid=(select max(baklogid) from "
+                                          "xt_baklog where accountname=%1 and bakdate=%2 and bakfile=%3)")
+                               .arg(Quoted(kind), Quoted(BackupLogDate(stamp)), Quoted(archivePath)));
+    } catch (const std::exception &error) {
+        WriteErrorLog(QString::fromUtf8(error.what()), logcode::BackupRun, -1, -1);
+    }
+    return false;
 }
 
 } // namespace
 
 QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBackupConfig &settings,
-                  QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress)
+                  QStringList &fileList, const BackupHandOffStep &handOff, const BackupProgress &progress,
+                  const BackupStepHook &beforeStep)
 {
+    const auto step = [&beforeStep](BackupStep next) {
+        if (beforeStep)
+            beforeStep(next);
+    };
     fileList.clear();
     const QString refusal = RefusedWriteTargetText(archivePath);
     if (!refusal.isEmpty())
         return refusal;
-    if (!MakeArchive(archivePath, ManualBackupKind, stamp, settings, progress))
+    const std::unique_ptr<StagedArchive> archive =
+        MakeArchive(archivePath, ManualBackupKind, stamp, settings, progress);
+    if (!archive)
         return BackupFailedText;
+    // A refused row takes the archive with it: what stood at the target stays.
+    step(BackupStep::WriteRow);
     if (!AddBackupLogRow(ManualBackupKind, stamp, archivePath).isEmpty())
+        return BackupFailedText;
+    step(BackupStep::NameArchive);
+    if (!FinishArchive(*archive, ManualBackupKind, stamp, archivePath))
         return BackupFailedText;
     QString report;
     if (handOff && QFileInfo(archivePath).isFile())
@@ -97,11 +135,15 @@ QString RunExitBackup(const QDateTime &time, const TBackupConfig &settings, QStr
         WriteErrorLog(refusal, logcode::BackupRun, -1, -1);
         return QString();
     }
-    if (!MakeArchive(archivePath, ExitBackupKind, time, settings, progress))
+    const std::unique_ptr<StagedArchive> archive =
+        MakeArchive(archivePath, ExitBackupKind, time, settings, progress);
+    if (!archive)
         return QString();
     const QString result = AddBackupLogRow(ExitBackupKind, time, archivePath);
     if (!result.isEmpty())
         return result;
+    if (!FinishArchive(*archive, ExitBackupKind, time, archivePath))
+        return QString();
     if (handOff && QFileInfo(archivePath).isFile())
         handOff(archivePath); // the senders log their own failures
     PurgeOldBackups(settings.B_retentiondays);

@@ -3,7 +3,8 @@
 // was written, the purge of old archives (RetentionPurge.h).
 //
 // A failed data copy or zip fails the run: it is written to the error log (S_10000), no row is written
-// and nothing is purged.
+// and nothing is purged. The archive takes its name only once its row is written (BackupArchive.h): a
+// refused row leaves no archive, and what stood at the target stays.
 
 #include "backup/BackupArchive.h"
 
@@ -17,6 +18,11 @@ struct TBackupConfig;
 inline const QString BackupSucceededText = QStringLiteral("备份成功！");
 inline const QString BackupFailedText = QStringLiteral("备份失败！");
 
+// The steps of a run after its archive is staged: its log row, then the archive's name.
+enum class BackupStep { WriteRow, NameArchive };
+// Called before each of them; a test stops the run there.
+using BackupStepHook = std::function<void(BackupStep)>;
+
 // Hands a written archive to the transports (BackupHandOff.h); returns what they could not deliver.
 using BackupHandOffStep = std::function<QString(const QString &archivePath)>;
 
@@ -27,7 +33,7 @@ using BackupHandOffStep = std::function<QString(const QString &archivePath)>;
 // start.
 QString RunBackup(const QString &archivePath, const QDateTime &stamp, const TBackupConfig &settings,
                   QStringList &fileList, const BackupHandOffStep &handOff = {},
-                  const BackupProgress &progress = {});
+                  const BackupProgress &progress = {}, const BackupStepHook &beforeStep = {});
 
 // The folder of the exit archives: settings.B_path when it names an existing folder, else
 // AppPath + "/自动备份数据", created when missing and kept the owner's alone (0700). Ends with "/".

@@ -2,6 +2,7 @@
 
 #include "backup/ArchiveExtract.h"
 #include "backup/BackupArchive.h"
+#include "backup/BackupEntries.h"
 #include "backup/PrivateFileCopy.h"
 
 #include "startup/ClearFolder.h"
@@ -40,6 +41,7 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
     if (!MakePrivateFolder(work))
         return QStringLiteral("验证备份文件失败！详细信息：无法创建工作目录 ") + work;
     const qint64 byteLimit = UnpackByteLimit(work);
+    FolderClearing unpacked(work); // nothing of a refused file stays behind
 
     const QFileInfo chosen(backupFile);
     const QString extension = QLatin1Char('.') + chosen.suffix().toLower();
@@ -48,7 +50,6 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
         QString reason;
         const PrivateCopyResult copied = CopyToPrivateFile(backupFile, copy, byteLimit, &reason);
         if (copied != PrivateCopyResult::Copied) {
-            ClearFolder(work);
             return QStringLiteral("验证备份文件失败！详细信息：") +
                    (copied == PrivateCopyResult::TooLarge
                         ? QStringLiteral("备份文件超过了可用空间或上限，已拒绝")
@@ -57,6 +58,7 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
         if (progress)
             progress(1);
         entries->append({chosen.fileName(), 0, copy});
+        unpacked.Keep();
         return QString();
     }
     if (extension != QLatin1String(".zip"))
@@ -65,16 +67,12 @@ QString CheckBackupFile(const QString &backupFile, QList<RestoreEntry> *entries,
     QStringList names;
     const QString refusal =
         ExtractBackupArchive(backupFile, work, &names, byteLimit, NeverBackwards(progress));
-    if (!refusal.isEmpty()) {
-        ClearFolder(work); // nothing of a refused archive stays behind
+    if (!refusal.isEmpty())
         return refusal;
-    }
-    for (const QString &name : names) {
-        const QString lower = name.toLower();
-        if (lower.endsWith(QLatin1String(".bak")))
-            entries->append({name, 0, work + QLatin1Char('/') + name});
-        else if (lower.endsWith(QLatin1String(".lbt")))
-            entries->append({name, 1, work + QLatin1Char('/') + name});
-    }
+    // What was unpacked is data files and print styles alone.
+    for (const QString &name : names)
+        entries->append({name, ClassifyBackupEntry(name) == BackupEntryKind::DataFile ? 0 : 1,
+                         work + QLatin1Char('/') + name});
+    unpacked.Keep();
     return QString();
 }

@@ -295,6 +295,7 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
         QueueSync(dialog, [result](TFrm_Clt_RestoreFile *form) {
             form->working_ = false;
             if (!result.isEmpty()) {
+                form->ListView1->clear(); // the restore removed what the entries named
                 ShowInfoMessage(form, result);
                 return;
             }

@@ -2,7 +2,8 @@
 // The dialog "数据恢复": the operator picks a backup file, which is checked and unpacked on a worker
 // (RestoreCheck.h) and listed with every data file and print style ticked; the ticked entries are
 // restored on a worker (RestoreFiles.h) and, after a success, the program starts again on the restored
-// data. Closing the dialog empties the work folder; it cannot close while a worker runs for it.
+// data; after a failure the list is emptied, as the restore has removed what it named. Closing the dialog
+// empties the work folder; it cannot close while a worker runs for it.
 
 #include "backup/RestoreCheck.h"
 

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/IniFile.h"
+#include "startup/ClearFolder.h"
 #include "startup/DatabaseUpgrade.h"
 
 #include <QDir>
@@ -92,6 +93,9 @@ QString CheckRestorableDataFile(const QString &path)
 QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
                            const RestoreStepHook &beforeStep, const BackupProgress &progress)
 {
+    // What the check unpacked has served once the run ends, whatever its outcome: a refused archive's
+    // files, gigabytes perhaps, do not wait for the dialog to close.
+    const FolderClearing unpacked(BackupWorkFolder());
     // The checks read the whole file once; each of the two copies reads and writes it once.
     const BackupProgress whole = NeverBackwards(progress);
     const auto reach = [&whole](double done) {

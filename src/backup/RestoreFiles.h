@@ -8,7 +8,8 @@
 // the current file is kept as a safety copy beside it ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool
 // is closed, and the checked copy takes the data file's name in one atomic rename, -wal/-shm removed. A
 // refused or failed data file never reports success and leaves no copy behind; the pool is rebuilt in
-// every case.
+// every case. Whatever the outcome, the work folder the check unpacked into is emptied before the run
+// returns.
 
 #include "backup/RestoreCheck.h"
 

@@ -1,6 +1,7 @@
 #include "backup/BackupRun.h"
 #include "backup/ArchiveExtract.h"
 #include "backup/RestoreCheck.h"
+#include "backup/RestoreFiles.h"
 #include "backup/RetentionPurge.h"
 
 #include "base/DatabaseFiles.h"
@@ -20,6 +21,7 @@
 #include "TestProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -107,15 +109,24 @@ TEST_F(BackupRunTest, WithoutPrintTheArchiveHoldsOnlyTheDataCopy)
     }
 }
 
-TEST_F(BackupRunTest, AFailedZipFailsTheRunWithoutARowAndLogsIt)
+// A target that cannot be written fails the run, logged, with neither an archive nor a row: a folder
+// missing on the way fails the archive, a folder standing at the target its last rename, after the row.
+TEST_F(BackupRunTest, AFailedArchiveFailsTheRunWithoutARowAndLogsIt)
 {
-    const QString target = folder.filePath(QStringLiteral("no/such/folder/x.zip"));
-    EXPECT_EQ(RunBackup(target, Stamp, settings, fileList), BackupFailedText);
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
-    const QStringList log = testsupport::ErrorLogLines(folder.path());
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[0].toStdString();
+    testsupport::TouchFile(folder.filePath(QStringLiteral("out/a-folder/inside.txt")));
+    const QStringList targets = {folder.filePath(QStringLiteral("no/such/folder/x.zip")),
+                                 folder.filePath(QStringLiteral("out/a-folder"))};
+    for (int i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(RunBackup(targets[i], Stamp, settings, fileList), BackupFailedText);
+        EXPECT_FALSE(QFileInfo(targets[i]).isFile());
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
+        const QStringList log = testsupport::ErrorLogLines(folder.path());
+        ASSERT_EQ(log.size(), i + 1);
+        EXPECT_TRUE(log[i].contains(QStringLiteral("[S_10000] [0_-1_-1]"))) << log[i].toStdString();
+    }
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a-folder")});
 }
 
 // Every target that leads onto a file of the program or into its work folders, however it is spelled, is
@@ -328,6 +339,67 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsOnlyTogetherWithTheirArchives)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog where baklogid=99")), 1);
 }
 
+// A Print folder as a shop's file manager leaves it: the archive holds the data copy and the print styles
+// alone; that archive, and one of an earlier version that packed the whole folder, restore (the other
+// files passed over, not unpacked) and, once old enough, go with their rows in the purge.
+TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
+{
+    for (const char *name : {"Print/a.lbt", "Print/sub/B.LBT", "Print/.directory", "Print/Thumbs.db",
+                             "Print/a.lbt.bak", "Print/logo.png", "Print/sub/.hidden"})
+        testsupport::TouchFile(folder.filePath(QString::fromUtf8(name)));
+    settings.B_print0 = 1;
+    const QString made = folder.filePath(QStringLiteral("made.zip"));
+    ASSERT_EQ(RunBackup(made, Stamp, settings, fileList), BackupSucceededText);
+    const QString dataEntry = QStringLiteral("10.1_op_1_王_手动备份_20261030093005_data.bak");
+    ASSERT_EQ(Unpack(made),
+              (QStringList{dataEntry, QStringLiteral("Print/a.lbt"), QStringLiteral("Print/sub/B.LBT")}));
+
+    const QString earlier = folder.filePath(QStringLiteral("earlier.zip"));
+    WriteZip(earlier, {{dataEntry.toUtf8(), testsupport::ReadFileBytes(unpacked.filePath(dataEntry))},
+                       {"Print/", ""},
+                       {"Print/.directory", "[Dolphin]"},
+                       {"Print/Thumbs.db", "x"},
+                       {"Print/a.lbt.bak", "x"},
+                       {"Print/logo.png", QByteArray(3 << 20, 'p')}, // beyond the limit below: not unpacked
+                       {"Print/sub/a.lbt", "style"}});
+    QTemporaryDir small;
+    QStringList names;
+    EXPECT_EQ(ExtractBackupArchive(earlier, small.path(), &names, 2 << 20), QString());
+    EXPECT_EQ(names, (QStringList{dataEntry, QStringLiteral("Print/sub/a.lbt")}));
+
+    for (const QString &archive : {made, earlier}) {
+        QList<RestoreEntry> entries;
+        ASSERT_EQ(CheckBackupFile(archive, &entries), QString()) << archive.toStdString();
+        ASSERT_EQ(entries.size(), archive == made ? 3 : 2);
+        QStringList unpackedFiles;
+        for (QDirIterator walk(BackupWorkFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                               QDirIterator::Subdirectories);
+             walk.hasNext();)
+            unpackedFiles << QDir(BackupWorkFolder()).relativeFilePath(walk.next());
+        unpackedFiles.sort();
+        EXPECT_EQ(unpackedFiles.join(u' ').toStdString(),
+                  (archive == made ? dataEntry + QStringLiteral(" Print/a.lbt Print/sub/B.LBT")
+                                   : dataEntry + QStringLiteral(" Print/sub/a.lbt"))
+                      .toStdString());
+        EXPECT_EQ(entries[0].typeCode, 0);
+        EXPECT_EQ(entries[1].typeCode, 1);
+        EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString()) << archive.toStdString();
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/a.lbt"))), "style");
+
+    int id = 1;
+    for (const QString &archive : {made, earlier})
+        testsupport::ExecSql(
+            QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
+                           "values(%1,'手动备份','2026-09-01 08:00:00','%2','op')")
+                .arg(id++)
+                .arg(archive));
+    PurgeOldBackups(30);
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_FALSE(QFileInfo::exists(earlier));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
+}
+
 TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
 {
     const QList<QList<std::pair<QByteArray, QByteArray>>> unsafe = {
@@ -335,6 +407,7 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
         {{"ok.bak", "x"}, {"Print/../../escaped.bak", "x"}},
         {{"ok.bak", "x"}, {"/tmp/escaped.bak", "x"}},
         {{"ok.bak", "x"}, {"link.lbt", "->/etc/passwd"}},
+        {{"ok.bak", "x"}, {"Print/logo.png", "->/etc/passwd"}}, // under Print, passed over, yet a link
     };
     for (const auto &entries : unsafe) {
         const QString zipPath = folder.filePath(QStringLiteral("bad.zip"));
@@ -412,7 +485,7 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
          "本软件不会写入的条目，已拒绝：run.sh"},
         {"several, each named",
          {{"10.1_a_data.bak", "x"}, {"config.ini", "x"}, {"Print/a.exe", "x"}, {"Tmp/x.lbt", "x"}},
-         "本软件不会写入的条目，已拒绝：config.ini、Print/a.exe、Tmp/x.lbt"},
+         "本软件不会写入的条目，已拒绝：config.ini、Tmp/x.lbt"},
         {"a style outside Print", {{"a.lbt", "x"}}, "本软件不会写入的条目，已拒绝：a.lbt"},
         {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
     };

@@ -205,6 +205,21 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
         EXPECT_EQ(script.Messages(), QStringList{message});
         EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
     }
+
+    // A data file that the restore refuses: reported, and the list goes with what the check unpacked.
+    const QString notData = folder.filePath(QStringLiteral("not-data.zip"));
+    testsupport::WriteZip(notData, {{"10.1_a_data.bak", QByteArray(8192, 'z')}});
+    dialog.CheckFile(notData);
+    WaitForWorker();
+    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    dialog.BitBtn4->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+    EXPECT_TRUE(script.Messages().value(1).startsWith(QStringLiteral("恢复备份文件失败！")))
+        << script.Messages().join('|').toStdString();
+    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(QDir(BackupWorkFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 // The list is filled from the work folder the check unpacked into; once that folder is gone the entries

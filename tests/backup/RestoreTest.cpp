@@ -1,3 +1,4 @@
+#include "backup/ArchiveExtract.h"
 #include "backup/BackupRun.h"
 #include "backup/RestoreCheck.h"
 #include "backup/RestoreFiles.h"
@@ -15,6 +16,7 @@
 #include "startup/InterruptedWork.h"
 
 #include "DatabaseRows.h"
+#include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -208,14 +210,40 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
     }
 }
 
+// An archive that unpacks honestly to megabytes of what is no data file: the restore refuses it and has
+// removed everything the check unpacked by the time it returns, as it does after a failure.
+TEST_F(RestoreTest, ARefusedOrFailedRestoreRemovesWhatTheCheckUnpackedAtOnce)
+{
+    const QString bomb = folder.filePath(QStringLiteral("bomb.zip"));
+    testsupport::WriteZip(bomb, {{"10.1_a_data.bak", QByteArray(8 << 20, '\0')}, {"Print/a.lbt", "style"}});
+    const QString work = BackupWorkFolder();
+    const auto workIsEmpty = [&work] {
+        return QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(bomb, &entries), QString());
+    ASSERT_FALSE(workIsEmpty());
+    EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
+    EXPECT_TRUE(workIsEmpty());
+
+    const QString zipPath = Backup();
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    const QString result = RestoreBackupFiles(entries, folder.pool(), [](RestoreStep step) {
+        if (step == RestoreStep::Replace)
+            throw std::runtime_error("stopped");
+    });
+    EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
+    EXPECT_TRUE(workIsEmpty());
+}
+
 TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
 {
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
     const QString zipPath = Backup();
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
     QList<RestoreEntry> entries;
-    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
     for (RestoreStep stop : {RestoreStep::SafetyCopy, RestoreStep::ClosePool, RestoreStep::Replace}) {
+        ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()); // each restore empties the work folder
         const QString result = RestoreBackupFiles(entries, folder.pool(), [stop](RestoreStep step) {
             if (step == stop)
                 throw std::runtime_error("stopped");
@@ -225,6 +253,7 @@ TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("restore.tmp"))));
     }
     // A connection still held by a worker keeps the file from being replaced.
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
     db::Connection held(DbPoolName);
     EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
 }
@@ -338,12 +367,12 @@ TEST_F(RestoreTest, UnpackedCopiesAreTheOwnersAlone)
 }
 
 // What stands in the program folder besides its own files: the database files with their journals,
-// config.ini, the kill test's archive and the restores' safety copies. T_Zip must hold nothing.
+// config.ini, the kill test's archives and the restores' safety copies. T_Zip must hold nothing.
 QStringList Leftovers(const QString &programFolder)
 {
-    static const QRegularExpression own(
-        QStringLiteral("^(TP_(datacfg|gridcfg|updatecfg)10\\.1\\.mdb(-wal|-shm)?|config\\.ini|kill\\.zip|"
-                       "TP_datacfg10\\.1\\.mdb\\.恢复前_\\d{14})$"));
+    static const QRegularExpression own(QStringLiteral(
+        "^(TP_(datacfg|gridcfg|updatecfg)10\\.1\\.mdb(-wal|-shm)?|config\\.ini|kill-\\d+\\.zip|"
+        "TP_datacfg10\\.1\\.mdb\\.恢复前_\\d{14})$"));
     QStringList left;
     for (const QString &name : QDir(programFolder).entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (!own.match(name).hasMatch())
@@ -354,11 +383,39 @@ QStringList Leftovers(const QString &programFolder)
     return left;
 }
 
-// A process that writes and backs up (or restores) in a loop is killed at a random moment of a backup (or
-// of a restore), 20 times each: the data file always passes the integrity check and holds every row the
-// process reported as committed, and after the next start nothing the kills cut short stays behind. The
-// moment is drawn within the length of the process's previous step, over a data file of a few megabytes, so
-// nearly every kill lands inside the step.
+// The next start of the program: the clean-up once the instance lock is held, then the data module, which
+// empties T_Zip.
+void StartAgain(testsupport::TestProgramFolder &folder)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    RemoveInterruptedWorkLeftovers();
+    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
+    {
+        TClt_DM1 module;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The texts of one column of the data file's rows, sorted.
+QStringList ColumnTexts(db::Connection &connection, const QString &sql)
+{
+    db::Query query(connection);
+    query.SetSql(sql);
+    query.Open();
+    QStringList texts;
+    for (int row = 0; row < query.Data().RecordCount(); ++row)
+        texts << query.Data().Value(row, 0).toString();
+    texts.sort();
+    return texts;
+}
+
+// A process that writes and backs up (or restores) in a loop, each backup into an archive of its own, is
+// killed at a random moment of a backup (or of a restore), 20 times each, and started again: the data
+// file always passes the integrity check and holds every row the process reported as committed, nothing
+// the kill cut short stays behind, and every archive has its log row and every row its archive. The
+// moment is drawn within the length of the process's previous step, over a data file of a few megabytes,
+// so nearly every kill lands inside the step.
 class KillTest : public RestoreTest, public testing::WithParamInterface<const char *>
 {
 };
@@ -369,10 +426,12 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
         QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
                        "insert into xt_log(logid,opcontent) select 100000+i, randomblob(2000) from n"));
     const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
+    const bool backupMode = QByteArray(GetParam()) == "backup";
     folder.pool().Close();
     int nextId = 1000;
     QList<int> committed;
     int killedInside = 0;
+    int killedWithArchive = 0;
     for (int round = 0; round < 20; ++round) {
         QProcess process;
         process.start(child, {folder.path(), QString::number(nextId), QString::fromLatin1(GetParam())});
@@ -412,6 +471,8 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
         readLines(true);
         if (!endedAfterKill)
             ++killedInside;
+        StartAgain(folder);
+        EXPECT_EQ(Leftovers(folder.path()), QStringList()) << "round " << round;
 
         db::Connection check;
         check.OpenFile(folder.databasePath(DatabaseFile::Data));
@@ -432,24 +493,75 @@ TEST_P(KillTest, TheDataFileSurvivesAKillAtRandomMomentsOfTheStep)
         last.SetSql(QStringLiteral("select max(logid) as n from xt_log"));
         last.Open();
         nextId = int(last.AsInteger(u"n")) + 1;
+
+        // The archives of this round, each with its row or, for the one the kill cut short, neither; a
+        // restore takes the rows back to its backup's, so there only the files are counted.
+        QStringList archives;
+        for (const QString &name : QDir(folder.path()).entryList({QStringLiteral("kill-*.zip")}, QDir::Files))
+            archives << folder.filePath(name);
+        archives.sort();
+        if (backupMode) {
+            EXPECT_EQ(
+                ColumnTexts(check, QStringLiteral("select bakfile from xt_baklog")).join(u'\n').toStdString(),
+                archives.join(u'\n').toStdString())
+                << "round " << round;
+            for (const QString &archive : archives)
+                EXPECT_TRUE(IsBackupArchiveFile(archive)) << archive.toStdString();
+            if (archives.contains(folder.filePath(QStringLiteral("kill-%1.zip").arg(committed.last()))))
+                ++killedWithArchive;
+            check.ExecSql(QStringLiteral("delete from xt_baklog"));
+        }
+        for (const QString &archive : archives)
+            QFile::remove(archive);
     }
     RecordProperty("kills_inside_the_step", killedInside);
+    RecordProperty("kills_that_left_the_archive_with_its_row", killedWithArchive);
     EXPECT_GE(killedInside, 10) << "the kills should land inside the step";
-
-    // The next start: the clean-up once the instance lock is held, then the data module empties T_Zip.
-    RecordProperty("leftovers_of_the_kills", int(Leftovers(folder.path()).size()));
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    RemoveInterruptedWorkLeftovers();
-    folder.pool().ClearConnectionDefs(); // the data module defines the pool itself
-    {
-        TClt_DM1 module;
-    }
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(Leftovers(folder.path()), QStringList());
     InitConnectionPool(folder.pool());
 }
 
 INSTANTIATE_TEST_SUITE_P(DuringBackupAndDuringRestore, KillTest, testing::Values("backup", "restore"));
+
+// A backup killed where its files and its row part: its archive complete beside the target before the row
+// is written, and after it, before the archive has taken its name. After the next start the archive stands
+// with its row in the second case and neither in the first.
+TEST_F(RestoreTest, ABackupKilledBetweenItsArchiveAndItsRowLeavesBothOrNeither)
+{
+    const QString child = QStringLiteral(VORLA_BACKUP_RESTORE_CHILD);
+    folder.pool().Close();
+    const std::pair<const char *, bool> cases[] = {{"pause-row", false}, {"pause-name", true}};
+    int id = 1000;
+    for (const auto &[mode, kept] : cases) {
+        QProcess process;
+        process.start(child, {folder.path(), QString::number(id), QString::fromLatin1(mode)});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        QByteArray said;
+        while (!said.contains("paused\n") && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            said += process.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("paused\n")) << mode << process.readAllStandardError().toStdString();
+        const QString archive = folder.filePath(QStringLiteral("kill-%1.zip").arg(id++));
+        EXPECT_FALSE(QFileInfo::exists(archive)) << mode << ": the archive waits beside its target";
+        process.kill(); // SIGKILL
+        process.waitForFinished(5000);
+
+        StartAgain(folder);
+        EXPECT_EQ(QFileInfo(archive).isFile(), kept) << mode;
+        if (kept) {
+            EXPECT_TRUE(IsBackupArchiveFile(archive)) << mode;
+        }
+        db::Connection check;
+        check.OpenFile(folder.databasePath(DatabaseFile::Data));
+        EXPECT_EQ(
+            ColumnTexts(check, QStringLiteral("select bakfile from xt_baklog")).join(u'\n').toStdString(),
+            kept ? archive.toStdString() : std::string())
+            << mode;
+        EXPECT_EQ(Leftovers(folder.path()), QStringList()) << mode;
+        check.ExecSql(QStringLiteral("delete from xt_baklog"));
+        QFile::remove(archive);
+    }
+    InitConnectionPool(folder.pool());
+}
 
 } // namespace

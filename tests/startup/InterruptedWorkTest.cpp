@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 
+#include "DatabaseRows.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -14,6 +15,13 @@
 
 namespace
 {
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
 
 // Only the program's own temporary names go, each as the regular file it is; look-alikes, links of such a
 // name and what links lead to stay, and so does a file a marker names unless it has a copy's name.
@@ -66,6 +74,57 @@ TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
     EXPECT_TRUE(QFileInfo::exists(precious));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral(".店里.zip.part-Ab12Cd"));
+}
+
+// A backup killed once its archive stood complete beside the target under a temporary name: the next start
+// gives it the target's name when its log row was written, and removes it when not, leaving what stood at
+// the target before (a row of an earlier backup into the same file is not its row).
+TEST(InterruptedWork, AStagedArchiveBecomesTheArchiveOnlyWhenItsRowWasWritten)
+{
+    testsupport::TestProgramFolder folder;
+    struct Case {
+        const char *target;
+        const char *rowDate; // the row in xt_baklog for the target, or none
+        bool targetBefore;   // an older file stood at the target
+        bool finished;
+    };
+    const Case cases[] = {
+        {"written.zip", "2026-10-30 09:30:05", false, true},
+        {"written-over.zip", "2026-10-30 09:30:05", true, true},
+        {"not-written.zip", nullptr, false, false},
+        {"earlier-row.zip", "2026-10-29 18:00:00", true, false},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        const QString target = folder.filePath(QStringLiteral("out/") + QString::fromUtf8(c.target));
+        const QString copy = PlacingCopyPath(target, QStringLiteral("Ab12C%1").arg(run));
+        QDir().mkpath(folder.filePath(QStringLiteral("out")));
+        WriteBytes(copy, "new");
+        if (c.targetBefore)
+            WriteBytes(target, "old");
+        if (c.rowDate)
+            testsupport::ExecSql(
+                QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
+                               "values(%1,'手动备份','%2','%3','op')")
+                    .arg(run + 1)
+                    .arg(QString::fromUtf8(c.rowDate), target));
+        const QString marker = folder.filePath(QStringLiteral("T_Zip/run-%1/").arg(run) + PlacingMarkerName);
+        QDir().mkpath(QFileInfo(marker).absolutePath());
+        WriteBytes(marker, PlacingMarkerText({copy, target, QStringLiteral("手动备份"),
+                                              QStringLiteral("2026-10-30 09:30:05")}));
+        ++run;
+    }
+
+    RemoveInterruptedWorkLeftovers();
+
+    for (const Case &c : cases) {
+        const QString target = folder.filePath(QStringLiteral("out/") + QString::fromUtf8(c.target));
+        EXPECT_EQ(testsupport::ReadFileBytes(target), c.finished       ? QByteArray("new")
+                                                      : c.targetBefore ? QByteArray("old")
+                                                                       : QByteArray())
+            << c.target;
+    }
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// What an entry of a backup archive is, by its name: the one rule that the backup's packing, the
+// restore's check and the retention purge share. The backup writes the data copy at the top level and
+// the print styles under "Print/", and nothing else; the restore takes back exactly these. Any other
+// file under "Print/" (an archive of an earlier version packed the whole folder, a file manager's
+// ".directory" or "Thumbs.db" among them) is passed over: neither unpacked nor a reason to refuse.
+
+#include <QString>
+
+enum class BackupEntryKind {
+    DataFile,   // "*.bak" at the top level
+    PrintStyle, // "*.lbt" under "Print/", at any depth
+    PrintOther, // any other entry under "Print/", folder entries included
+    Foreign,    // anything else: the program never writes it
+};
+
+// Whether a file name is a print style's: it ends in ".lbt", in any letter case.
+bool IsPrintStyleFileName(const QString &fileName);
+
+// The kind of an archive entry named with "/" between folder levels (a folder entry ends with "/").
+BackupEntryKind ClassifyBackupEntry(const QString &name);
