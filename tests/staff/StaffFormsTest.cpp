@@ -552,7 +552,7 @@ TEST(StaffForms, AnOperatorWithoutAdministratorRightsCannotLockTheAdministratorO
     form.list.SpBtEditClick();
     EXPECT_TRUE(script.Done());
     ASSERT_FALSE(script.Messages().isEmpty());
-    EXPECT_EQ(script.Messages().last(), AdministratorRefusalText());
+    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
 
     // The list refuses the delete before it asks.
     form.list.cxGDBTV_M->clearSelection();
@@ -561,7 +561,7 @@ TEST(StaffForms, AnOperatorWithoutAdministratorRightsCannotLockTheAdministratorO
     const auto shownBefore = script.Messages().size();
     form.list.SpBtDeleteClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
-    EXPECT_EQ(script.Messages().last(), AdministratorRefusalText());
+    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff"),
                         QStringLiteral("staffid=1 and gly_flag=1 and loginflag=1 and useflag=0")),
               1);
