@@ -265,8 +265,18 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
             << what.toStdString();
     }
 
-    // Two administrators who can log in, deleted together.
     StaffFixture fixture;
+    // The rules hold for the row as stored, whatever the editor had loaded.
+    StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305"));
+    db::MemTable row = StaffRow(1);
+    StaffEntries loaded = StaffEntriesOf(row);
+    loaded.administrator = false;
+    StaffEntries unticked = loaded;
+    unticked.mayLogIn = false;
+    EXPECT_EQ(SaveStaff(1, loaded, unticked, RightsOf(1), RightsMatrix()).message, administratorsOnly);
+
+    // Two administrators who can log in, deleted together.
+    RightsLabel = QStringLiteral("管理员权限");
     StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
                                       "values(6,'乙',1,1,0)"));
     StaffId = 99;
