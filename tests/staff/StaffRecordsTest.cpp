@@ -32,8 +32,9 @@ db::MemTable RightsOf(int staffId)
 // The staff list's delete of one row, with the check it runs inside the row's transaction.
 Outcome DeleteStaffRow(int staffId)
 {
-    return DeleteRecord(QStringLiteral("aa_staff"), QStringLiteral("staffid=") + QString::number(staffId),
-                        [staffId](db::Connection &connection) { return StaffRowDeleteRefusal(connection, staffId); });
+    return DeleteRecord(
+        QStringLiteral("aa_staff"), QStringLiteral("staffid=") + QString::number(staffId),
+        [staffId](db::Connection &connection) { return StaffRowDeleteRefusal(connection, staffId); });
 }
 
 db::MemTable StaffRow(int staffId)
