@@ -572,7 +572,7 @@ json::Value Refused(const QString &reason, const QString &recordNumber)
 
 } // namespace
 
-json::Value SaveBillJson(const json::Value &request)
+json::Value SaveBillJson(const json::Value &request, const WriteCheck &check)
 {
     SaveRequest saveRequest;
     try {
@@ -588,6 +588,10 @@ json::Value SaveBillJson(const json::Value &request)
     try {
         connection.Connect(DbPoolName);
         db::Transaction transaction(connection);
+        if (check) {
+            if (const QString refusal = check(connection); !refusal.isEmpty())
+                return Answer(refusal, json::Value::Number(0), saveRequest.recordNumber);
+        }
         run.emplace(saveRequest, connection);
         run->Run();
         transaction.Commit();

@@ -21,17 +21,20 @@
 //     "保存失败！详细信息：<what is wrong>", written to the error log under "B_10013";
 //   - any failure of the database, of a key or of a record number: "保存失败！", the error under
 //     "B_10013".
+//   - the caller's check (records/WriteCheck.h) refusing the save: its text; nothing is logged.
 // A request whose "m_pkname" is "u_MyKey" touches no database and is answered with "msg" empty,
 // "m_pkid" the string "0" and "m_billcode" empty.
 
 #include "platform/json/OrderedJson.h"
+#include "records/WriteCheck.h"
 
 #include <QByteArray>
 
 namespace billsave
 {
 
-json::Value SaveBillJson(const json::Value &request);
+// `check`, when given, runs in the save's transaction before its first write.
+json::Value SaveBillJson(const json::Value &request, const WriteCheck &check = {});
 // The request as JSON text.
 json::Value SaveBillJson(const QByteArray &requestText);
 

@@ -19,14 +19,15 @@ struct SelectedRow {
 } // namespace
 
 QString DeleteSelectedRows(const QPointer<TListForm> &form, const QString &table, const QString &keyColumn,
-                           const RowDeletedStep &afterDelete)
+                           const RowDeletedStep &afterDelete, const RowDeleteCheck &check)
 {
     return DeleteSelectedGridRows(QPointer<QWidget>(form.data()), QStringLiteral("cxGDBTV_M"), table,
-                                  keyColumn, afterDelete);
+                                  keyColumn, afterDelete, check);
 }
 
 QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &viewName, const QString &table,
-                               const QString &keyColumn, const RowDeletedStep &afterDelete)
+                               const QString &keyColumn, const RowDeletedStep &afterDelete,
+                               const RowDeleteCheck &check)
 {
     const auto viewOf = [&viewName](QWidget *owner) { return owner->findChild<ui::GridView *>(viewName); };
     std::vector<SelectedRow> rows;
@@ -43,7 +44,10 @@ QString DeleteSelectedGridRows(const QPointer<QWidget> &form, const QString &vie
     QString failures;
     try {
         for (const SelectedRow &row : rows) {
-            const Outcome deleted = DeleteRecord(table, keyColumn + u'=' + row.key);
+            WriteCheck rowCheck;
+            if (check)
+                rowCheck = [&check, &row](db::Connection &connection) { return check(connection, row.key); };
+            const Outcome deleted = DeleteRecord(table, keyColumn + u'=' + row.key, rowCheck);
             if (!deleted) {
                 failures += QStringLiteral("序号") + QString::number(row.number) + QStringLiteral("：") +
                             deleted.error + QStringLiteral("\r\n");

@@ -201,7 +201,8 @@ void TListForm::SetListBusy(bool busy, const QString &waitText, int mode)
 }
 
 void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode,
-                               const QString &question, std::function<void(const QString &key)> afterDelete)
+                               const QString &question, std::function<void(const QString &key)> afterDelete,
+                               std::function<QString(db::Connection &, const QString &key)> check)
 {
     if (!rightCode.isEmpty() && !HasRight(rightCode)) {
         ShowInfoMessage(this, RightRefusalText(rightCode));
@@ -213,12 +214,12 @@ void TListForm::DeleteSelected(const QString &table, const QString &keyColumn, c
         return;
     const int rowsBefore = FDM_Master1.RecordCount();
     StartLoaderThread([form = QPointer<TListForm>(this), table, keyColumn, rowsBefore,
-                       afterDelete = std::move(afterDelete)] {
+                       afterDelete = std::move(afterDelete), check = std::move(check)] {
         QString failures;
         {
             ListBusyScope busy(form, WaitDeletingText, 1);
             try {
-                failures = DeleteSelectedRows(form, table, keyColumn, afterDelete);
+                failures = DeleteSelectedRows(form, table, keyColumn, afterDelete, check);
             } catch (const std::exception &failure) {
                 WriteErrorLog(FailureText(failure), logcode::Delete);
             }

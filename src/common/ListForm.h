@@ -21,6 +21,10 @@
 class QDialog;
 class QToolButton;
 struct BatchChange;
+namespace db
+{
+class Connection;
+}
 namespace ui
 {
 class Grid;
@@ -61,10 +65,12 @@ class TListForm : public QWidget
     // is empty; otherwise after "是否确定删除？" a worker deletes the selected rows of `table` one by one
     // by `keyColumn` (DeleteSelectedRows), the counts and pages of the status bar lose the deleted rows,
     // and the rows that failed are shown in the failed-rows dialog. The page is not loaded again. A list
-    // whose rows take something along asks its own question and names the step (DeleteRows.h).
+    // whose rows take something along asks its own question and names the step, and one whose rows keep
+    // a rule names the check of each row's delete (DeleteRows.h).
     void DeleteSelected(const QString &table, const QString &keyColumn, const QString &rightCode,
                         const QString &question = QStringLiteral("是否确定删除？"),
-                        std::function<void(const QString &key)> afterDelete = {});
+                        std::function<void(const QString &key)> afterDelete = {},
+                        std::function<QString(db::Connection &, const QString &key)> check = {});
     // The batch change of the selected rows (BatchChange.h), once the command has checked its right and
     // the operator has chosen the value: a worker changes the rows from the lowest on screen to the
     // highest, all with one stamp, and gives each changed row the new value in place (it stays selected);

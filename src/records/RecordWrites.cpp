@@ -59,7 +59,7 @@ QString DuplicateText(const QString &table, const QString &duplicateCondition)
     return QStringLiteral("保存失败！该资料已存在！");
 }
 
-Outcome DeleteWhere(const QString &table, const QString &condition)
+Outcome DeleteWhere(const QString &table, const QString &condition, const WriteCheck &check = {})
 {
     const QString saveFailed = QStringLiteral("删除失败！");
     try {
@@ -67,6 +67,10 @@ Outcome DeleteWhere(const QString &table, const QString &condition)
         db::Transaction transaction(connection);
         db::Query lookup(connection);
         db::Query statement(connection);
+        if (check) {
+            if (const QString refusal = check(connection); !refusal.isEmpty())
+                return Outcome::Failure(refusal);
+        }
         if (table == productTable) {
             // One log row for each product that goes.
             for (const ProductRef &product : SelectProducts(condition, lookup))
@@ -293,14 +297,14 @@ Outcome UpdateRecord(db::MemTable &memTable, const QString &table, const QString
     return result;
 }
 
-Outcome DeleteRecord(const QString &table, const QString &condition)
+Outcome DeleteRecord(const QString &table, const QString &condition, const WriteCheck &check)
 {
     if (condition.isEmpty()) {
         WriteErrorLog(QStringLiteral("delete from %1 without a condition refused").arg(table),
                       logcode::Delete);
         return Outcome::Failure(QStringLiteral("删除失败！"));
     }
-    return DeleteWhere(table, condition);
+    return DeleteWhere(table, condition, check);
 }
 
 Outcome DeleteAllRecords(const QString &table)

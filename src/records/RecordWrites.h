@@ -11,6 +11,7 @@
 // the program's own. Table names are compared exactly ("aa_goods", "pr_printcfg").
 
 #include "base/Outcome.h"
+#include "records/WriteCheck.h"
 
 #include <QString>
 #include <QVariant>
@@ -93,8 +94,9 @@ Outcome UpdateAllRows(const QString &table, const QString &setList, const QStrin
 // Deletes the rows that the condition selects. A condition that matches no row (the record is already
 // gone) is refused as UpdateRecord refuses it: "保存失败！该资料不存在！" ("保存失败！该样式不存在！" for
 // pr_printcfg). An empty condition is refused with "删除失败！" (see DeleteAllRecords). Failure:
-// "删除失败！", logged under logcode::Delete.
-Outcome DeleteRecord(const QString &table, const QString &condition);
+// "删除失败！", logged under logcode::Delete. `check`, when given, runs in the transaction before the
+// delete; its refusal is the outcome's text.
+Outcome DeleteRecord(const QString &table, const QString &condition, const WriteCheck &check = {});
 
 // Deletes every row of the table, as DeleteRecord does for one condition; an empty table is no failure.
 Outcome DeleteAllRecords(const QString &table);

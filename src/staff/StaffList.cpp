@@ -259,7 +259,10 @@ void TFrm_Clt_StaffList::SpBtDeleteClick()
                 ShowInfoMessage(list, refusal);
             else
                 list->DeleteSelected(QStringLiteral("aa_staff"), QStringLiteral("staffid"),
-                                     QStringLiteral("0100305"));
+                                     QStringLiteral("0100305"), QStringLiteral("是否确定删除？"), {},
+                                     [](db::Connection &connection, const QString &key) {
+                                         return StaffRowDeleteRefusal(connection, key.toInt());
+                                     });
         });
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "records/FailureText.h"
+#include "staff/AdministratorGuard.h"
 
 #include <QStringList>
 
@@ -98,23 +99,35 @@ QString ResetStaffPassword(int staffId)
     }
 }
 
+namespace
+{
+
+QString AdministratorDeleteRefusal(db::Connection &connection, const QList<int> &staffIds)
+{
+    QHash<int, StaffFlagChange> deletes;
+    for (const int staffId : staffIds)
+        deletes.insert(staffId, StaffFlagChange{.deleted = true});
+    return AdministratorChangeRefusal(connection, deletes, QStringLiteral("删除失败！"));
+}
+
+} // namespace
+
 QString StaffDeleteRefusal(const QList<int> &staffIds)
 {
     if (staffIds.contains(StaffId))
         return QStringLiteral("删除失败！不能删除当前登录的操作员！");
     try {
         db::Connection connection(DbPoolName);
-        db::Query query(connection);
-        query.SetSql(QStringLiteral("select staffid from aa_staff where gly_flag=1"));
-        query.Open();
-        if (query.IsEmpty())
-            return QString();
-        bool keepsOne = false;
-        for (query.Data().First(); !query.Data().Eof(); query.Data().Next())
-            keepsOne = keepsOne || !staffIds.contains(int(query.AsInteger(u"staffid")));
-        return keepsOne ? QString() : QStringLiteral("删除失败！至少要保留一个管理员！");
+        return AdministratorDeleteRefusal(connection, staffIds);
     } catch (const std::exception &failure) {
         WriteErrorLog(FailureText(failure), QStringLiteral("A_10001"));
         return QStringLiteral("删除失败！");
     }
+}
+
+QString StaffRowDeleteRefusal(db::Connection &connection, int staffId)
+{
+    if (staffId == StaffId)
+        return QStringLiteral("删除失败！不能删除当前登录的操作员！");
+    return AdministratorDeleteRefusal(connection, {staffId});
 }

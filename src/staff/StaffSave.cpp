@@ -9,6 +9,7 @@
 #include "common/RightCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "staff/AdministratorGuard.h"
 #include "staff/RightsMatrix.h"
 
 namespace
@@ -22,11 +23,12 @@ struct Column {
     QString StaffEntries::*text = nullptr;
     QDate StaffEntries::*date = nullptr;
     bool StaffEntries::*flag = nullptr;
+    const char *caption = nullptr; // a text's field as the editor names it
 };
 
-Column TextColumn(const char *name, QString StaffEntries::*member)
+Column TextColumn(const char *name, QString StaffEntries::*member, const char *caption)
 {
-    return Column{name, Kind::Text, member};
+    return Column{name, Kind::Text, member, nullptr, nullptr, caption};
 }
 Column DateColumn(const char *name, QDate StaffEntries::*member)
 {
@@ -41,27 +43,27 @@ Column FlagColumn(const char *name, bool StaffEntries::*member)
 const std::vector<Column> &StaffColumns()
 {
     static const std::vector<Column> columns{
-        TextColumn("name", &StaffEntries::name),
-        TextColumn("namecode", &StaffEntries::namecode),
-        TextColumn("tablecode", &StaffEntries::tablecode),
-        TextColumn("phone", &StaffEntries::phone),
+        TextColumn("name", &StaffEntries::name, "员工姓名"),
+        TextColumn("namecode", &StaffEntries::namecode, "助记码"),
+        TextColumn("tablecode", &StaffEntries::tablecode, "员工编号"),
+        TextColumn("phone", &StaffEntries::phone, "联系电话"),
         DateColumn("birthday", &StaffEntries::birthday),
-        TextColumn("sex", &StaffEntries::sex),
-        TextColumn("place", &StaffEntries::place),
-        TextColumn("education", &StaffEntries::education),
-        TextColumn("professional", &StaffEntries::professional),
-        TextColumn("school", &StaffEntries::school),
-        TextColumn("job", &StaffEntries::job),
-        TextColumn("department_name", &StaffEntries::departmentName),
+        TextColumn("sex", &StaffEntries::sex, "性别"),
+        TextColumn("place", &StaffEntries::place, "籍贯"),
+        TextColumn("education", &StaffEntries::education, "学历"),
+        TextColumn("professional", &StaffEntries::professional, "专业"),
+        TextColumn("school", &StaffEntries::school, "毕业院校"),
+        TextColumn("job", &StaffEntries::job, "职务"),
+        TextColumn("department_name", &StaffEntries::departmentName, "部门"),
         DateColumn("entrydate", &StaffEntries::entrydate),
         DateColumn("leavedate", &StaffEntries::leavedate),
-        TextColumn("idcard", &StaffEntries::idcard),
-        TextColumn("zip", &StaffEntries::zip),
-        TextColumn("adr", &StaffEntries::adr),
-        TextColumn("wxcode", &StaffEntries::wxcode),
-        TextColumn("e_mail", &StaffEntries::email),
-        TextColumn("qq", &StaffEntries::qq),
-        TextColumn("remark", &StaffEntries::remark),
+        TextColumn("idcard", &StaffEntries::idcard, "身份证号"),
+        TextColumn("zip", &StaffEntries::zip, "邮编"),
+        TextColumn("adr", &StaffEntries::adr, "地址"),
+        TextColumn("wxcode", &StaffEntries::wxcode, "微信"),
+        TextColumn("e_mail", &StaffEntries::email, "邮箱"),
+        TextColumn("qq", &StaffEntries::qq, "QQ"),
+        TextColumn("remark", &StaffEntries::remark, "备注"),
         FlagColumn("useflag", &StaffEntries::left),
         FlagColumn("loginflag", &StaffEntries::mayLogIn),
         FlagColumn("zjy_flag", &StaffEntries::inspector),
@@ -91,29 +93,43 @@ QString CodeCondition(const QString &code)
     return code.isEmpty() ? QStringLiteral("staffid<0") : QStringLiteral("tablecode=") + Quoted(code);
 }
 
-bool OtherAdministratorExists(int staffId)
+// The refusal of a text that the save would write with a NUL character, which no statement carries (it
+// would be dropped): an insert writes every text, an update those that changed. Empty when none has one.
+QString NulCharacterRefusal(int staffId, const StaffEntries &before, const StaffEntries &entries)
 {
-    db::Connection connection(DbPoolName);
-    db::Query query(connection);
-    query.SetSql(
-        QStringLiteral("select count(staffid) as iCnt from aa_staff where gly_flag=1 and staffid<>?"));
-    query.BindInt(1, staffId);
-    query.Open();
-    return query.AsInteger(u"iCnt") > 0;
+    for (const Column &column : StaffColumns()) {
+        if (column.kind != Kind::Text || (staffId != 0 && before.*column.text == entries.*column.text))
+            continue;
+        if ((entries.*column.text).contains(QChar(0)))
+            return QStringLiteral("保存失败！详细信息：") + QString::fromUtf8(column.caption) +
+                   QStringLiteral("含有空字符（NUL），请删除后再保存！");
+    }
+    return QString();
+}
+
+// What the save does to the flags that make an administrator who can log in: a new row writes them all,
+// an update those that changed.
+StaffFlagChange FlagChange(int staffId, const StaffEntries &before, const StaffEntries &entries)
+{
+    StaffFlagChange change;
+    const auto written = [&](bool StaffEntries::*flag, std::optional<bool> &target) {
+        if (staffId == 0 || before.*flag != entries.*flag)
+            target = entries.*flag;
+    };
+    written(&StaffEntries::administrator, change.administrator);
+    written(&StaffEntries::mayLogIn, change.mayLogIn);
+    written(&StaffEntries::left, change.left);
+    return change;
 }
 
 // The first right the change needs and the session lacks; empty when it may go ahead.
-QString MissingRight(int staffId, const StaffEntries &before, const StaffEntries &entries,
-                     const RightsMatrix &matrix)
+QString MissingRight(int staffId, const RightsMatrix &matrix)
 {
     const QString writeRight = staffId == 0 ? QStringLiteral("0100303") : QStringLiteral("0100304");
     if (!HasRight(writeRight))
         return RightRefusalText(writeRight);
     if (matrix.HasChanges() && !HasRight(QStringLiteral("0101503")))
         return RightsChangeRefusalText();
-    const bool wasAdministrator = staffId != 0 && before.administrator;
-    if (entries.administrator != wasAdministrator && !IsAdministrator())
-        return AdministratorRefusalText();
     return QString();
 }
 
@@ -233,11 +249,10 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
 {
     StaffSaveResult result{QStringLiteral("保存失败！"), staffId};
     try {
-        if (const QString refusal = MissingRight(staffId, before, entries, matrix); !refusal.isEmpty())
+        if (const QString refusal = MissingRight(staffId, matrix); !refusal.isEmpty())
             return {refusal, staffId};
-        if (staffId != 0 && before.administrator && !entries.administrator &&
-            !OtherAdministratorExists(staffId))
-            return {QStringLiteral("保存失败！至少要保留一个管理员！"), staffId};
+        if (const QString refusal = NulCharacterRefusal(staffId, before, entries); !refusal.isEmpty())
+            return {refusal, staffId};
 
         const QDateTime now = QDateTime::currentDateTime();
         const StaffStatementTexts texts = staffId == 0 ? StaffInsertTexts(entries, now, OperatorName)
@@ -269,7 +284,12 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
             .AddJsonPair(QStringLiteral("m_checkfld"), texts.checkCondition);
         request.BuildBillJson(&changes, 0, QStringLiteral("xt_authoritydetail"),
                               QStringLiteral("authoritydetailid"));
-        const json::Value reply = billsave::SaveBillJson(request.Json());
+        // The administrator rules hold for the rows as stored when the save writes them.
+        const QHash<int, StaffFlagChange> flagChanges{{staffId, FlagChange(staffId, before, entries)}};
+        const json::Value reply =
+            billsave::SaveBillJson(request.Json(), [&flagChanges](db::Connection &connection) {
+                return AdministratorChangeRefusal(connection, flagChanges, QStringLiteral("保存失败！"));
+            });
         if (const json::Value *message = reply.Find(u"msg"))
             result.message = message->Text();
         if (const json::Value *key = reply.Find(u"m_pkid"); key != nullptr && result.message.isEmpty())

@@ -3,8 +3,8 @@
 // (xt_authoritydetail) as one request of the bill save engine, so both are written in one transaction.
 // The session's rights are checked here, where the change is written, not only by the editor's buttons:
 //   adding needs 0100303, changing 0100304; changing any right needs 0101503 (or administrator rights);
-//   setting or taking away the administrator flag needs administrator rights; the last administrator
-//   keeps the flag. Widget-free.
+//   the flags that make an administrator who can log in are kept by AdministratorGuard.h, inside the
+//   save's transaction. Widget-free.
 
 #include "platform/db/MemTable.h"
 
@@ -59,7 +59,8 @@ struct StaffSaveResult {
 // Saves the entries: staffId 0 inserts, otherwise updates that row, whose stored entries are `before`.
 // `rights` is the member's loaded xt_authoritydetail rows; the grid's changes are applied to a copy, so
 // a failed save leaves them pending and a successful one does not send them again. Messages:
-// "员工编号重复！", the refusal of a missing right, "保存失败！至少要保留一个管理员！" and "保存失败！".
+// "员工编号重复！", the refusal of a missing right, those of AdministratorGuard.h, "保存失败！详细信息：
+// <field>含有空字符（NUL），请删除后再保存！" for a text that a statement cannot carry, and "保存失败！".
 StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEntries &entries,
                           const db::MemTable &rights, const RightsMatrix &matrix);
 

@@ -526,6 +526,47 @@ TEST(StaffForms, AMemberDeletedMeanwhileShowsEmptyAndIsNotSaved)
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1) << "nothing inserted in its place";
 }
 
+TEST(StaffForms, AnOperatorWithoutAdministratorRightsCannotLockTheAdministratorOut)
+{
+    StaffFixture fixture;
+    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100304-0100305"));
+    StaffListForm form;
+    const int row = form.RowOf(QStringLiteral("管理员"));
+    ASSERT_GE(row, 0);
+
+    // The editor shows the refusal and keeps the entries.
+    form.list.cxGDBTV_M->selectRow(row);
+    ModalScript script;
+    script.Then(InStaffEditor(
+        [](TFrm_AA_StaffEdit1 *editor) {
+            ASSERT_TRUE(editor->CB_DL->isChecked());
+            editor->CB_DL->setChecked(false);
+        },
+        "BitBtn2"));
+    script.ThenMessage(QMessageBox::Ok);
+    script.Then([](QWidget *widget) {
+        auto *editor = static_cast<TFrm_AA_StaffEdit1 *>(widget);
+        EXPECT_FALSE(editor->CB_DL->isChecked()) << "the entries stay";
+        Press(editor->BitBtn3);
+    });
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    ASSERT_FALSE(script.Messages().isEmpty());
+    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
+
+    // The list refuses the delete before it asks.
+    form.list.cxGDBTV_M->clearSelection();
+    form.list.cxGDBTV_M->SetRowSelected(row, true);
+    script.ThenMessage(QMessageBox::Ok);
+    const auto shownBefore = script.Messages().size();
+    form.list.SpBtDeleteClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
+    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"),
+                        QStringLiteral("staffid=1 and gly_flag=1 and loginflag=1 and useflag=0")),
+              1);
+}
+
 TEST(StaffForms, TheOperatorsLayoutNamesTheLabelsAndTheListsFields)
 {
     StaffFixture fixture;

@@ -1,8 +1,10 @@
 #include "staff/StaffRecords.h"
+#include "common/RightCodes.h"
 #include "login/LoginCheck.h"
 #include "login/SessionBuild.h"
 #include "platform/db/MemTable.h"
 #include "records/RecordQuery.h"
+#include "records/RecordWrites.h"
 #include "staff/DepartmentSave.h"
 #include "staff/RightsMatrix.h"
 #include "staff/StaffSave.h"
@@ -25,6 +27,14 @@ db::MemTable RightsOf(int staffId)
                     QStringLiteral("tablecode asc"), QString(),
                     QStringLiteral("staffid=") + QString::number(staffId));
     return rights;
+}
+
+// The staff list's delete of one row, with the check it runs inside the row's transaction.
+Outcome DeleteStaffRow(int staffId)
+{
+    return DeleteRecord(
+        QStringLiteral("aa_staff"), QStringLiteral("staffid=") + QString::number(staffId),
+        [staffId](db::Connection &connection) { return StaffRowDeleteRefusal(connection, staffId); });
 }
 
 db::MemTable StaffRow(int staffId)
@@ -116,6 +126,25 @@ TEST(StaffSave, DuplicateCodeWritesNothing)
     EXPECT_EQ(CountRows(QStringLiteral("xt_authoritydetail")), rightsBefore);
 }
 
+TEST(StaffSave, ATextWithANulCharacterIsRefusedNamingItsField)
+{
+    StaffFixture fixture;
+    const QString nul(QChar(0));
+    StaffEntries added = Member(QStringLiteral("张三"));
+    added.phone = QStringLiteral("138") + nul + QStringLiteral("0000");
+    EXPECT_EQ(SaveStaff(0, {}, added, db::MemTable(), RightsMatrix()).message,
+              QStringLiteral("保存失败！详细信息：联系电话含有空字符（NUL），请删除后再保存！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
+
+    db::MemTable row = StaffRow(1);
+    const StaffEntries stored = StaffEntriesOf(row);
+    StaffEntries changed = stored;
+    changed.remark = QStringLiteral("备") + nul;
+    EXPECT_EQ(SaveStaff(1, stored, changed, RightsOf(1), RightsMatrix()).message,
+              QStringLiteral("保存失败！详细信息：备注含有空字符（NUL），请删除后再保存！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("remark is null")), 1);
+}
+
 TEST(StaffSave, RightsAreCheckedWhereTheChangeIsSaved)
 {
     StaffFixture fixture;
@@ -162,21 +191,99 @@ TEST(StaffSave, RightsAreCheckedWhereTheChangeIsSaved)
     EXPECT_EQ(SaveStaff(id, stored, admin, RightsOf(id), RightsMatrix()).message, QString());
 }
 
-TEST(StaffSave, TheLastAdministratorKeepsTheFlag)
+// Who may change the flags that make an administrator, and that one who can log in always remains.
+TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
 {
+    enum class Operator { Administrator, Editor };
+    enum class Others { None, Departed, CannotLogIn, Usable };
+    enum class Change { NoLogin, Left, NoFlag, Delete };
+    struct Case {
+        Operator by;
+        Others others;
+        Change change;
+        QString expected;
+    };
+    const QString keepOneSave = QStringLiteral("保存失败！至少要保留一个可以登录的管理员！");
+    const QString keepOneDelete = QStringLiteral("删除失败！至少要保留一个可以登录的管理员！");
+    const QString administratorsOnly = AdministratorRefusalText();
+    const Case cases[] = {
+        // The only administrator who can log in, beside one who cannot (or none at all).
+        {Operator::Administrator, Others::None, Change::NoLogin, keepOneSave},
+        {Operator::Administrator, Others::None, Change::Left, keepOneSave},
+        {Operator::Administrator, Others::None, Change::NoFlag, keepOneSave},
+        {Operator::Administrator, Others::None, Change::Delete, keepOneDelete},
+        {Operator::Administrator, Others::Departed, Change::NoLogin, keepOneSave},
+        {Operator::Administrator, Others::Departed, Change::Left, keepOneSave},
+        {Operator::Administrator, Others::Departed, Change::NoFlag, keepOneSave},
+        {Operator::Administrator, Others::Departed, Change::Delete, keepOneDelete},
+        {Operator::Administrator, Others::CannotLogIn, Change::NoFlag, keepOneSave},
+        {Operator::Administrator, Others::CannotLogIn, Change::Delete, keepOneDelete},
+        // An operator with the rights to change and delete staff, but no administrator.
+        {Operator::Editor, Others::None, Change::NoLogin, administratorsOnly},
+        {Operator::Editor, Others::Departed, Change::Left, administratorsOnly},
+        {Operator::Editor, Others::Departed, Change::NoFlag, administratorsOnly},
+        {Operator::Editor, Others::Departed, Change::Delete, administratorsOnly},
+        {Operator::Editor, Others::Usable, Change::NoLogin, administratorsOnly},
+        {Operator::Editor, Others::Usable, Change::Delete, administratorsOnly},
+        // With a second administrator who can log in the first may go.
+        {Operator::Administrator, Others::Usable, Change::NoLogin, QString()},
+        {Operator::Administrator, Others::Usable, Change::Left, QString()},
+        {Operator::Administrator, Others::Usable, Change::NoFlag, QString()},
+        {Operator::Administrator, Others::Usable, Change::Delete, QString()},
+    };
+    for (const Case &c : cases) {
+        StaffFixture fixture;
+        const char *others[] = {"(6,'乙',0,0,0)", "(6,'乙',1,1,1)", "(6,'乙',1,0,0)", "(6,'乙',1,1,0)"};
+        StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
+                                          "values") +
+                           QLatin1String(others[int(c.others)]));
+        if (c.by == Operator::Editor)
+            StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305"));
+        else
+            StaffId = 99; // another administrator's session
+        const QString what = QStringLiteral("operator %1, others %2, change %3")
+                                 .arg(int(c.by))
+                                 .arg(int(c.others))
+                                 .arg(int(c.change));
+
+        if (c.change == Change::Delete) {
+            // The check before the question, and the one inside the delete of the row.
+            EXPECT_EQ(StaffDeleteRefusal({1}), c.expected) << what.toStdString();
+            EXPECT_EQ(DeleteStaffRow(1).error, c.expected) << what.toStdString();
+        } else {
+            db::MemTable row = StaffRow(1);
+            const StaffEntries stored = StaffEntriesOf(row);
+            StaffEntries after = stored;
+            after.mayLogIn = c.change != Change::NoLogin;
+            after.left = c.change == Change::Left;
+            after.administrator = c.change != Change::NoFlag;
+            EXPECT_EQ(SaveStaff(1, stored, after, RightsOf(1), RightsMatrix()).message, c.expected)
+                << what.toStdString();
+        }
+        EXPECT_EQ(CountRows(QStringLiteral("aa_staff"),
+                            QStringLiteral("staffid=1 and gly_flag=1 and loginflag=1 and useflag=0")),
+                  c.expected.isEmpty() ? 0 : 1)
+            << what.toStdString();
+    }
+
     StaffFixture fixture;
+    // The rules hold for the row as stored, whatever the editor had loaded.
+    StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305"));
     db::MemTable row = StaffRow(1);
-    const StaffEntries stored = StaffEntriesOf(row);
-    ASSERT_TRUE(stored.administrator);
-    StaffEntries after = stored;
-    after.administrator = false;
-    EXPECT_EQ(SaveStaff(1, stored, after, RightsOf(1), RightsMatrix()).message,
-              QStringLiteral("保存失败！至少要保留一个管理员！"));
-    // With a second administrator the first may give the flag up.
-    StaffEntries second = Member(QStringLiteral("副管理员"));
-    second.administrator = true;
-    ASSERT_EQ(SaveStaff(0, {}, second, db::MemTable(), RightsMatrix()).message, QString());
-    EXPECT_EQ(SaveStaff(1, stored, after, RightsOf(1), RightsMatrix()).message, QString());
+    StaffEntries loaded = StaffEntriesOf(row);
+    loaded.administrator = false;
+    StaffEntries unticked = loaded;
+    unticked.mayLogIn = false;
+    EXPECT_EQ(SaveStaff(1, loaded, unticked, RightsOf(1), RightsMatrix()).message, administratorsOnly);
+
+    // Two administrators who can log in, deleted together.
+    RightsLabel = QStringLiteral("管理员权限");
+    StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
+                                      "values(6,'乙',1,1,0)"));
+    StaffId = 99;
+    EXPECT_EQ(StaffDeleteRefusal({1, 6}), keepOneDelete);
+    ASSERT_EQ(DeleteStaffRow(1).error, QString());
+    EXPECT_EQ(DeleteStaffRow(6).error, keepOneDelete);
 }
 
 TEST(StaffRecords, EachSearchModeFindsTheTextAsTypedInItsOwnColumns)
@@ -239,15 +346,14 @@ TEST(StaffRecords, PasswordResetEmptiesThePasswordForAdministratorsOnly)
     EXPECT_EQ(ResetStaffPassword(4711), QStringLiteral("操作员不存在！"));
 }
 
-TEST(StaffRecords, NobodyDeletesHimselfOrTheLastAdministrator)
+TEST(StaffRecords, NobodyDeletesHimself)
 {
     StaffFixture fixture;
-    StaffFixture::Exec(
-        QStringLiteral("insert into aa_staff(staffid,name,gly_flag) values(5,'甲',0),(6,'乙',1)"));
+    StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag) values(5,'甲',0)"));
     StaffId = 5;
     EXPECT_EQ(StaffDeleteRefusal({5}), QStringLiteral("删除失败！不能删除当前登录的操作员！"));
-    EXPECT_EQ(StaffDeleteRefusal({1, 6}), QStringLiteral("删除失败！至少要保留一个管理员！"));
-    EXPECT_EQ(StaffDeleteRefusal({1}), QString());
+    EXPECT_EQ(DeleteStaffRow(5).error, QStringLiteral("删除失败！不能删除当前登录的操作员！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("staffid=5")), 1);
 }
 
 TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
