@@ -82,8 +82,8 @@ Decoded Decode(const QByteArray &bytes, const Encoding &encoding)
                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     Decoded decoded{decode(body)};
     const bool wholeUnits = encoding.converter == QStringConverter::Utf8 || body.size() % 2 == 0;
-    decoded.valid = wholeUnits && !decode.hasError() && decoded.text.isValidUtf16() &&
-                    !decoded.text.contains(QChar(0));
+    decoded.valid =
+        wholeUnits && !decode.hasError() && decoded.text.isValidUtf16() && !decoded.text.contains(QChar(0));
     return decoded;
 }
 

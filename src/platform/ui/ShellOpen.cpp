@@ -36,12 +36,13 @@ void RunXdgOpen(const QString &xdgOpen, const QString &argument, const std::func
                              failed();
                          process->deleteLater();
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // the end of the run is told by finished
-        failed();
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return; // the end of the run is told by finished
+                         failed();
+                         process->deleteLater();
+                     });
     process->start();
 }
 

@@ -189,8 +189,9 @@ TEST_P(ProfileEncodingTest, ReadsAndWritesBackInTheEncodingItCameIn)
               QStringLiteral("收件人"));
     EXPECT_EQ(ini.Problem(), os::IniProblem::None);
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份/"));
-    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n[Bak_"
-                                                    "Cfg]\r\nB_path=/备份/\r\n")));
+    EXPECT_EQ(ReadAll(path),
+              Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n"
+                                     "[Bak_Cfg]\r\nB_path=/备份/\r\n")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
               QStringLiteral("/备份/"));
 }
@@ -259,10 +260,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoTextCase{"utf8_cut_inside_a_character", "[Other]\nDariZazo=1\nB_path=/\xE5\xA4", "Other",
                    "DariZazo", "1"},
         NoTextCase{"utf16le_without_mark_odd_length",
-                   Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\n"), QStringConverter::Utf16LE) + "x", "Other",
-                   "DariZazo", "1"},
+                   Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\n"), QStringConverter::Utf16LE) + "x",
+                   "Other", "DariZazo", "1"},
         NoTextCase{"utf16be_mark_unpaired_surrogate",
-                   "\xFE\xFF" + Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\nx="), QStringConverter::Utf16BE) +
+                   "\xFE\xFF" +
+                       Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\nx="), QStringConverter::Utf16BE) +
                        QByteArray("\xD8\x01\x00\n", 4),
                    "Other", "DariZazo", "1"}),
     [](const testing::TestParamInfo<NoTextCase> &info) { return std::string(info.param.name); });
