@@ -189,9 +189,8 @@ TEST_P(ProfileEncodingTest, ReadsAndWritesBackInTheEncodingItCameIn)
               QStringLiteral("收件人"));
     EXPECT_EQ(ini.Problem(), os::IniProblem::None);
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份/"));
-    EXPECT_EQ(ReadAll(path),
-              Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n"
-                                     "[Bak_Cfg]\r\nB_path=/备份/\r\n")));
+    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n"
+                                                    "[Bak_Cfg]\r\nB_path=/备份/\r\n")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
               QStringLiteral("/备份/"));
 }
