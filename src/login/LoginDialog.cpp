@@ -13,10 +13,10 @@
 #include "login/RememberedLogin.h"
 #include "login/SessionBuild.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/ShellOpen.h"
 #include "records/FailureText.h"
 #include "startup/DatabaseUpgrade.h"
 #include "uikit/BusyState.h"
+#include "uikit/DesktopOpen.h"
 #include "uikit/EnterKey.h"
 #include "uikit/Messages.h"
 
@@ -472,7 +472,7 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject *watched, QEvent *event)
         else if (watched == LB_Notice)
             ShowInfoMessage(this, NoticeLongText);
         else if (watched == LB_WebAddress)
-            ui::ShellOpen(UpdateSiteUrl);
+            OpenWebAddressForOperator(this, UpdateSiteUrl);
         else
             return QDialog::eventFilter(watched, event);
         return true;
@@ -491,7 +491,7 @@ void TFrm_Clt_LoginUser::LB_UseDocClick()
     if (manual.isEmpty())
         ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
     else
-        ui::ShellOpen(manual);
+        OpenManualForOperator(this, manual);
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick()

@@ -17,13 +17,13 @@
 #include "platform/ui/PanelStatusBar.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/ScreenFit.h"
-#include "platform/ui/ShellOpen.h"
 #include "platform/ui/TabHost.h"
 #include "printing/LabelFieldList.h"
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
 #include "startup/StartupWorker.h"
 #include "uikit/BusyState.h"
+#include "uikit/DesktopOpen.h"
 #include "uikit/Messages.h"
 #include "uikit/WaitProgress.h"
 
@@ -114,11 +114,11 @@ TFrm_Main::TFrm_Main(QWidget *owner) : QMainWindow(owner)
     if (QLabel *folder = dxRibbonStatusBar1->Panel(1))
         folder->setCursor(Qt::PointingHandCursor);
     setStatusBar(dxRibbonStatusBar1);
-    connect(dxRibbonStatusBar1, &ui::PanelStatusBar::PanelClicked, this, [](int panel) {
+    connect(dxRibbonStatusBar1, &ui::PanelStatusBar::PanelClicked, this, [this](int panel) {
         if (panel == 1)
-            ui::ShellOpen(AppPath);
+            OpenFolderForOperator(this, AppPath);
         else if (panel == 4)
-            ui::ShellOpen(UpdateSiteUrl);
+            OpenWebAddressForOperator(this, UpdateSiteUrl);
     });
 
     LockTM.setObjectName(QStringLiteral("LockTM"));
@@ -313,15 +313,15 @@ void TFrm_Main::RunBuiltIn(const CommandEntry &command)
     if (id == QLatin1String("B_B_Close1") || id == QLatin1String("B_S_Close2")) {
         close();
     } else if (id == QLatin1String("B_T_Azml")) {
-        ui::ShellOpen(AppPath);
+        OpenFolderForOperator(this, AppPath);
     } else if (id == QLatin1String("B_T_Cwrz")) {
-        ui::ShellOpen(AppPath + QStringLiteral("/ErrorLog"));
+        OpenFolderForOperator(this, AppPath + QStringLiteral("/ErrorLog"));
     } else if (id == QLatin1String("B_T_Jsq")) {
         StartCalculator();
     } else if (id == QLatin1String("B_M_Zswj")) {
         OpenUserManual();
     } else if (id == QLatin1String("B_M_URL")) {
-        ui::ShellOpen(UpdateSiteUrl);
+        OpenWebAddressForOperator(this, UpdateSiteUrl);
     } else if (id == QLatin1String("B_C_Qbgb")) {
         if (AskQuestion(this, QStringLiteral("是否确定全部关闭当前子窗口？")))
             CloseAllChildren();
@@ -369,7 +369,7 @@ void TFrm_Main::OpenUserManual()
     if (manual.isEmpty())
         ShowInfoMessage(this, QStringLiteral("使用说明文件不存在！"));
     else
-        ui::ShellOpen(manual);
+        OpenManualForOperator(this, manual);
 }
 
 void TFrm_Main::StartCalculator()

@@ -79,10 +79,8 @@ Outcome DeleteWhere(const QString &table, const QString &condition, const WriteC
         statement.Close();
         statement.SetSql(QStringLiteral("delete from ") + table +
                          (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition));
-        // A row that another operator deleted first is no success of this call; a whole table may
-        // be empty already.
-        if (statement.Exec() == 0 && !condition.isEmpty())
-            return Outcome::Failure(MissingText(table)); // the transaction rolls back unused
+        // A row that another window or workstation deleted first is gone as asked: no failure.
+        statement.Exec();
         transaction.Commit();
         return Outcome::Success();
     } catch (const std::exception &failure) {

@@ -91,11 +91,11 @@ Outcome UpdateRows(const QString &table, const QString &setList, const QString &
 // Failure: "保存失败！", logged under logcode::Update. (The remembered login is such a one-row table.)
 Outcome UpdateAllRows(const QString &table, const QString &setList, const QString &keyColumn);
 
-// Deletes the rows that the condition selects. A condition that matches no row (the record is already
-// gone) is refused as UpdateRecord refuses it: "保存失败！该资料不存在！" ("保存失败！该样式不存在！" for
-// pr_printcfg). An empty condition is refused with "删除失败！" (see DeleteAllRecords). Failure:
-// "删除失败！", logged under logcode::Delete. `check`, when given, runs in the transaction before the
-// delete; its refusal is the outcome's text.
+// Deletes the rows that the condition selects, with an operation-log row for each product deleted. A
+// condition that matches no row (the record is already gone) is no failure and logs nothing. An empty
+// condition is refused with "删除失败！" (see DeleteAllRecords). Failure: "删除失败！", logged under
+// logcode::Delete. `check`, when given, runs in the transaction before the delete; its refusal is the
+// outcome's text.
 Outcome DeleteRecord(const QString &table, const QString &condition, const WriteCheck &check = {});
 
 // Deletes every row of the table, as DeleteRecord does for one condition; an empty table is no failure.

@@ -175,8 +175,7 @@ QString SaveGridLayout(const QString &gridName, const db::MemTable &rows)
 
 QString RestoreDefaultGridLayout(const QString &gridName)
 {
-    // An operator who has no layout of his own is at the defaults already: that is no failure (a delete
-    // through DeleteRecord would refuse it as a missing record).
+    // An operator who has no layout of his own is at the defaults already: that is no failure.
     try {
         db::Connection connection(DbPoolName);
         db::Transaction transaction(connection);

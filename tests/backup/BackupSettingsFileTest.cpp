@@ -183,6 +183,24 @@ TEST_F(BackupSettingsFileTest, ShowingTakesTheNumbersAndThePassedDueTimeAsStored
     EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), text);
 }
 
+TEST_F(BackupSettingsFileTest, AFileStartingWithANulByteShowsItsKeysAndIsNotRewrittenBySave)
+{
+    // UTF-8 text behind a NUL byte: the zero byte beside an ASCII one looks like UTF-16BE without a mark.
+    const QByteArray text = QByteArray(1, 0) + "[Bak_Cfg]\nB_path=/srv/备份/\nB_retentiondays=14\n";
+    ASSERT_EQ(text.size() % 2, 0) << "an even size decodes as UTF-16BE without a fault";
+    QFile file(ConfigPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    const BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
+    EXPECT_EQ(shown.fields.B_path, QStringLiteral("/srv/备份/"));
+    EXPECT_EQ(shown.fields.B_retentiondays, QStringLiteral("14"));
+    const QString result = TrySaveBackupConfig(ConfigPath(), Edited(), shown.storedNextDate);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
+    EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), text);
+}
+
 TEST(BackupDueTimeOnSave, FollowsTheStoredDueTimeAndTheNewTimeOfDay)
 {
     struct Case {

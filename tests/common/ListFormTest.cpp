@@ -187,6 +187,38 @@ TEST(ListForm, DeletesCheckedRowsAndReportsTheOnesThatStay)
     EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company")), 7);
 }
 
+TEST(ListForm, ARowDeletedInAnotherWindowLeavesTheGridWithoutAFailure)
+{
+    ListFixture fixture;
+    fixture.AddCustomers(5);
+    CustomerList list;
+    list.show();
+    ASSERT_TRUE(list.Load(&TListForm::LoadFirstPage));
+    ui::GridView &view = *list.cxGDBTV_M;
+    view.SetRowSelected(0, false);
+    for (int row : {1, 3}) // customers 2 and 4
+        view.SetRowSelected(row, true);
+    db::Connection(DbPoolName).ExecSql(QStringLiteral("delete from aa_company where companyid=4"));
+
+    QString failures; // what a failed-rows dialog would list
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Yes).Then([&failures](QWidget *dialog) {
+        if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1")))
+            failures = memo->toPlainText();
+        dialog->close();
+    });
+    QSignalSpy deleted(&list, &TListForm::RowsDeleted);
+    list.DeleteSelected(QStringLiteral("aa_company"), QStringLiteral("companyid"), QStringLiteral("0100505"));
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("是否确定删除？")});
+    EXPECT_EQ(failures, QString());
+    EXPECT_EQ(fixture.CountRows(QStringLiteral("aa_company")), 3);
+    ASSERT_EQ(view.RowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NE(view.KeyValue(row).toInt() % 2, 0) << "row " << row; // 1, 3 and 5 stay
+    EXPECT_EQ(list.StatusBar1->PanelText(0), QStringLiteral("总记录：3"));
+}
+
 TEST(ListForm, DeleteAsksFirstAndNeedsItsRight)
 {
     ListFixture fixture;

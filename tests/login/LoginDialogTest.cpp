@@ -9,6 +9,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/ShellOpen.h"
 
+#include "DesktopOpenerStandIn.h"
 #include "ModalScript.h"
 #include "TestFiles.h"
 
@@ -120,6 +121,31 @@ TEST(LoginDialog, TheManualAndTheSiteOpenThroughTheDesktopOpener)
     }
     ui::SetShellOpener({});
     EXPECT_EQ(opened, (QStringList{fixture.folder.filePath(QStringLiteral("使用说明.html")), UpdateSiteUrl}));
+}
+
+// When the desktop opener cannot open them, the operator is told where the manual and the site are.
+TEST(LoginDialog, AManualOrSiteTheDesktopCannotOpenIsToldWithWhereItIs)
+{
+    LoginDialogFixture fixture;
+    const QString manual = fixture.folder.filePath(QStringLiteral("使用说明.html"));
+    testsupport::TouchFile(manual);
+    testsupport::DesktopOpenerStandIn desktop;
+    desktop.InstallFailingXdgOpen();
+    UpdateSiteUrl = QStringLiteral("https://labels.example");
+    ShownLogin login(LoginModeStartup);
+    TFrm_Clt_LoginUser &dialog = login.dialog;
+    const std::pair<QWidget *, QString> cases[] = {
+        {dialog.LB_UseDoc, QStringLiteral("无法打开使用说明，请直接打开文件：\n") + manual},
+        {dialog.LB_WebAddress, QStringLiteral("无法打开网址，请在浏览器中打开：\nhttps://labels.example")},
+    };
+    for (const auto &[link, message] : cases) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        QTest::mouseClick(link, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+        EXPECT_EQ(script.Messages(), QStringList{message});
+    }
 }
 
 TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DesktopOpenerStandIn.h"
 #include "ModalScript.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -471,6 +472,40 @@ TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
                                    folder.filePath(QStringLiteral("使用说明.CHM")),
                                    folder.filePath(QStringLiteral("使用说明.doc")), folder.path(),
                                    folder.filePath(QStringLiteral("ErrorLog"))}));
+}
+
+// Without a desktop opener, or with one that cannot open the target, the operator is told what could not
+// be opened and where it is.
+TEST_F(MainWindowTest, WhatTheDesktopCannotOpenIsToldWithWhereItIs)
+{
+    testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.html")));
+    UpdateSiteUrl = QStringLiteral("https://labels.example");
+    ShowMain();
+    ui::SetShellOpener({});
+    testsupport::DesktopOpenerStandIn desktop;
+    for (const bool withXdgOpen : {false, true}) {
+        SCOPED_TRACE(withXdgOpen ? "xdg-open fails" : "no opener");
+        if (withXdgOpen)
+            desktop.InstallFailingXdgOpen();
+        const struct {
+            const char *command;
+            QString message;
+        } cases[] = {
+            {"B_M_Zswj", QStringLiteral("无法打开使用说明，请直接打开文件：\n") +
+                             folder.filePath(QStringLiteral("使用说明.html"))},
+            {"B_M_URL", QStringLiteral("无法打开网址，请在浏览器中打开：\nhttps://labels.example")},
+            {"B_T_Cwrz", QStringLiteral("无法打开文件夹：\n") + folder.filePath(QStringLiteral("ErrorLog"))},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.command);
+            ModalScript script;
+            script.ThenMessage(QMessageBox::Ok);
+            Click(c.command);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+            EXPECT_EQ(script.Captions(), QStringList{QStringLiteral("提示")});
+            EXPECT_EQ(script.Messages(), QStringList{c.message});
+        }
+    }
 }
 
 } // namespace

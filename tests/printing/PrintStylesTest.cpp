@@ -202,10 +202,8 @@ TEST_F(PrintStylesTest, DeleteKeepsAFileThatAnotherStyleStillUses)
     EXPECT_TRUE(QFile::exists(PrintPath(QStringLiteral("aa_barcode1.lbt"))));
     ASSERT_TRUE(printing::DeletePrintStyle(1, QStringLiteral("aa_barcode1.lbt")).ok);
     EXPECT_FALSE(QFile::exists(PrintPath(QStringLiteral("aa_barcode1.lbt"))));
-    // A style that is already gone is reported, as every delete of a missing row is.
-    const Outcome gone = printing::DeletePrintStyle(3, QStringLiteral("aa_barcode3.lbt"));
-    EXPECT_FALSE(gone.ok);
-    EXPECT_EQ(gone.error, QStringLiteral("保存失败！该样式不存在！"));
+    // A style that is already gone (deleted in another window) is gone as asked: no failure.
+    EXPECT_TRUE(printing::DeletePrintStyle(3, QStringLiteral("aa_barcode3.lbt")).ok);
 }
 
 TEST_F(PrintStylesTest, ExportAndRestoreCopyWholeFiles)

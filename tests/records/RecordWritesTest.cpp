@@ -219,9 +219,9 @@ TEST_F(RecordsTest, DeleteLogsEachDeletedProductAndRollsBackOnFailure)
               (QStringList{"O'Brien 王|【删除】产品资料|P'01|1", "O'Brien 王|【删除】产品资料|P02|2"}));
     EXPECT_EQ(Count("aa_goods"), 1);
 
-    // A row that is already gone is refused as the update refuses it, and nothing is logged.
-    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), Outcome::Failure("保存失败！该资料不存在！"));
-    EXPECT_EQ(DeleteRecord("pr_printcfg", "printcfgid=42"), Outcome::Failure("保存失败！该样式不存在！"));
+    // A row that is already gone (deleted in another window) is gone as asked: no failure, nothing logged.
+    EXPECT_EQ(DeleteRecord("aa_goods", "goodsid=42"), Outcome::Success());
+    EXPECT_EQ(DeleteRecord("pr_printcfg", "printcfgid=42"), Outcome::Success());
     EXPECT_EQ(Count("xt_log"), 2);
     EXPECT_EQ(Counter("xt_log"), "2");
 

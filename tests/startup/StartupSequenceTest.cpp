@@ -337,6 +337,8 @@ TEST_F(StartupSequenceTest, ASettingsFileThatCannotBeReadAsItStandsIsReportedAnd
         {"over-long line", "[Other]\nx=" + QByteArray(os::IniFile::MaxLineLength, 'x') + "\n",
          "超过 16384 个字符"},
         {"no text", "[Other]\nx=\xFF\xFE\xFD\n", "不是有效的文本"},
+        // A zero byte beside an ASCII one, as UTF-16BE starts; the even number of bytes decodes as such.
+        {"UTF-8 behind a NUL byte", QByteArray(1, 0) + "[Other]\nx=12\n", "不是有效的文本"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace os
 {
@@ -65,44 +66,91 @@ struct ProfileText {
     IniProblem problem = IniProblem::None;
 };
 
-// The encoding the bytes are in, by their byte-order mark or, without one, by the zero byte beside the
-// first (ASCII) character that UTF-16 text has and UTF-8 text never has.
-Encoding DetectEncoding(const QByteArray &bytes)
+// The text of the bytes after the mark in one encoding, and whether it is text throughout: every byte
+// decodes (the last character whole, UTF-16 of an even length with its surrogates paired) and no
+// character is a NUL, which no text file holds.
+struct Decoded {
+    QString text;
+    bool valid = false;
+};
+
+Decoded Decode(const QByteArray &bytes, const Encoding &encoding)
 {
+    const QByteArray body = bytes.sliced(encoding.mark.size());
+    // A second mark after the first is text of the file, not a mark to drop.
+    QStringDecoder decode(encoding.converter,
+                          QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    Decoded decoded{decode(body)};
+    const bool wholeUnits = encoding.converter == QStringConverter::Utf8 || body.size() % 2 == 0;
+    decoded.valid =
+        wholeUnits && !decode.hasError() && decoded.text.isValidUtf16() && !decoded.text.contains(QChar(0));
+    return decoded;
+}
+
+// A line a profile is made of: blank, a comment, a section or a key. Its marks are ASCII characters,
+// which UTF-16 text read in the wrong encoding does not show.
+bool IsProfileLine(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.contains(QLatin1Char('=')) ||
+           (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']')));
+}
+
+QStringList Lines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the break after the last line
+    return lines;
+}
+
+// The encoding the bytes are in, with their text. A byte-order mark names it. Without one, UTF-16 shows
+// as a zero byte beside the first (ASCII) character; but so does UTF-8 text that starts with a NUL byte,
+// so UTF-16 is taken only when the whole file reads as such, every line of it a profile line. Anything
+// else is UTF-8, valid or not.
+std::pair<Encoding, Decoded> DecodeProfile(const QByteArray &bytes)
+{
+    std::optional<Encoding> encoding;
     if (bytes.startsWith(Utf8Mark))
-        return {QStringConverter::Utf8, QByteArray(Utf8Mark)};
-    if (bytes.startsWith(Utf16LeMark))
-        return {QStringConverter::Utf16LE, QByteArray(Utf16LeMark)};
-    if (bytes.startsWith(Utf16BeMark))
-        return {QStringConverter::Utf16BE, QByteArray(Utf16BeMark)};
+        encoding = {QStringConverter::Utf8, QByteArray(Utf8Mark)};
+    else if (bytes.startsWith(Utf16LeMark))
+        encoding = {QStringConverter::Utf16LE, QByteArray(Utf16LeMark)};
+    else if (bytes.startsWith(Utf16BeMark))
+        encoding = {QStringConverter::Utf16BE, QByteArray(Utf16BeMark)};
+    if (encoding)
+        return {*encoding, Decode(bytes, *encoding)};
     if (bytes.size() >= 2) {
         const auto first = static_cast<unsigned char>(bytes[0]);
         const auto second = static_cast<unsigned char>(bytes[1]);
         if (first != 0 && first < 0x80 && second == 0)
-            return {QStringConverter::Utf16LE, {}};
-        if (first == 0 && second != 0 && second < 0x80)
-            return {QStringConverter::Utf16BE, {}};
+            encoding = {QStringConverter::Utf16LE, {}};
+        else if (first == 0 && second != 0 && second < 0x80)
+            encoding = {QStringConverter::Utf16BE, {}};
     }
-    return {};
+    if (encoding) {
+        Decoded utf16 = Decode(bytes, *encoding);
+        if (utf16.valid && std::ranges::all_of(Lines(utf16.text), IsProfileLine))
+            return {*encoding, std::move(utf16)};
+    }
+    const Encoding utf8;
+    return {utf8, Decode(bytes, utf8)};
 }
 
-ProfileText ParseProfile(QByteArray bytes)
+ProfileText ParseProfile(const QByteArray &bytes)
 {
     ProfileText profile;
-    profile.encoding = DetectEncoding(bytes);
-    bytes.remove(0, profile.encoding.mark.size());
-    // A second mark after the first is text of the file, not a mark to drop.
-    QStringDecoder decode(profile.encoding.converter, QStringConverter::Flag::ConvertInitialBom);
-    QString text = decode(bytes);
-    if (decode.hasError())
+    auto [encoding, decoded] = DecodeProfile(bytes);
+    profile.encoding = std::move(encoding);
+    if (!decoded.valid) {
         profile.problem = IniProblem::NotText;
-    if (text.contains(QLatin1String("\r\n")))
+        // Such a file is never written back: a NUL byte in front of a section line must not hide it.
+        decoded.text.remove(QChar(0));
+    }
+    if (decoded.text.contains(QLatin1String("\r\n")))
         profile.lineBreak = QStringLiteral("\r\n");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    profile.lines = text.split(QLatin1Char('\n'));
-    if (!profile.lines.isEmpty() && profile.lines.last().isEmpty())
-        profile.lines.removeLast(); // the break after the last line
+    profile.lines = Lines(std::move(decoded.text));
     return profile;
 }
 

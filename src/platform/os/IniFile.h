@@ -44,8 +44,8 @@ struct IniEntry {
 // would not read back as written (blanks around it, a key that reads as a comment or a section line, a
 // line break) is refused on write.
 // Encodings: UTF-8 with or without a byte-order mark, UTF-16LE or UTF-16BE with a mark, or without one
-// when the text starts with an ASCII character. A file is written back in the encoding it came in; a
-// new file is UTF-8.
+// when the whole file reads as UTF-16 lines of a profile. A file is written back in the encoding it came
+// in; a new file is UTF-8. Text holding a NUL character is no text in any of them.
 // Threads: one object per use and thread; writers on several threads are serialised.
 class IniFile
 {

@@ -183,14 +183,14 @@ class ProfileEncodingTest : public IniFileTest, public testing::WithParamInterfa
 
 TEST_P(ProfileEncodingTest, ReadsAndWritesBackInTheEncodingItCameIn)
 {
-    WriteAll(path, Encoded(QStringLiteral("[Email_Cfg]\r\nE_rcvname=收件人\r\n")));
+    WriteAll(path, Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n")));
     os::IniFile ini(path);
     EXPECT_EQ(ini.ReadString(QStringLiteral("Email_Cfg"), QStringLiteral("E_rcvname"), QString()),
               QStringLiteral("收件人"));
     EXPECT_EQ(ini.Problem(), os::IniProblem::None);
     ini.WriteString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QStringLiteral("/备份/"));
-    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral(
-                                 "[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n[Bak_Cfg]\r\nB_path=/备份/\r\n")));
+    EXPECT_EQ(ReadAll(path), Encoded(QStringLiteral("; 备份\r\n\r\n[Email_Cfg]\r\nE_rcvname=收件人\r\n\r\n"
+                                                    "[Bak_Cfg]\r\nB_path=/备份/\r\n")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
               QStringLiteral("/备份/"));
 }
@@ -205,17 +205,68 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"utf16be", QStringConverter::Utf16BE, QByteArray()}),
     [](const testing::TestParamInfo<EncodingCase> &info) { return std::string(info.param.name); });
 
-TEST_F(IniFileTest, AFileThatIsNoTextReadsWhatDecodesAndIsNeverRewritten)
+struct NoTextCase {
+    const char *name;
+    QByteArray file;
+    const char *section;
+    const char *key;
+    const char *expectedText; // as far as the file decodes; ReadString with default "dflt"
+};
+
+void PrintTo(const NoTextCase &c, std::ostream *out)
 {
-    // Code page 936 bytes (a file from a Chinese Windows) are no UTF-8: writing would mix encodings.
-    const QByteArray bytes("[Other]\r\nDariZazo=1\r\n[Bak_Cfg]\r\nB_path=D:\\\xB1\xB8\xB7\xDD\\\r\n");
-    WriteAll(path, bytes);
+    *out << c.name;
+}
+
+class NoTextTest : public IniFileTest, public testing::WithParamInterface<NoTextCase>
+{
+};
+
+QByteArray Utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding);
+    return encode(text);
+}
+
+TEST_P(NoTextTest, ReadsWhatDecodesAndIsNeverRewritten)
+{
+    const NoTextCase &c = GetParam();
+    WriteAll(path, c.file);
     os::IniFile ini(path);
     EXPECT_EQ(ini.Problem(), os::IniProblem::NotText);
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), 1);
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("dflt")),
+              QString::fromUtf8(c.expectedText));
+    // Writing would mix encodings in one file or drop what does not decode.
     EXPECT_THROW(ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0), os::IniWriteError);
-    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_EQ(ReadAll(path), c.file);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoTextTest,
+    testing::Values(
+        // A file from a Chinese Windows: code page 936 bytes are no UTF-8.
+        NoTextCase{"code_page_936", "[Other]\r\nDariZazo=1\r\n[Bak_Cfg]\r\nB_path=D:\\\xB1\xB8\xB7\xDD\\\r\n",
+                   "Other", "DariZazo", "1"},
+        // A zero byte beside an ASCII one, as UTF-16BE without a mark starts; the even number of bytes
+        // decodes as UTF-16BE without a fault, but not into lines of a profile.
+        NoTextCase{"utf8_starting_with_nul",
+                   QByteArray(1, 0) + "[Bak_Cfg]\nB_path=/数据/备份/\nB_retentiondays=7\n", "Bak_Cfg",
+                   "B_retentiondays", "7"},
+        NoTextCase{"utf8_starting_with_nul_line", QByteArray(1, 0) + "\r\n[Bak_Cfg]\r\nB_path=/备份/\r\n",
+                   "Bak_Cfg", "B_path", "/备份/"},
+        NoTextCase{"nul_inside_utf8", "[Other]\nDariZazo=1\nB_path=a" + QByteArray(1, 0) + "b\n", "Other",
+                   "DariZazo", "1"},
+        NoTextCase{"utf8_cut_inside_a_character", "[Other]\nDariZazo=1\nB_path=/\xE5\xA4", "Other",
+                   "DariZazo", "1"},
+        NoTextCase{"utf16le_without_mark_odd_length",
+                   Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\n"), QStringConverter::Utf16LE) + "x",
+                   "Other", "DariZazo", "1"},
+        NoTextCase{"utf16be_mark_unpaired_surrogate",
+                   "\xFE\xFF" +
+                       Utf16(QStringLiteral("[Other]\r\nDariZazo=1\r\nx="), QStringConverter::Utf16BE) +
+                       QByteArray("\xD8\x01\x00\n", 4),
+                   "Other", "DariZazo", "1"}),
+    [](const testing::TestParamInfo<NoTextCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
 {
