@@ -222,9 +222,9 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                                "</Text></Memo>",
                            9))},
         {"texts over a template's share",
-         Pages(9, Numbered("<Memo name=\"m#\"><Text>" + QByteArray(report::MaxTextLength, 'x') +
-                               "</Text></Memo>",
-                           8))},
+         Pages(10, Numbered("<Memo name=\"m#\"><Text>" + QByteArray(report::MaxTextLength, 'x') +
+                                "</Text></Memo>",
+                            7))},
         {"100 000 attributes on one object",
          Pages(1, "<Line name=\"l\"" + Numbered(" a#=\"\"", 100000) + "/>")},
         {"a page of 3 000 objects", Pages(1, Numbered("<Line name=\"l#\"/>", 3000))},
