@@ -324,20 +324,21 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
 }
 
 // A barcode object is encoded once, after all its settings are read: a saved QR code encoded its symbol
-// again for each of them and took five times as long to load as its symbol takes to encode (the file's
-// reading, checking and the object's default symbols take about as long again as the encoding).
+// again for each of them and took five times as long to load as its symbol takes to encode. With symbols
+// this large the file's reading, checking and the object's default symbols take about half as long again
+// as the encoding, each cost measured at its least over a few runs.
 TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
 {
-    const QString text = QStringLiteral("Ab1.").repeated(250);
+    const QString text = QStringLiteral("Ab1.").repeated(500);
     QByteArray hexData;
     for (QChar c : text)
         hexData += QByteArray::number(c.unicode(), 16).toUpper() + "00";
     const QByteArray saved = SavedForm(
         Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" + hexData + "\"/>",
-                          100)));
+                          50)));
     bool encoded = true;
     const double encoding = LeastMs(3, [&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 50; ++i) {
             barcode::TrptBarcodeQR symbol;
             symbol.SetText(text.toStdString());
             encoded = encoded && symbol.ErrorText().empty();
@@ -348,7 +349,7 @@ TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
     const double loading = LeastMs(3, [&] { read = report.LoadFromData(saved); });
     ASSERT_TRUE(read);
     EXPECT_LT(loading, 3 * encoding) << loading << " ms against " << encoding << " ms";
-    auto *loaded = report.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("q100"));
+    auto *loaded = report.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("q50"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetText(), text);
 }
