@@ -315,7 +315,8 @@ TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
             const QByteArray data = c.data(size);
             bool loaded = false;
             ms[i] = LeastMs(3, [&] { loaded = report.LoadFromData(data); });
-            ASSERT_TRUE(loaded) << c.name << " " << size << ": " << log.back().message.toStdString();
+            ASSERT_TRUE(loaded) << c.name << " " << size << ": "
+                                << (log.empty() ? std::string() : log.back().message.toStdString());
             EXPECT_EQ(report.AllObjects().size(), c.objects(size)) << c.name << " " << size;
         }
         EXPECT_LT(ms[1], GrowthOfFourfoldWork * ms[0])
@@ -419,7 +420,7 @@ TEST_F(TemplateFileTest, TemplatesAtTheBarcodeLimitsStayWithinSeconds)
         int count;
     } cases[] = {
         {"the widest PDF417 symbols", WidestPdf417, int(report::MaxTemplateSymbols)},
-        {"the largest QR codes a template's text allows", "", 16},
+        {"the largest QR codes a page's text allows", "", 16},
         {"MaxiCodes", "<TrptBarcode2DView name=\"m#\" BarType=\"bcCodeMaxiCode\" HexData=\"3100\"/>",
          int(report::MaxTemplateSymbols)},
     };
