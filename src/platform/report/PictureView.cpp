@@ -74,7 +74,7 @@ void PictureView::LoadProperties(const XmlNode &node)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "PNG");
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxPagePicturePixels)
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxTemplatePicturePixels)
         throw TemplateError(QStringLiteral("图片数据无效"));
     if (!reader.read(&image))
         throw TemplateError(QStringLiteral("图片数据无效：%1").arg(reader.errorString()));

@@ -20,9 +20,7 @@ namespace
 {
 
 struct PageLoad {
-    const QSet<QString> &symbolKinds;
     qsizetype objects = 0;
-    qsizetype symbols = 0;
     qsizetype text = 0;
     qint64 pixels = 0;
 };
@@ -77,8 +75,6 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
 void ChargeObject(ReportComponent &object, PageLoad &load)
 {
     ++load.objects;
-    if (load.symbolKinds.contains(object.ClassName()))
-        ++load.symbols;
     if (auto *picture = dynamic_cast<PictureView *>(&object)) {
         // Its picture property encodes the image anew; the image itself tells its size.
         load.pixels += qint64(picture->image.width()) * picture->image.height();
@@ -154,13 +150,42 @@ void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
         throw TemplateError(QStringLiteral("模板保存后") + overLimit);
 }
 
+QString PicturesOverLimit()
+{
+    return QStringLiteral("模板中的图片超过 %1 像素").arg(MaxTemplatePicturePixels);
+}
+
+// The pixels of the pictures under node, read from their headers.
+qint64 PicturePixelsUnder(const XmlNode &node)
+{
+    qint64 pixels = 0;
+    for (const XmlNode &child : node.children) {
+        if (node.name == QLatin1String("Picture") && child.name == QLatin1String("Image"))
+            pixels += PicturePixels(QByteArray::fromBase64(child.text.toLatin1()));
+        pixels += PicturePixelsUnder(child);
+    }
+    return pixels;
+}
+
 } // namespace
+
+void CheckTemplatePictures(const XmlNode &root)
+{
+    if (PicturePixelsUnder(root) > MaxTemplatePicturePixels)
+        throw TemplateError(PicturesOverLimit());
+}
 
 void CheckTemplateSymbols(const XmlNode &root)
 {
     const QString overLimit = SymbolsOverLimits(root, ObjectRegistry::Instance().SymbolClassNames());
     if (!overLimit.isEmpty())
         throw TemplateError(overLimit);
+}
+
+void CheckPageCount(qsizetype pages)
+{
+    if (pages > MaxTemplatePages)
+        throw TemplateError(QStringLiteral("模板中的页面超过 %1 个").arg(MaxTemplatePages));
 }
 
 void CheckPageObjects(const QString &pageName, qsizetype objects)
@@ -173,24 +198,27 @@ void CheckPageObjects(const QString &pageName, qsizetype objects)
 void CheckTemplateBounds(const Report &report, const QByteArray &written)
 {
     const QSet<QString> symbolKinds = ObjectRegistry::Instance().SymbolClassNames();
-    PageLoad start{symbolKinds};
+    PageLoad start;
     for (const QString &expression : report.startList)
         ChargeText(expression, start, [] { return QStringLiteral("开始时计算的表达式"); });
     if (start.text > MaxPageText)
         throw TemplateError(QStringLiteral("开始时计算的表达式超过 %1 个字符").arg(MaxPageText));
+    CheckPageCount(qsizetype(report.Pages().size()));
+    PageLoad all;
     for (const auto &page : report.Pages()) {
-        PageLoad load{symbolKinds};
+        PageLoad load;
         ChargeObject(*page, load);
         CheckPageObjects(page->name, load.objects);
-        const QString name = page->name.left(64);
-        if (load.symbols > MaxPageSymbols)
-            throw TemplateError(QStringLiteral("页面 %1 的条码超过 %2 个").arg(name).arg(MaxPageSymbols));
         if (load.text > MaxPageText)
-            throw TemplateError(QStringLiteral("页面 %1 的文字超过 %2 个字符").arg(name).arg(MaxPageText));
-        if (load.pixels > MaxPagePicturePixels)
             throw TemplateError(
-                QStringLiteral("页面 %1 的图片超过 %2 像素").arg(name).arg(MaxPagePicturePixels));
+                QStringLiteral("页面 %1 的文字超过 %2 个字符").arg(page->name.left(64)).arg(MaxPageText));
+        all.text += load.text;
+        all.pixels += load.pixels;
     }
+    if (all.text > MaxTemplateText)
+        throw TemplateError(QStringLiteral("模板中的文字超过 %1 个字符").arg(MaxTemplateText));
+    if (all.pixels > MaxTemplatePicturePixels)
+        throw TemplateError(PicturesOverLimit());
     if (written.size() > MaxTemplateBytes)
         throw TemplateError(QStringLiteral("模板保存后超过 %1 MB").arg(MaxTemplateBytes >> 20));
     qsizetype cut = 0;

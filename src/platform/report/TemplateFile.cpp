@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report
@@ -72,6 +73,9 @@ void LoadReport(const XmlNode &root, Report &report)
     if (version < 1 || version > TemplateFormatVersion)
         throw TemplateError(
             QStringLiteral("模板格式版本 %1 不受支持").arg(root.Attr(QStringLiteral("version"))));
+    // Counted before any page is made.
+    CheckPageCount(std::ranges::count_if(
+        root.children, [](const XmlNode &child) { return child.name == QLatin1String("Page"); }));
     for (const XmlNode &child : root.children) {
         if (child.name == PrintOptionsElement) {
             report.printOptions.printer = child.Attr(QStringLiteral("printer"));
@@ -219,6 +223,7 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         return TemplateReadResult::Foreign;
     try {
         CheckTemplateSymbols(root);
+        CheckTemplatePictures(root);
         LoadReport(root, report);
         // Saved as it was read, the template must load again.
         CheckTemplateBounds(report, WriteTemplate(report));

@@ -20,19 +20,23 @@ inline constexpr qsizetype MaxXmlAttributes = 1 << 20;
 // checked. Room for a text at its limit written with character references.
 inline constexpr qsizetype MaxAttributeBytes = 256 * 1024;
 
-// What one page draws for every label: its bands and objects (barcode parts included), the characters of
-// their texts, and the pixels of their pictures. A label of 60 x 40 mm holds a few dozen objects and a few
-// hundred characters.
+// What one page draws for every label: its bands and objects (barcode parts included) and the characters of
+// their texts (names included). A label of 60 x 40 mm holds a few dozen objects and a few hundred characters.
 inline constexpr qsizetype MaxObjectsPerPage = 2000;
 inline constexpr qsizetype MaxTextLength = 16384; // one text: a memo, a barcode's data, an expression
 inline constexpr qsizetype MaxPageText = 131072;
-inline constexpr qint64 MaxPagePicturePixels = 4096 * 4096;
+// Every page of a template is drawn at least once, so the number of pages multiplies what a page costs; a
+// shop's template has one page or a few. The texts of all pages are bounded as well, and the pixels of all
+// pictures (a label has a logo or two), all on one page if need be.
+inline constexpr qsizetype MaxTemplatePages = 1000;
+inline constexpr qsizetype MaxTemplateText = 1 << 20;
+inline constexpr qint64 MaxTemplatePicturePixels = 4096 * 4096;
 
 // Barcodes (each part of a composite counts) cost the most: the largest symbols take a few milliseconds to
-// encode as they load and tens of milliseconds to draw for every label. A page draws no more of them than
-// MaxPageSymbols; a whole template holds no more of them, and no more characters in their elements (data
-// and settings; a QR code's settings take about 200 characters, its largest symbol 28 000), than below.
-inline constexpr qsizetype MaxPageSymbols = 100;
+// encode as they load and to draw for every label. A whole template holds no more of them, all on one page
+// if need be (a sheet of 5 x 13 labels with two symbols each takes 130), and no more characters in their
+// elements (data and settings; a QR code's settings take about 200 characters, its largest symbol 28 000),
+// than below.
 inline constexpr qsizetype MaxTemplateSymbols = 500;
 inline constexpr qsizetype MaxTemplateSymbolText = 1 << 20;
 

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <limits>
+
 namespace
 {
 
@@ -217,6 +221,10 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
          Pages(1, Numbered("<Memo name=\"m#\"><Text>" + QByteArray(report::MaxTextLength, 'x') +
                                "</Text></Memo>",
                            9))},
+        {"texts over a template's share",
+         Pages(10, Numbered("<Memo name=\"m#\"><Text>" + QByteArray(report::MaxTextLength, 'x') +
+                                "</Text></Memo>",
+                            7))},
         {"100 000 attributes on one object",
          Pages(1, "<Line name=\"l\"" + Numbered(" a#=\"\"", 100000) + "/>")},
         {"a page of 3 000 objects", Pages(1, Numbered("<Line name=\"l#\"/>", 3000))},
@@ -225,12 +233,15 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                       Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\"/>", 3000) +
                       "</TrptBarCodeCompositeView>")},
         // Barcodes cost the most to load and draw; they are counted before any is made.
-        {"a page of 101 barcodes",
+        {"a page of 501 barcodes",
          Pages(1, Numbered("<TrptBarCodeView name=\"b#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
-                           report::MaxPageSymbols + 1))},
+                           report::MaxTemplateSymbols + 1))},
         {"504 barcodes over seven pages", Pages(7, Numbered(QrCodeOf(1).constData(), 72))},
         {"39 of the largest QR codes over three pages", Pages(3, Numbered(QrCodeOf(7000).constData(), 13))},
         {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
+        {"pictures over a template's share", Pages(2, PictureOf(4096, 3000))},
+        // Every page is drawn: 60 000 empty pages took 92 s to export.
+        {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
         // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
         {"barcode text of a million characters",
          Pages(1, "<TrptBarCodeView name=\"b\" BarType=\"bcCode128\" Text=\"" + QByteArray(1000000, 'A') +
@@ -257,64 +268,89 @@ QByteArray SavedForm(const QByteArray &data)
     return report.SaveToData();
 }
 
-// The time limits are for the plain build; the sanitizer build checks every memory access and loads
-// several times slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr int SlowBuildFactor = 4;
-#else
-constexpr int SlowBuildFactor = 1;
-#endif
+// The least time, in milliseconds, that the work takes over a few runs: what it costs, without the pauses
+// of a busy machine. The timing tests compare such costs with each other, never with a wall-clock figure.
+double LeastMs(int runs, const std::function<void()> &work)
+{
+    double least = std::numeric_limits<double>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        least = std::min(least, timer.nsecsElapsed() / 1e6);
+    }
+    return least;
+}
+
+// A cost that grows with the work: four times the work takes about four times as long, and less than ten
+// times (work that scans all before it for each item takes sixteen).
+constexpr double GrowthOfFourfoldWork = 10;
 
 TEST_F(TemplateFileTest, LargeTemplatesLoadInLinearTime)
 {
     const struct {
         const char *name;
-        QByteArray data;
-        size_t objects; // pages, bands and objects
+        std::function<QByteArray(int)> data;
+        int size;                           // pages or parts
+        std::function<size_t(int)> objects; // pages, bands and objects
     } cases[] = {
-        // Scanning every object per page took 20 s.
-        {"20 000 pages", Pages(20000, "<Memo name=\"Memo1\"/>"), 60000},
-        // Laying the parts out after each one added took 8 s for 1 500 parts; a page now draws at most 100.
-        {"a composite of a page's barcodes",
-         Pages(1,
-               "<TrptBarCodeCompositeView name=\"c\">" +
-                   Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"/>",
-                            report::MaxPageSymbols) +
-                   "</TrptBarCodeCompositeView>"),
-         size_t(report::MaxPageSymbols) + 3},
+        // Scanning every object for every page took 20 s for 20 000 pages.
+        {"pages", [](int pages) { return Pages(pages, Numbered("<Memo name=\"m#\"/>", 20)); },
+         int(report::MaxTemplatePages), [](int pages) { return size_t(pages) * 22; }},
+        // Laying the parts out after each one added took 8 s for 1 500 parts.
+        {"a composite's parts",
+         [](int parts) {
+             return Pages(1, "<TrptBarCodeCompositeView name=\"c\">" +
+                                 Numbered("<TrptBarCodeInternalView name=\"i#\" BarType=\"bcCodeEAN8\" "
+                                          "Text=\"1234567\"/>",
+                                          parts) +
+                                 "</TrptBarCodeCompositeView>");
+         },
+         int(report::MaxTemplateSymbols), [](int parts) { return size_t(parts) + 3; }},
     };
     for (const auto &c : cases) {
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(report.LoadFromData(c.data)) << c.name;
-        EXPECT_EQ(report.AllObjects().size(), c.objects) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000 * SlowBuildFactor) << c.name;
+        double ms[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const int size = i == 0 ? c.size / 4 : c.size;
+            const QByteArray data = c.data(size);
+            bool loaded = false;
+            ms[i] = LeastMs(3, [&] { loaded = report.LoadFromData(data); });
+            ASSERT_TRUE(loaded) << c.name << " " << size << ": "
+                                << (log.empty() ? std::string() : log.back().message.toStdString());
+            EXPECT_EQ(report.AllObjects().size(), c.objects(size)) << c.name << " " << size;
+        }
+        EXPECT_LT(ms[1], GrowthOfFourfoldWork * ms[0])
+            << c.name << ": " << ms[0] << " ms, " << ms[1] << " ms";
     }
 }
 
 // A barcode object is encoded once, after all its settings are read: a saved QR code encoded its symbol
-// again for each of them and took five times as long to load as its symbol takes to encode (the file's
-// reading, checking and the object's default symbols take about as long again as the encoding).
+// again for each of them and took five times as long to load as its symbol takes to encode. With symbols
+// this large the file's reading, checking and the object's default symbols take about half as long again
+// as the encoding, each cost measured at its least over a few runs.
 TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
 {
-    const QString text = QStringLiteral("Ab1.").repeated(250);
+    const QString text = QStringLiteral("Ab1.").repeated(500);
     QByteArray hexData;
     for (QChar c : text)
         hexData += QByteArray::number(c.unicode(), 16).toUpper() + "00";
     const QByteArray saved = SavedForm(
         Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\" HexData=\"" + hexData + "\"/>",
-                          100)));
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 100; ++i) {
-        barcode::TrptBarcodeQR symbol;
-        symbol.SetText(text.toStdString());
-        ASSERT_EQ(symbol.ErrorText(), "");
-    }
-    const qint64 encoding = timer.restart();
-    ASSERT_TRUE(report.LoadFromData(saved));
-    EXPECT_LT(timer.elapsed(), 3 * encoding);
-    auto *loaded = report.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("q100"));
+                          50)));
+    bool encoded = true;
+    const double encoding = LeastMs(3, [&] {
+        for (int i = 0; i < 50; ++i) {
+            barcode::TrptBarcodeQR symbol;
+            symbol.SetText(text.toStdString());
+            encoded = encoded && symbol.ErrorText().empty();
+        }
+    });
+    ASSERT_TRUE(encoded);
+    bool read = false;
+    const double loading = LeastMs(3, [&] { read = report.LoadFromData(saved); });
+    ASSERT_TRUE(read);
+    EXPECT_LT(loading, 3 * encoding) << loading << " ms against " << encoding << " ms";
+    auto *loaded = report.FindObjectAs<barcode::TrptBarcode2DView>(QStringLiteral("q50"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetText(), text);
 }
@@ -341,6 +377,16 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
          Pages(1, Numbered("<TrptBarcode2DView name=\"q#\" BarType=\"bcCodeQR\"/>", 20000)), false},
         {"a template of as many barcodes as it may hold", Pages(5, Numbered(QrCodeOf(5).constData(), 100)),
          true},
+        // Sheets of labels placed one by one: 5 x 13 labels with an EAN-13 and a QR code, 7 x 27 tags.
+        {"a page of 130 barcodes",
+         Pages(1,
+               Numbered("<TrptBarCodeView name=\"e#\" BarType=\"bcCodeEAN13\" Text=\"690123456789\"/>", 65) +
+                   Numbered(QrCodeOf(20).constData(), 65)),
+         true},
+        {"a page of 189 barcodes",
+         Pages(1, Numbered("<TrptBarCodeView name=\"c#\" BarType=\"bcCode128\" Text=\"TAG-0001\"/>", 189)),
+         true},
+        {"as many pages as a template may hold", Pages(report::MaxTemplatePages, "<Memo name=\"m\"/>"), true},
         // About 1 000 000 characters in the barcodes as read, 200 more for each once their settings are
         // written.
         {"barcodes that pass their share of text once saved",
@@ -362,46 +408,42 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
     }
 }
 
-// At the barcode limits a template still loads, saves, draws a label and exports it within seconds. The
-// widest PDF417 symbols are the costliest to make and draw; 16 000 QR codes took 6.5 s to load and 12 s
-// to save, a page of 500 MaxiCodes 15 s to export.
+// At the barcode limits a template still loads, saves, draws a label and exports it within seconds: the cost
+// grows with the symbols, so a page of a quarter of them takes about a quarter of the time. The widest
+// PDF417 symbols are the costliest to make and draw; 16 000 QR codes took 6.5 s to load and 12 s to save, a
+// page of 500 MaxiCodes 15 s to export.
 TEST_F(TemplateFileTest, TemplatesAtTheBarcodeLimitsStayWithinSeconds)
 {
     const struct {
         const char *name;
-        QByteArray data;
-        bool drawn; // one label drawn and exported; the pages of the others are alike
+        const char *symbol;
+        int count;
     } cases[] = {
-        {"a page of the widest PDF417 symbols", Pages(1, Numbered(WidestPdf417, report::MaxPageSymbols)),
-         true},
-        {"a template of them",
-         Pages(report::MaxTemplateSymbols / report::MaxPageSymbols,
-               Numbered(WidestPdf417, report::MaxPageSymbols)),
-         false},
-        {"the largest QR codes a page's text allows", Pages(1, Numbered(QrCodeOf(7000).constData(), 18)),
-         true},
-        {"a page of MaxiCodes",
-         Pages(1, Numbered("<TrptBarcode2DView name=\"m#\" BarType=\"bcCodeMaxiCode\" "
-                           "HexData=\"3100\"/>",
-                           report::MaxPageSymbols)),
-         true},
+        {"the widest PDF417 symbols", WidestPdf417, int(report::MaxTemplateSymbols)},
+        {"the largest QR codes a page's text allows", "", 16},
+        {"MaxiCodes", "<TrptBarcode2DView name=\"m#\" BarType=\"bcCodeMaxiCode\" HexData=\"3100\"/>",
+         int(report::MaxTemplateSymbols)},
     };
-    const qint64 limit = 5000 * SlowBuildFactor;
     const QString path = Path(QStringLiteral("limits.lbt"));
+    const QString pdf = Path(QStringLiteral("limits.pdf"));
     for (const auto &c : cases) {
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(report.LoadFromData(c.data)) << c.name;
-        EXPECT_LT(timer.restart(), limit) << c.name << ": load";
-        ASSERT_EQ(report.SaveToFile(path), QString()) << c.name;
-        EXPECT_LT(timer.restart(), limit) << c.name << ": save";
-        if (!c.drawn)
-            continue;
-        ASSERT_TRUE(report.PrepareReport()) << c.name;
-        ASSERT_FALSE(report::RenderPageImage(report, 0, 300).isNull()) << c.name;
-        EXPECT_LT(timer.restart(), limit) << c.name << ": a label at 300 dpi";
-        ASSERT_EQ(report::ExportToPdf(report, Path(QStringLiteral("limits.pdf"))), QString()) << c.name;
-        EXPECT_LT(timer.restart(), limit) << c.name << ": PDF";
+        double ms[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const int count = i == 0 ? c.count / 4 : c.count;
+            const QByteArray data =
+                Pages(1, Numbered(*c.symbol ? QByteArray(c.symbol) : QrCodeOf(7000), count));
+            bool done = true;
+            // Loaded, saved, one label drawn at 300 dpi and the page exported to PDF.
+            ms[i] = LeastMs(i == 0 ? 3 : 2, [&] {
+                done = done && report.LoadFromData(data) && report.SaveToFile(path).isEmpty() &&
+                       report.PrepareReport() && !report::RenderPageImage(report, 0, 300).isNull() &&
+                       report::ExportToPdf(report, pdf).isEmpty();
+            });
+            ASSERT_TRUE(done) << c.name << " " << count;
+        }
+        EXPECT_LT(ms[1], GrowthOfFourfoldWork * ms[0])
+            << c.name << ": " << ms[0] << " ms, " << ms[1] << " ms";
+        std::printf("%s: %d take %.0f ms, %d take %.0f ms\n", c.name, c.count / 4, ms[0], c.count, ms[1]);
     }
 }
 

@@ -41,6 +41,8 @@
 #include <QUndoCommand>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace report
 {
 
@@ -167,8 +169,7 @@ DesignerWindow::DesignerWindow(Report &report, QWidget *parent) : QDialog(parent
     for (const auto &dataset : report_.Datasets())
         datasetNames << dataset->UserName();
     inspector_->SetDatasetNames(datasetNames);
-    connect(inspector_, &PropertyInspector::ValueEdited, this,
-            [this](const QString &path, const QVariant &value) { SetProperty(path, value); });
+    connect(inspector_, &PropertyInspector::ValueEdited, this, &DesignerWindow::ApplyInspectorEdit);
 
     auto *splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -662,12 +663,31 @@ void DesignerWindow::DropField(const QString &field, const QPointF &scenePoint)
     });
 }
 
-bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
+void DesignerWindow::ApplyInspectorEdit(const QString &path, const QVariant &value)
 {
     const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
     if (selected.size() != 1)
-        return false;
-    ReportComponent *object = selected.front();
+        return;
+    // Applied once the editor is closed, to the object it edited: the click that ends an edit may choose
+    // another object first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, object = selected.front(), name = selected.front()->name, path, value] {
+            const std::vector<ReportComponent *> all = report_.AllObjects();
+            if (std::ranges::find(all, object) != all.end() && object->name == name)
+                SetProperty(object, path, value);
+        },
+        Qt::QueuedConnection);
+}
+
+bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
+{
+    const std::vector<ReportComponent *> selected = scene_->SelectedObjects();
+    return selected.size() == 1 && SetProperty(selected.front(), path, value);
+}
+
+bool DesignerWindow::SetProperty(ReportComponent *object, const QString &path, const QVariant &value)
+{
     if (path == QLatin1String("Name")) {
         const QString name = value.toString().trimmed();
         static const QRegularExpression valid(
@@ -694,6 +714,9 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
             return false;
         }
     }
+    // The object chosen stays chosen, under a new name too; a choice made since the edit stays as it is.
+    const bool chosen = scene_->SelectedObjects() == std::vector<ReportComponent *>{object};
+    const QStringList selection = SelectionNames();
     QString refused;
     const bool taken = Change(QStringLiteral("修改属性 %1").arg(path), [&] {
         const std::optional<Property> property = FindProperty(object->Properties(), path);
@@ -706,7 +729,7 @@ bool DesignerWindow::SetProperty(const QString &path, const QVariant &value)
         }
         // A new structure (another symbology, another preset) needs new items for the object.
         const QSignalBlocker blocker(scene_);
-        scene_->Rebuild(scene_->CurrentPage(), {object->name});
+        scene_->Rebuild(scene_->CurrentPage(), chosen ? QStringList{object->name} : selection);
     });
     if (!refused.isEmpty()) {
         QMessageBox::information(this, Caption, QStringLiteral("属性值无效！详细信息：") + refused);

@@ -102,6 +102,10 @@ class DesignerWindow : public QDialog
     // Whether the written template reads back as the template in the designer.
     bool IsFaithfulCopy(const QByteArray &data);
     void RebuildScene(const QStringList &selection);
+    // A value given in the inspector, for the object it shows.
+    void ApplyInspectorEdit(const QString &path, const QVariant &value);
+    // SetProperty for the given object, chosen or not.
+    bool SetProperty(ReportComponent *object, const QString &path, const QVariant &value);
     void RefreshInspector();
     void UpdateStatus();
     void UpdateTitle();

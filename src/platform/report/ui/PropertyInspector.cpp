@@ -238,13 +238,22 @@ void PropertyInspector::OnItemDoubleClicked(QTreeWidgetItem *item, int)
     }
 }
 
+QComboBox *PropertyDelegate::ListEditor(QWidget *parent) const
+{
+    auto *box = new QComboBox(parent);
+    // A value picked from the list is taken at once, not when the editor loses the focus.
+    auto *delegate = const_cast<PropertyDelegate *>(this);
+    connect(box, &QComboBox::activated, delegate, [delegate, box] { emit delegate->commitData(box); });
+    return box;
+}
+
 QWidget *PropertyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                         const QModelIndex &index) const
 {
     const auto kind = static_cast<PropertyKind>(index.data(PropertyInspector::KindRole).toInt());
     switch (kind) {
     case PropertyKind::Enum: {
-        auto *box = new QComboBox(parent);
+        auto *box = ListEditor(parent);
         box->addItems(index.data(PropertyInspector::ChoicesRole).toStringList());
         return box;
     }
@@ -254,7 +263,7 @@ QWidget *PropertyDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         const QString path = index.data(PropertyInspector::PathRole).toString();
         const bool dataset = path.endsWith(QLatin1String("DataSet"));
         if (kind == PropertyKind::DataField || dataset) {
-            auto *box = new QComboBox(parent);
+            auto *box = ListEditor(parent);
             box->setEditable(true);
             box->addItem(QString());
             box->addItems(dataset ? inspector_->DatasetNames() : inspector_->FieldNames());
@@ -319,11 +328,7 @@ void PropertyDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const
         return;
     if (index.data(PropertyInspector::LengthRole).toBool())
         value = MmToUnits(value.toDouble());
-    // The designer applies the value to the object and shows the inspector again.
-    const QString path = index.data(PropertyInspector::PathRole).toString();
-    QMetaObject::invokeMethod(
-        inspector_, [inspector = inspector_, path, value] { emit inspector->ValueEdited(path, value); },
-        Qt::QueuedConnection);
+    emit inspector_->ValueEdited(index.data(PropertyInspector::PathRole).toString(), value);
 }
 
 QSize PropertyDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

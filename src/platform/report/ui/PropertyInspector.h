@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QComboBox;
+
 // The designer's property inspector: the published properties of the selected object as a tree (groups
 // expand), each value edited in place by its kind: a check box, a list of choices, a number, a line of
 // text or an expression, a colour or a picture chosen in a dialog, a field of the dataset.
@@ -31,7 +33,8 @@ class PropertyInspector : public QTreeWidget
     QTreeWidgetItem *ItemOf(const QString &path) const;
 
   signals:
-    // The operator gave a property a new value.
+    // The operator gave a property of the object shown a new value. Emitted while the value's editor may
+    // still be open: the receiver applies it later, to the object shown now, and shows the inspector again.
     void ValueEdited(const QString &path, const QVariant &value);
 
   private:
@@ -60,6 +63,8 @@ class PropertyDelegate : public QStyledItemDelegate
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
   private:
+    QComboBox *ListEditor(QWidget *parent) const;
+
     PropertyInspector *inspector_;
 };
 

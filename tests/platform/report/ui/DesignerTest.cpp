@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -245,6 +246,92 @@ TEST_F(DesignerTest, ABarcodeIsBoundToAFieldByDropOrFromTheInspectorsLists)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->currentIndex(), 2);
     EXPECT_EQ(box->currentText(), QStringLiteral("产品名称"));
+}
+
+// A value picked from one of the inspector's lists is the object's as soon as it is picked; the click on
+// the page that follows, which ends the edit and chooses the page, neither loses it nor gives it to another
+// object. A text typed and left by that click is taken the same way.
+TEST_F(DesignerTest, AValuePickedFromAnInspectorListIsTakenWhenPicked)
+{
+    ReportComponent *created = window->InsertObject(
+        barcode::TrptBarCodeView::kClassName, barcode::bcCodeEAN13, BandRect().topLeft() + QPointF(10, 10));
+    ASSERT_NE(created, nullptr);
+    const QString name = created->name;
+    const int steps = window->UndoStack().count();
+    report::PropertyInspector *inspector = window->Inspector();
+    QWidget *viewport = window->View()->viewport();
+    window->activateWindow(); // the focus moves as the operator's clicks move it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto shown = [&](const QString &path) {
+        const std::optional<report::Property> property =
+            report::FindProperty(report.FindObject(name)->Properties(), path);
+        return property ? report::PropertyDisplayText(property->kind, property->choices, property->Value())
+                        : QStringLiteral("(none)");
+    };
+    // Opens the value's editor as the operator does: a click chooses the row, a double click edits it.
+    const auto openEditor = [&](const QString &path) -> QWidget * {
+        window->SelectObject(report.FindObject(name));
+        QTreeWidgetItem *item = inspector->ItemOf(path);
+        if (!item)
+            return nullptr;
+        inspector->scrollToItem(item);
+        const QModelIndex index = inspector->indexFromItem(item, 1);
+        QTest::mouseClick(inspector->viewport(), Qt::LeftButton, {}, inspector->visualRect(index).center());
+        QTest::mouseDClick(inspector->viewport(), Qt::LeftButton, {}, inspector->visualRect(index).center());
+        return QTest::qWaitFor([&] { return inspector->indexWidget(index) != nullptr; }, 10000)
+                   ? inspector->indexWidget(index)
+                   : nullptr;
+    };
+    // The click on the label away from every object.
+    const QPointF onPage = BandRect().bottomRight() - QPointF(6, 6);
+    ASSERT_EQ(window->Scene()->items(onPage).size(), 0);
+    const auto clickPage = [&] {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, ViewPoint(onPage));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+
+    auto *line = qobject_cast<QLineEdit *>(openEditor(QStringLiteral("TextSup")));
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, 10000));
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("12345"));
+    clickPage();
+    EXPECT_EQ(shown(QStringLiteral("TextSup")), QStringLiteral("12345"));
+
+    const struct {
+        const char *path;
+        const char *picked;
+    } lists[] = {
+        {"DataSet", "rptDBDataset1"},
+        {"DataField", "销售价"},
+        {"HAlign", "haRight"},
+    };
+    for (const auto &c : lists) {
+        SCOPED_TRACE(c.path);
+        const QString path = QLatin1String(c.path), picked = QString::fromUtf8(c.picked);
+        auto *box = qobject_cast<QComboBox *>(openEditor(path));
+        ASSERT_NE(box, nullptr);
+        const int at = box->findText(picked);
+        ASSERT_GE(at, 0);
+        ASSERT_NE(box->currentIndex(), at);
+        box->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }, 10000));
+        const QModelIndex entry = box->view()->model()->index(at, 0);
+        box->view()->scrollTo(entry);
+        const QPoint point = box->view()->visualRect(entry).center();
+        QTest::mouseMove(box->view()->viewport(), point);
+        QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, point);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(path) == picked; }, 10000)) << "when picked";
+        clickPage();
+        EXPECT_TRUE(window->Scene()->SelectedObjects().empty());
+        EXPECT_EQ(shown(path), picked) << "after the click on the page";
+        window->SelectObject(report.FindObject(name));
+        ASSERT_NE(inspector->ItemOf(path), nullptr);
+        EXPECT_EQ(inspector->ItemOf(path)->text(1), picked);
+    }
+
+    EXPECT_EQ(window->UndoStack().count(), steps + 4); // one step for each value, none for another object
 }
 
 // An expression that does not parse is refused, with the parser's message, when it is entered: the text
@@ -574,8 +661,10 @@ TEST_F(DesignerTest, TheInspectorShowsMillimetresAndTextsShowTheirFields)
     window->Inspector()->itemDelegateForColumn(1)->setModelData(spin, window->Inspector()->model(),
                                                                 window->Inspector()->indexFromItem(width, 1));
     delete editor;
-    ASSERT_TRUE(edited.wait(1000));
-    EXPECT_NEAR(report.FindObject(memo->name)->width, report::MmToUnits(40), 1e-9);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(report.FindObject(memo->name)->width - report::MmToUnits(40)) < 1e-9; },
+        10000));
 
     const struct {
         const char *text;
