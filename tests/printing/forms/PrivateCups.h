@@ -2,7 +2,7 @@
 // A CUPS scheduler of a test's own, the way a shop's computer prints labels: cupsd on a private socket
 // with every folder in a temporary directory, and queues whose device is a socket listener of the test
 // (a network label printer). Qt's CUPS support asks the scheduler named by CUPS_SERVER on its first use,
-// so one scheduler serves a whole test program.
+// so one scheduler serves a whole test process.
 
 #include <QDeadlineTimer>
 #include <QDir>
