@@ -73,7 +73,8 @@ bool TakePaper(QPagedPaintDevice &device, const QPageLayout &layout)
 
 QString PaperRefused(const QPageLayout &layout)
 {
-    return QStringLiteral("设备不接受 %1的纸张").arg(PaperText(layout.fullRect(QPageLayout::Millimeter).size()));
+    return QStringLiteral("设备不接受 %1的纸张")
+        .arg(PaperText(layout.fullRect(QPageLayout::Millimeter).size()));
 }
 
 } // namespace
@@ -86,7 +87,8 @@ QPageLayout PaperLayout(const Page &page)
 
 QString PaperText(const QSizeF &sizeMm)
 {
-    return QStringLiteral("%1×%2 毫米").arg(QString::number(sizeMm.width()), QString::number(sizeMm.height()));
+    return QStringLiteral("%1×%2 毫米")
+        .arg(QString::number(sizeMm.width()), QString::number(sizeMm.height()));
 }
 
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,

@@ -4,8 +4,8 @@
 // which has only standard papers and Letter by default. A paper the queue does not have is refused with
 // a message before anything prints or counts.
 
-#include "printing/forms/GoodsLabelPrinting.h"
 #include "platform/report/ui/PreviewWindow.h"
+#include "printing/forms/GoodsLabelPrinting.h"
 
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
@@ -95,9 +95,9 @@ QSize Points(double widthMm, double heightMm)
 
 struct PaperCase {
     const char *name;
-    bool fromPreview;                    // printed from the preview's print dialog, else straight away
-    bool office;                         // the queue with standard papers only, else the label printer
-    std::vector<QSizeF> papers;          // mm, one template page each
+    bool fromPreview;                     // printed from the preview's print dialog, else straight away
+    bool office;                          // the queue with standard papers only, else the label printer
+    std::vector<QSizeF> papers;           // mm, one template page each
     std::vector<std::vector<QSize>> jobs; // the pages of each job the printer receives; none: refused
 };
 
@@ -117,7 +117,8 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
         printers = std::make_unique<Printers>();
         const QString cupsd = FindTool(QStringLiteral("cupsd"));
         if (cupsd.isEmpty()) {
-            printers->error = QStringLiteral("cupsd is missing: scripts/install-deps.sh installs Debian's cups");
+            printers->error =
+                QStringLiteral("cupsd is missing: scripts/install-deps.sh installs Debian's cups");
             return;
         }
         printers->error = printers->cups.Start(cupsd);
@@ -127,10 +128,12 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
         qputenv("CUPS_SERVER", printers->cups.SocketPath().toUtf8());
         printers->cups.WriteFile(QStringLiteral("label-printer.ppd"), labelPrinterPpd);
         printers->error =
-            printers->cups.AddQueue(labelQueue, printers->label,
-                                    {QStringLiteral("-P"), printers->cups.FilePath(QStringLiteral("label-printer.ppd"))}) +
-            printers->cups.AddQueue(officeQueue, printers->office,
-                                    {QStringLiteral("-m"), QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd")});
+            printers->cups.AddQueue(
+                labelQueue, printers->label,
+                {QStringLiteral("-P"), printers->cups.FilePath(QStringLiteral("label-printer.ppd"))}) +
+            printers->cups.AddQueue(
+                officeQueue, printers->office,
+                {QStringLiteral("-m"), QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd")});
     }
     static void TearDownTestSuite() { printers.reset(); }
 
@@ -158,12 +161,13 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
         const QString page = text.mid(begin, end - begin);
         QString pages;
         for (std::size_t i = 0; i < papers.size(); ++i)
-            pages += QString(page)
-                         .replace(QStringLiteral("name=\"Page1\""), QStringLiteral("name=\"Page%1\"").arg(i + 1))
-                         .replace(QStringLiteral("paperWidth=\"60\" paperHeight=\"40\""),
-                                  QStringLiteral("paperWidth=\"%1\" paperHeight=\"%2\"")
-                                      .arg(papers[i].width())
-                                      .arg(papers[i].height()));
+            pages +=
+                QString(page)
+                    .replace(QStringLiteral("name=\"Page1\""), QStringLiteral("name=\"Page%1\"").arg(i + 1))
+                    .replace(QStringLiteral("paperWidth=\"60\" paperHeight=\"40\""),
+                             QStringLiteral("paperWidth=\"%1\" paperHeight=\"%2\"")
+                                 .arg(papers[i].width())
+                                 .arg(papers[i].height()));
         text.replace(begin, end - begin, pages);
         style.resize(0);
         style.write(text.toUtf8());
@@ -216,8 +220,8 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
 
     std::optional<printing::GoodsLabelPrintResult> result;
     const auto print = [&] {
-        ASSERT_TRUE(printing::PrintSelectedGoods(&form, {{3, 2, 1}, 1, {}, {}},
-                                                 [&](const printing::GoodsLabelPrintResult &r) { result = r; }));
+        ASSERT_TRUE(printing::PrintSelectedGoods(
+            &form, {{3, 2, 1}, 1, {}, {}}, [&](const printing::GoodsLabelPrintResult &r) { result = r; }));
         ASSERT_TRUE(WaitFor([&] { return result.has_value() && script.Done(); }, 60000));
     };
     if (paperCase.fromPreview)
@@ -239,8 +243,9 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
         // Nothing reached the scheduler, and nothing counts.
         EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore);
         EXPECT_EQ(printer.Jobs().size(), jobsBefore);
-        EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
-                  QStringList({"1|0", "2|0", "3|0"}));
+        EXPECT_EQ(
+            testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+            QStringList({"1|0", "2|0", "3|0"}));
         EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("logflag=0")), 0);
         const QString log = testsupport::ErrorLogLines(folder.path()).join(u'\n');
         EXPECT_EQ(log.count(QStringLiteral("[P_10000]")), 1) << log.toStdString();
@@ -265,8 +270,8 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
         file.close();
         EXPECT_EQ(testsupport::PdfPageSizes(path), paperCase.jobs[i]) << "job " << i + 1;
         if (paperCase.papers[i] == QSizeF(60, 40)) { // the labels fill their paper
-            EXPECT_EQ(PageBarcodes(path), QStringList({"5901234123457", "6901234567892", "6901234567892",
-                                                       "6901234567892"}))
+            EXPECT_EQ(PageBarcodes(path),
+                      QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}))
                 << "job " << i + 1;
         }
     }
@@ -276,16 +281,22 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, CupsPaperTest,
-    ::testing::Values(
-        PaperCase{"LabelPrinter", false, false, {{60, 40}}, {fourLabels}},
-        PaperCase{"LabelPrinterFromThePreview", true, false, {{60, 40}}, {fourLabels}},
-        // Each paper its own job: the driver puts every page of a job on the job's one paper.
-        PaperCase{"LabelPrinterTwoPapers", false, false, {{60, 40}, {101.6, 50.8}},
-                  {fourLabels, std::vector<QSize>(4, QSize(288, 144))}},
-        PaperCase{"OfficeQueueHasNoLabelPaper", false, true, {{60, 40}}, {}},
-        PaperCase{"OfficeQueueHasNoLabelPaperFromThePreview", true, true, {{60, 40}}, {}},
-        // A standard paper the queue has prints on it, not on the queue's default Letter.
-        PaperCase{"OfficeQueueA4FromThePreview", true, true, {{210, 297}}, {std::vector<QSize>(4, Points(210, 297))}}),
+    ::testing::Values(PaperCase{"LabelPrinter", false, false, {{60, 40}}, {fourLabels}},
+                      PaperCase{"LabelPrinterFromThePreview", true, false, {{60, 40}}, {fourLabels}},
+                      // Each paper its own job: the driver puts every page of a job on the job's one paper.
+                      PaperCase{"LabelPrinterTwoPapers",
+                                false,
+                                false,
+                                {{60, 40}, {101.6, 50.8}},
+                                {fourLabels, std::vector<QSize>(4, QSize(288, 144))}},
+                      PaperCase{"OfficeQueueHasNoLabelPaper", false, true, {{60, 40}}, {}},
+                      PaperCase{"OfficeQueueHasNoLabelPaperFromThePreview", true, true, {{60, 40}}, {}},
+                      // A standard paper the queue has prints on it, not on the queue's default Letter.
+                      PaperCase{"OfficeQueueA4FromThePreview",
+                                true,
+                                true,
+                                {{210, 297}},
+                                {std::vector<QSize>(4, Points(210, 297))}}),
     [](const ::testing::TestParamInfo<PaperCase> &info) { return std::string(info.param.name); });
 
 } // namespace

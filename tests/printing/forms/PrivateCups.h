@@ -122,8 +122,9 @@ class PrivateCups
     QStringList QueueJobs(const QString &queue)
     {
         bool ok = false;
-        const QString output = Run(QStringLiteral("lpstat"),
-                                   {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, ok);
+        const QString output =
+            Run(QStringLiteral("lpstat"),
+                {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, ok);
         EXPECT_TRUE(ok) << output.toStdString();
         return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -132,10 +133,10 @@ class PrivateCups
     // Empty on success, else lpadmin's output.
     QString AddQueue(const QString &name, const JobListener &printer, const QStringList &driver)
     {
-        return Tool(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"),
-                                                           QStringLiteral("-v"),
-                                                           QStringLiteral("socket://127.0.0.1:%1").arg(printer.Port())} +
-                                                   driver);
+        return Tool(QStringLiteral("lpadmin"),
+                    QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                QStringLiteral("socket://127.0.0.1:%1").arg(printer.Port())} +
+                        driver);
     }
 
     QString FilePath(const QString &relative) const { return dir_.filePath(relative); }

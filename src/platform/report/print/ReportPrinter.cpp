@@ -18,7 +18,8 @@ namespace
 
 bool Lists(const QList<QPageSize> &sizes, const QPageSize &size)
 {
-    return std::any_of(sizes.begin(), sizes.end(), [&](const QPageSize &s) { return s.isEquivalentTo(size); });
+    return std::any_of(sizes.begin(), sizes.end(),
+                       [&](const QPageSize &s) { return s.isEquivalentTo(size); });
 }
 
 // The layout the queue prints a paper on: the paper as it stands when the driver takes any size or lists
@@ -48,8 +49,9 @@ QString PlanQueuePapers(const Report &report, const QPrinter &printer, PaperPlan
             continue;
         const QPageLayout layout = QueueLayout(queue, section.page->PaperSizeMm());
         if (!layout.isValid())
-            return QStringLiteral("打印机【%1】没有 %2的纸张，标签没有打印。\r\n"
-                                  "建议：请给这台打印机选用能设置自定义纸张尺寸的驱动，或换用有这种纸张的打印机。")
+            return QStringLiteral(
+                       "打印机【%1】没有 %2的纸张，标签没有打印。\r\n"
+                       "建议：请给这台打印机选用能设置自定义纸张尺寸的驱动，或换用有这种纸张的打印机。")
                 .arg(printer.printerName(), PaperText(section.page->PaperSizeMm()));
         layouts.emplace(section.page, layout);
     }
