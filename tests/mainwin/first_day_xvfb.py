@@ -9,8 +9,9 @@ whole program folder of the build:
  4. turn on the preview before printing (我的设置) and make a print style from the sample (打印配置);
  5. print the three products: from the preview, export to PDF, then print to the default queue of a cupsd
     of the test's own, whose printer is a socket listener here;
- 6. decode every label of both outputs: each code is its product's data, the label of the product
-    without 条码 carries no symbol of it, and the print counts and print log rows equal the outputs;
+ 6. both outputs are on the label's 60 x 40 mm paper, page by page; decode every label of both outputs:
+    each code is its product's data, the label of the product without 条码 carries no symbol of it, and
+    the print counts and print log rows equal the outputs;
  7. a manual backup onto the data file is refused and leaves it whole, a good backup, a change (a fourth
     product), a restore of the backup, the restart, a login with the password, and the change gone.
 
@@ -291,6 +292,16 @@ def label_pages(pdf, name, out, decoder):
     return pages
 
 
+def check_paper(pdf, output, size_mm=(60, 40)):
+    """Every page of an output is on the sample template's paper, in whole points as pdfinfo gives it."""
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "9999", pdf], check=True, capture_output=True,
+                          text=True).stdout
+    sizes = [(round(float(w)), round(float(h)))
+             for w, h in re.findall(r"^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts", info, re.MULTILINE)]
+    wanted = tuple(round(mm / 25.4 * 72) for mm in size_mm)
+    assert sizes and all(size == wanted for size in sizes), f"{output}: pages of {sizes} pt, not {wanted}"
+
+
 def check_labels(pages, products, output):
     """One label per product, found by its code printed on it, with its name and price in full (a long
     name may wrap); its symbols carry the product's code or 条码 only; its 条码, when it has one, is among
@@ -444,6 +455,8 @@ def main():
                             in query(folder, "select tablecode, barcode, name, outprice from aa_goods")]
                 check_labels(label_pages(pdf, "pdf", args.out, args.decoder), products, "the PDF export")
                 check_labels(label_pages(printed, "printer", args.out, args.decoder), products, "the printer")
+                check_paper(pdf, "the PDF export")
+                check_paper(printed, "the printer")
                 walk.passed("every label of the PDF export and of the print job decodes to its product")
                 # Two outputs of the same preview: each writes its counts and its log rows.
                 counts = query(folder, "select tablecode, printqty from aa_goods order by goodsid")

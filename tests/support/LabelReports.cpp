@@ -5,7 +5,10 @@
 #include "platform/report/TableDataSource.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <limits>
 
 namespace testsupport
 {
@@ -44,6 +47,26 @@ std::vector<QImage> PdfPageImages(const QString &pdf, int dpi)
     for (const QString &file : files)
         pages.push_back(QImage(dir.filePath(file)));
     return pages;
+}
+
+std::vector<QSize> PdfPageSizes(const QString &pdf)
+{
+    const ToolResult result =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QString::number(std::numeric_limits<int>::max()), pdf});
+    std::vector<QSize> sizes;
+    if (result.exitCode != 0)
+        return sizes;
+    static const QRegularExpression page(
+        QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts.*\n(?:Page\s+\d+ rot:\s+(\d+))?)"),
+        QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : page.globalMatch(QString::fromUtf8(result.standardOutput))) {
+        QSize size(qRound(match.captured(1).toDouble()), qRound(match.captured(2).toDouble()));
+        if (match.captured(3).toInt() % 180 == 90)
+            size.transpose();
+        sizes.push_back(size);
+    }
+    return sizes;
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include "platform/report/Report.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -20,5 +21,9 @@ report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, doub
 
 // The pages of a PDF file rendered by pdftoppm at the resolution; empty when the tool fails.
 std::vector<QImage> PdfPageImages(const QString &pdf, int dpi);
+
+// The paper of each page of a PDF file in whole points (1/72 inch), as pdfinfo reads it, turned as the
+// page shows; empty when the tool fails.
+std::vector<QSize> PdfPageSizes(const QString &pdf);
 
 } // namespace testsupport

@@ -62,12 +62,34 @@ QByteArray PdfXmpMetadata()
                              "<?xpacket end=\"w\"?>");
 }
 
-QPageSize PaperOf(const Page &page)
+// Gives the device the paper of the pages that follow. Size, orientation and margins one at a time: a
+// printer refuses a whole layout whose margins lie within its unprintable border, even for a print that
+// covers the full page. False when the device keeps another paper.
+bool TakePaper(QPagedPaintDevice &device, const QPageLayout &layout)
 {
-    return QPageSize(page.PaperSizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return device.setPageSize(layout.pageSize()) && device.setPageOrientation(layout.orientation()) &&
+           device.setPageMargins(layout.margins(), layout.units());
+}
+
+QString PaperRefused(const QPageLayout &layout)
+{
+    return QStringLiteral("设备不接受 %1的纸张")
+        .arg(PaperText(layout.fullRect(QPageLayout::Millimeter).size()));
 }
 
 } // namespace
+
+QPageLayout PaperLayout(const Page &page)
+{
+    return QPageLayout(QPageSize(page.PaperSizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF());
+}
+
+QString PaperText(const QSizeF &sizeMm)
+{
+    return QStringLiteral("%1×%2 毫米")
+        .arg(QString::number(sizeMm.width()), QString::number(sizeMm.height()));
+}
 
 void PaintPage(QPainter &painter, const Report &report, int pageIndex, double deviceDpi, RowScope &scope,
                bool printing)
@@ -109,18 +131,23 @@ QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const Exp
 }
 
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
-                   const ExportProgress &progress, PdfDrawnText *drawnText)
+                   const ExportProgress &progress, PdfDrawnText *drawnText, const PaperPlan &paper)
 {
     const PreparedReport &prepared = report.Prepared();
     first = std::max(0, first);
     last = std::min(last, prepared.PageCount() - 1);
     if (first > last)
         return {};
+    const auto layoutOf = [&paper](const Page &page) {
+        return paper.layoutOf ? paper.layoutOf(page) : PaperLayout(page);
+    };
     // One page laid out at a time: the run holds what the page being painted needs, whatever its length.
     PageCursor cursor = prepared.CursorAt(first);
     PreparedPage page;
     cursor.Next(page);
-    device.setPageLayout(QPageLayout(PaperOf(*page.page), QPageLayout::Portrait, QMarginsF()));
+    QPageLayout layout = layoutOf(*page.page);
+    if (!TakePaper(device, layout))
+        return PaperRefused(layout);
     QPainter painter;
     if (!painter.begin(&device))
         return QStringLiteral("无法开始绘制");
@@ -129,11 +156,25 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
         if (i > first) {
             const Page *previous = page.page;
             cursor.Next(page);
-            if (page.page != previous)
-                device.setPageSize(PaperOf(*page.page));
-            if (!device.newPage()) {
-                painter.end();
-                return QStringLiteral("无法开始新页");
+            const QPageLayout next = page.page == previous ? layout : layoutOf(*page.page);
+            const bool newPaper = !next.isEquivalentTo(layout);
+            layout = next;
+            if (newPaper && paper.documentPerPaper) {
+                if (!painter.end())
+                    return QStringLiteral("绘制失败");
+                if (!TakePaper(device, layout))
+                    return PaperRefused(layout);
+                if (!painter.begin(&device))
+                    return QStringLiteral("无法开始绘制");
+            } else {
+                if (newPaper && !TakePaper(device, layout)) {
+                    painter.end();
+                    return PaperRefused(layout);
+                }
+                if (!device.newPage()) {
+                    painter.end();
+                    return QStringLiteral("无法开始新页");
+                }
             }
         }
         PaintPage(painter, report, page, i, device.logicalDpiY(), scope, true, drawnText);

@@ -3,6 +3,7 @@
 #include "platform/report/SheetLayout.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,7 @@ class QPainter;
 namespace report
 {
 
+class Page;
 class Report;
 class PdfDrawnText;
 class RowScope;
@@ -40,13 +42,29 @@ void PaintPage(QPainter &painter, const Report &report, int pageIndex, double de
 void PaintPage(QPainter &painter, const Report &report, const PreparedPage &page, int pageIndex,
                double deviceDpi, RowScope &scope, bool printing = false, PdfDrawnText *drawnText = nullptr);
 
+// The paper of a template page as it stands: its exact size, upright, without margins.
+QPageLayout PaperLayout(const Page &page);
+// A paper size for the operator, "60×40 毫米".
+QString PaperText(const QSizeF &sizeMm);
+
+// How a paged device takes the paper of each template page.
+struct PaperPlan {
+    // The layout a template page prints on; empty: PaperLayout.
+    std::function<QPageLayout(const Page &)> layoutOf;
+    // A change of paper ends the document (a print job) and starts another, for printer drivers that put
+    // every page of a job on the job's one paper; otherwise only the next page gets the new paper.
+    bool documentPerPaper = false;
+};
+
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own
-// paper size. The progress callback hears of every page and may cancel. Empty text on success.
+// paper size. The progress callback hears of every page and may cancel. Empty text on success; a device
+// that does not take a page's paper is an error, never a page on another paper.
 QString PaintAllPages(QPagedPaintDevice &device, const Report &report, const ExportProgress &progress = {},
                       PdfDrawnText *drawnText = nullptr);
-// The same for the prepared pages first to last (0-based, both included).
+// The same for the prepared pages first to last (0-based, both included), on the papers of the plan.
 QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, int last,
-                   const ExportProgress &progress = {}, PdfDrawnText *drawnText = nullptr);
+                   const ExportProgress &progress = {}, PdfDrawnText *drawnText = nullptr,
+                   const PaperPlan &paper = {});
 
 // Runs a print or an export of the prepared pages that stops at the first page whose rows could not be
 // read. run paints or writes the pages and calls the progress it is given after each page is painted and

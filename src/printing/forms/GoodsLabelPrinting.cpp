@@ -112,8 +112,13 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
     }
     report::Report &report = Clt_DM1->rptReport1;
     if (PreviewFirst(request.output)) {
-        // Every print and every export from the preview is an output of its own, recorded as such.
-        report::ShowReport(report, form, true, [&] { RecordDelivery(form, request, prepared.run, result); });
+        // Every print and every export from the preview is an output of its own, recorded as such; a
+        // failed print is logged as one without preview is.
+        report::ShowReport(report, form, true,
+                           {[&] { RecordDelivery(form, request, prepared.run, result); },
+                            [](const QString &error) {
+                                WriteErrorLog(QStringLiteral("打印失败！\r\n") + error, logcode::LabelPrint);
+                            }});
         return result;
     }
     if (!prepared.delivery) {

@@ -19,7 +19,9 @@ QString ChoosePrinterName(const Report &report);
 QString PrintReport(const Report &report);
 
 // Prints the prepared pages on a printer the caller set up (a print dialog's choice, a PDF printer), the
-// page range the printer was given included.
+// page range the printer was given included. Each page goes on its template's paper, whatever paper the
+// printer was set to, pages of another paper in a job of their own. A queue whose driver has no such
+// paper and takes no custom size refuses before anything prints, with the operator's text.
 QString PrintReport(const Report &report, QPrinter &printer);
 
 } // namespace report

@@ -343,18 +343,20 @@ void PreviewWindow::PrintReportNow()
         error = PrintReport(report_);
         QApplication::restoreOverrideCursor();
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         QMessageBox::information(this, Caption, QStringLiteral("打印失败！详细信息：") + error);
-    else
+        emit PrintFailed(error);
+    } else {
         emit PagesDelivered();
+    }
 }
 
 bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
 {
-    return ShowReport(report, parent, clearLastReport, {});
+    return ShowReport(report, parent, clearLastReport, PreviewOutputs{});
 }
 
-bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const std::function<void()> &delivered)
+bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const PreviewOutputs &outputs)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool prepared = report.PrepareReport(clearLastReport);
@@ -366,8 +368,10 @@ bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const std
     }
     const ReadingReleaser releaser(report);
     PreviewWindow window(report, parent);
-    if (delivered)
-        QObject::connect(&window, &PreviewWindow::PagesDelivered, &window, delivered);
+    if (outputs.delivered)
+        QObject::connect(&window, &PreviewWindow::PagesDelivered, &window, outputs.delivered);
+    if (outputs.printFailed)
+        QObject::connect(&window, &PreviewWindow::PrintFailed, &window, outputs.printFailed);
     window.exec();
     return true;
 }

@@ -44,6 +44,8 @@ class PreviewWindow : public QDialog
   signals:
     // The pages went whole to a printer or into an export file.
     void PagesDelivered();
+    // A print failed or was refused; the operator has been told why.
+    void PrintFailed(const QString &error);
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -18,8 +20,13 @@ void DesignReport(Report &report, QWidget *parent = nullptr);
 // Prepares the report (clearing the last prepared pages when asked) and shows the preview with its pages,
 // zoom, print and export. False, with a message to the operator, when the preparation fails.
 bool ShowReport(Report &report, QWidget *parent = nullptr, bool clearLastReport = true);
-// The same; `delivered` runs each time the operator has printed the pages or exported them to a file.
-bool ShowReport(Report &report, QWidget *parent, bool clearLastReport,
-                const std::function<void()> &delivered);
+// What the caller of the preview hears of its outputs.
+struct PreviewOutputs {
+    std::function<void()> delivered;                       // the pages were printed or exported whole
+    std::function<void(const QString &error)> printFailed; // a print failed or was refused (the operator
+                                                           // was told)
+};
+// The same, telling the caller of each print or export.
+bool ShowReport(Report &report, QWidget *parent, bool clearLastReport, const PreviewOutputs &outputs);
 
 } // namespace report

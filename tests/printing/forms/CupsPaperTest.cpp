@@ -1,0 +1,303 @@
+// Labels reach the printer on the template's paper, page by page, whatever paper the queue defaults to:
+// straight from the product list and from the preview's print dialog. One scheduler of the test's own
+// has a queue whose driver takes any paper size (a label printer) and one with CUPS's generic PDF driver,
+// which has only standard papers and Letter by default. A paper the queue does not have is refused with
+// a message before anything prints or counts.
+
+#include "platform/report/ui/PreviewWindow.h"
+#include "printing/forms/GoodsLabelPrinting.h"
+
+#include "DatabaseRows.h"
+#include "ErrorLogLines.h"
+#include "LabelReports.h"
+#include "ModalScript.h"
+#include "PrintFormsFixture.h"
+#include "PrivateCups.h"
+#include "QtPrinters.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace printingtest
+{
+namespace
+{
+
+const QString labelQueue = QStringLiteral("LabelPrinter");
+const QString officeQueue = QStringLiteral("OfficePdf");
+
+// A label printer's driver: the document passes on as PDF; A4 and Letter listed, A4 the default, and any
+// size from half an inch to 20 inches taken.
+const QString labelPrinterPpd = QStringLiteral(R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LABEL.PPD"
+*Manufacturer: "Vorla Test"
+*Product: "(Label Printer)"
+*ModelName: "Label Printer"
+*ShortNickName: "Label Printer"
+*NickName: "Label Printer, any paper size"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*cupsVersion: 2.4
+*cupsFilter: "application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: ""
+*PageSize Letter/Letter: ""
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: ""
+*PageRegion Letter/Letter: ""
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*ImageableArea Letter/Letter: "0 0 612 792"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/Letter: "612 792"
+*HWMargins: 0 0 0 0
+*VariablePaperSize: True
+*MaxMediaWidth: "1440"
+*MaxMediaHeight: "1440"
+*NonUIOrderDependency: 100 AnySetup *CustomPageSize
+*CustomPageSize True: ""
+*ParamCustomPageSize Width: 1 points 36 1440
+*ParamCustomPageSize Height: 2 points 36 1440
+*ParamCustomPageSize WidthOffset: 3 points 0 0
+*ParamCustomPageSize HeightOffset: 4 points 0 0
+*ParamCustomPageSize Orientation: 5 int 0 0
+)ppd");
+
+struct Printers {
+    PrivateCups cups;
+    JobListener label;
+    JobListener office;
+    QString error; // why the scheduler or a queue could not be set up
+};
+
+QSize Points(double widthMm, double heightMm)
+{
+    return QSize(qRound(widthMm / 25.4 * 72), qRound(heightMm / 25.4 * 72));
+}
+
+struct PaperCase {
+    const char *name;
+    bool fromPreview;                     // printed from the preview's print dialog, else straight away
+    bool office;                          // the queue with standard papers only, else the label printer
+    std::vector<QSizeF> papers;           // mm, one template page each
+    std::vector<std::vector<QSize>> jobs; // the pages of each job the printer receives; none: refused
+};
+
+void PrintTo(const PaperCase &paperCase, std::ostream *os)
+{
+    *os << paperCase.name;
+}
+
+// Three products with 3, 0 and 1 copies: four labels a template page, the higher key first.
+const std::vector<QSize> fourLabels(4, Points(60, 40));
+
+class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFormsFixture
+{
+  public:
+    static void SetUpTestSuite()
+    {
+        printers = std::make_unique<Printers>();
+        const QString cupsd = FindTool(QStringLiteral("cupsd"));
+        if (cupsd.isEmpty()) {
+            printers->error =
+                QStringLiteral("cupsd is missing: scripts/install-deps.sh installs Debian's cups");
+            return;
+        }
+        printers->error = printers->cups.Start(cupsd);
+        if (!printers->error.isEmpty())
+            return;
+        // Before the first use of the print system in this process: Qt's CUPS support asks this scheduler.
+        qputenv("CUPS_SERVER", printers->cups.SocketPath().toUtf8());
+        printers->cups.WriteFile(QStringLiteral("label-printer.ppd"), labelPrinterPpd);
+        printers->error =
+            printers->cups.AddQueue(
+                labelQueue, printers->label,
+                {QStringLiteral("-P"), printers->cups.FilePath(QStringLiteral("label-printer.ppd"))}) +
+            printers->cups.AddQueue(
+                officeQueue, printers->office,
+                {QStringLiteral("-m"), QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd")});
+    }
+    static void TearDownTestSuite() { printers.reset(); }
+
+  protected:
+    CupsPaperTest()
+    {
+        AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
+        AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
+        AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
+        AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+        form.resize(400, 300);
+        form.show();
+    }
+
+    // The sample template on the queue, with one page of the sample's labels for each paper.
+    void SetTemplate(const QString &queue, const std::vector<QSizeF> &papers)
+    {
+        QFile style(PrintPath(QStringLiteral("aa_barcode1.lbt")));
+        ASSERT_TRUE(style.open(QIODevice::ReadWrite));
+        QString text = QString::fromUtf8(style.readAll());
+        text.replace(QStringLiteral("printer=\"\""), QStringLiteral("printer=\"%1\"").arg(queue));
+        const qsizetype begin = text.indexOf(QStringLiteral("<Page "));
+        const qsizetype end = text.indexOf(QStringLiteral("</Page>")) + QStringLiteral("</Page>").size();
+        ASSERT_TRUE(begin > 0 && end > begin);
+        const QString page = text.mid(begin, end - begin);
+        QString pages;
+        for (std::size_t i = 0; i < papers.size(); ++i)
+            pages +=
+                QString(page)
+                    .replace(QStringLiteral("name=\"Page1\""), QStringLiteral("name=\"Page%1\"").arg(i + 1))
+                    .replace(QStringLiteral("paperWidth=\"60\" paperHeight=\"40\""),
+                             QStringLiteral("paperWidth=\"%1\" paperHeight=\"%2\"")
+                                 .arg(papers[i].width())
+                                 .arg(papers[i].height()));
+        text.replace(begin, end - begin, pages);
+        style.resize(0);
+        style.write(text.toUtf8());
+    }
+
+    static inline std::unique_ptr<Printers> printers;
+    QWidget form;
+};
+
+TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
+{
+    const PaperCase &paperCase = GetParam();
+    ASSERT_TRUE(printers->error.isEmpty()) << printers->error.toStdString();
+    const QString queue = paperCase.office ? officeQueue : labelQueue;
+    const JobListener &printer = paperCase.office ? printers->office : printers->label;
+    SetTemplate(queue, paperCase.papers);
+    const qsizetype jobsBefore = printer.Jobs().size();
+    const qsizetype queuedBefore = printers->cups.QueueJobs(queue).size();
+    const bool refused = paperCase.jobs.empty();
+
+    // The print dialog and the message open inside the preview, where the outer script's timer cannot
+    // run: a script of their own answers them.
+    QString printerInDialog;
+    QStringList messages;
+    QStringList unexpected;
+    const auto answer = [&](testsupport::ModalScript &script, const std::function<void()> &open) {
+        if (refused)
+            script.ThenMessage(QMessageBox::Ok);
+        open();
+        messages += script.Messages();
+        unexpected += script.Unexpected();
+    };
+    testsupport::ModalScript script;
+    if (paperCase.fromPreview) {
+        PrintPreviewFlag = true;
+        script.Then([&](QWidget *w) {
+            auto *preview = qobject_cast<report::PreviewWindow *>(w);
+            ASSERT_NE(preview, nullptr);
+            testsupport::ModalScript inPreview;
+            inPreview.Then([&](QWidget *d) {
+                auto *dialog = qobject_cast<QPrintDialog *>(d);
+                ASSERT_NE(dialog, nullptr);
+                printerInDialog = dialog->printer()->printerName();
+                dialog->accept(); // whatever paper the dialog offers for the queue
+            });
+            answer(inPreview, [&] { preview->PrintReportNow(); }); // the sample asks for the print dialog
+            preview->reject();
+        });
+    }
+
+    std::optional<printing::GoodsLabelPrintResult> result;
+    const auto print = [&] {
+        ASSERT_TRUE(printing::PrintSelectedGoods(
+            &form, {{3, 2, 1}, 1, {}, {}}, [&](const printing::GoodsLabelPrintResult &r) { result = r; }));
+        ASSERT_TRUE(WaitFor([&] { return result.has_value() && script.Done(); }, 60000));
+    };
+    if (paperCase.fromPreview)
+        print();
+    else
+        answer(script, print);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u',').toStdString();
+    if (paperCase.fromPreview) {
+        EXPECT_EQ(printerInDialog, queue);
+    }
+
+    if (refused) {
+        EXPECT_FALSE(result->delivered);
+        ASSERT_EQ(messages.size(), 1);
+        const QString cause = QStringLiteral("打印机【%1】没有 60×40 毫米的纸张").arg(queue);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("打印失败！"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(cause)) << messages[0].toStdString();
+        // Nothing reached the scheduler, and nothing counts.
+        EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore);
+        EXPECT_EQ(printer.Jobs().size(), jobsBefore);
+        EXPECT_EQ(
+            testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+            QStringList({"1|0", "2|0", "3|0"}));
+        EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("logflag=0")), 0);
+        const QString log = testsupport::ErrorLogLines(folder.path()).join(u'\n');
+        EXPECT_EQ(log.count(QStringLiteral("[P_10000]")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(cause)) << log.toStdString();
+        return;
+    }
+
+    ASSERT_TRUE(result->outcome.ok) << result->outcome.error.toStdString();
+    EXPECT_TRUE(result->delivered);
+    const std::size_t wanted = static_cast<std::size_t>(jobsBefore) + paperCase.jobs.size();
+    ASSERT_TRUE(WaitFor([&] { return static_cast<std::size_t>(printer.Jobs().size()) >= wanted; }, 60000))
+        << printers->cups.ReadFile(QStringLiteral("log/error_log")).toStdString();
+    ASSERT_EQ(static_cast<std::size_t>(printer.Jobs().size()), wanted);
+    for (std::size_t i = 0; i < paperCase.jobs.size(); ++i) {
+        const QByteArray job = printer.Jobs().at(jobsBefore + static_cast<qsizetype>(i));
+        const qsizetype pdfStart = job.indexOf("%PDF"); // a driver may wrap the document in printer commands
+        ASSERT_GE(pdfStart, 0) << job.left(64).toStdString();
+        const QString path = folder.filePath(QStringLiteral("job%1.pdf").arg(i + 1));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(job.mid(pdfStart));
+        file.close();
+        EXPECT_EQ(testsupport::PdfPageSizes(path), paperCase.jobs[i]) << "job " << i + 1;
+        if (paperCase.papers[i] == QSizeF(60, 40)) { // the labels fill their paper
+            EXPECT_EQ(PageBarcodes(path),
+                      QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}))
+                << "job " << i + 1;
+        }
+    }
+    EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+              QStringList({"1|1", "2|1", "3|1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, CupsPaperTest,
+    ::testing::Values(PaperCase{"LabelPrinter", false, false, {{60, 40}}, {fourLabels}},
+                      PaperCase{"LabelPrinterFromThePreview", true, false, {{60, 40}}, {fourLabels}},
+                      // Each paper its own job: the driver puts every page of a job on the job's one paper.
+                      PaperCase{"LabelPrinterTwoPapers",
+                                false,
+                                false,
+                                {{60, 40}, {101.6, 50.8}},
+                                {fourLabels, std::vector<QSize>(4, QSize(288, 144))}},
+                      PaperCase{"OfficeQueueHasNoLabelPaper", false, true, {{60, 40}}, {}},
+                      PaperCase{"OfficeQueueHasNoLabelPaperFromThePreview", true, true, {{60, 40}}, {}},
+                      // A standard paper the queue has prints on it, not on the queue's default Letter.
+                      PaperCase{"OfficeQueueA4FromThePreview",
+                                true,
+                                true,
+                                {{210, 297}},
+                                {std::vector<QSize>(4, Points(210, 297))}}),
+    [](const ::testing::TestParamInfo<PaperCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace printingtest
