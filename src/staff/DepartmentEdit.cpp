@@ -116,7 +116,7 @@ void TFrm_Clt_DepartmentEdit1::showEvent(QShowEvent *event)
 
 void TFrm_Clt_DepartmentEdit1::ShowDepartment(int mode)
 {
-    const DepartmentFields fields = mode == 0 ? DepartmentFields{PresetName} : DepartmentFieldsOf(FDM_Edit1);
+    const DepartmentFields fields = mode == 0 ? DepartmentFields{.name = PresetName} : DepartmentFieldsOf(FDM_Edit1);
     if (mode == 0)
         PresetName.clear();
     Edit1->setText(fields.name);

@@ -336,8 +336,9 @@ TEST(LinearEngine, OverLongTextsAreEncodedOrRefusedInTime)
                 engine.BuildPattern();
                 EXPECT_FALSE(code128) << what;
             } catch (const BarcodeError &error) {
-                if (code128)
+                if (code128) {
                     EXPECT_STREQ(error.what(), "Invalid Barcode") << what;
+                }
             }
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
         }

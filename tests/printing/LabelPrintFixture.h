@@ -85,8 +85,9 @@ struct LabelPrintFixture {
         insert.BindText(4, printFile);
         insert.BindInt(5, styleId);
         insert.Exec();
-        if (copyTemplate)
+        if (copyTemplate) {
             EXPECT_TRUE(QFile::copy(SourceSampleTemplate(), PrintPath(printFile)));
+        }
     }
 
     QString PrintPath(const QString &printFile) const

@@ -308,12 +308,13 @@ TEST_F(GoodsListFormTest, ExportHistoryAndRights)
         ASSERT_NE(log, nullptr);
         billId = log->BillId;
         // It does not close while its rows load.
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [log] {
                 log->reject();
                 return !log->isVisible();
             },
-            5000);
+            30000))
+            << "the history did not close once its rows had loaded";
     });
     list.N5Click();
     EXPECT_EQ(billId, 2);

@@ -254,13 +254,13 @@ TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
 {
     StaffFixture fixture;
     db::MemTable saved;
-    const DepartmentFields sales{QStringLiteral("销售部"), QStringLiteral("XSB"), QString(),
-                                 QStringLiteral("XS")};
+    const DepartmentFields sales{
+        .name = QStringLiteral("销售部"), .namecode = QStringLiteral("XSB"), .billmark = QStringLiteral("XS")};
     ASSERT_EQ(InsertDepartment(sales, saved), QString());
     ASSERT_EQ(saved.RecordCount(), 1);
     const int key = saved.FieldByName(u"departmentid").AsInteger();
     EXPECT_EQ(InsertDepartment(sales, saved), QStringLiteral("名称重复！"));
-    ASSERT_EQ(InsertDepartment({QStringLiteral("生产部")}, saved), QString());
+    ASSERT_EQ(InsertDepartment({.name = QStringLiteral("生产部")}, saved), QString());
 
     EXPECT_EQ(UpdateDepartment(key, sales, sales, saved), QStringLiteral("no"));
     DepartmentFields renamed = sales;
@@ -273,7 +273,7 @@ TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
               QStringLiteral("True"));
 
     StaffFixture::LoginWithRights(QStringLiteral("0100202"));
-    EXPECT_TRUE(InsertDepartment({QStringLiteral("财务部")}, saved).contains(QStringLiteral("【新增】")));
+    EXPECT_TRUE(InsertDepartment({.name = QStringLiteral("财务部")}, saved).contains(QStringLiteral("【新增】")));
     EXPECT_TRUE(UpdateDepartment(key, sales, stopped, saved).contains(QStringLiteral("【修改】")));
 }
 
