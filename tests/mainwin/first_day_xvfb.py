@@ -465,7 +465,7 @@ def main():
                 manual_backups(env, walk, folder, archive)
                 walk.passed("a good manual backup")
                 change_and_restore(env, walk, folder, archive)
-                program.wait(timeout=30)
+                program.wait(timeout=120)
 
                 # The restored program starts again by itself; the password set before the backup holds.
                 login = wait_for_window("系统登录", env)

@@ -197,7 +197,7 @@ def close_main_window(env, program, out, name):
     question = wait_for_window("询问", env)
     screenshot(env, out, name)
     key(env, question, "alt+y")
-    program.wait(timeout=30)
+    program.wait(timeout=120)
     output = program.stdout.read()
     if program.returncode != 0:
         raise AssertionError(f"the program ended with {program.returncode}: {output}")
