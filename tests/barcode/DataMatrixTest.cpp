@@ -140,7 +140,7 @@ TEST(DataMatrix, CodewordsEqualDmtxreadsReading)
         DatamatrixEncoding encoding;
         DatamatrixSymbolSize size;
     };
-    const std::vector<Case> cases = {
+    const Case cases[] = {
         {"123456", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize},
         {"Hi 2026", DatamatrixEncoding::Ascii, DatamatrixSymbolSize::Size8x18},
         {"PART NO 4711", DatamatrixEncoding::C40, DatamatrixSymbolSize::Size8x32},
