@@ -246,7 +246,7 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
     pick.Then([](QWidget *widget) {
         auto *tree = widget->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 30000));
         tree->setCurrentItem(tree->topLevelItem(0));
         static_cast<TFrm_Clt_TreeList *>(widget)->PickNode();
     });

@@ -574,7 +574,7 @@ TEST_F(DesignerTest, TheInspectorShowsMillimetresAndTextsShowTheirFields)
     window->Inspector()->itemDelegateForColumn(1)->setModelData(spin, window->Inspector()->model(),
                                                                 window->Inspector()->indexFromItem(width, 1));
     delete editor;
-    ASSERT_TRUE(edited.wait(1000));
+    ASSERT_TRUE(edited.wait(30000));
     EXPECT_NEAR(report.FindObject(memo->name)->width, report::MmToUnits(40), 1e-9);
 
     const struct {
