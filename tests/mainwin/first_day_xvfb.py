@@ -36,7 +36,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_cups import PrivateCups  # noqa: E402
-from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, log_in, run, screenshot,  # noqa: E402
+from xvfb_session import (MAIN_WINDOW, click, click_in, desktop_session, key, log_in, run, screenshot,  # noqa: E402
                           set_clipboard, start_program, wait_for_rows, wait_for_window, wait_until)
 
 QUEUE = "ShopLabels"
@@ -217,10 +217,10 @@ def make_print_style(env, walk, folder):
     click(env, 114, 85)  # 工具 -> 打印配置
     # It takes three quarters of the 1280 x 800 screen as it shows: the buttons are clicked once it has.
     styles = wait_for_window("打印配置", env, size=(960, 600))
-    click(env, 1080, 169)  # 新增样式: a style from the sample
+    click_in(env, styles, 866, 79)  # 新增样式: a style from the sample
     editor = wait_for_window("打印资料", env)
     type_text(env, STYLE)
-    click(env, 558, 409)  # 默认样式
+    click_in(env, editor, 110, 162)  # 默认样式
     walk.screen("print-style")
     key(env, editor, "alt+s")
     # The editor closes once the style is saved, or a message says why it is not.
@@ -235,8 +235,8 @@ def make_print_style(env, walk, folder):
     assert os.path.isfile(os.path.join(folder, "Print", "aa_barcode1.lbt"))
 
     # The designer over the new style, with the barcode selected to show its binding in the inspector.
-    click(env, 490, 132)  # the style's row
-    click(env, 1080, 127)  # 编辑样式
+    click_in(env, styles, 276, 42)  # the style's row
+    click_in(env, styles, 866, 37)  # 编辑样式
     wait_for_window("标签设计", env)
     time.sleep(1.5)
     click(env, 600, 490)  # the barcode of the sample

@@ -45,13 +45,22 @@ def wait_for_window(title, env, timeout=60, size=None):
 
 
 def window_geometry(window, env):
-    """The window's (x, y, width, height) on the screen, None when it is gone."""
-    text = run(["xdotool", "getwindowgeometry", "--shell", window], env, check=False).stdout
-    values = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    """The window's (x, y, width, height) on the screen, its frame left out; None when it is gone.
+    (xwininfo, not xdotool: under a window manager's frame, xdotool reports a point off by the frame.)"""
+    text = run(["xwininfo", "-id", window], env, check=False).stdout
+    values = dict(line.strip().split(":", 1) for line in text.splitlines() if ":" in line)
     try:
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
     except (KeyError, ValueError):
         return None
+
+
+def click_in(env, window, x, y):
+    """Clicks at the point (x, y) of the window's inside: a dialog's place depends on its owner's."""
+    geometry = window_geometry(window, env)
+    if geometry is None:
+        raise AssertionError(f"the window {window} to click in is gone")
+    click(env, geometry[0] + x, geometry[1] + y)
 
 
 def wait_until_placed(window, env, title, timeout=60, size=None):
