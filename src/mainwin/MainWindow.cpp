@@ -673,6 +673,10 @@ bool TFrm_Main::StartToolWorker(const QString &waitText, std::function<QString()
             }
         }
         QueueSync(window, [result](TFrm_Main *main) {
+            // QueueSync calls only while the window is there; GCC 12 cannot see that through the closure
+            // and warns of the store below as one through a null pointer.
+            if (!main)
+                return;
             ShowInfoMessage(main, result);
             main->exclusiveTask_ = false;
             if (main->shutdownAfterTool_)

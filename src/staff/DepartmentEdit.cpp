@@ -116,9 +116,13 @@ void TFrm_Clt_DepartmentEdit1::showEvent(QShowEvent *event)
 
 void TFrm_Clt_DepartmentEdit1::ShowDepartment(int mode)
 {
-    const DepartmentFields fields = mode == 0 ? DepartmentFields{PresetName} : DepartmentFieldsOf(FDM_Edit1);
-    if (mode == 0)
+    DepartmentFields fields;
+    if (mode == 0) {
+        fields.name = PresetName;
         PresetName.clear();
+    } else {
+        fields = DepartmentFieldsOf(FDM_Edit1);
+    }
     Edit1->setText(fields.name);
     Edit5->setText(fields.namecode);
     Edit2->setText(fields.controller);

@@ -332,8 +332,9 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsOnlyTogetherWithTheirArchives)
         const bool rowThere = Scalar(QStringLiteral("select count(*) from xt_baklog where bakdate='%1'")
                                          .arg(QString::fromUtf8(c.date))) == 1;
         EXPECT_EQ(rowThere, !c.goes) << c.file;
-        if (*c.made)
+        if (*c.made) {
             EXPECT_EQ(fileThere, rowThere) << c.file << ": a row and its archive go together";
+        }
     }
     EXPECT_TRUE(QFileInfo::exists(linkedArchive));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog where baklogid=99")), 1);

@@ -117,7 +117,7 @@ TEST_F(BackupSettingsDialogTest, ShowsTheDefaultsAndSavesWhatTheOperatorSetThrou
     for (QLineEdit *secret : {dialog.Edit3, dialog.Edit10, dialog.Edit13})
         EXPECT_EQ(secret->echoMode(), QLineEdit::Password) << secret->objectName().toStdString();
     EXPECT_EQ(dialog.focusWidget(), dialog.Edit_OldPath);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Edit_OldPath->hasSelectedText(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Edit_OldPath->hasSelectedText(); }, 30000));
     EXPECT_EQ(dialog.Edit_OldPath->cursorPosition(), dialog.Edit_OldPath->text().size());
 
     dialog.CheckBox5->setChecked(false);

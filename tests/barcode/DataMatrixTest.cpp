@@ -140,6 +140,9 @@ TEST(DataMatrix, CodewordsEqualDmtxreadsReading)
         DatamatrixEncoding encoding;
         DatamatrixSymbolSize size;
     };
+    // Appended in place: GCC 12 takes the sum of a temporary string and a literal for a copy out of bounds.
+    std::string longText(180, 'Q');
+    longText += "end";
     const std::vector<Case> cases = {
         {"123456", DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize},
         {"Hi 2026", DatamatrixEncoding::Ascii, DatamatrixSymbolSize::Size8x18},
@@ -148,7 +151,7 @@ TEST(DataMatrix, CodewordsEqualDmtxreadsReading)
         {"ABC*123>XYZ\r987 654", DatamatrixEncoding::X12, DatamatrixSymbolSize::Size16x48},
         {"EDIFACT: UNB+UNOA:2+SENDER", DatamatrixEncoding::Edifact, DatamatrixSymbolSize::Size32x32},
         {"\x01\x80\xFF binary \x7F", DatamatrixEncoding::Base256, DatamatrixSymbolSize::Size18x18},
-        {std::string(180, 'Q') + "end", DatamatrixEncoding::Auto, DatamatrixSymbolSize::Size52x52},
+        {longText, DatamatrixEncoding::Auto, DatamatrixSymbolSize::Size52x52},
         {std::string(300, 'k'), DatamatrixEncoding::Ascii, DatamatrixSymbolSize::Size72x72},
         {std::string(900, 'z'), DatamatrixEncoding::Auto, DatamatrixSymbolSize::AutoSize},
     };

@@ -4,6 +4,8 @@
 #include "barcode/EanUpc.h"
 #include "barcode/LinearBarcode.h"
 
+#include "WorkCounters.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -350,7 +352,9 @@ TEST(LinearEngine, OverLongTextsAreEncodedOrRefusedInTime)
         for (const std::string &text : texts) {
             const std::string what = std::to_string(type) + " " + text.substr(0, 6);
             TrptBarcode engine = MakeEngine({static_cast<TrptBarcodeType>(type), text.c_str()});
-            const auto start = std::chrono::steady_clock::now();
+            // Processor time, which other work on the machine hardly changes: a symbol of a million
+            // characters takes a fraction of a second, the quadratic replacing took minutes.
+            const auto start = testsupport::ProcessCpuTime();
             try {
                 engine.BuildPattern();
                 EXPECT_FALSE(code128) << what;
@@ -360,7 +364,7 @@ TEST(LinearEngine, OverLongTextsAreEncodedOrRefusedInTime)
                         << what;
                 }
             }
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << what;
+            EXPECT_LT(testsupport::ProcessCpuTime() - start, std::chrono::seconds(5)) << what;
         }
     }
 }

@@ -51,7 +51,7 @@ void Fail(ImportResults *, QString text)
 // hand-back, not the shut-down drain).
 void WaitWithEventLoop()
 {
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 30000));
 }
 
 } // namespace

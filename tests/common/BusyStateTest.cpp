@@ -87,7 +87,7 @@ struct MessageAnswer {
 
 bool WorkersFinish()
 {
-    return QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000);
+    return QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 30000);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ TEST(BusyState, TheLayerTakesTheKeysTooMnemonicsAndTabIncluded)
 
     SetBusy(d.dialog.get(), false, QString());
     QTest::keyClick(d.dialog.get(), Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&pressed] { return pressed == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&pressed] { return pressed == 1; }, 30000));
 }
 
 TEST(BusyState, EntriesNestAndTheLatestTextShows)

@@ -35,7 +35,8 @@ struct MainWindowWithCustomers {
     }
     ~MainWindowWithCustomers()
     {
-        QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 30000))
+            << "a worker still runs as the main window closes";
         main.LockTM.stop();
         mainwin::ClearRegistrations();
     }

@@ -12,7 +12,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xvfb_session import (click, close_main_window, desktop_session, key, log_in_as_first_administrator, run,  # noqa: E402
-                          screenshot, script_arguments, start_program, wait_for_window)
+                          screenshot, script_arguments, start_program, wait_for_rows, wait_for_window)
 
 CATEGORIES = [(1, "批发客户", -1, "01", "01"), (2, "华东区", 1, "0101", "0101"), (3, "华南区", 1, "0102", "0102"),
               (4, "零售客户", -1, "02", "02"), (5, "电商平台", -1, "03", "03")]
@@ -65,7 +65,9 @@ def main():
         run(["xdotool", "type", "--delay", "40", "Mr. Zhou"], env)
         screenshot(env, args.out, "customers-3-editor-new.png")
         key(env, editor, "alt+a")
-        time.sleep(1.5)
+        wait_for_rows("the new customer is saved", data, "select count(*) from aa_company where name=?",
+                      ("Metro Cash and Carry",), [(1,)])
+        time.sleep(1.5)  # the list shows it
         screenshot(env, args.out, "customers-4-list-after-add.png")
 
         click(env, 440, 195, repeat=2)  # a double click edits the first customer

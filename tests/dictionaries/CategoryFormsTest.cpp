@@ -77,8 +77,9 @@ struct ManagedTree {
         QSignalSpy loaded(&form, &TFrm_Clt_TreeList::TreeLoaded);
         command();
         EXPECT_TRUE(script.Done());
-        if (reloads)
+        if (reloads) {
             EXPECT_TRUE(loaded.wait(10000));
+        }
     }
     TFrm_Clt_TreeList form{nullptr};
 };

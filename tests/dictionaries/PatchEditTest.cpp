@@ -29,8 +29,9 @@ struct PatchDialog {
         dialog.PatchKind = kind;
         QSignalSpy loaded(&dialog, &TFrm_AA_PatchEdit1::ChoicesLoaded);
         dialog.show();
-        if (!PatchKindOf(kind).table.isEmpty())
+        if (!PatchKindOf(kind).table.isEmpty()) {
             EXPECT_TRUE(loaded.wait(10000));
+        }
     }
     TFrm_AA_PatchEdit1 dialog{nullptr};
 };

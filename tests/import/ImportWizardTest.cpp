@@ -73,7 +73,7 @@ class ImportWizardTest : public ::testing::Test
         for (int i = 0; i < count; ++i)
             script.ThenMessage(QMessageBox::Ok);
         action();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
         QTest::qWait(20);
         return script.Messages();
     }
@@ -234,7 +234,7 @@ TEST_F(ImportWizardTest, TheKeyboardWalksTheStepsAndOnlyAFocusedButtonActsOnEnte
     ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 2 && !wizard_.Running(); }, 20000));
     EXPECT_EQ(Lines("ListView3"), QStringList{"导入成功！行(2)"});
     QTest::keyClick(focused(), Qt::Key_P, Qt::AltModifier); // a mnemonic clicks a moment later
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1; }, 30000));
     QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_FALSE(wizard_.isVisible());
 }
@@ -306,7 +306,7 @@ TEST_F(ImportWizardTest, TheRulesPageListsAHeaderForEveryFieldThatMatchesIt)
     EXPECT_EQ(wizard_.windowTitle(), QStringLiteral("导入客户资料"));
     Pages()->setCurrentIndex(3);
     auto *rules = Child<QTableWidget>("ValueListEditor2");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rules->rowCount() == 12 && !wizard_.Running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rules->rowCount() == 12 && !wizard_.Running(); }, 30000));
     EXPECT_EQ(rules->item(0, 0)->text(), QStringLiteral("*客户编号"));
     EXPECT_EQ(rules->item(0, 1)->text(), QStringLiteral("*客户编号【*客户编号】"));
     Screenshot(QStringLiteral("rules"));

@@ -10,10 +10,10 @@
 #include "platform/os/PasswordHash.h"
 
 #include "ErrorLogLines.h"
+#include "WorkCounters.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -84,11 +84,15 @@ TEST(LoginCheck, AStoredHashAskingForTooMuchMemoryIsRefusedAtOnce)
     QString hash = os::HashPassword(QStringLiteral("pw"));
     hash.replace(QRegularExpression(QStringLiteral("m=[0-9]+")), QStringLiteral("m=4194304"));
     fixture.AddStaff(7, QStringLiteral("张三"), hash);
+    fixture.AddStaff(8, QStringLiteral("李四"), os::HashPassword(QStringLiteral("pw")));
     db::MemTable row;
-    QElapsedTimer timer;
-    timer.start();
+    // Verifying it would cost 64 times an ordinary hash's verifying; refusing it costs next to nothing.
+    const auto ordinaryStart = testsupport::ProcessCpuTime();
+    EXPECT_EQ(CheckOperatorPassword(8, QStringLiteral("pw"), row), QString());
+    const auto ordinary = testsupport::ProcessCpuTime() - ordinaryStart;
+    const auto refusedStart = testsupport::ProcessCpuTime();
     EXPECT_EQ(CheckOperatorPassword(7, QStringLiteral("pw"), row), WrongOperatorOrPasswordText);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(testsupport::ProcessCpuTime() - refusedStart, ordinary);
 }
 
 TEST(LoginCheck, ADatabaseFailureIsNoWrongPasswordAndKeepsThePasswordOutOfTheLog)

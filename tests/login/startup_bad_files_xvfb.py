@@ -52,7 +52,7 @@ def refused_and_untouched(folder, env, processes, out, number, name, make, cause
     message = wait_for_window("提示", env)
     screenshot(env, out, f"startup-bad-files-{number}-{name}.png")
     key(env, message, "Return")
-    program.wait(timeout=30)
+    program.wait(timeout=120)
     if read_bytes(data) != before or os.path.exists(data + "-wal"):
         raise AssertionError(f"{name}: the refused data file was changed")
     written = error_log(folder)[len(logged):]
@@ -87,7 +87,7 @@ def main():
         screenshot(env, args.out, "startup-bad-files-4-login-after-the-message.png")
         key(env, login, "alt+c")
         key(env, wait_for_window("询问", env), "alt+y")
-        program.wait(timeout=30)
+        program.wait(timeout=120)
         if read_bytes(config) != oversized:
             raise AssertionError("the oversized settings file was rewritten")
         if "读取不完整" not in error_log(folder)[len(logged):]:

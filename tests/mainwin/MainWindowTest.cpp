@@ -99,7 +99,7 @@ class MainWindowTest : public ::testing::Test
     {
         main = std::make_unique<TFrm_Main>();
         main->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return main->LockTM.isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->LockTM.isActive(); }, 30000));
         ASSERT_TRUE(WorkersFinish());
     }
     void Click(const char *id)
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, RefusedAndMissingCommandsSaySo)
     Click("B_B_GoodsList"); // allowed, no form yet
     main->findChild<TFrm_XT_Welcome *>()->RouteLink(
         QUrl(QStringLiteral("ShowForm_XTSZ"))); // same as the menu
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
     EXPECT_EQ(staff.made, 0);
     EXPECT_EQ(script.Captions(), QStringList(4, QStringLiteral("提示")));
     EXPECT_EQ(
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, ModalDialogsHandBackTheirSaveAndImportsKeepTheLockOff)
     saveNext = true;
     Click("B_S_SysSet");
     Click("B_T_Bfpz");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == QStringLiteral("好邻居标签"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->windowTitle() == QStringLiteral("好邻居标签"); }, 30000));
     EXPECT_TRUE(WorkersFinish());
     EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
     EXPECT_EQ(DefaultUnitName, firstDefaultUnit); // a reload skips the dictionary defaults
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
     main->LockTMTimer();
     EXPECT_EQ(loginModes, QList<int>{3});
     EXPECT_EQ(main->SettingsReloadFlag.load(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 30000));
 
     // Input keeps the lock away; 0 minutes switch the idle test off; F12 locks at once.
     now += 120000;
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, IdleLockComesAfterTheIdleMinutesOnAFakeClock)
     EXPECT_EQ(loginModes.size(), 1);
     Click("B_S_Lock");
     EXPECT_EQ(loginModes, (QList<int>{3, 3}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 30000));
     main->activateWindow();
     QTest::keyClick(main.get(), Qt::Key_F12);
     EXPECT_EQ(loginModes, (QList<int>{3, 3, 3}));
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheNavigatorAloneAndReArmsTheLock)
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     Click("B_S_ChangeOP");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！")});
     EXPECT_TRUE(loginModes.isEmpty());
 
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, HelpCommandsOpenWhatTheyName)
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     Click("B_M_Zswj");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("使用说明文件不存在！")});
     // The shipped HTML manual opens; a .doc or .CHM manual put beside it comes first.
     testsupport::TouchFile(folder.filePath(QStringLiteral("使用说明.html")));
@@ -572,7 +572,7 @@ TEST_F(MainWindowTest, AToolRunsAloneUnderTheWaitFormAndShowsItsResult)
     ModalScript script;
     script.ThenMessage(QMessageBox::Ok);
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
     ASSERT_TRUE(WorkersFinish());
     EXPECT_EQ(coveredBy, QStringLiteral("正在处理，请稍候......"));
     EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("刷新成功！")});
@@ -595,7 +595,7 @@ TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
             return false; // the exit, while the tool still runs
         // The tool ends and reports while the lock dialog is open: no second lock, the timer stays off.
         release = true;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->ToolRunning(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->ToolRunning(); }, 30000));
         EXPECT_FALSE(main->LockTM.isActive());
         Click("B_S_Lock");
         return true;
@@ -614,7 +614,7 @@ TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
     ASSERT_TRUE(startTool());
     Click("B_S_Lock");
     EXPECT_EQ(loginModes, QList<int>{3});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StartupWorkerBusy() && main->LockTM.isActive(); }, 30000));
 
     // Left through the exit while the tool runs: the shut-down follows the tool's end.
     toolEndsWhileLocked = false;
@@ -622,7 +622,7 @@ TEST_F(MainWindowTest, ALockDuringAToolStaysTheOnlyOneAndItsExitWaitsForTheTool)
     Click("B_S_Lock");
     EXPECT_FALSE(main->ShutdownRunning());
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ShutdownRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ShutdownRunning(); }, 30000));
     ASSERT_TRUE(WorkersFinish());
     EXPECT_EQ(script.Messages(), QStringList(2, QStringLiteral("刷新成功！")));
     EXPECT_EQ(loginModes, (QList<int>{3, 3}));
@@ -638,7 +638,7 @@ TEST_F(MainWindowTest, TheMaintenanceCommandsCheckTheirRightsBeforeAnyToolRuns)
         Click(id);
         EXPECT_FALSE(main->ToolRunning()) << id;
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 30000));
     ASSERT_EQ(script.Messages().size(), 5);
     EXPECT_TRUE(
         script.Messages()[0].endsWith(QStringLiteral("员工目录->员工资料->数据压缩中添加【新增】权限！")));

@@ -37,8 +37,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_cups import PrivateCups  # noqa: E402
-from xvfb_session import (MAIN_WINDOW, click, desktop_session, key, log_in, run, screenshot,  # noqa: E402
-                          start_program, wait_for_window)
+from xvfb_session import (MAIN_WINDOW, click, click_in, desktop_session, key, log_in, run, screenshot,  # noqa: E402
+                          set_clipboard, start_program, wait_for_rows, wait_for_window, wait_until)
 
 QUEUE = "ShopLabels"
 PASSWORD = "shop2026"
@@ -77,8 +77,7 @@ def type_text(env, text):
         # xdotool types a character missing from the keymap through a key it remaps for the moment, and a
         # busy program may read the key after it was remapped again and lose the character: Chinese text is
         # pasted from the clipboard instead, as an operator's input method hands over a whole word.
-        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        set_clipboard(env, text)
         run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], env)
     time.sleep(0.8)  # the field has taken the text before the next click moves the focus
 
@@ -90,13 +89,12 @@ def fill(env, x, y, text):
     type_text(env, text)
 
 
-def wait_gone(title, env, timeout=15):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if not run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False).stdout.split():
-            return
-        time.sleep(0.2)
-    raise AssertionError(f"the window '{title}' is still open after {timeout} s")
+def window_shows(title, env):
+    return bool(run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False).stdout.split())
+
+
+def wait_gone(title, env, timeout=60):
+    wait_until(f"the window '{title}' closes", lambda: not window_shows(title, env), timeout)
 
 
 def answer_message(env, walk, name, titles="^(提示|询问|错误|警告)$"):
@@ -110,6 +108,11 @@ def answer_message(env, walk, name, titles="^(提示|询问|错误|警告)$"):
 def query(folder, sql, args=()):
     with sqlite3.connect(os.path.join(folder, "TP_datacfg10.1.mdb")) as db:
         return db.execute(sql, args).fetchall()
+
+
+def saved(step, folder, sql, expected, args=()):
+    """Waits until the query gives the rows expected: the program saves on a worker thread."""
+    wait_for_rows(step, os.path.join(folder, "TP_datacfg10.1.mdb"), sql, args, expected)
 
 
 def check_manual(folder):
@@ -136,7 +139,7 @@ def first_start(env, walk, folder):
     wait_for_window(MAIN_WINDOW, env)
     time.sleep(1.5)
     walk.screen("main-window")
-    assert query(folder, "select username from xt_userinfo") == [(COMPANY,)], query(folder, "select * from xt_userinfo")
+    saved("the company prompt saves the company", folder, "select username from xt_userinfo", [(COMPANY,)])
 
 
 def set_password(env, walk, folder):
@@ -150,8 +153,8 @@ def set_password(env, walk, folder):
     walk.screen("password")
     key(env, dialog, "alt+s")
     wait_gone("更改登录密码", env)
-    stored = query(folder, "select loginpwd from aa_staff where name='管理员'")[0][0] or ""
-    assert stored.startswith("$argon2id$"), f"no password stored for 管理员: {stored!r}"
+    saved("a password is stored for 管理员", folder,
+          "select count(*) from aa_staff where name='管理员' and loginpwd like '$argon2id$%'", [(1,)])
 
 
 def add_category(env, walk, folder):
@@ -162,10 +165,10 @@ def add_category(env, walk, folder):
     type_text(env, CATEGORY)
     walk.screen("category")
     key(env, wait_for_window("分类资料", env), "alt+a")
-    time.sleep(1.0)
+    saved("the category is saved", folder, "select name from aa_goodstype", [(CATEGORY,)])
+    wait_gone("分类资料", env)
     key(env, tree, "Escape")
     wait_gone("^产品分类$", env)
-    assert query(folder, "select name from aa_goodstype") == [(CATEGORY,)], query(folder, "select * from aa_goodstype")
 
 
 def fill_product(env, name, barcode, price):
@@ -188,7 +191,8 @@ def add_products(env, walk, folder):
             walk.screen("product-editor")
         # 保存新增 keeps the editor open for the next product, 保存退出 closes it after the last.
         key(env, editor, "alt+s" if n < len(PRODUCTS) - 1 else "alt+a")
-        time.sleep(1.5)
+        # The editor takes the next product once this one is saved.
+        saved(f"product {n + 1} is saved", folder, "select count(*) from aa_goods", [(n + 1,)])
     wait_gone("产品资料", env)
     time.sleep(1.0)
     walk.screen("product-list")
@@ -206,32 +210,34 @@ def preview_before_printing(env, walk, folder):
     walk.screen("my-settings")
     key(env, dialog, "alt+s")
     wait_gone("我的设置", env)
-    assert query(folder, "select printpreview from aa_staff where name='管理员'") == [(1,)]
+    saved("the preview before printing is stored", folder, "select printpreview from aa_staff where name='管理员'",
+          [(1,)])
 
 
 def make_print_style(env, walk, folder):
     click(env, 114, 85)  # 工具 -> 打印配置
-    styles = wait_for_window("打印配置", env)
-    click(env, 1080, 169)  # 新增样式: a style from the sample
+    # It takes three quarters of the 1280 x 800 screen as it shows: the buttons are clicked once it has.
+    styles = wait_for_window("打印配置", env, size=(960, 600))
+    click_in(env, styles, 866, 79)  # 新增样式: a style from the sample
     editor = wait_for_window("打印资料", env)
     type_text(env, STYLE)
-    click(env, 558, 409)  # 默认样式
+    click_in(env, editor, 110, 162)  # 默认样式
     walk.screen("print-style")
     key(env, editor, "alt+s")
-    time.sleep(1.5)
-    failed = run(["xdotool", "search", "--onlyvisible", "--name", "^提示$"], env, check=False).stdout.split()
-    if failed:
+    # The editor closes once the style is saved, or a message says why it is not.
+    wait_until("the print style's editor closes or says why not",
+               lambda: window_shows("^提示$", env) or not window_shows("打印资料", env))
+    if window_shows("^提示$", env):
         walk.screen("print-style-failed")
         raise AssertionError("saving a print style from the sample in a fresh program folder failed")
-    wait_gone("打印资料", env)
     walk.screen("print-styles")
-    rows = query(folder, "select stylename, PrintFile, defaultstyle from pr_printcfg")
-    assert rows == [(STYLE, "aa_barcode1.lbt", 1)], rows
+    saved("the print style is saved", folder, "select stylename, PrintFile, defaultstyle from pr_printcfg",
+          [(STYLE, "aa_barcode1.lbt", 1)])
     assert os.path.isfile(os.path.join(folder, "Print", "aa_barcode1.lbt"))
 
     # The designer over the new style, with the barcode selected to show its binding in the inspector.
-    click(env, 490, 132)  # the style's row
-    click(env, 1080, 127)  # 编辑样式
+    click_in(env, styles, 276, 42)  # the style's row
+    click_in(env, styles, 866, 37)  # 编辑样式
     wait_for_window("标签设计", env)
     time.sleep(1.5)
     click(env, 600, 490)  # the barcode of the sample
@@ -347,9 +353,9 @@ def manual_backups(env, walk, folder, archive):
     key(env, box, "Escape")
     time.sleep(1.0)
     for _ in range(2):  # back in the file dialog, if the program returned there: cancel it
-        if run(["xdotool", "search", "--onlyvisible", "--name", "备份文件"], env, check=False).stdout.split():
+        if window_shows("备份文件", env):
             key(env, wait_for_window("备份文件", env), "Escape")
-            time.sleep(0.5)
+            wait_gone("备份文件", env)
     with open(data, "rb") as f:
         head = f.read(16)
     assert head == b"SQLite format 3\0", f"the data file was overwritten by the backup: {head!r}"
@@ -375,7 +381,7 @@ def change_and_restore(env, walk, folder, archive):
     fill_product(env, CHANGE, "", "1")
     key(env, editor, "alt+a")
     wait_gone("产品资料", env)
-    assert query(folder, "select count(*) from aa_goods where name=?", (CHANGE,)) == [(1,)]
+    saved("the fourth product is saved", folder, "select count(*) from aa_goods where name=?", [(1,)], (CHANGE,))
 
     click(env, 178, 36)  # 工具
     click(env, 268, 85)  # 恢复数据
@@ -384,6 +390,7 @@ def change_and_restore(env, walk, folder, archive):
     chooser = wait_for_window("^打开$", env)
     type_text(env, archive)
     key(env, chooser, "Return")
+    wait_gone("^打开$", env)
     time.sleep(2.0)
     walk.screen("restore")
     key(env, dialog, "alt+o")
@@ -471,7 +478,7 @@ def main():
                 manual_backups(env, walk, folder, archive)
                 walk.passed("a good manual backup")
                 change_and_restore(env, walk, folder, archive)
-                program.wait(timeout=30)
+                program.wait(timeout=120)
 
                 # The restored program starts again by itself; the password set before the backup holds.
                 login = wait_for_window("系统登录", env)
@@ -489,10 +496,7 @@ def main():
                 key(env, main_window, "alt+F4")
                 question = wait_for_window("询问", env)
                 key(env, question, "alt+y")
-                deadline = time.time() + 30
-                while restarted.running() and time.time() < deadline:
-                    time.sleep(0.2)
-                assert not restarted.running(), "the restarted program did not end through its exit question"
+                wait_until("the restarted program ends through its exit question", lambda: not restarted.running())
             except BaseException:
                 screenshot(env, args.out, "first-day-failed.png")
                 raise

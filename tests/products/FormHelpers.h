@@ -24,7 +24,7 @@ struct ShownList {
         list.resize(1200, 700);
         list.show();
         ok = loaded.wait(15000) &&
-             QTest::qWaitFor([this] { return list.TreeView1->topLevelItemCount() > 0; }, 5000);
+             QTest::qWaitFor([this] { return list.TreeView1->topLevelItemCount() > 0; }, 30000);
     }
     bool Load(void (TFrm_AA_GoodsList::*command)())
     {

@@ -345,8 +345,9 @@ TEST_F(GoodsEditFormTest, EnterOnAFocusedButtonPressesIt)
         button->setFocus();
         QSignalSpy ended(&editor, &TFrm_AA_GoodsEdit1::SaveEnded);
         QTest::keyClick(button, Qt::Key_Return);
-        if (c.stored > 0)
+        if (c.stored > 0) {
             EXPECT_TRUE(ended.wait(10000));
+        }
         EXPECT_EQ(testsupport::CountRows(QStringLiteral("aa_goods")), before + c.stored)
             << button->objectName().toStdString();
         EXPECT_EQ(editor.isVisible(), !c.closes) << button->objectName().toStdString();

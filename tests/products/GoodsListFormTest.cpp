@@ -246,7 +246,7 @@ TEST_F(GoodsListFormTest, BatchChangesOfColourAndCategory)
     pick.Then([](QWidget *widget) {
         auto *tree = widget->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
         ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 30000));
         tree->setCurrentItem(tree->topLevelItem(0));
         static_cast<TFrm_Clt_TreeList *>(widget)->PickNode();
     });
@@ -308,12 +308,13 @@ TEST_F(GoodsListFormTest, ExportHistoryAndRights)
         ASSERT_NE(log, nullptr);
         billId = log->BillId;
         // It does not close while its rows load.
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [log] {
                 log->reject();
                 return !log->isVisible();
             },
-            5000);
+            30000))
+            << "the history did not close once its rows had loaded";
     });
     list.N5Click();
     EXPECT_EQ(billId, 2);

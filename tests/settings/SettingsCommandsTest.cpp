@@ -56,8 +56,9 @@ TEST(SettingsCommands, EachDialogOpensFromItsMainWindowCommand)
         testsupport::ModalScript script;
         script.Then([&](QWidget *dialog) {
             // Shown once its loads have ended, then closed without saving.
-            QTest::qWaitFor([dialog] { return static_cast<TSettingsDialog *>(dialog)->Workers.Idle(); },
-                            10000);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [dialog] { return static_cast<TSettingsDialog *>(dialog)->Workers.Idle(); }, 30000))
+                << "the dialog's loads did not end";
             shownCaption = dialog->windowTitle();
             SaveScreenshot(main, dialog, QString::fromLatin1(opened.screenshot));
             static_cast<QDialog *>(dialog)->reject();

@@ -196,14 +196,14 @@ TEST(GridLayoutDialog, EnterMovesOnToTheNextCellAndRow)
     QLineEdit *editor = layout.TypeInEditor(0, u"m_colcaption", QStringLiteral("回车确认"));
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(0, u"m_colwidth"); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(0, u"m_colwidth"); }, 30000))
         << view->currentIndex().column();
     EXPECT_EQ(RowOf(layout.dialog.FDM_Master1, u"m_colcaption", QStringLiteral("回车确认")), 0);
     // From the last column of a row Enter goes on to the first column of the next row.
     view->setCurrentIndex(layout.Cell(0, u"m_showflag"));
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(1, u"d_colcaption"); }, 2000))
+        QTest::qWaitFor([&] { return view->currentIndex() == layout.Cell(1, u"d_colcaption"); }, 30000))
         << view->currentIndex().row() << "," << view->currentIndex().column();
 }
 
@@ -224,7 +224,7 @@ TEST(SystemSettingsDialog, SwitchesAndNumberingRulesRoundTrip)
     dialog.FDM_Master1.Edit();
     dialog.FDM_Master1.Fields(remark).SetValue(QString(200, QChar(0x8BF4)));
     dialog.FDM_Master1.Post();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.cxGDBTV_M1->rowHeight(0) > 2 * oneLine; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.cxGDBTV_M1->rowHeight(0) > 2 * oneLine; }, 30000))
         << dialog.cxGDBTV_M1->rowHeight(0) << " " << oneLine;
     dialog.FDM_Master1.CancelUpdates();
     ASSERT_EQ(dialog.cxGDBTV_M1->RowCount(), 13);

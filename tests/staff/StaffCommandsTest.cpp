@@ -128,7 +128,7 @@ TEST(StaffCommands, ListsAndEditorsOpenFromTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     list->cxGDBTV_M->setFocus();
     QTest::keyClick(list->cxGDBTV_M, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 30000));
     EXPECT_FALSE(main.OpenChildTab(QStringLiteral("员工目录")));
 }
 

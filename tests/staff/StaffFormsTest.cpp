@@ -373,7 +373,7 @@ TEST(StaffForms, SaveAndNewGivesTheNextMemberTheSameRights)
         [](TFrm_AA_StaffEdit1 *editor) {
             editor->ToggleRight(3, 2);
             editor->ToggleRight(3, 3);
-            for (const QString name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            for (const QString &name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
                 editor->Edit1->setText(name);
                 editor->BitBtn1->click();
                 ASSERT_TRUE(WaitForIdleWorkers());

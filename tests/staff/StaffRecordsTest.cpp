@@ -53,6 +53,13 @@ StaffEntries Member(const QString &name)
     return entries;
 }
 
+DepartmentFields Named(const QString &name)
+{
+    DepartmentFields fields;
+    fields.name = name;
+    return fields;
+}
+
 // The session the login would give the member now.
 OperatorSessionValues SessionAtNextLogin(int staffId)
 {
@@ -360,13 +367,15 @@ TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
 {
     StaffFixture fixture;
     db::MemTable saved;
-    const DepartmentFields sales{QStringLiteral("销售部"), QStringLiteral("XSB"), QString(),
-                                 QStringLiteral("XS")};
+    DepartmentFields sales;
+    sales.name = QStringLiteral("销售部");
+    sales.namecode = QStringLiteral("XSB");
+    sales.billmark = QStringLiteral("XS");
     ASSERT_EQ(InsertDepartment(sales, saved), QString());
     ASSERT_EQ(saved.RecordCount(), 1);
     const int key = saved.FieldByName(u"departmentid").AsInteger();
     EXPECT_EQ(InsertDepartment(sales, saved), QStringLiteral("名称重复！"));
-    ASSERT_EQ(InsertDepartment({QStringLiteral("生产部")}, saved), QString());
+    ASSERT_EQ(InsertDepartment(Named(QStringLiteral("生产部")), saved), QString());
 
     EXPECT_EQ(UpdateDepartment(key, sales, sales, saved), QStringLiteral("no"));
     DepartmentFields renamed = sales;
@@ -379,7 +388,7 @@ TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
               QStringLiteral("True"));
 
     StaffFixture::LoginWithRights(QStringLiteral("0100202"));
-    EXPECT_TRUE(InsertDepartment({QStringLiteral("财务部")}, saved).contains(QStringLiteral("【新增】")));
+    EXPECT_TRUE(InsertDepartment(Named(QStringLiteral("财务部")), saved).contains(QStringLiteral("【新增】")));
     EXPECT_TRUE(UpdateDepartment(key, sales, stopped, saved).contains(QStringLiteral("【修改】")));
 }
 

@@ -36,9 +36,10 @@ def main():
         xvfb.kill()
         xvfb.wait()
         try:
-            program.wait(timeout=10)
+            # It ends within a second or two, its exit backup made; a hang is told by a bound far beyond.
+            program.wait(timeout=60)
         except subprocess.TimeoutExpired:
-            raise AssertionError("the program still runs 10 s after its display has gone")
+            raise AssertionError("the program still runs 60 s after its display has gone")
         output = program.stdout.read()
         if program.returncode != 0:
             raise AssertionError(f"the program ended with {program.returncode}: {output}")

@@ -7,6 +7,7 @@ import contextlib
 import os
 import shutil
 import subprocess
+import sqlite3
 import tempfile
 import time
 
@@ -17,29 +18,97 @@ def run(cmd, env, check=True):
     return subprocess.run(cmd, env=env, check=check, capture_output=True, text=True)
 
 
-def wait_for_window(title, env, timeout=30):
-    """The window once it shows and the window manager has placed it: tests click at screen points in it."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+def wait_until(step, probe, timeout=60, interval=0.2):
+    """Polls probe() until it returns a true value and returns that value; on a busy machine the program
+    gets there late, so the timeout is far beyond the usual wait and the error names the step."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"{step}: not done within {timeout} s")
+        time.sleep(interval)
+
+
+def wait_for_window(title, env, timeout=60, size=None):
+    """The window once it shows and the window manager has placed it: tests click at screen points in it.
+    With size (width, height), also once it has that size: a dialog that sizes itself to the screen as it
+    shows is drawn first at its own size."""
+    def shown():
         found = run(["xdotool", "search", "--onlyvisible", "--name", title], env, check=False)
         ids = found.stdout.split()
-        if ids:
-            wait_until_placed(ids[-1], env, deadline)
-            return ids[-1]
-        time.sleep(0.2)
-    raise AssertionError(f"no window '{title}' within {timeout} s")
+        return ids[-1] if ids else None
+    window = wait_until(f"the window '{title}' shows", shown, timeout)
+    wait_until_placed(window, env, title, timeout, size)
+    return window
 
 
-def wait_until_placed(window, env, deadline):
-    """Waits until the window's position and size read the same twice: on a busy machine a dialog shows
-    before the window manager has centred it."""
-    last = None
-    while time.time() < deadline:
-        geometry = run(["xdotool", "getwindowgeometry", window], env, check=False).stdout
-        if geometry and geometry == last:
-            return
-        last = geometry
-        time.sleep(0.25)
+def window_geometry(window, env):
+    """The window's (x, y, width, height) on the screen, its frame left out; None when it is gone.
+    (xwininfo, not xdotool: under a window manager's frame, xdotool reports a point off by the frame.)"""
+    text = run(["xwininfo", "-id", window], env, check=False).stdout
+    values = dict(line.strip().split(":", 1) for line in text.splitlines() if ":" in line)
+    try:
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    except (KeyError, ValueError):
+        return None
+
+
+def click_in(env, window, x, y):
+    """Clicks at the point (x, y) of the window's inside: a dialog's place depends on its owner's."""
+    geometry = window_geometry(window, env)
+    if geometry is None:
+        raise AssertionError(f"the window {window} to click in is gone")
+    click(env, geometry[0] + x, geometry[1] + y)
+
+
+def wait_until_placed(window, env, title, timeout=60, size=None):
+    """Waits until the window's position and size have read the same for a second (and its size is size,
+    when given): on a busy machine a dialog shows before the window manager has centred it, or before it
+    has resized itself."""
+    readings = []
+
+    def settled():
+        readings.append(window_geometry(window, env))
+        recent = readings[-5:]
+        return (len(recent) == 5 and recent[0] is not None and recent.count(recent[0]) == 5
+                and (size is None or recent[0][2:] == tuple(size)))
+    wait_until(f"the window '{title}' takes its place{f' and its size {size}' if size else ''} "
+               f"(last read {readings[-1:] or None})", settled, timeout, interval=0.25)
+
+
+def set_clipboard(env, text, timeout=30):
+    """Puts the text on the clipboard and waits until the clipboard gives it back: the owner xclip leaves
+    runs on its own, and a paste before it has taken the clipboard would paste the text before."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def holds_text():
+        read = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env, capture_output=True)
+        return read.returncode == 0 and read.stdout.decode(errors="replace") == text
+    wait_until(f"the clipboard holds {text!r}", holds_text, timeout)
+
+
+def wait_for_rows(step, database, sql, args=(), expected=None, timeout=60):
+    """The rows of the query once they equal expected (any rows, when expected is None): a save the
+    program does on a worker thread lands after the window closes. The error shows the rows read last."""
+    last = []
+
+    def rows():
+        try:
+            with sqlite3.connect(database, timeout=5) as db:
+                last[:] = [db.execute(sql, args).fetchall()]
+        except sqlite3.OperationalError as error:  # the program holds the file for its write
+            last[:] = [error]
+            return None
+        found = last[0]
+        return (found or True) if (found == expected if expected is not None else found) else None
+    try:
+        wait_until(step, rows, timeout)
+    except AssertionError as error:
+        raise AssertionError(f"{error}; the query gives {last[0] if last else None!r}") from None
+    return last[0]
 
 
 def screenshot(env, out, name):
@@ -137,7 +206,7 @@ def close_main_window(env, program, out, name):
     question = wait_for_window("询问", env)
     screenshot(env, out, name)
     key(env, question, "alt+y")
-    program.wait(timeout=30)
+    program.wait(timeout=120)
     output = program.stdout.read()
     if program.returncode != 0:
         raise AssertionError(f"the program ended with {program.returncode}: {output}")

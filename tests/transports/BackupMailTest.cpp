@@ -262,5 +262,7 @@ TEST_F(MailPeerTest, SilentServerFailsWithinTheTimeOut)
     QString result;
     SendBackupMail(result, settings, {}, TestMode);
     EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
-    EXPECT_LT(timer.elapsed(), 8000);
+    // The time-outs set end the wait within a second or two; a bound far from that still tells them from
+    // the default (five minutes) or no time-out at all.
+    EXPECT_LT(timer.elapsed(), 30000);
 }

@@ -1,6 +1,7 @@
 #include "BarcodeDecoder.h"
 #include "GuiApplication.h"
 #include "LabelReports.h"
+#include "WorkCounters.h"
 
 #include "barcode/DataMatrix.h"
 #include "barcode/PDF417.h"
@@ -14,7 +15,6 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/RowScope.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -171,10 +171,12 @@ TEST_F(Barcode2DViewTest, OverLongDataIsRefusedInTime)
     for (int type = 0; type < barcode::kBarcode2DTypeCount; ++type) {
         const std::unique_ptr<barcode::TrptBarcode2DBase> encoder =
             barcode::CreateEncoder2D(static_cast<TrptBarcode2DType>(type));
-        QElapsedTimer timer;
-        timer.start();
+        // Processor time, which other work on the machine hardly changes: refusing takes milliseconds,
+        // choosing the modes of the whole text took tens of seconds.
+        const auto start = testsupport::ProcessCpuTime();
         encoder->SetText(text);
-        EXPECT_LT(timer.elapsed(), 2000) << barcode::Barcode2DTypeNames()[type].toStdString();
+        EXPECT_LT(testsupport::ProcessCpuTime() - start, std::chrono::seconds(2))
+            << barcode::Barcode2DTypeNames()[type].toStdString();
         EXPECT_FALSE(encoder->ErrorText().empty()) << barcode::Barcode2DTypeNames()[type].toStdString();
     }
 }

@@ -270,8 +270,9 @@ TEST_F(PaymentPresetTest, RuPayPaymentIsReadBackWithItsCyrillicText)
         const testsupport::DecodedSymbol decoded =
             testsupport::DecodeOne(report::RenderPageImage(report, 0, 300));
         EXPECT_EQ(decoded.bytes, bytes) << test.codePage;
-        if (test.codePage != 20866) // KOI8-R has no ECI: a general reader guesses its characters
+        if (test.codePage != 20866) { // KOI8-R has no ECI: a general reader guesses its characters
             EXPECT_EQ(QString::fromStdString(decoded.text), text);
+        }
     }
     EXPECT_FALSE(qr->ShowText());
     EXPECT_TRUE(QREncoderOf(*qr).GraphicMarker().ShowGraphicMarker());

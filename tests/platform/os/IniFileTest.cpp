@@ -1,10 +1,10 @@
 #include "platform/os/IniFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "WorkCounters.h"
 
 #include <chrono>
 #include <future>
@@ -273,11 +274,11 @@ TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
     const QByteArray bytes = "[Other]\nDariZazo=1\nx=" + QByteArray(os::IniFile::MaxFileBytes, 'x') + "\n";
     WriteAll(path, bytes);
     os::IniFile ini(path);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 readBefore = testsupport::BytesReadByProcess();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7), 7);
     EXPECT_EQ(ini.Problem(), os::IniProblem::TooLarge);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // Its size alone refuses it: not even the part within the limit is read.
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, os::IniFile::MaxFileBytes / 16);
     try {
         ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0);
         ADD_FAILURE() << "the write went through";
@@ -325,14 +326,22 @@ TEST_F(IniFileTest, ManyReadsOfALargeFileParseItOnce)
         bytes += "key" + QByteArray::number(i) + "=" + QByteArray(40, 'v') + "\n";
     bytes += "B_path=/backup/\n";
     WriteAll(path, bytes);
+    // A file changed within the last moment is read again to confirm its stamp: let this one settle.
+    QThread::msleep(300);
     const os::IniFile ini(path);
-    QElapsedTimer timer;
-    timer.start();
+    const auto parseStart = testsupport::ProcessCpuTime();
+    ASSERT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
+              QStringLiteral("/backup/"));
+    const auto parse = testsupport::ProcessCpuTime() - parseStart;
+    // Parsing the file for every read took seconds here: the reads after the first read no byte of it,
+    // and all of them together cost far less than a hundred parses.
+    const qint64 readBefore = testsupport::BytesReadByProcess();
+    const auto readsStart = testsupport::ProcessCpuTime();
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(ini.ReadString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_path"), QString()),
                   QStringLiteral("/backup/"));
-    // Parsing the file for every read took seconds here; the reads of one parse take milliseconds.
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(testsupport::ProcessCpuTime() - readsStart, 100 * parse);
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, os::IniFile::MaxFileBytes / 16);
 }
 
 TEST_F(IniFileTest, ValuesThatCannotBeStoredAreRefusedForWhatTheyHoldAndNothingIsWritten)

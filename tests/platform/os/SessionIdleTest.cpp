@@ -3,6 +3,7 @@
 
 #include "platform/os/SessionIdle.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -82,12 +83,16 @@ TEST(SessionIdle, CountsInputToAnyProgramOfTheSession)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.Display()));
     mouse.setProcessEnvironment(environment);
+    QElapsedTimer sinceMove;
+    sinceMove.start();
     mouse.start(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("30")});
     ASSERT_TRUE(mouse.waitForFinished(10000));
     const std::optional<std::uint32_t> after = session.IdleMilliseconds();
     ASSERT_TRUE(after);
-    EXPECT_LT(*after, 1000u);
+    // The move reset it: it is no longer than the time since the move began (a busy machine may take a
+    // while to get there), where without the move it would have kept counting from where it stood.
+    EXPECT_LE(*after, sinceMove.elapsed() + 100);
 }
 
 TEST(SessionIdle, SaysNothingWithoutASession)

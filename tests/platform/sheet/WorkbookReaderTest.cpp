@@ -295,7 +295,7 @@ TEST_F(WorkbookFiles, EveryCellOfOtherWritersReadsBackExactly)
 
 TEST_F(WorkbookFiles, XlwtWorkbooksInBothDateSystems)
 {
-    for (const QString name : {QStringLiteral("xlwt.xls"), QStringLiteral("xlwt-1904.xls")}) {
+    for (const QString &name : {QStringLiteral("xlwt.xls"), QStringLiteral("xlwt-1904.xls")}) {
         SCOPED_TRACE(name.toStdString());
         sheet::SheetRows sheet;
         ASSERT_EQ(sheet::ReadWholeSheet(File(name), 0, &sheet), QString());

@@ -664,7 +664,7 @@ TEST_F(DesignerTest, TheInspectorShowsMillimetresAndTextsShowTheirFields)
     EXPECT_EQ(edited.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(report.FindObject(memo->name)->width - report::MmToUnits(40)) < 1e-9; },
-        10000));
+        30000));
 
     const struct {
         const char *text;

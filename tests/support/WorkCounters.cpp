@@ -1,0 +1,34 @@
+#include "WorkCounters.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace testsupport
+{
+
+qint64 BytesReadByProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "/proc/self/io cannot be read";
+        return -1;
+    }
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    ADD_FAILURE() << "/proc/self/io holds no rchar";
+    return -1;
+}
+
+std::chrono::nanoseconds ProcessCpuTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace testsupport
