@@ -1,5 +1,6 @@
 #include "GuiApplication.h"
 #include "LabelFixture.h"
+#include "WorkCounters.h"
 
 #include "barcode/QRSymbol.h"
 #include "barcode/objects/Barcode2DView.h"
@@ -14,13 +15,13 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -268,16 +269,17 @@ QByteArray SavedForm(const QByteArray &data)
     return report.SaveToData();
 }
 
-// The least time, in milliseconds, that the work takes over a few runs: what it costs, without the pauses
-// of a busy machine. The timing tests compare such costs with each other, never with a wall-clock figure.
+// The least processor time, in milliseconds, that the work takes over a few runs: what it costs, which
+// other work on a busy machine hardly changes (its wall-clock time it multiplies). The timing tests compare
+// such costs with each other, never with a fixed figure.
 double LeastMs(int runs, const std::function<void()> &work)
 {
     double least = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const auto start = testsupport::ProcessCpuTime();
         work();
-        least = std::min(least, timer.nsecsElapsed() / 1e6);
+        least = std::min(
+            least, std::chrono::duration<double, std::milli>(testsupport::ProcessCpuTime() - start).count());
     }
     return least;
 }
