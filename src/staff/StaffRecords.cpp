@@ -104,9 +104,11 @@ namespace
 
 QString AdministratorDeleteRefusal(db::Connection &connection, const QList<int> &staffIds)
 {
+    StaffFlagChange deleted;
+    deleted.deleted = true;
     QHash<int, StaffFlagChange> deletes;
     for (const int staffId : staffIds)
-        deletes.insert(staffId, StaffFlagChange{.deleted = true});
+        deletes.insert(staffId, deleted);
     return AdministratorChangeRefusal(connection, deletes, QStringLiteral("删除失败！"));
 }
 
