@@ -388,7 +388,8 @@ TEST(DepartmentSave, NamesAreUniqueAndOnlyChangesAreWritten)
               QStringLiteral("True"));
 
     StaffFixture::LoginWithRights(QStringLiteral("0100202"));
-    EXPECT_TRUE(InsertDepartment(Named(QStringLiteral("财务部")), saved).contains(QStringLiteral("【新增】")));
+    EXPECT_TRUE(
+        InsertDepartment(Named(QStringLiteral("财务部")), saved).contains(QStringLiteral("【新增】")));
     EXPECT_TRUE(UpdateDepartment(key, sales, stopped, saved).contains(QStringLiteral("【修改】")));
 }
 
