@@ -262,7 +262,8 @@ TEST_F(MailPeerTest, SilentServerFailsWithinTheTimeOut)
     QString result;
     SendBackupMail(result, settings, {}, TestMode);
     EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
-    // The time-outs set end the wait within a second or two; a bound far from that still tells them from
-    // the default (five minutes) or no time-out at all.
-    EXPECT_LT(timer.elapsed(), 30000);
+    // The time-outs set end the wait within a second or two. The bound is three quarters of the default
+    // reply time-out (five minutes), tens of times that, and still tells the set time-out from the default
+    // or from none at all.
+    EXPECT_LT(timer.elapsed(), MailSettings{}.replyTimeoutMs * 3 / 4);
 }

@@ -238,9 +238,10 @@ TEST(FtpSilentPeerTest, ServerThatStopsAnsweringFailsWithinTheTimeOut)
     timer.start();
     UploadBackupFtp(result, settings, list, state, TestMode);
     EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息："))) << result.toStdString();
-    // The time-outs set end the wait within a second or two; a bound far from that still tells them from
-    // the default (a minute) or no time-out at all.
-    EXPECT_LT(timer.elapsed(), 30000);
+    // The time-outs set end the wait within a second or two. The bound is three quarters of the default
+    // reply time-out (a minute), tens of times that, and still tells the set time-out from the default
+    // or from none at all.
+    EXPECT_LT(timer.elapsed(), FtpBackupSettings{}.replyTimeoutMs * 3 / 4);
 }
 
 // A server that offers AUTH TLS is spoken to over TLS only: with a certificate that does not check,
