@@ -140,10 +140,7 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
   protected:
     CupsPaperTest()
     {
-        AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
-        AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
-        AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
-        AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+        AddThreeProductsAndTheShelfStyle();
         form.resize(400, 300);
         form.show();
     }

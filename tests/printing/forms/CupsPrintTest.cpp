@@ -40,10 +40,7 @@ TEST_F(CupsPrintTest, LabelsPrintOnTheTemplatesQueueWithoutADialog)
     JobListener printer;
     ASSERT_EQ(cups.AddQueue(queueName, printer, {QStringLiteral("-m"), QStringLiteral("raw")}), QString());
 
-    AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
-    AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
-    AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
-    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    AddThreeProductsAndTheShelfStyle();
     // The style's template names the queue as its printer.
     QFile style(PrintPath(QStringLiteral("aa_barcode1.lbt")));
     ASSERT_TRUE(style.open(QIODevice::ReadWrite));

@@ -53,7 +53,17 @@ struct PrintFormsFixture : LabelPrintFixture {
         return true;
     }
 
-    // The Code 128 symbols of each page of a PDF, page by page.
+    // The products and style the printing windows' tests print: three products with 条码 (print counts 3, 0
+    // and 1) and the style "货架" on aa_barcode1.lbt.
+    void AddThreeProductsAndTheShelfStyle()
+    {
+        AddProduct(1, QStringLiteral("P001"), 3, QString(), QStringLiteral("6901234567892"));
+        AddProduct(2, QStringLiteral("P002"), 0, QString(), QStringLiteral("4006381333931"));
+        AddProduct(3, QStringLiteral("P003"), 1, QString(), QStringLiteral("5901234123457"));
+        AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    }
+
+    // The EAN-13 symbols of each page of a PDF, page by page.
     static QStringList PageBarcodes(const QString &pdf)
     {
         QStringList codes;
