@@ -23,18 +23,12 @@
 namespace
 {
 
-// The value as an SQL text literal.
-QString Quoted(const QString &value)
-{
-    return QLatin1Char('\'') + QuoteSqlText(value) + QLatin1Char('\'');
-}
-
 // The row of one archive; the text of a refusal, empty when written.
 QString AddBackupLogRow(const QString &kind, const QDateTime &stamp, const QString &archivePath)
 {
-    const QString values =
-        QStringList{Quoted(kind), Quoted(BackupLogDate(stamp)), Quoted(archivePath), Quoted(OperatorName)}
-            .join(QLatin1Char(','));
+    const QString values = QStringList{SqlTextLiteral(kind), SqlTextLiteral(BackupLogDate(stamp)),
+                                       SqlTextLiteral(archivePath), SqlTextLiteral(OperatorName)}
+                               .join(QLatin1Char(','));
     return AddRecord(nullptr, QStringLiteral("xt_baklog"),
                      QStringLiteral("accountname,bakdate,bakfile,operator"), values,
                      QStringLiteral("baklogid=0"), QStringLiteral("备份日志"), QStringLiteral("baklogid"),
@@ -70,7 +64,8 @@ bool FinishArchive(StagedArchive &archive, const QString &kind, const QDateTime 
         db::Connection connection(DbPoolName);
         connection.ExecSql(QStringLiteral("delete from xt_baklog where baklogid=(select max(baklogid) from "
                                           "xt_baklog where accountname=%1 and bakdate=%2 and bakfile=%3)")
-                               .arg(Quoted(kind), Quoted(BackupLogDate(stamp)), Quoted(archivePath)));
+                               .arg(SqlTextLiteral(kind), SqlTextLiteral(BackupLogDate(stamp)),
+                                    SqlTextLiteral(archivePath)));
     } catch (const std::exception &error) {
         WriteErrorLog(QString::fromUtf8(error.what()), logcode::BackupRun, -1, -1);
     }

@@ -13,6 +13,11 @@ QString QuoteSqlText(const QString &text)
     return quoted;
 }
 
+QString SqlTextLiteral(const QString &text)
+{
+    return u'\'' + QuoteSqlText(text) + u'\'';
+}
+
 QString QuoteSqlLike(const QString &text)
 {
     QString escaped;

@@ -9,6 +9,9 @@
 // character, which cannot stand inside an SQLite statement, is dropped; nothing else changes.
 QString QuoteSqlText(const QString &text);
 
+// The text as an SQL text literal: QuoteSqlText between single quotes.
+QString SqlTextLiteral(const QString &text);
+
 // The text as part of a LIKE pattern that matches it literally: quotes doubled, and '\', '%' and '_'
 // escaped with '\'. The pattern must be followed by SqlLikeEscape:
 //   "code like '" + QuoteSqlLike(prefix) + "%'" + SqlLikeEscape

@@ -10,11 +10,6 @@
 namespace
 {
 
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
-}
-
 bool StoresNone(const BatchChange &change)
 {
     return change.noneIsNull && change.chosenId == 0;
@@ -26,13 +21,13 @@ QString BatchSetText(const BatchChange &change, const QDateTime &now, const QStr
 {
     QString assignment;
     if (change.storesName)
-        assignment = change.nameField + QLatin1Char('=') + Quoted(change.nameValue);
+        assignment = change.nameField + QLatin1Char('=') + SqlTextLiteral(change.nameValue);
     else if (StoresNone(change))
         assignment = change.idField + QStringLiteral("=NULL");
     else
         assignment = change.idField + QLatin1Char('=') + QString::number(change.chosenId);
-    return assignment + QStringLiteral(",updatetime=") + Quoted(os::FormatDateTime(now)) +
-           QStringLiteral(",updateop=") + Quoted(operatorName);
+    return assignment + QStringLiteral(",updatetime=") + SqlTextLiteral(os::FormatDateTime(now)) +
+           QStringLiteral(",updateop=") + SqlTextLiteral(operatorName);
 }
 
 QString UpdateBatchRows(const BatchChange &change, const std::vector<BatchRow> &rows, const QDateTime &now,

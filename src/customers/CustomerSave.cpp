@@ -14,11 +14,6 @@
 namespace
 {
 
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
-}
-
 // The text columns in the order of the statements, with their fields.
 using TextColumn = std::pair<const char *, QString CustomerFields::*>;
 
@@ -62,7 +57,7 @@ CustomerInsert CustomerInsertStatement(const CustomerFields &typed, const QDateT
         if (value.isEmpty())
             return;
         fields << QString::fromLatin1(column);
-        values << Quoted(value);
+        values << SqlTextLiteral(value);
     };
     text("name", typed.name);
     text("namecode", typed.namecode);
@@ -81,13 +76,13 @@ CustomerInsert CustomerInsertStatement(const CustomerFields &typed, const QDateT
     text("remark", typed.remark);
     fields << QStringLiteral("useflag") << QStringLiteral("startdate") << QStringLiteral("updatetime")
            << QStringLiteral("updateop") << QStringLiteral("tablecode");
-    values << QString::number(typed.stopped ? 1 : 0) << Quoted(os::FormatDate(now.date()))
-           << Quoted(os::FormatDateTime(now)) << Quoted(operatorName);
+    values << QString::number(typed.stopped ? 1 : 0) << SqlTextLiteral(os::FormatDate(now.date()))
+           << SqlTextLiteral(os::FormatDateTime(now)) << SqlTextLiteral(operatorName);
     CustomerInsert insert;
     insert.autoNumber = typed.tablecode.isEmpty();
     if (!insert.autoNumber) {
-        values << Quoted(typed.tablecode);
-        insert.duplicateCondition = QStringLiteral("tablecode=") + Quoted(typed.tablecode);
+        values << SqlTextLiteral(typed.tablecode);
+        insert.duplicateCondition = QStringLiteral("tablecode=") + SqlTextLiteral(typed.tablecode);
     }
     insert.fields = fields.join(QLatin1Char(','));
     insert.values = values.join(QLatin1Char(','));
@@ -100,7 +95,7 @@ CustomerUpdate CustomerUpdateStatement(const CustomerFields &typed, const Custom
     QStringList set;
     const auto text = [&](const char *column, QString CustomerFields::*field) {
         if (typed.*field != stored.*field)
-            set << QString::fromLatin1(column) + QLatin1Char('=') + Quoted(typed.*field);
+            set << QString::fromLatin1(column) + QLatin1Char('=') + SqlTextLiteral(typed.*field);
     };
     text("name", &CustomerFields::name);
     text("namecode", &CustomerFields::namecode);
@@ -119,12 +114,12 @@ CustomerUpdate CustomerUpdateStatement(const CustomerFields &typed, const Custom
     text("remark", &CustomerFields::remark);
     if (typed.stopped != stored.stopped)
         set << QStringLiteral("useflag=") + QString::number(typed.stopped ? 1 : 0);
-    set << QStringLiteral("updatetime=") + Quoted(os::FormatDateTime(now))
-        << QStringLiteral("updateop=") + Quoted(operatorName);
+    set << QStringLiteral("updatetime=") + SqlTextLiteral(os::FormatDateTime(now))
+        << QStringLiteral("updateop=") + SqlTextLiteral(operatorName);
     CustomerUpdate update;
     update.setList = set.join(QLatin1Char(','));
     update.duplicateCondition = typed.tablecode != stored.tablecode
-                                    ? QStringLiteral("tablecode=") + Quoted(typed.tablecode)
+                                    ? QStringLiteral("tablecode=") + SqlTextLiteral(typed.tablecode)
                                     : QStringLiteral("companyid<0");
     return update;
 }

@@ -16,11 +16,6 @@ namespace
 
 const QString saveFailed = QStringLiteral("保存失败！");
 
-QString Quoted(const QString &text)
-{
-    return u'\'' + QuoteSqlText(text) + u'\'';
-}
-
 qint64 Count(db::Query &query, const QString &sql)
 {
     query.SetSql(sql);
@@ -83,9 +78,9 @@ Outcome InsertCategory(const QString &table, const QString &keyField, int parent
         // Past codes that are taken already: by a row that does not follow its parent's code, or, for a
         // blank code, as the typed code of another category.
         const auto taken = [&](const QString &candidate) {
-            QString condition = QStringLiteral("levelcode=") + Quoted(candidate);
+            QString condition = QStringLiteral("levelcode=") + SqlTextLiteral(candidate);
             if (code.isEmpty())
-                condition += QStringLiteral(" or tablecode=") + Quoted(candidate);
+                condition += QStringLiteral(" or tablecode=") + SqlTextLiteral(candidate);
             return Used(query, table, condition);
         };
         while (next && taken(*next))
@@ -93,7 +88,7 @@ Outcome InsertCategory(const QString &table, const QString &keyField, int parent
         if (!next)
             return Outcome::Failure(QStringLiteral("节点溢出！"));
         levelCode = *next;
-        if (!code.isEmpty() && Used(query, table, QStringLiteral("tablecode=") + Quoted(code)))
+        if (!code.isEmpty() && Used(query, table, QStringLiteral("tablecode=") + SqlTextLiteral(code)))
             return Outcome::Failure(QStringLiteral("编号重复，请重新输入！"));
         if (parentKey > 0 && !Used(query, table, keyField + u'=' + QString::number(parentKey)))
             return Outcome::Failure(QStringLiteral("您所选择的隶属于(父项)已被其他用户删除，请重新选择！"));
@@ -103,11 +98,12 @@ Outcome InsertCategory(const QString &table, const QString &keyField, int parent
     }
 
     const QString storedCode = code.isEmpty() ? levelCode : code;
-    const QString values = Quoted(name) + u',' + Quoted(GetPinyinInitials(name)) + u',' +
-                           QString::number(parentKey) + u',' + Quoted(storedCode) + u',' + Quoted(levelCode);
+    const QString values = SqlTextLiteral(name) + u',' + SqlTextLiteral(GetPinyinInitials(name)) + u',' +
+                           QString::number(parentKey) + u',' + SqlTextLiteral(storedCode) + u',' +
+                           SqlTextLiteral(levelCode);
     // Checked again inside the insert's transaction: nothing may have taken the code meanwhile.
-    const QString duplicate = QStringLiteral("tablecode=") + Quoted(storedCode) +
-                              QStringLiteral(" or levelcode=") + Quoted(levelCode);
+    const QString duplicate = QStringLiteral("tablecode=") + SqlTextLiteral(storedCode) +
+                              QStringLiteral(" or levelcode=") + SqlTextLiteral(levelCode);
     return AddRecord(nullptr, table, QStringLiteral("name,namecode,parentid,tablecode,levelcode"), values,
                      duplicate, QString(), keyField, QString(), QString());
 }
@@ -117,15 +113,15 @@ Outcome UpdateCategory(const QString &table, const QString &keyField, int key, c
 {
     QString setList;
     if (nameChanged)
-        setList = QStringLiteral("name=") + Quoted(name) + QStringLiteral(",namecode=") +
-                  Quoted(GetPinyinInitials(name)) + u',';
-    setList += QStringLiteral("tablecode=") + Quoted(code);
+        setList = QStringLiteral("name=") + SqlTextLiteral(name) + QStringLiteral(",namecode=") +
+                  SqlTextLiteral(GetPinyinInitials(name)) + u',';
+    setList += QStringLiteral("tablecode=") + SqlTextLiteral(code);
     const QString self = keyField + u'=' + QString::number(key);
     // The category itself is no duplicate, also when only the letter case of its code changes.
-    const QString duplicate = codeChanged
-                                  ? QStringLiteral("tablecode=") + Quoted(code) + QStringLiteral(" and ") +
-                                        keyField + QStringLiteral("<>") + QString::number(key)
-                                  : keyField + QStringLiteral("<0");
+    const QString duplicate = codeChanged ? QStringLiteral("tablecode=") + SqlTextLiteral(code) +
+                                                QStringLiteral(" and ") + keyField + QStringLiteral("<>") +
+                                                QString::number(key)
+                                          : keyField + QStringLiteral("<0");
     return UpdateRows(table, setList, self, duplicate, self, keyField, QString());
 }
 

@@ -12,15 +12,10 @@ QString Flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString Quoted(const QString &text)
-{
-    return u'\'' + QuoteSqlText(text) + u'\'';
-}
-
 // "name='<name>'", with the receipt kind's typeflag.
 QString SameName(const DictionaryTarget &target, const QString &name)
 {
-    QString condition = target.nameField + u'=' + Quoted(name);
+    QString condition = target.nameField + u'=' + SqlTextLiteral(name);
     const int typeFlag = ReceiptTypeFlag(target.kindCaption);
     if (typeFlag >= 0)
         condition += QStringLiteral(" and typeflag=") + QString::number(typeFlag);
@@ -50,7 +45,7 @@ QString InsertDictionaryItem(const DictionaryTarget &target, const DictionaryIte
                              db::MemTable &savedRow)
 {
     QString fields = target.nameField + QStringLiteral(",namecode,");
-    QString values = Quoted(item.name) + u',' + Quoted(item.code) + u',';
+    QString values = SqlTextLiteral(item.name) + u',' + SqlTextLiteral(item.code) + u',';
     const int typeFlag = ReceiptTypeFlag(target.kindCaption);
     if (typeFlag >= 0) {
         fields += QStringLiteral("typeflag,");
@@ -70,9 +65,9 @@ QString UpdateDictionaryItem(const DictionaryTarget &target, int key, const Dict
         return QStringLiteral("no");
     QStringList sets;
     if (after.name != before.name)
-        sets << QStringLiteral("name=") + Quoted(after.name);
+        sets << QStringLiteral("name=") + SqlTextLiteral(after.name);
     if (after.code != before.code)
-        sets << QStringLiteral("namecode=") + Quoted(after.code);
+        sets << QStringLiteral("namecode=") + SqlTextLiteral(after.code);
     if (after.isDefault != before.isDefault)
         sets << QStringLiteral("defaultflag=") + Flag(after.isDefault);
     if (after.stopped != before.stopped)

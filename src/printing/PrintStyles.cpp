@@ -47,11 +47,6 @@ bool FileNamedByOtherStyle(const QString &printFile, int excludedId)
     }
 }
 
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
-}
-
 // "保存失败！详细信息：" with the file operation that failed and its system error, which also goes to the
 // error log.
 QString FileSaveFailure(const QString &cause)
@@ -88,15 +83,16 @@ QString SaveNewStyle(const PrintStyleSave &save, db::MemTable &row)
             QStringLiteral("无法写入样式文件 %1：%2").arg(copy.fileName(), copy.errorString()));
     copy.close();
 
-    const QString values = Quoted(save.styleName) + QLatin1Char(',') + Quoted(save.typeName) +
-                           QLatin1Char(',') + Quoted(save.title) + QLatin1Char(',') + Quoted(save.remark) +
-                           QLatin1Char(',') + Quoted(save.printFile) + QLatin1Char(',') +
-                           QString::number(save.number) + QLatin1Char(',') + QString::number(save.styleType) +
-                           QLatin1Char(',') + (save.defaultStyle ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString values = SqlTextLiteral(save.styleName) + QLatin1Char(',') + SqlTextLiteral(save.typeName) +
+                           QLatin1Char(',') + SqlTextLiteral(save.title) + QLatin1Char(',') +
+                           SqlTextLiteral(save.remark) + QLatin1Char(',') + SqlTextLiteral(save.printFile) +
+                           QLatin1Char(',') + QString::number(save.number) + QLatin1Char(',') +
+                           QString::number(save.styleType) + QLatin1Char(',') +
+                           (save.defaultStyle ? QLatin1Char('1') : QLatin1Char('0'));
     const Outcome added = AddRecord(
         &row, styleTable,
         QStringLiteral("stylename,DefaultName,MydefineName,remark,PrintFile,curno,flag,defaultstyle"), values,
-        QStringLiteral("stylename=") + Quoted(save.styleName) + QStringLiteral(" and flag=") +
+        QStringLiteral("stylename=") + SqlTextLiteral(save.styleName) + QStringLiteral(" and flag=") +
             QString::number(save.styleType),
         QStringLiteral("样式名称"), QStringLiteral("printcfgid"), styleTable, QStringLiteral("*"));
     if (!added)
@@ -120,17 +116,17 @@ QString ChangeHeader(const PrintStyleSave &save, db::MemTable &row)
     const bool nameChanged = row.FieldByName(u"stylename").AsString() != save.styleName;
     QStringList sets;
     if (nameChanged)
-        sets << QStringLiteral("stylename=") + Quoted(save.styleName);
+        sets << QStringLiteral("stylename=") + SqlTextLiteral(save.styleName);
     if (row.FieldByName(u"MydefineName").AsString() != save.title)
-        sets << QStringLiteral("MydefineName=") + Quoted(save.title);
+        sets << QStringLiteral("MydefineName=") + SqlTextLiteral(save.title);
     if (row.FieldByName(u"remark").AsString() != save.remark)
-        sets << QStringLiteral("remark=") + Quoted(save.remark);
+        sets << QStringLiteral("remark=") + SqlTextLiteral(save.remark);
     if (row.FieldByName(u"defaultstyle").AsBoolean() != save.defaultStyle)
         sets << (save.defaultStyle ? QStringLiteral("defaultstyle=1") : QStringLiteral("defaultstyle=0"));
     if (sets.isEmpty())
         return QStringLiteral("no");
     const QString key = QStringLiteral("printcfgid=") + QString::number(save.printCfgId);
-    const QString duplicate = nameChanged ? QStringLiteral("stylename=") + Quoted(save.styleName) +
+    const QString duplicate = nameChanged ? QStringLiteral("stylename=") + SqlTextLiteral(save.styleName) +
                                                 QStringLiteral(" and flag=") + QString::number(save.styleType)
                                           : QStringLiteral("printcfgid<0");
     return UpdateRecord(row, styleTable, sets.join(QLatin1Char(',')), key, duplicate, key, styleTable,
@@ -143,7 +139,7 @@ QString ChangeHeader(const PrintStyleSave &save, db::MemTable &row)
 int NextStyleNumber(db::MemTable &maxNo, int styleType, const QString &typeName)
 {
     QueryToMemTable(maxNo, styleTable, QStringLiteral("top 1 curno"), QStringLiteral("curno desc"), QString(),
-                    QStringLiteral("DefaultName=") + Quoted(typeName) + QStringLiteral(" and flag=") +
+                    QStringLiteral("DefaultName=") + SqlTextLiteral(typeName) + QStringLiteral(" and flag=") +
                         QString::number(styleType));
     maxNo.First();
     return (maxNo.Active() && !maxNo.IsEmpty() ? maxNo.FieldByName(u"curno").AsInteger() : 0) + 1;

@@ -11,11 +11,6 @@
 namespace
 {
 
-QString Quoted(const QString &text)
-{
-    return QLatin1Char('\'') + QuoteSqlText(text) + QLatin1Char('\'');
-}
-
 QString DateText(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -32,13 +27,13 @@ struct InsertCollector {
     void Text(const QString &column, const QString &text)
     {
         if (!text.isEmpty())
-            Add(column, Quoted(text));
+            Add(column, SqlTextLiteral(text));
     }
     void Number(const QString &column, double value) { Add(column, GoodsSqlNumber(value)); }
     void Date(const QString &column, const QDate &date)
     {
         if (date.isValid())
-            Add(column, Quoted(DateText(date)));
+            Add(column, SqlTextLiteral(DateText(date)));
     }
 };
 
@@ -62,7 +57,7 @@ struct UpdateCollector {
     void Text(const QString &column, const QString &text)
     {
         if (Stored(column) != text)
-            items += column + QStringLiteral("=") + Quoted(text) + QLatin1Char(',');
+            items += column + QStringLiteral("=") + SqlTextLiteral(text) + QLatin1Char(',');
     }
     void Number(const QString &column, double value)
     {
@@ -75,8 +70,8 @@ struct UpdateCollector {
         const QString text = DateText(date);
         if (Stored(column).left(10) == text)
             return;
-        items +=
-            column + (text.isEmpty() ? QStringLiteral("=null,") : QStringLiteral("=") + Quoted(text) + ',');
+        items += column + (text.isEmpty() ? QStringLiteral("=null,")
+                                          : QStringLiteral("=") + SqlTextLiteral(text) + ',');
     }
 };
 
@@ -129,7 +124,7 @@ template <class Collector> void WalkUserColumns(const GoodsFields &f, Collector 
 QString Stamps(const QDateTime &now, const QString &operatorName)
 {
     return QStringLiteral("updatetime='") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-           QStringLiteral("',updateop=") + Quoted(operatorName);
+           QStringLiteral("',updateop=") + SqlTextLiteral(operatorName);
 }
 
 } // namespace
@@ -145,9 +140,9 @@ GoodsInsertLists BuildGoodsInsertLists(const GoodsFields &fields, const QDateTim
     c.Text(QStringLiteral("remark"), fields.remark);
     WalkUserColumns(fields, c);
     c.Add(QStringLiteral("useflag"), fields.useflag ? QStringLiteral("1") : QStringLiteral("0"));
-    c.Add(QStringLiteral("startdate"), Quoted(now.date().toString(QStringLiteral("yyyy-MM-dd"))));
-    c.Add(QStringLiteral("updatetime"), Quoted(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-    c.Add(QStringLiteral("updateop"), Quoted(operatorName));
+    c.Add(QStringLiteral("startdate"), SqlTextLiteral(now.date().toString(QStringLiteral("yyyy-MM-dd"))));
+    c.Add(QStringLiteral("updatetime"), SqlTextLiteral(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    c.Add(QStringLiteral("updateop"), SqlTextLiteral(operatorName));
     GoodsInsertLists lists;
     lists.columns = c.columns + QStringLiteral("tablecode");
     lists.values = c.values;
@@ -155,7 +150,7 @@ GoodsInsertLists BuildGoodsInsertLists(const GoodsFields &fields, const QDateTim
     if (lists.autoNumber)
         lists.values.chop(1);
     else
-        lists.values += Quoted(fields.tablecode);
+        lists.values += SqlTextLiteral(fields.tablecode);
     return lists;
 }
 
@@ -183,7 +178,7 @@ GoodsUpdateSet BuildGoodsUpdateSet(const GoodsFields &fields, db::MemTable &load
     // The database compares codes without letter case: a case change of the product's own code is no
     // duplicate, so the other products are counted, never the product itself.
     if (storedCode != fields.tablecode)
-        update.duplicateCondition = QStringLiteral("tablecode=") + Quoted(fields.tablecode) +
+        update.duplicateCondition = QStringLiteral("tablecode=") + SqlTextLiteral(fields.tablecode) +
                                     QStringLiteral(" and goodsid<>") + QString::number(goodsId);
     return update;
 }
@@ -200,7 +195,7 @@ QString BuildGoodsSaveSql(int saveAction, int goodsId, const GoodsFields &fields
     }
     const GoodsInsertLists lists = BuildGoodsInsertLists(fields, now, OperatorName);
     const QString duplicate =
-        lists.autoNumber ? QString() : QStringLiteral("tablecode=") + Quoted(fields.tablecode);
+        lists.autoNumber ? QString() : QStringLiteral("tablecode=") + SqlTextLiteral(fields.tablecode);
     return AddRecordAutoCode(edit, QStringLiteral("aa_goods"), lists.columns, lists.values, duplicate,
                              QStringLiteral("产品编号"), QStringLiteral("goodsid"), lists.autoNumber ? 1 : 0,
                              1, GoodsJoinFrom, GoodsJoinFields)

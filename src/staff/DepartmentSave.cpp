@@ -10,11 +10,6 @@
 namespace
 {
 
-QString Quoted(const QString &text)
-{
-    return u'\'' + QuoteSqlText(text) + u'\'';
-}
-
 QString Flag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -39,7 +34,7 @@ QString InsertDepartment(const DepartmentFields &fields, db::MemTable &savedRow)
     if (!HasRight(QStringLiteral("0100203")))
         return RightRefusalText(QStringLiteral("0100203"));
     QStringList columns{QStringLiteral("name")};
-    QStringList values{Quoted(fields.name)};
+    QStringList values{SqlTextLiteral(fields.name)};
     // Empty texts are left to the table's default (null), as the editor leaves them out.
     const std::pair<const char *, const QString *> texts[] = {{"namecode", &fields.namecode},
                                                               {"controller", &fields.controller},
@@ -48,13 +43,13 @@ QString InsertDepartment(const DepartmentFields &fields, db::MemTable &savedRow)
     for (const auto &[column, value] : texts)
         if (!value->isEmpty()) {
             columns << QLatin1String(column);
-            values << Quoted(*value);
+            values << SqlTextLiteral(*value);
         }
     columns << QStringLiteral("useflag");
     values << Flag(fields.stopped);
     return AddRecord(&savedRow, Table, columns.join(u','), values.join(u','),
-                     QStringLiteral("name=") + Quoted(fields.name), QStringLiteral("名称"), Key, Table,
-                     QStringLiteral("*"))
+                     QStringLiteral("name=") + SqlTextLiteral(fields.name), QStringLiteral("名称"), Key,
+                     Table, QStringLiteral("*"))
         .error;
 }
 
@@ -68,7 +63,7 @@ QString UpdateDepartment(int key, const DepartmentFields &before, const Departme
     QStringList sets;
     const auto text = [&sets](const char *column, const QString &was, const QString &now) {
         if (was != now)
-            sets << QLatin1String(column) + u'=' + Quoted(now);
+            sets << QLatin1String(column) + u'=' + SqlTextLiteral(now);
     };
     text("name", before.name, after.name);
     text("namecode", before.namecode, after.namecode);
@@ -79,8 +74,9 @@ QString UpdateDepartment(int key, const DepartmentFields &before, const Departme
         sets << QStringLiteral("useflag=") + Flag(after.stopped);
     const QString self = Key + u'=' + QString::number(key);
     const QString duplicate = after.name != before.name
-                                  ? QStringLiteral("name=") + Quoted(after.name) + QStringLiteral(" and ") +
-                                        Key + QStringLiteral("<>") + QString::number(key)
+                                  ? QStringLiteral("name=") + SqlTextLiteral(after.name) +
+                                        QStringLiteral(" and ") + Key + QStringLiteral("<>") +
+                                        QString::number(key)
                                   : Key + QStringLiteral("<0");
     return UpdateRecord(savedRow, Table, sets.join(u','), self, duplicate, self, Table, Key,
                         QStringLiteral("*"))

@@ -72,25 +72,22 @@ const std::vector<Column> &StaffColumns()
     return columns;
 }
 
-QString Quoted(const QString &text)
-{
-    return u'\'' + QuoteSqlText(text) + u'\'';
-}
-
 QString DateLiteral(const QDate &date)
 {
-    return date.isValid() ? Quoted(date.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("null");
+    return date.isValid() ? SqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")))
+                          : QStringLiteral("null");
 }
 
 QString Stamps(const QDateTime &now, const QString &operatorName)
 {
-    return QStringLiteral("updatetime=") + Quoted(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) +
-           QStringLiteral(",updateop=") + Quoted(operatorName);
+    return QStringLiteral("updatetime=") +
+           SqlTextLiteral(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) +
+           QStringLiteral(",updateop=") + SqlTextLiteral(operatorName);
 }
 
 QString CodeCondition(const QString &code)
 {
-    return code.isEmpty() ? QStringLiteral("staffid<0") : QStringLiteral("tablecode=") + Quoted(code);
+    return code.isEmpty() ? QStringLiteral("staffid<0") : QStringLiteral("tablecode=") + SqlTextLiteral(code);
 }
 
 // The refusal of a text that the save would write with a NUL character, which no statement carries (it
@@ -194,7 +191,7 @@ StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTim
         case Kind::Text:
             if (column.text == &StaffEntries::tablecode || (entries.*column.text).isEmpty())
                 continue;
-            value = Quoted(entries.*column.text);
+            value = SqlTextLiteral(entries.*column.text);
             break;
         case Kind::Date:
             if (!(entries.*column.date).isValid())
@@ -209,8 +206,9 @@ StaffStatementTexts StaffInsertTexts(const StaffEntries &entries, const QDateTim
         values << value;
     }
     fields << QStringLiteral("startdate") << QStringLiteral("updatetime") << QStringLiteral("updateop");
-    values << Quoted(now.date().toString(QStringLiteral("yyyy-MM-dd")))
-           << Quoted(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) << Quoted(operatorName);
+    values << SqlTextLiteral(now.date().toString(QStringLiteral("yyyy-MM-dd")))
+           << SqlTextLiteral(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+           << SqlTextLiteral(operatorName);
     return {fields.join(u','), values.join(u','), CodeCondition(entries.tablecode)};
 }
 
@@ -225,7 +223,7 @@ StaffStatementTexts StaffUpdateTexts(const StaffEntries &before, const StaffEntr
         case Kind::Text:
             if (before.*column.text == entries.*column.text)
                 continue;
-            changes += name + u'=' + Quoted(entries.*column.text) + u',';
+            changes += name + u'=' + SqlTextLiteral(entries.*column.text) + u',';
             if (column.text == &StaffEntries::tablecode)
                 check = CodeCondition(entries.tablecode);
             break;
