@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "base/Globals.h"
 #include "base/LogCodes.h"
+#include "base/OperatorLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -46,7 +47,7 @@ QString CheckOperatorPassword(int staffId, const QString &password, db::MemTable
         db::Connection connection(DbPoolName);
         db::Query query(connection);
         query.SetSql(QStringLiteral("select * from aa_staff where staffid=") + QString::number(staffId) +
-                     QStringLiteral(" and loginflag=1 and useflag=0"));
+                     QStringLiteral(" and ") + CanLogInSqlCondition);
         query.OpenInto(row);
         if (row.IsEmpty())
             return WrongOperatorOrPasswordText;

@@ -3,6 +3,7 @@
 #include "base/ErrorLog.h"
 #include "base/Globals.h"
 #include "base/LogCodes.h"
+#include "base/OperatorLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -55,8 +56,8 @@ std::optional<RememberedLogin> LoadRememberedLogin()
         if (!password)
             return std::nullopt;
         query.Close();
-        query.SetSql(
-            QStringLiteral("select staffid from aa_staff where name=?1 and loginflag=1 and useflag=0"));
+        query.SetSql(QStringLiteral("select staffid from aa_staff where name=?1 and ") +
+                     CanLogInSqlCondition);
         query.BindText(1, name);
         query.Open();
         // A name that no single operator who may log in has is still shown; the check refuses it.

@@ -1,5 +1,6 @@
 #include "staff/AdministratorGuard.h"
 
+#include "base/OperatorLogin.h"
 #include "common/RightCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -18,7 +19,7 @@ struct LoginFlags {
 
 bool CanLogInAsAdministrator(const LoginFlags &flags)
 {
-    return flags.administrator && flags.mayLogIn && !flags.left;
+    return flags.administrator && CanLogIn(flags.mayLogIn, !flags.left);
 }
 
 LoginFlags Applied(LoginFlags flags, const StaffFlagChange &change)
@@ -37,8 +38,9 @@ QHash<int, LoginFlags> StoredFlags(db::Connection &connection, const QList<int> 
     for (const int staffId : changed)
         keys << QString::number(staffId);
     db::Query query(connection);
-    query.SetSql(QStringLiteral("select staffid,gly_flag=1 as administrator,loginflag=1 as mayLogIn,"
-                                "useflag=0 as serving from aa_staff where gly_flag=1 or staffid in (") +
+    query.SetSql(QStringLiteral("select staffid,gly_flag=1 as administrator,") + MayLogInSqlCondition +
+                 QStringLiteral(" as mayLogIn,") + ServingSqlCondition +
+                 QStringLiteral(" as serving from aa_staff where gly_flag=1 or staffid in (") +
                  keys.join(u',') + u')');
     query.Open();
     QHash<int, LoginFlags> stored;
