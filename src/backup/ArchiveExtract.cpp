@@ -2,6 +2,8 @@
 
 #include "backup/BackupEntries.h"
 
+#include "base/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,9 +165,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
 
 bool IsBackupArchiveFile(const QString &path)
 {
-    struct stat info {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!IsRegularFile(path))
         return false;
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(

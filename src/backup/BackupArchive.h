@@ -9,14 +9,17 @@
 // in: the data copy and the print styles (BackupEntries.h), not the other files a Print folder gathers.
 //
 // The archive takes its name only once its log row is written: it waits complete beside the target under
-// a temporary name, which the run folder's marker records with the row (InterruptedWork.h), so that a
+// a temporary name, which the run folder's marker records with the row (BackupStaging.h), so that a
 // process killed at any moment leaves, after the next start, the archive with its row or neither.
+
+#include "base/BackupStaging.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 inline const QString ManualBackupKind = QStringLiteral("手动备份");
 inline const QString ExitBackupKind = QStringLiteral("退出备份");
@@ -71,7 +74,7 @@ class StagedArchive
 
     QString runFolder_;
     QString target_;
-    QString copy_;
+    std::optional<PlacingMarker> marker_; // once placed
     bool finished_ = false;
 };
 
