@@ -1,6 +1,5 @@
 #include "backup/BackupArchive.h"
 
-#include "backup/BackupEntries.h"
 #include "backup/CopyFolder.h"
 #include "backup/PrivateFileCopy.h"
 
@@ -231,8 +230,7 @@ std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &zipPath, const 
             copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
     }
     if (includePrint == 1)
-        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"),
-                   IsPrintStyleFileName);
+        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"));
     const QString built = runFolder.path() + QStringLiteral("/archive.zip");
     ZipFolder(content, built, ProgressPart(whole, DataCopyShare, 1));
     if (!QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner))
