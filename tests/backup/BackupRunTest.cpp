@@ -484,8 +484,9 @@ void UnderstateTheSize(const QString &zipPath, quint32 declared)
     file.write(bytes);
 }
 
-// Archives whose entries the program never writes, or that unpack to more than the limit, whatever their
-// headers claim, are refused by the check before or while unpacking, and leave nothing in the work folder.
+// Archives whose entries the program never writes, that hold more than one data file, or that unpack to
+// more than the limit, whatever their headers claim, are refused by the check before or while unpacking,
+// and leave nothing in the work folder.
 TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
 {
     struct Case {
@@ -502,6 +503,9 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
          {{"10.1_a_data.bak", "x"}, {"config.ini", "x"}, {"Print/a.exe", "x"}, {"Tmp/x.lbt", "x"}},
          "本软件不会写入的条目，已拒绝：config.ini、Tmp/x.lbt"},
         {"a style outside Print", {{"a.lbt", "x"}}, "本软件不会写入的条目，已拒绝：a.lbt"},
+        {"two data files, of which the restore could only guess one",
+         {{"10.1_a_data.bak", "x"}, {"Print/a.lbt", "s"}, {"10.1_b_data.BAK", "y"}},
+         "备份文件含有多个数据文件，已拒绝：10.1_a_data.bak、10.1_b_data.BAK"},
         {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
     };
     const QString work = BackupWorkFolder();
