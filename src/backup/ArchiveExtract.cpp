@@ -2,6 +2,8 @@
 
 #include "backup/BackupEntries.h"
 
+#include "base/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +47,16 @@ QString EntryName(zip_t *archive, zip_int64_t index)
 QString ByteText(double bytes)
 {
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+// Entry names for a message: the first ten, joined, and how many there are when more.
+QString NameList(const QStringList &names)
+{
+    constexpr int shown = 10;
+    QString list = QStringList(names.mid(0, shown)).join(QStringLiteral("、"));
+    if (names.size() > shown)
+        list += QStringLiteral(" 等%1个").arg(names.size());
+    return list;
 }
 
 bool NameStaysInside(const QString &name)
@@ -91,6 +103,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     QList<zip_int64_t> indexes;
     QStringList names;
     QStringList unexpected;
+    QStringList dataFiles;
     QList<zip_uint64_t> declaredSizes;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -100,6 +113,8 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         const BackupEntryKind kind = ClassifyBackupEntry(name);
         if (kind == BackupEntryKind::Foreign)
             unexpected << name;
+        if (kind == BackupEntryKind::DataFile)
+            dataFiles << name;
         if (kind != BackupEntryKind::DataFile && kind != BackupEntryKind::PrintStyle)
             continue;
         indexes << i;
@@ -110,13 +125,12 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         declaredSizes << stat.size;
         totalBytes += double(stat.size);
     }
-    if (!unexpected.isEmpty()) {
-        constexpr int shown = 10;
-        QString list = QStringList(unexpected.mid(0, shown)).join(QStringLiteral("、"));
-        if (unexpected.size() > shown)
-            list += QStringLiteral(" 等%1个").arg(unexpected.size());
-        return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") + list;
-    }
+    if (!unexpected.isEmpty())
+        return CheckFailedPrefix + QStringLiteral("备份文件含有本软件不会写入的条目，已拒绝：") +
+               NameList(unexpected);
+    // A backup holds one data file: of two, the restore could only guess which to put in place.
+    if (dataFiles.size() > 1)
+        return CheckFailedPrefix + QStringLiteral("备份文件含有多个数据文件，已拒绝：") + NameList(dataFiles);
     if (totalBytes > double(byteLimit))
         return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
                                        .arg(ByteText(double(byteLimit)));
@@ -163,9 +177,7 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
 
 bool IsBackupArchiveFile(const QString &path)
 {
-    struct stat info {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!IsRegularFile(path))
         return false;
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(

@@ -5,6 +5,7 @@
 // - it is one the program writes (BackupEntries.h): a data file at the top level or a print style under
 //   "Print/", unpacked; any other entry under "Print/" is passed over (neither unpacked nor counted), and
 //   the others are named in the refusal;
+// - there is one data file at most: an archive with several is refused, naming them;
 // - the declared sizes of what is unpacked together stay within the byte limit.
 // While unpacking, an entry that grows past its declared size stops the work whatever the header claims,
 // so the total stays within the limit. Unpacked files are the owner's alone (0600).
@@ -17,9 +18,9 @@
 // Unpacks zipPath into folder (which must exist), writing at most byteLimit bytes. Returns an empty text
 // and the entry names of the files unpacked in archive order in *entries, or the operator's message:
 // "备份文件不是有效的zip压缩文件！" for a file without a zip directory, else "验证备份文件失败！详细信息："
-// and the reason (a file that cannot be read, an unsafe, unexpected, oversized or damaged entry). What was
-// written before a refusal stays: the caller empties the folder. progress, when given, gets the fraction
-// of the unpacked bytes written (0..1) as the work goes on.
+// and the reason (a file that cannot be read, an unsafe, unexpected, oversized or damaged entry, more than
+// one data file). What was written before a refusal stays: the caller empties the folder. progress, when
+// given, gets the fraction of the unpacked bytes written (0..1) as the work goes on.
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
                              qint64 byteLimit, const std::function<void(double)> &progress = {});
 

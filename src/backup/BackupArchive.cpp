@@ -1,22 +1,20 @@
 #include "backup/BackupArchive.h"
 
-#include "backup/BackupEntries.h"
 #include "backup/CopyFolder.h"
 #include "backup/PrivateFileCopy.h"
 
+#include "base/BackupStaging.h"
 #include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "platform/db/OnlineBackup.h"
 #include "startup/ClearFolder.h"
-#include "startup/InterruptedWork.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -107,8 +105,6 @@ void ZipFolder(const QString &folder, const QString &zipPath, const BackupProgre
 // The share of the data copy in a backup's progress; the zip, which compresses, takes the rest.
 constexpr double DataCopyShare = 0.25;
 
-const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
 std::runtime_error SystemError(const QString &what)
 {
     return std::runtime_error(what.toStdString() + ": " + std::strerror(errno));
@@ -166,26 +162,16 @@ StagedArchive::StagedArchive(QString runFolder, QString target)
 StagedArchive::~StagedArchive()
 {
     // The copy goes before the marker that names it.
-    if (!finished_ && !copy_.isEmpty())
-        ::unlink(QFile::encodeName(copy_).constData());
+    if (!finished_ && marker_)
+        RemovePlacedCopy(*marker_);
     ClearFolder(runFolder_); // without following links
     QDir().rmdir(runFolder_);
 }
 
 void StagedArchive::Place(const QString &built, const QString &kind, const QString &date)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString tag;
-    for (int i = 0; i < 6; ++i)
-        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    const QString copy = PlacingCopyPath(target_, tag);
-    {
-        QFile marker(runFolder_ + QLatin1Char('/') + PlacingMarkerName);
-        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly) ||
-            marker.write(PlacingMarkerText({copy, target_, kind, date})) < 0 || !marker.flush())
-            throw std::runtime_error("cannot write the marker in " + runFolder_.toStdString());
-    }
-    copy_ = copy;
+    marker_ = WritePlacingMarker(runFolder_, target_, kind, date);
+    const QString &copy = marker_->copy;
     if (std::rename(QFile::encodeName(built).constData(), QFile::encodeName(copy).constData()) == 0)
         return;
     if (errno != EXDEV)
@@ -200,7 +186,7 @@ void StagedArchive::Place(const QString &built, const QString &kind, const QStri
 
 void StagedArchive::Finish()
 {
-    if (std::rename(QFile::encodeName(copy_).constData(), QFile::encodeName(target_).constData()) != 0)
+    if (!FinishPlacedCopy(*marker_))
         throw SystemError(QStringLiteral("cannot write the archive ") + target_);
     finished_ = true;
 }
@@ -244,11 +230,10 @@ std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &zipPath, const 
             copy.setFileTime(QFileInfo(dataPath).lastModified(), QFileDevice::FileModificationTime);
     }
     if (includePrint == 1)
-        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"),
-                   IsPrintStyleFileName);
+        CopyFolder(AppPath + QStringLiteral("/Print"), content + QStringLiteral("/Print"));
     const QString built = runFolder.path() + QStringLiteral("/archive.zip");
     ZipFolder(content, built, ProgressPart(whole, DataCopyShare, 1));
-    if (!QFile::setPermissions(built, OwnerOnly))
+    if (!QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner))
         throw std::runtime_error("cannot make the archive private: " + built.toStdString());
     staged->Place(built, kind, BackupLogDate(stamp));
     return staged;

@@ -1,22 +1,25 @@
 #pragma once
 // The backup archive: a standard zip (Deflate, UTF-8 names, "/" between folder levels, no folder entries)
 // holding the copy of the main data file, named <version>_<operator>_<kind>_<yyyymmddhhmmss>_data.bak,
-// and, when asked, the label templates under "Print/".
+// and, when asked, every file of the Print folder under "Print/" (hidden files and sub-folders included;
+// links are not followed). The restore takes back the data copy and the print styles (BackupEntries.h).
 //
 // The data copy is made with SQLite's online backup API, so it is consistent while workers write. Each
 // run builds its archive in a fresh folder of its own (0700) under the work folder T_Zip and removes it
-// afterwards, so nothing of an earlier use can slip into an archive. Only what a restore takes back goes
-// in: the data copy and the print styles (BackupEntries.h), not the other files a Print folder gathers.
+// afterwards, so nothing of an earlier use can slip into an archive.
 //
 // The archive takes its name only once its log row is written: it waits complete beside the target under
-// a temporary name, which the run folder's marker records with the row (InterruptedWork.h), so that a
+// a temporary name, which the run folder's marker records with the row (BackupStaging.h), so that a
 // process killed at any moment leaves, after the next start, the archive with its row or neither.
+
+#include "base/BackupStaging.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 inline const QString ManualBackupKind = QStringLiteral("手动备份");
 inline const QString ExitBackupKind = QStringLiteral("退出备份");
@@ -71,13 +74,13 @@ class StagedArchive
 
     QString runFolder_;
     QString target_;
-    QString copy_;
+    std::optional<PlacingMarker> marker_; // once placed
     bool finished_ = false;
 };
 
 // Builds the archive for zipPath, mode 0600 whatever the umask, and stages it beside zipPath: the row of
-// kind and BackupLogDate(stamp) is what the marker names. includePrint: the print styles go along when it
-// equals 1. Throws std::exception when the data copy, the zip or the staging fails, leaving no file
+// kind and BackupLogDate(stamp) is what the marker names. includePrint: the Print folder goes along when
+// it equals 1. Throws std::exception when the data copy, the zip or the staging fails, leaving no file
 // beside zipPath and nothing at zipPath changed. The progress counts the data copy (page by page) and
 // the zip (byte by byte).
 std::unique_ptr<StagedArchive> BuildBackupArchive(const QString &zipPath, const QString &operatorName,

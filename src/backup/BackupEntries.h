@@ -1,9 +1,9 @@
 #pragma once
-// What an entry of a backup archive is, by its name: the one rule that the backup's packing, the
-// restore's check and the retention purge share. The backup writes the data copy at the top level and
-// the print styles under "Print/", and nothing else; the restore takes back exactly these. Any other
-// file under "Print/" (an archive of an earlier version packed the whole folder, a file manager's
-// ".directory" or "Thumbs.db" among them) is passed over: neither unpacked nor a reason to refuse.
+// What an entry of a backup archive is, by its name: the one rule that the restore's check and the
+// retention purge share. The backup writes the data copy at the top level and every file of the Print
+// folder under "Print/", and nothing else; the restore takes back the data copy and the print styles.
+// Any other file under "Print/" (a file manager's ".directory" or "Thumbs.db", a picture) is passed
+// over: neither unpacked nor a reason to refuse.
 
 #include <QString>
 

@@ -75,10 +75,8 @@ void CopyFile(int sourceFolder, int targetFolder, const char *name, mode_t mode)
     }
 }
 
-using FileFilter = std::function<bool(const QString &fileName)>;
-
 // Copies the folder open at sourceFd into the one open at targetFd; closes neither.
-void CopyOpenFolder(int sourceFd, int targetFd, const FileFilter &takesFile)
+void CopyOpenFolder(int sourceFd, int targetFd)
 {
     const int listingFd = ::dup(sourceFd);
     if (listingFd < 0)
@@ -105,8 +103,8 @@ void CopyOpenFolder(int sourceFd, int targetFd, const FileFilter &takesFile)
             const Descriptor childTarget(
                 ::openat(targetFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (childTarget.get() >= 0)
-                CopyOpenFolder(child.get(), childTarget.get(), takesFile);
-        } else if (S_ISREG(info.st_mode) && (!takesFile || takesFile(QFile::decodeName(name)))) {
+                CopyOpenFolder(child.get(), childTarget.get());
+        } else if (S_ISREG(info.st_mode)) {
             CopyFile(sourceFd, targetFd, name, info.st_mode);
         }
     }
@@ -115,7 +113,7 @@ void CopyOpenFolder(int sourceFd, int targetFd, const FileFilter &takesFile)
 
 } // namespace
 
-void CopyFolder(const QString &source, const QString &target, const FileFilter &takesFile)
+void CopyFolder(const QString &source, const QString &target)
 {
     if (source.isEmpty() || target.isEmpty())
         return;
@@ -131,5 +129,5 @@ void CopyFolder(const QString &source, const QString &target, const FileFilter &
     const Descriptor targetFd(
         ::open(targetPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (targetFd.get() >= 0)
-        CopyOpenFolder(sourceFd.get(), targetFd.get(), takesFile);
+        CopyOpenFolder(sourceFd.get(), targetFd.get());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The restore's first half: the chosen backup file (a ".zip" archive or a bare ".bak" data file) is
 // unpacked into the work folder T_Zip and its restorable entries are listed: data files and print styles
-// (BackupEntries.h), in the archive's order. Unsafe archives are refused whole (ArchiveExtract.h).
+// (BackupEntries.h), in the archive's order. Unsafe archives, and archives with more than one data file,
+// are refused whole (ArchiveExtract.h).
 
 #include "backup/BackupArchive.h"
 

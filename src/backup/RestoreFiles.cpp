@@ -6,6 +6,7 @@
 #include "base/DataFileSwap.h"
 #include "base/DatabaseFiles.h"
 #include "base/Globals.h"
+#include "base/OperatorLogin.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/OnlineBackup.h"
@@ -62,6 +63,17 @@ QString SchemaRefusal(db::Connection &file)
     if (differences.size() > shown)
         list += QStringLiteral(" 等%1处").arg(differences.size());
     return QStringLiteral("数据文件的结构与本软件不符（%1）").arg(list);
+}
+
+// The refusal of a data file in which no administrator could log in, so that after the restart nobody
+// could; "" when one can.
+QString AdministratorRefusal(db::Connection &file)
+{
+    const QString administrators = FirstValue(file, QStringLiteral("select count(*) from aa_staff where ") +
+                                                        AdministratorWhoCanLogInSqlCondition);
+    return administrators.toLongLong() > 0
+               ? QString()
+               : QStringLiteral("备份中没有可以登录的管理员，恢复后将无人能够登录");
 }
 
 } // namespace
@@ -122,13 +134,14 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
             const QString refusal = CheckRestorableDataFile(entry.path);
             if (!refusal.isEmpty())
                 return failurePrefix + refusal + QStringLiteral("：") + entry.name;
-            dataSource = entry.path; // of several, the last one is what would remain
+            dataSource = entry.path; // the check lets one through at most
             dataName = entry.name;
         }
         reach(0.3);
         if (!dataSource.isEmpty()) {
             // The copy that will take the data file's place, brought up to the program's version by its
-            // own upgrade and compared once more: nothing is replaced unless it is the program's schema.
+            // own upgrade and checked once more: nothing is replaced unless it is the program's schema and
+            // an administrator can log in.
             staged = StageBesideDataFile(dataSource, ProgressPart(whole, 0.35, 0.65));
             UpgradeDataFileCopy(staged);
             QString refusal;
@@ -136,6 +149,8 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
                 db::Connection copy; // read-write, so that closing it leaves no -wal or -shm beside the copy
                 copy.OpenFile(staged);
                 refusal = SchemaRefusal(copy);
+                if (refusal.isEmpty())
+                    refusal = AdministratorRefusal(copy);
             }
             if (!refusal.isEmpty())
                 return failed(refusal + QStringLiteral("：") + dataName);

@@ -1,9 +1,10 @@
 #pragma once
 // The restore's second half: the ticked entries go to their places. Every data file is checked before
 // anything is replaced: SQLite's integrity check, the program's own tables, a database version this
-// program can open and a schema that is the program's own (DataFileSchema.h). The data file that will
-// remain (the last ticked one) is copied beside the main data file; an older copy is brought up to the
-// program's version by its own upgrade (DatabaseUpgrade.h) and its schema compared once more. Then the
+// program can open and a schema that is the program's own (DataFileSchema.h). The data file (the check
+// lets one through at most) is copied beside the main data file; an older copy is brought up to the
+// program's version by its own upgrade (DatabaseUpgrade.h) and its schema compared once more. The copy,
+// as it will be put in place, must hold an administrator who can log in (OperatorLogin.h). Then the
 // print styles are copied into Print under their file names, and the copy replaces the main data file:
 // the current file is kept as a safety copy beside it ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool
 // is closed, and the checked copy takes the data file's name in one atomic rename, -wal/-shm removed. A

@@ -340,35 +340,49 @@ TEST_F(BackupRunTest, RetentionPurgesOldRowsOnlyTogetherWithTheirArchives)
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog where baklogid=99")), 1);
 }
 
-// A Print folder as a shop's file manager leaves it: the archive holds the data copy and the print styles
-// alone; that archive, and one of an earlier version that packed the whole folder, restore (the other
-// files passed over, not unpacked) and, once old enough, go with their rows in the purge.
+// A Print folder as a shop's file manager leaves it: the archive holds the data copy and every file under
+// Print, hidden ones and those of sub-folders included, and follows no link out of it. That archive, and
+// one another tool wrote with a folder entry, restore (the data file and the print styles; the other files
+// passed over, not unpacked) and, once old enough, go with their rows in the purge.
 TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
 {
     for (const char *name : {"Print/a.lbt", "Print/sub/B.LBT", "Print/.directory", "Print/Thumbs.db",
                              "Print/a.lbt.bak", "Print/logo.png", "Print/sub/.hidden"})
         testsupport::TouchFile(folder.filePath(QString::fromUtf8(name)));
+    QTemporaryDir outside;
+    testsupport::TouchFile(outside.filePath(QStringLiteral("secret.lbt")));
+    testsupport::TouchFile(outside.filePath(QStringLiteral("elsewhere/inside.lbt")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.lbt")),
+                            folder.filePath(QStringLiteral("Print/link.lbt"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("elsewhere")),
+                            folder.filePath(QStringLiteral("Print/linked-folder"))));
     settings.B_print0 = 1;
     const QString made = folder.filePath(QStringLiteral("made.zip"));
     ASSERT_EQ(RunBackup(made, Stamp, settings, fileList), BackupSucceededText);
     const QString dataEntry = QStringLiteral("10.1_op_1_王_手动备份_20261030093005_data.bak");
+    EXPECT_EQ(testsupport::ZipEntryNames(made),
+              (QStringList{dataEntry, QStringLiteral("Print/.directory"), QStringLiteral("Print/Thumbs.db"),
+                           QStringLiteral("Print/a.lbt"), QStringLiteral("Print/a.lbt.bak"),
+                           QStringLiteral("Print/logo.png"), QStringLiteral("Print/sub/.hidden"),
+                           QStringLiteral("Print/sub/B.LBT")}));
     ASSERT_EQ(Unpack(made),
               (QStringList{dataEntry, QStringLiteral("Print/a.lbt"), QStringLiteral("Print/sub/B.LBT")}));
 
-    const QString earlier = folder.filePath(QStringLiteral("earlier.zip"));
-    WriteZip(earlier, {{dataEntry.toUtf8(), testsupport::ReadFileBytes(unpacked.filePath(dataEntry))},
-                       {"Print/", ""},
-                       {"Print/.directory", "[Dolphin]"},
-                       {"Print/Thumbs.db", "x"},
-                       {"Print/a.lbt.bak", "x"},
-                       {"Print/logo.png", QByteArray(3 << 20, 'p')}, // beyond the limit below: not unpacked
-                       {"Print/sub/a.lbt", "style"}});
+    const QString byAnotherTool = folder.filePath(QStringLiteral("by-another-tool.zip"));
+    WriteZip(byAnotherTool,
+             {{dataEntry.toUtf8(), testsupport::ReadFileBytes(unpacked.filePath(dataEntry))},
+              {"Print/", ""},
+              {"Print/.directory", "[Dolphin]"},
+              {"Print/Thumbs.db", "x"},
+              {"Print/a.lbt.bak", "x"},
+              {"Print/logo.png", QByteArray(3 << 20, 'p')}, // beyond the limit below: not unpacked
+              {"Print/sub/a.lbt", "style"}});
     QTemporaryDir small;
     QStringList names;
-    EXPECT_EQ(ExtractBackupArchive(earlier, small.path(), &names, 2 << 20), QString());
+    EXPECT_EQ(ExtractBackupArchive(byAnotherTool, small.path(), &names, 2 << 20), QString());
     EXPECT_EQ(names, (QStringList{dataEntry, QStringLiteral("Print/sub/a.lbt")}));
 
-    for (const QString &archive : {made, earlier}) {
+    for (const QString &archive : {made, byAnotherTool}) {
         QList<RestoreEntry> entries;
         ASSERT_EQ(CheckBackupFile(archive, &entries), QString()) << archive.toStdString();
         ASSERT_EQ(entries.size(), archive == made ? 3 : 2);
@@ -389,7 +403,7 @@ TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
     EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/a.lbt"))), "style");
 
     int id = 1;
-    for (const QString &archive : {made, earlier})
+    for (const QString &archive : {made, byAnotherTool})
         testsupport::ExecSql(
             QStringLiteral("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
                            "values(%1,'手动备份','2026-09-01 08:00:00','%2','op')")
@@ -397,7 +411,7 @@ TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
                 .arg(archive));
     PurgeOldBackups(30);
     EXPECT_FALSE(QFileInfo::exists(made));
-    EXPECT_FALSE(QFileInfo::exists(earlier));
+    EXPECT_FALSE(QFileInfo::exists(byAnotherTool));
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from xt_baklog")), 0);
 }
 
@@ -470,8 +484,9 @@ void UnderstateTheSize(const QString &zipPath, quint32 declared)
     file.write(bytes);
 }
 
-// Archives whose entries the program never writes, or that unpack to more than the limit, whatever their
-// headers claim, are refused by the check before or while unpacking, and leave nothing in the work folder.
+// Archives whose entries the program never writes, that hold more than one data file, or that unpack to
+// more than the limit, whatever their headers claim, are refused by the check before or while unpacking,
+// and leave nothing in the work folder.
 TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
 {
     struct Case {
@@ -488,6 +503,9 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
          {{"10.1_a_data.bak", "x"}, {"config.ini", "x"}, {"Print/a.exe", "x"}, {"Tmp/x.lbt", "x"}},
          "本软件不会写入的条目，已拒绝：config.ini、Tmp/x.lbt"},
         {"a style outside Print", {{"a.lbt", "x"}}, "本软件不会写入的条目，已拒绝：a.lbt"},
+        {"two data files, of which the restore could only guess one",
+         {{"10.1_a_data.bak", "x"}, {"Print/a.lbt", "s"}, {"10.1_b_data.BAK", "y"}},
+         "备份文件含有多个数据文件，已拒绝：10.1_a_data.bak、10.1_b_data.BAK"},
         {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
     };
     const QString work = BackupWorkFolder();

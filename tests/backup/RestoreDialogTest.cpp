@@ -2,8 +2,10 @@
 #include "backup/BackupRun.h"
 #include "backup/ManualBackupCommand.h"
 
+#include "base/DatabaseFiles.h"
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OnlineBackup.h"
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "startup/BackupConfig.h"
@@ -191,10 +193,15 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     // An archive of nothing but entries the program never writes used to list nothing without a word.
     const QString foreign = folder.filePath(QStringLiteral("foreign.zip"));
     testsupport::WriteZip(foreign, {{"readme.txt", "x"}, {"bin/tool", "x"}});
+    // Two data files used to be listed both, and the last one ticked was put in place.
+    const QString twoDataFiles = folder.filePath(QStringLiteral("two.zip"));
+    testsupport::WriteZip(twoDataFiles, {{"10.1_a_data.bak", "x"}, {"10.1_b_data.bak", "y"}});
     const std::pair<QString, QString> cases[] = {
         {bad, QStringLiteral("备份文件不是有效的zip压缩文件！")},
         {foreign, QStringLiteral("验证备份文件失败！详细信息：备份文件含有本软件不会写入的条目，已拒绝："
                                  "readme.txt、bin/tool")},
+        {twoDataFiles, QStringLiteral("验证备份文件失败！详细信息：备份文件含有多个数据文件，已拒绝："
+                                      "10.1_a_data.bak、10.1_b_data.bak")},
     };
     dialog.show();
     for (const auto &[file, message] : cases) {
@@ -206,20 +213,42 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
         EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
     }
 
-    // A data file that the restore refuses: reported, and the list goes with what the check unpacked.
+    // Data files that the restore refuses: reported, the data file left as it was, and the list goes with
+    // what the check unpacked. One in which no administrator can log in would let nobody in after the
+    // restart.
     const QString notData = folder.filePath(QStringLiteral("not-data.zip"));
     testsupport::WriteZip(notData, {{"10.1_a_data.bak", QByteArray(8192, 'z')}});
-    dialog.CheckFile(notData);
-    WaitForWorker();
-    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
-    testsupport::ModalScript script;
-    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
-    dialog.BitBtn4->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
-    EXPECT_TRUE(script.Messages().value(1).startsWith(QStringLiteral("恢复备份文件失败！")))
-        << script.Messages().join('|').toStdString();
-    EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
-    EXPECT_TRUE(QDir(BackupWorkFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    const QString noAdministratorData = folder.filePath(QStringLiteral("no-administrator.bak"));
+    db::BackupDatabaseFile(folder.databasePath(DatabaseFile::Data), noAdministratorData);
+    {
+        db::Connection copy;
+        copy.OpenFile(noAdministratorData);
+        copy.ExecSql(QStringLiteral("update aa_staff set useflag=1 where gly_flag=1"));
+    }
+    const QString noAdministrator = folder.filePath(QStringLiteral("no-administrator.zip"));
+    testsupport::WriteZip(noAdministrator,
+                          {{"10.1_a_data.bak", testsupport::ReadFileBytes(noAdministratorData)}});
+    const std::pair<QString, QString> refusedData[] = {
+        {notData, QStringLiteral("恢复备份文件失败！详细信息：不是有效的数据文件：10.1_a_data.bak")},
+        {noAdministrator,
+         QStringLiteral("恢复备份文件失败！详细信息：备份中没有可以登录的管理员，恢复后将无人能够"
+                        "登录：10.1_a_data.bak")},
+    };
+    const QByteArray data = testsupport::FileDigest(folder.databasePath(DatabaseFile::Data));
+    for (const auto &[file, message] : refusedData) {
+        dialog.CheckFile(file);
+        WaitForWorker();
+        ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 1);
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+        dialog.BitBtn4->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+        EXPECT_EQ(script.Messages().value(1), message) << script.Messages().join('|').toStdString();
+        EXPECT_EQ(dialog.ListView1->topLevelItemCount(), 0);
+        EXPECT_TRUE(QDir(BackupWorkFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_EQ(testsupport::FileDigest(folder.databasePath(DatabaseFile::Data)), data);
+    }
+    EXPECT_EQ(restarts, 0);
 }
 
 // The list is filled from the work folder the check unpacked into; once that folder is gone the entries

@@ -175,7 +175,31 @@ TEST_F(RestoreTest, TheChosenFileDecidesHowItIsRead)
     EXPECT_EQ(entries[0].typeCode, 0);
 }
 
-// Data files that are not this program's, or damaged, are refused before anything is replaced.
+// A copy of the live data file changed by `sql`, as a hostile archive would carry it.
+QString ChangedCopy(const testsupport::TestProgramFolder &folder, const QString &name, const QString &sql)
+{
+    const QString path = folder.filePath(name);
+    db::BackupDatabaseFile(folder.databasePath(DatabaseFile::Data), path);
+    db::Connection copy;
+    copy.OpenFile(path);
+    copy.ExecSql(sql);
+    return path;
+}
+
+// The objects that version 6 and 7 of the database added: a file of version 5 lacks them.
+const QString BackToVersion5 = QStringLiteral(
+    "drop trigger aa_goods_count_insert; drop trigger aa_goods_count_delete; drop trigger "
+    "aa_goods_count_update;"
+    "drop trigger aa_goods_change_insert; drop trigger aa_goods_change_delete;"
+    "drop trigger aa_goods_change_update; drop table aa_goods_count; drop table aa_goods_change;"
+    "drop index aa_goods_useflag; drop index aa_goods_useflag_type; drop index aa_goods_updateday;"
+    "drop index aa_goodstype_levelcode_nocase;"
+    "update xt_accountset set cfgvalues='5' where typeflag=1 and cfgkey='dbver';");
+
+// Data files that are not this program's, damaged, or in which nobody could log in as an administrator
+// once they are in place (an older one after the program's upgrade) are refused before anything is
+// replaced, picked bare or in an archive, and what the check unpacked goes; a file with an administrator
+// who can log in comes back.
 TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
 {
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
@@ -185,28 +209,76 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
         other.OpenFile(foreignDb, db::Connection::OpenMode::ReadWriteCreate);
         other.ExecSql(QStringLiteral("create table t(x)"));
     }
-    const QString newerDb = folder.filePath(QStringLiteral("newer.bak"));
-    QFile::copy(folder.databasePath(DatabaseFile::Data), newerDb);
-    {
-        db::Connection newer;
-        newer.OpenFile(newerDb);
-        newer.ExecSql(
-            QStringLiteral("update xt_accountset set cfgvalues='%1' where typeflag=1 and cfgkey='dbver'")
-                .arg(ProgramDbVersion + 1));
-    }
     const QString garbage = folder.filePath(QStringLiteral("garbage.bak"));
     WriteText(garbage, QByteArray(8192, 'z'));
-    WriteText(folder.filePath(QStringLiteral("s.lbt")), "style");
-
-    for (const QString &path : {foreignDb, newerDb, garbage}) {
-        const QList<RestoreEntry> entries{
-            {QStringLiteral("s.lbt"), 1, folder.filePath(QStringLiteral("s.lbt"))},
-            {QFileInfo(path).fileName(), 0, path}};
-        const QString result = RestoreBackupFiles(entries, folder.pool());
-        EXPECT_TRUE(result.startsWith(QStringLiteral("恢复备份文件失败！详细信息：")))
-            << result.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Print/s.lbt"))));
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=7")), 1);
+    const QString noAdministrator = QStringLiteral("备份中没有可以登录的管理员，恢复后将无人能够登录");
+    struct Case {
+        const char *what;
+        QString path;
+        QString reason; // "" when the file comes back
+    };
+    const Case cases[] = {
+        {"a foreign file", foreignDb, QStringLiteral("不是本软件的数据文件")},
+        {"a newer file",
+         ChangedCopy(
+             folder, QStringLiteral("newer.bak"),
+             QStringLiteral("update xt_accountset set cfgvalues='%1' where typeflag=1 and cfgkey='dbver'")
+                 .arg(ProgramDbVersion + 1)),
+         QStringLiteral("数据文件的版本与本软件不符")},
+        {"no database at all", garbage, QStringLiteral("不是有效的数据文件")},
+        {"no administrator",
+         ChangedCopy(folder, QStringLiteral("none.bak"), QStringLiteral("update aa_staff set gly_flag=0")),
+         noAdministrator},
+        {"only a departed administrator",
+         ChangedCopy(folder, QStringLiteral("departed.bak"), QStringLiteral("update aa_staff set useflag=1")),
+         noAdministrator},
+        {"an administrator who may not log in",
+         ChangedCopy(folder, QStringLiteral("no-login.bak"),
+                     QStringLiteral("update aa_staff set loginflag=0")),
+         noAdministrator},
+        {"an administrator whose flags are null",
+         ChangedCopy(folder, QStringLiteral("null-flags.bak"),
+                     QStringLiteral("update aa_staff set loginflag=null, useflag=null")),
+         noAdministrator},
+        {"an older file without an administrator",
+         ChangedCopy(folder, QStringLiteral("older-none.bak"),
+                     BackToVersion5 + QStringLiteral("update aa_staff set gly_flag=0")),
+         noAdministrator},
+        {"an administrator who can log in beside a departed one",
+         ChangedCopy(folder, QStringLiteral("good.bak"),
+                     QStringLiteral("update aa_staff set useflag=1; insert into aa_staff(staffid,tablecode,"
+                                    "name,useflag,loginflag,gly_flag) values(2,'YG0002','店长',0,1,1)")),
+         QString()},
+    };
+    const QString work = BackupWorkFolder();
+    const QString data = folder.databasePath(DatabaseFile::Data);
+    for (const Case &c : cases) {
+        const QString archive = folder.filePath(QStringLiteral("picked.zip"));
+        testsupport::WriteZip(
+            archive, {{"10.1_a_data.bak", testsupport::ReadFileBytes(c.path)}, {"Print/s.lbt", "style"}});
+        for (const QString &picked : {c.path, archive}) {
+            QList<RestoreEntry> entries;
+            ASSERT_EQ(CheckBackupFile(picked, &entries), QString()) << c.what;
+            const QByteArray before = testsupport::FileDigest(data);
+            const QString result = RestoreBackupFiles(entries, folder.pool());
+            EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.what;
+            if (c.reason.isEmpty()) {
+                EXPECT_EQ(result, QString()) << c.what;
+                EXPECT_EQ(Count(QStringLiteral("select count(*) from aa_staff where staffid=2")), 1)
+                    << c.what;
+                continue;
+            }
+            EXPECT_EQ(result.toStdString(), (QStringLiteral("恢复备份文件失败！详细信息：") + c.reason +
+                                             QStringLiteral("：") + entries[0].name)
+                                                .toStdString())
+                << c.what;
+            EXPECT_EQ(testsupport::FileDigest(data), before) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Print/s.lbt")))) << c.what;
+            EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=7")), 1) << c.what;
+            EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("restore.tmp*")}, QDir::Files),
+                      QStringList())
+                << c.what;
+        }
     }
 }
 
@@ -265,27 +337,6 @@ TEST_F(RestoreTest, TheRestartFlagIsWritten)
                   .ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0),
               1);
 }
-
-// A copy of the live data file changed by `sql`, as a hostile archive would carry it.
-QString ChangedCopy(const testsupport::TestProgramFolder &folder, const QString &name, const QString &sql)
-{
-    const QString path = folder.filePath(name);
-    db::BackupDatabaseFile(folder.databasePath(DatabaseFile::Data), path);
-    db::Connection copy;
-    copy.OpenFile(path);
-    copy.ExecSql(sql);
-    return path;
-}
-
-// The objects that version 6 and 7 of the database added: a file of version 5 lacks them.
-const QString BackToVersion5 = QStringLiteral(
-    "drop trigger aa_goods_count_insert; drop trigger aa_goods_count_delete; drop trigger "
-    "aa_goods_count_update;"
-    "drop trigger aa_goods_change_insert; drop trigger aa_goods_change_delete;"
-    "drop trigger aa_goods_change_update; drop table aa_goods_count; drop table aa_goods_change;"
-    "drop index aa_goods_useflag; drop index aa_goods_useflag_type; drop index aa_goods_updateday;"
-    "drop index aa_goodstype_levelcode_nocase;"
-    "update xt_accountset set cfgvalues='5' where typeflag=1 and cfgkey='dbver';");
 
 // A data file whose schema is not the program's own for its version is refused, however little it adds
 // or changes, and an older one only after the program's own upgrade of its copy: nothing is replaced and

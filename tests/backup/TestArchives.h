@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -37,6 +38,22 @@ inline void WriteZip(const QString &path, const QList<std::pair<QByteArray, QByt
                                              (0120777u) << 16);
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The names of an archive's entries, in the archive's order.
+inline QStringList ZipEntryNames(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    EXPECT_NE(archive, nullptr) << path.toStdString();
+    if (!archive)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+    zip_discard(archive);
+    return names;
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "startup/InterruptedWork.h"
 
+#include "base/BackupStaging.h"
 #include "base/Globals.h"
 
 #include "DatabaseRows.h"
