@@ -307,14 +307,15 @@ TEST_F(IniFileTest, AWriteThatWouldPassTheSizeLimitIsRefusedAndOneWithinItIsWrit
     struct Case {
         const char *name;
         qint64 size;     // of the file before the write
-        const char *key; // written in [Other] with the value 1
+        const char *key; // written in [Other]
+        int value;
         bool refused;
     };
     // A new key adds its line of four bytes; both writes that go through end at the limit.
     const Case cases[] = {
-        {"a new key past the limit", os::IniFile::MaxFileBytes - 2, "B", true},
-        {"a new key up to the limit", os::IniFile::MaxFileBytes - 4, "B", false},
-        {"a value of the same size at the limit", os::IniFile::MaxFileBytes, "DariZazo", false},
+        {"a new key past the limit", os::IniFile::MaxFileBytes - 2, "B", 1, true},
+        {"a new key up to the limit", os::IniFile::MaxFileBytes - 4, "B", 1, false},
+        {"a value of the same size at the limit", os::IniFile::MaxFileBytes, "DariZazo", 2, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +325,7 @@ TEST_F(IniFileTest, AWriteThatWouldPassTheSizeLimitIsRefusedAndOneWithinItIsWrit
         os::IniFile ini(path);
         std::string refusal;
         try {
-            ini.WriteInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), 1);
+            ini.WriteInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), c.value);
         } catch (const os::IniWriteError &error) {
             refusal = error.what();
         }
@@ -333,13 +334,13 @@ TEST_F(IniFileTest, AWriteThatWouldPassTheSizeLimitIsRefusedAndOneWithinItIsWrit
             EXPECT_NE(QString::fromStdString(refusal).indexOf(QStringLiteral("保存后将大于 1024 KB")), -1)
                 << refusal;
             EXPECT_EQ(ReadAll(path), bytes);
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7), 1);
         } else {
             EXPECT_EQ(refusal, std::string());
             EXPECT_EQ(QFileInfo(path).size(), os::IniFile::MaxFileBytes); // the limit itself is allowed
-            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), 7), 1);
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), 7), c.value);
         }
         EXPECT_EQ(ini.Problem(), os::IniProblem::None);
-        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7), 1);
     }
 }
 
