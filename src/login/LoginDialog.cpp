@@ -238,6 +238,11 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget *parent)
     });
 
     LB_UseDoc->setVisible(!UserManualPath().isEmpty());
+    // Placed now, where the show would move it (over the owner or in the middle of the screen), so that its
+    // window is made there. A window without a frame that is made and then moved can keep, as far as Qt
+    // knows, the place it was made at: the window manager reports no move of it. Its message boxes, centred
+    // on that place, would stand near the screen's top left corner.
+    adjustPosition(parentWidget());
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -24,7 +25,22 @@ class BackupSettingsFileTest : public testing::Test, protected BackupSettingsFix
 {
   protected:
     BackupSettingsFileTest() : BackupSettingsFixture(Now) {}
+
+    void WriteConfig(const QByteArray &bytes) const
+    {
+        QFile file(ConfigPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
 };
+
+// The text with comment lines after it, up to `size` bytes.
+QByteArray PaddedWithComments(QByteArray text, qint64 size)
+{
+    while (text.size() < size)
+        text += ";" + QByteArray(std::min<qint64>(998, size - text.size() - 2), 'x') + "\n";
+    return text;
+}
 
 BackupSettingsFields Edited()
 {
@@ -140,12 +156,9 @@ TEST_F(BackupSettingsFileTest, WithoutAFileTheDialogShowsTheDefaultsAndItsPropos
 
 TEST_F(BackupSettingsFileTest, StoredValuesShowAsTheFileHoldsThemAndAPlainPasswordIsProtectedOnSave)
 {
-    QFile file(ConfigPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Bak_Cfg]\nB_flag0=5\nB_cfgdate=yesterday\nB_intervaldays=0x10\n"
-               "[Email_Cfg]\nE_host=\nE_password=plain-old\nE_port=abc\n"
-               "[Ftp_Cfg]\nF_folder=remote\n");
-    file.close();
+    WriteConfig("[Bak_Cfg]\nB_flag0=5\nB_cfgdate=yesterday\nB_intervaldays=0x10\n"
+                "[Email_Cfg]\nE_host=\nE_password=plain-old\nE_port=abc\n"
+                "[Ftp_Cfg]\nF_folder=remote\n");
 
     BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
     EXPECT_TRUE(shown.fields.B_flag0);                            // any value but 0 is ticked
@@ -170,10 +183,7 @@ TEST_F(BackupSettingsFileTest, ShowingTakesTheNumbersAndThePassedDueTimeAsStored
     // the save bases the new due time on the stored one.
     const QByteArray text("[Bak_Cfg]\nB_intervaldays=-4\nB_retentiondays=-2\nB_cfgdate=2026-03-01 08:30:00\n"
                           "B_nextdate1=2026-03-01 08:30:00\n");
-    QFile file(ConfigPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    WriteConfig(text);
 
     const BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
     EXPECT_EQ(shown.fields.B_intervaldays, QStringLiteral("-4"));
@@ -188,10 +198,7 @@ TEST_F(BackupSettingsFileTest, AFileStartingWithANulByteShowsItsKeysAndIsNotRewr
     // UTF-8 text behind a NUL byte: the zero byte beside an ASCII one looks like UTF-16BE without a mark.
     const QByteArray text = QByteArray(1, 0) + "[Bak_Cfg]\nB_path=/srv/备份/\nB_retentiondays=14\n";
     ASSERT_EQ(text.size() % 2, 0) << "an even size decodes as UTF-16BE without a fault";
-    QFile file(ConfigPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    WriteConfig(text);
 
     const BackupSettingsForm shown = ReadBackupSettingsForm(ConfigPath(), Now);
     EXPECT_EQ(shown.fields.B_path, QStringLiteral("/srv/备份/"));
@@ -235,13 +242,20 @@ TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
         const char *name;
         BackupSettingsFields fields;
         QString storedNextDate;
-        QString cause; // found in the message
+        QString cause;   // found in the message
+        QByteArray file; // what the save finds; `before` when empty
     };
+    // A file that reads well, two bytes under the size limit: the save's longer values would pass it, and
+    // from then on every setting would read as its default.
+    const QByteArray nearTheLimit = PaddedWithComments(before, os::IniFile::MaxFileBytes - 2);
+    ASSERT_EQ(nearTheLimit.size(), 1048574);
     std::vector<Case> cases{
-        {"unreadable stored due time", Edited(), QStringLiteral("soon"), QStringLiteral("soon")}};
+        {"unreadable stored due time", Edited(), QStringLiteral("soon"), QStringLiteral("soon"), {}},
+        {"a file the save would take past the size limit", Edited(), QString(),
+         QStringLiteral("保存后将大于 1024 KB"), nearTheLimit}};
     const auto edited = [&cases](const char *name, QString BackupSettingsFields::*field, const QString &value,
                                  const QString &cause) {
-        Case c{name, Edited(), QString(), cause};
+        Case c{name, Edited(), QString(), cause, {}};
         c.fields.*field = value;
         cases.push_back(c);
     };
@@ -256,11 +270,15 @@ TEST_F(BackupSettingsFileTest, AFailedSaveLeavesTheFileAsItWasAndNamesItsCause)
            QStringLiteral("surrogate"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const QByteArray start = c.file.isEmpty() ? before : c.file;
+        WriteConfig(start);
         const QString result = TrySaveBackupConfig(ConfigPath(), c.fields, c.storedNextDate);
         EXPECT_TRUE(result.startsWith(QStringLiteral("设置失败！详细信息："))) << result.toStdString();
         EXPECT_TRUE(result.contains(c.cause)) << result.toStdString();
-        EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), before);
+        EXPECT_EQ(testsupport::ReadFileBytes(ConfigPath()), start);
+        EXPECT_EQ(os::IniFile(ConfigPath()).Problem(), os::IniProblem::None);
     }
+    WriteConfig(before);
 
     ASSERT_TRUE(QFile::setPermissions(ConfigPath(), QFileDevice::ReadOwner));
     const QString readOnly = TrySaveBackupConfig(ConfigPath(), Edited(), QString());

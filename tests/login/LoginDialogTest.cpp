@@ -31,6 +31,7 @@ struct ShownLogin {
     {
         dialog.LoginMode = mode;
         QSignalSpy prepared(&dialog, &TFrm_Clt_LoginUser::ShowWorkDone);
+        placeBeforeShow = dialog.pos();
         dialog.show();
         if (mode != LoginModeLock) {
             EXPECT_TRUE(prepared.wait(10000));
@@ -46,6 +47,7 @@ struct ShownLogin {
         return !done.isEmpty() && done.first().first().toBool();
     }
     TFrm_Clt_LoginUser dialog;
+    QPoint placeBeforeShow; // where its window is made
 };
 
 struct LoginDialogFixture : LoginFixture {
@@ -178,6 +180,36 @@ TEST(LoginDialog, RefusesAnEmptyOperatorAndAWrongPasswordAndStaysOpen)
     EXPECT_EQ(RightsLabel, QStringLiteral("其他权限"));
     EXPECT_EQ(RightsList, QStringLiteral("0100102-0100903"));
     EXPECT_EQ(IdleMinutes, 5);
+}
+
+// The dialog's message boxes stand over its middle, as every form's do. The dialog has no frame: its window
+// is made where it shows, for one moved after it was made can keep, as far as Qt knows, its first place when
+// the window manager reports no move, and the boxes were centred on that place, near the screen's corner.
+TEST(LoginDialog, ItsWindowIsMadeWhereItShowsAndItsMessageBoxesAreCentredOnIt)
+{
+    LoginDialogFixture fixture;
+    ShownLogin login(LoginModeStartup);
+    TFrm_Clt_LoginUser &dialog = login.dialog;
+    EXPECT_EQ(dialog.pos(), login.placeBeforeShow);
+
+    QList<QRect> boxes;
+    testsupport::ModalScript script;
+    const auto placed = [&boxes](QWidget *box) {
+        boxes << box->frameGeometry();
+        box->close();
+    };
+    script.Then(placed).Then(placed).Then(placed);
+    dialog.BitBtn1->click(); // no operator
+    dialog.PickOperator(7, QStringLiteral("张三"));
+    EXPECT_FALSE(login.Login(QStringLiteral("wrong"))); // told from the login's worker
+    QTest::mouseClick(dialog.LB_Notice, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
+    ASSERT_EQ(boxes.size(), 3);
+    const QRect shown = dialog.frameGeometry();
+    for (const QRect &box : boxes)
+        EXPECT_LE((box.center() - shown.center()).manhattanLength(), 4)
+            << "box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << ", dialog "
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 TEST(LoginDialog, RememberedLoginRoundTrip)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Starts the real program from a fresh program folder under Xvfb and goes through start-up as a person
-does: the login dialog (the first administrator, empty password), the company prompt and the main window,
-which is closed through its exit question. A second start, without the prompt, must show the main window
-soon after the confirmed login: it comes in a few tenths of a second, and the test fails it only when it
-takes ten seconds (work that waits before the window shows, or that grows with the data), so that a busy
+does: the login dialog (a wrong password first, whose message box must stand over the dialog's middle,
+then the first administrator with the empty password), the company prompt and the main window, which is
+closed through its exit question. A second start, without the prompt, must show the main window soon
+after the confirmed login: it comes in a few tenths of a second, and the test fails it only when it takes
+ten seconds (work that waits before the window shows, or that grows with the data), so that a busy
 machine does not fail it. Each step's screen is written to <out>/startup-login-<n>-<step>.png.
 
 The program folder's database is one version behind, so the upgrade runs at that login; afterwards the
@@ -16,7 +17,16 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xvfb_session import (MAIN_WINDOW, close_main_window, desktop_session, key, run, screenshot,  # noqa: E402
-                          script_arguments, start_program, wait_for_window)
+                          script_arguments, start_program, wait_for_window, window_geometry)
+
+
+def check_centred_on(box, window):
+    """Qt centres a message box's frame on its owner, guessing the frame: the inside of the box lies a
+    frame's height above the middle, tens of pixels at most."""
+    box_middle = (box[0] + box[2] / 2, box[1] + box[3] / 2)
+    window_middle = (window[0] + window[2] / 2, window[1] + window[3] / 2)
+    if abs(box_middle[0] - window_middle[0]) + abs(box_middle[1] - window_middle[1]) > 80:
+        raise AssertionError(f"the message box {box} is not centred on the login dialog {window}")
 
 
 def main():
@@ -38,6 +48,14 @@ def main():
         screenshot(env, args.out, "startup-login-2-operator-list.png")
         key(env, login, "Return")
         screenshot(env, args.out, "startup-login-3-operator-picked.png")
+        # A wrong password: the refusal stands over the middle of the dialog, not at the screen's corner.
+        run(["xdotool", "type", "--delay", "40", "wrong"], env)
+        key(env, login, "Return")
+        refusal = wait_for_window("提示", env)
+        screenshot(env, args.out, "startup-login-3a-wrong-password.png")
+        check_centred_on(window_geometry(refusal, env), window_geometry(login, env))
+        key(env, refusal, "Return")
+        key(env, login, *["BackSpace"] * len("wrong"))
         key(env, login, "Return")
 
         prompt = wait_for_window("请填写您的公司或个人信息", env)

@@ -204,6 +204,16 @@ bool StampSettled(const FileStamp &stamp)
            milliseconds(now) - std::max(milliseconds(stamp.modified), milliseconds(stamp.changed)) > 100;
 }
 
+// A write that the size limit stops; `standing` tells how the file stands to the limit. The operator sees
+// it as the reason a save failed.
+IniWriteError SizeLimitRefusal(const QString &path, const QString &standing)
+{
+    return IniWriteError(QStringLiteral("配置文件 %2 %3 %1 KB，本次保存未写入，文件保持原样")
+                             .arg(IniFile::MaxFileBytes / 1024)
+                             .arg(path, standing)
+                             .toStdString());
+}
+
 void SaveProfile(const QString &path, const ProfileText &profile)
 {
     QString text;
@@ -211,6 +221,9 @@ void SaveProfile(const QString &path, const ProfileText &profile)
         text += line + profile.lineBreak;
     QStringEncoder encode(profile.encoding.converter);
     const QByteArray bytes = profile.encoding.mark + QByteArray(encode(text));
+    // Past the limit the file would no longer be read, and every later save would be refused.
+    if (bytes.size() > IniFile::MaxFileBytes)
+        throw SizeLimitRefusal(path, QStringLiteral("保存后将大于"));
     // A new file may come to hold protected secrets and settings of the operator: only its owner reads
     // it, whatever the umask. An existing file keeps the mode it has.
     const bool created = !QFileInfo::exists(path);
@@ -534,8 +547,7 @@ void IniFile::WriteStrings(const std::vector<IniEntry> &entries)
     const std::lock_guard lock(writeMutex);
     ProfileText profile = ParseContent(ReadContent(path_));
     if (profile.problem == IniProblem::TooLarge)
-        throw IniWriteError("Unable to write to " + path_.toStdString() + ": the file is larger than " +
-                            std::to_string(MaxFileBytes) + " bytes and is left as it is");
+        throw SizeLimitRefusal(path_, QStringLiteral("大于"));
     if (profile.problem == IniProblem::NotText)
         throw IniWriteError("Unable to write to " + path_.toStdString() +
                             ": the file is not valid text in its encoding and is left as it is");

@@ -11,7 +11,8 @@ namespace os
 {
 
 // Raised when a value cannot be written (read-only file or folder, invalid value, a file that is not
-// read as it stands); nothing of the write reaches the file then.
+// read as it stands, a file the write would make larger than IniFile::MaxFileBytes); nothing of the write
+// reaches the file then.
 class IniWriteError : public std::runtime_error
 {
   public:
@@ -52,8 +53,8 @@ class IniFile
   public:
     // Longest text a read returns; a longer value is cut on reading and refused on writing.
     static constexpr int MaxValueLength = 2047;
-    // Larger files are refused: a settings file of a few kilobytes has no reason to grow this far, and
-    // parsing one that did would stall every reader.
+    // Larger files are refused, and so is a write that would make the file larger: a settings file of a few
+    // kilobytes has no reason to grow this far, and parsing one that did would stall every reader.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
     // Longer lines are passed over on reading and kept as they stand on writing.
     static constexpr int MaxLineLength = 16 * 1024;

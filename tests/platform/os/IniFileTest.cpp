@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include "TestFiles.h"
 #include "WorkCounters.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -283,9 +285,63 @@ TEST_F(IniFileTest, AFilePastTheSizeLimitReadsAsDefaultsAndIsLeftAlone)
         ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 0);
         ADD_FAILURE() << "the write went through";
     } catch (const os::IniWriteError &error) {
-        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
+        EXPECT_NE(QString::fromUtf8(error.what()).indexOf(QStringLiteral("大于 1024 KB")), -1)
+            << error.what();
     }
     EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// [Other] DariZazo=1, then comment lines up to `size` bytes.
+QByteArray ProfileOfSize(qint64 size)
+{
+    QByteArray bytes = "[Other]\nDariZazo=1\n";
+    while (bytes.size() < size) {
+        const qint64 line = std::min<qint64>(1000, size - bytes.size());
+        bytes += ";" + QByteArray(line - 2, 'x') + "\n";
+    }
+    return bytes;
+}
+
+TEST_F(IniFileTest, AWriteThatWouldPassTheSizeLimitIsRefusedAndOneWithinItIsWritten)
+{
+    struct Case {
+        const char *name;
+        qint64 size;     // of the file before the write
+        const char *key; // written in [Other]
+        int value;
+        bool refused;
+    };
+    // A new key adds its line of four bytes; both writes that go through end at the limit.
+    const Case cases[] = {
+        {"a new key past the limit", os::IniFile::MaxFileBytes - 2, "B", 1, true},
+        {"a new key up to the limit", os::IniFile::MaxFileBytes - 4, "B", 1, false},
+        {"a value of the same size at the limit", os::IniFile::MaxFileBytes, "DariZazo", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = ProfileOfSize(c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        WriteAll(path, bytes);
+        os::IniFile ini(path);
+        std::string refusal;
+        try {
+            ini.WriteInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), c.value);
+        } catch (const os::IniWriteError &error) {
+            refusal = error.what();
+        }
+        if (c.refused) {
+            // Written, the file would read as defaults from then on and refuse every later write.
+            EXPECT_NE(QString::fromStdString(refusal).indexOf(QStringLiteral("保存后将大于 1024 KB")), -1)
+                << refusal;
+            EXPECT_EQ(ReadAll(path), bytes);
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QStringLiteral("DariZazo"), 7), 1);
+        } else {
+            EXPECT_EQ(refusal, std::string());
+            EXPECT_EQ(QFileInfo(path).size(), os::IniFile::MaxFileBytes); // the limit itself is allowed
+            EXPECT_EQ(ini.ReadInteger(QStringLiteral("Other"), QString::fromLatin1(c.key), 7), c.value);
+        }
+        EXPECT_EQ(ini.Problem(), os::IniProblem::None);
+    }
 }
 
 TEST_F(IniFileTest, APipeInPlaceOfTheFileReadsAsDefaultsWithoutWaitingForAWriter)

@@ -595,7 +595,7 @@ ReportComponent *DesignerWindow::InsertObject(const QString &className, int flag
     if (!scene_->CurrentPage())
         return nullptr;
     ReportComponent *created = nullptr;
-    Change(QStringLiteral("插入对象"), [&] {
+    const bool taken = Change(QStringLiteral("插入对象"), [&] {
         std::unique_ptr<ReportComponent> object = ObjectRegistry::Instance().Create(className, flag);
         if (!object)
             return;
@@ -618,7 +618,8 @@ ReportComponent *DesignerWindow::InsertObject(const QString &className, int flag
         const QSignalBlocker blocker(scene_);
         scene_->Rebuild(scene_->CurrentPage(), {created->name});
     });
-    return created;
+    // A refused change has freed what it made.
+    return taken ? created : nullptr;
 }
 
 ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF &scenePoint)
@@ -626,7 +627,7 @@ ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF
     if (!scene_->CurrentPage())
         return nullptr;
     ReportComponent *created = nullptr;
-    Change(QStringLiteral("插入字段"), [&] {
+    const bool taken = Change(QStringLiteral("插入字段"), [&] {
         ReportComponent *container = scene_->ContainerAt(scenePoint);
         const QRectF parentRect = scene_->ContainerRect(container);
         auto memo = std::make_unique<MemoView>();
@@ -641,7 +642,8 @@ ReportComponent *DesignerWindow::InsertField(const QString &field, const QPointF
         const QSignalBlocker blocker(scene_);
         scene_->Rebuild(scene_->CurrentPage(), {created->name});
     });
-    return created;
+    // A refused change has freed what it made.
+    return taken ? created : nullptr;
 }
 
 void DesignerWindow::DropField(const QString &field, const QPointF &scenePoint)
@@ -778,7 +780,7 @@ std::vector<ReportComponent *> DesignerWindow::Paste()
                                      ? selected.front()->Parent()
                                      : scene_->ContainerAt(DefaultInsertPoint());
     std::vector<ReportComponent *> pasted;
-    Change(QStringLiteral("粘贴"), [&] {
+    const bool taken = Change(QStringLiteral("粘贴"), [&] {
         QStringList names;
         for (auto &object : objects) {
             object->name = CopyName(report_, object->name);
@@ -791,6 +793,8 @@ std::vector<ReportComponent *> DesignerWindow::Paste()
         scene_->Rebuild(scene_->CurrentPage(), names);
     });
     view_->setFocus();
+    if (!taken)
+        return {}; // freed with the refused change
     return pasted;
 }
 
@@ -867,7 +871,7 @@ Band *DesignerWindow::InsertBand(BandKind kind)
     if (!page)
         return nullptr;
     Band *created = nullptr;
-    Change(QStringLiteral("添加区域"), [&] {
+    const bool taken = Change(QStringLiteral("添加区域"), [&] {
         created = report_.CreateBand(page, kind);
         created->height = kind == BandKind::MasterData
                               ? MmToUnits(page->IsLabelStock() ? page->labelHeight : 30)
@@ -877,7 +881,8 @@ Band *DesignerWindow::InsertBand(BandKind kind)
         const QSignalBlocker blocker(scene_);
         scene_->Rebuild(page, SelectionNames());
     });
-    return created;
+    // A refused change has freed what it made.
+    return taken ? created : nullptr;
 }
 
 void DesignerWindow::OpenPageSetup()

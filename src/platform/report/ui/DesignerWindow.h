@@ -44,7 +44,9 @@ class DesignerWindow : public QDialog
     QUndoStack &UndoStack() { return undo_; }
     bool IsModified() const { return !undo_.isClean(); }
 
-    // The operator's commands, also reachable from tests and tools.
+    // The operator's commands, also reachable from tests and tools. Those that make objects return them;
+    // nullptr or an empty list when the change was refused (the operator is told why), for then it was
+    // taken back and what it made is gone.
     ReportComponent *InsertObject(const QString &className, int flag, const QPointF &scenePoint);
     ReportComponent *InsertField(const QString &field, const QPointF &scenePoint);
     // A field dropped on the page: onto an object bound to data (a barcode) it binds that object to the
@@ -68,7 +70,8 @@ class DesignerWindow : public QDialog
     // Takes the places and sizes the items show into the objects (after a drag with the mouse).
     void CommitItemGeometry();
     void InsertFunction(const QString &name);
-    // Adds a band of the kind to the page (a title, header or footer strip, or a master data band).
+    // Adds a band of the kind to the page (a title, header or footer strip, or a master data band); nullptr
+    // when the change was refused.
     Band *InsertBand(BandKind kind);
     void OpenPageSetup();
     void PreviewReport();

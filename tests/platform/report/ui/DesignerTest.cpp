@@ -11,6 +11,7 @@
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSource.h"
+#include "platform/report/TemplateLimits.h"
 #include "platform/report/ui/DesignScene.h"
 #include "platform/report/ui/DesignerWindow.h"
 #include "platform/report/ui/PageSetupDialog.h"
@@ -39,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -64,6 +67,12 @@ class DesignerTest : public ::testing::Test
         ASSERT_EQ(report.SaveToFile(path), QString());
         report.LoadFromFile(path);
         band = report.Pages().front()->Bands().front();
+        OpenDesigner();
+    }
+
+    // A designer over the report as it stands.
+    void OpenDesigner()
+    {
         window = std::make_unique<DesignerWindow>(report);
         window->resize(1100, 720);
         window->show();
@@ -740,6 +749,56 @@ TEST_F(DesignerTest, CopyPasteDuplicateArrangeAndTheOutsideWarning)
     window->MoveSelection(report::MmToUnits(50), 0);
     EXPECT_TRUE(window->StatusText().contains(QStringLiteral("超出标签范围：Memo3")))
         << window->StatusText().toStdString();
+}
+
+// At a bound of the template a change is taken back whole: the commands that make objects return none,
+// for what they made is gone with it.
+TEST_F(DesignerTest, ACommandRefusedAtATemplateBoundReturnsNothingAndChangesNothing)
+{
+    // The page holds the most objects a page may: itself, its band and lines.
+    window.reset();
+    const qsizetype room = report::MaxObjectsPerPage - qsizetype(report.AllObjects().size());
+    for (qsizetype i = 1; i <= room; ++i) {
+        std::unique_ptr<ReportComponent> line =
+            report::ObjectRegistry::Instance().Create(QStringLiteral("Line"), 0);
+        line->name = QStringLiteral("Line%1").arg(i);
+        band->AddChild(std::move(line));
+    }
+    ASSERT_EQ(report.SaveToFile(path), QString()) << "the page must still be within the bound";
+    OpenDesigner();
+    const auto selectFirstLine = [this] { window->SelectObject(report.FindObject(QStringLiteral("Line1"))); };
+    selectFirstLine();
+    window->CopySelection();
+    // Taken before any refusal: the restore that takes a change back replaces every object, the band too.
+    const QPointF point = BandRect().topLeft() + QPointF(10, 10);
+    const QByteArray saved = report.SaveToData();
+    const int steps = window->UndoStack().count();
+    const qsizetype items = window->Scene()->items().size();
+
+    const std::pair<const char *, std::function<bool()>> commands[] = {
+        {"InsertObject", [&] { return window->InsertObject(QStringLiteral("Memo"), 0, point) == nullptr; }},
+        {"InsertField", [&] { return window->InsertField(QStringLiteral("产品名称"), point) == nullptr; }},
+        {"Paste", [&] { return window->Paste().empty(); }},
+        {"DuplicateSelection",
+         [&] {
+             selectFirstLine();
+             return window->DuplicateSelection().empty();
+         }},
+        {"InsertBand", [&] { return window->InsertBand(report::BandKind::PageHeader) == nullptr; }},
+    };
+    for (const auto &[name, returnsNothing] : commands) {
+        SCOPED_TRACE(name);
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        EXPECT_TRUE(returnsNothing());
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("已撤消")))
+            << script.Messages().front().toStdString();
+        EXPECT_EQ(report.SaveToData(), saved);
+        EXPECT_EQ(window->UndoStack().count(), steps);
+        EXPECT_EQ(window->Scene()->items().size(), items);
+    }
 }
 
 // A barcode whose text is wider than its symbol is selected and handled by the box it paints, and the
