@@ -3,13 +3,16 @@
 // loaded, its first label drawn as the preview draws it at 200 %, N labels printed to PDF (at 1 200 dpi, the
 // finest the program draws at) and the template saved, its bytes compared with the file's. Each case runs in
 // a process of its own, so that its peak memory (VmHWM) is its own:
-//  - photos: three 24-megapixel JPEGs (6000 x 4000, 6000 x 4000, 4000 x 6000), as phones take them;
+//  - photos: three 24-megapixel JPEGs (6000 x 4000, 6000 x 4000, 4000 x 6000) of one colour each, a few
+//            hundred kilobytes as Qt writes them;
 //  - fitted: three JPEGs of the pixels the boxes need at 1 200 dpi (1418 x 945, 1890 x 945, 945 x 1418);
 //  - small:  three JPEGs of 600 x 400 (400 x 600), fewer pixels than the boxes print at;
+//  - camera: the photos with a camera's grain, whose JPEGs are as large as a camera's (about 7 MB each):
+//            the template file holds them, and its reading costs with its size;
 //  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
 //
 //   picture_bench [N [R]]    N labels (100) printed in each case, R runs (3) of each, the median shown
-//   picture_bench --child photos|fitted|small|whole N   one measurement (used by the parent)
+//   picture_bench --child photos|fitted|small|camera|whole N   one measurement (used by the parent)
 
 #include "SampleLabel.h"
 #include "platform/report/PictureView.h"
@@ -26,7 +29,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace
 {
@@ -48,10 +53,23 @@ const Box Boxes[] = {
 };
 const QColor Colors[] = {QColor(220, 30, 30), QColor(30, 180, 60), QColor(40, 60, 220)};
 
-QByteArray Jpeg(const QSize &size, const QColor &color)
+// A photo of one colour; with grain, a camera's detail: noise of a few levels in every pixel makes a JPEG of
+// about the size a camera writes (some 7 MB for 24 megapixels).
+QByteArray Jpeg(const QSize &size, const QColor &color, bool grain)
 {
     QImage photo(size, QImage::Format_RGB32);
     photo.fill(color);
+    if (grain) {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> level(-16, 16);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb(std::clamp(color.red() + level(random), 0, 255),
+                               std::clamp(color.green() + level(random), 0, 255),
+                               std::clamp(color.blue() + level(random), 0, 255));
+        }
+    }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -95,10 +113,11 @@ bool WriteTemplate(const QString &folder, const QString &mode)
         picture->height = report::MmToUnits(box.mm.height());
         picture->keepAspectRatio = box.keepAspectRatio;
         picture->center = i == 0;
-        const QSize size = mode == QLatin1String("photos")   ? box.photo
-                           : mode == QLatin1String("fitted") ? box.fitted
-                                                             : box.small;
-        const QByteArray jpeg = Jpeg(size, Colors[i]);
+        const bool camera = mode == QLatin1String("camera");
+        const QSize size = mode == QLatin1String("photos") || camera ? box.photo
+                           : mode == QLatin1String("fitted")         ? box.fitted
+                                                                     : box.small;
+        const QByteArray jpeg = Jpeg(size, Colors[i], camera);
         picture->SetPicture(jpeg);
         if (mode == QLatin1String("photos")) {
             QFile photo(PhotoPath(folder, i));
@@ -173,7 +192,8 @@ int main(int argc, char *argv[])
     ReadSizes(args, labels, runs);
 
     QTemporaryDir folder;
-    const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small")};
+    const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
+                            QStringLiteral("camera")};
     for (const QString &mode : modes) {
         if (!WriteTemplate(folder.path(), mode)) {
             std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
@@ -194,7 +214,8 @@ int main(int argc, char *argv[])
     PrintCase("photos", cases[0], bytes(modes[0]), "three 24-megapixel JPEGs");
     PrintCase("fitted", cases[1], bytes(modes[1]), "three JPEGs of the pixels the boxes need at 1 200 dpi");
     PrintCase("small", cases[2], bytes(modes[2]), "three JPEGs of 600 x 400");
-    PrintCase("whole", cases[3], 0, "the three photos decoded at their own size, nothing else");
+    PrintCase("camera", cases[3], bytes(modes[3]), "three 24-megapixel JPEGs with a camera's grain");
+    PrintCase("whole", cases[4], 0, "the three photos decoded at their own size, nothing else");
     std::printf("photos vs fitted: %+.1f MB, photos vs small: %+.1f MB at the peak\n",
                 (cases[0].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0,
                 (cases[0].MedianPeakKb() - cases[2].MedianPeakKb()) / 1024.0);

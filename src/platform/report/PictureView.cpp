@@ -111,7 +111,11 @@ void PictureView::SaveContent(QXmlStreamWriter &writer) const
         return;
     writer.writeStartElement(QStringLiteral("Image"));
     writer.writeAttribute(QStringLiteral("format"), QString::fromLatin1(format_));
-    writer.writeCharacters(QString::fromLatin1(data_.toBase64()));
+    // In slices of whole base64 groups: the writer copies what it is given twice over, and a camera's photo
+    // is megabytes.
+    constexpr qsizetype Slice = 3 * 16384;
+    for (qsizetype at = 0; at < data_.size(); at += Slice)
+        writer.writeCharacters(QString::fromLatin1(data_.mid(at, Slice).toBase64()));
     writer.writeEndElement();
 }
 
