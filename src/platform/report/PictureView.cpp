@@ -46,8 +46,11 @@ class PictureReader
 // The pixels a box needs of a picture of the source size: the box at the finest resolution, fitted to the
 // picture's shape when its aspect ratio is kept, never more than the picture has. Qt decodes into at most
 // QImageReader::allocationLimit() (128 MB in Qt 6.4); a box that needs more gets the most it decodes, which
-// still covers an A4 page at more than 500 dpi.
-QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, QImage::Format decodedFormat)
+// still covers an A4 page at more than 500 dpi. The JPEG reader decodes at the picture's size halved,
+// quartered or eighthed (the least of them that covers the size asked for) and scales from there, so that
+// size must be within the limit as well: a 48-megapixel photo is decoded from its half.
+QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, const QByteArray &format,
+                 QImage::Format decodedFormat)
 {
     QSizeF needed = box * (FinestDrawResolution / UnitsPerInch);
     if (keepAspectRatio)
@@ -57,6 +60,12 @@ QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, Q
                                  ? 32
                                  : std::max(32, int(QImage::toPixelFormat(decodedFormat).bitsPerPixel()));
     const double mostPixels = QImageReader::allocationLimit() * 1024.0 * 1024.0 * 8 / bitsPerPixel;
+    if (mostPixels > 0 && format == JpegFormat) {
+        QSizeF step(source);
+        for (int halvings = 0; halvings < 3 && step.width() * step.height() > mostPixels; ++halvings)
+            step = QSizeF(std::ceil(step.width() / 2), std::ceil(step.height() / 2));
+        needed = needed.boundedTo(step);
+    }
     const double pixels = needed.width() * needed.height();
     if (mostPixels > 0 && pixels > mostPixels) {
         needed *= std::sqrt(mostPixels / pixels);
@@ -185,7 +194,7 @@ QString PictureView::Take(const QByteArray &bytes, const QByteArray &format)
     if (!overLimit.isEmpty())
         return overLimit;
     const QImage::Format decodedFormat = picture.Reader().imageFormat();
-    const QSize needed = NeededSize(size, QSizeF(width, height), keepAspectRatio, decodedFormat);
+    const QSize needed = NeededSize(size, QSizeF(width, height), keepAspectRatio, format, decodedFormat);
     QString error;
     const QImage image = Decode(bytes, format, needed, error);
     if (image.isNull())
@@ -205,7 +214,7 @@ QImage PictureView::DecodedFor(const QSizeF &box) const
     const std::lock_guard lock(decodeMutex_);
     if (data_.isEmpty())
         return {};
-    const QSize needed = NeededSize(sourceSize_, box, keepAspectRatio, decodedFormat_);
+    const QSize needed = NeededSize(sourceSize_, box, keepAspectRatio, format_, decodedFormat_);
     if (needed != decodedSize_) {
         // A failed decode stays null: the bytes decoded when they were taken, so only memory can fail here.
         QString error;

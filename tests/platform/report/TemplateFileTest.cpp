@@ -187,11 +187,12 @@ QByteArray QrCodeOf(int digits)
 const char *const WidestPdf417 = "<TrptBarcode2DView name=\"p#\" BarType=\"bcCodePDF417\" HexData=\"3100\">"
                                  "<BarProperties Columns=\"30\" Rows=\"90\"/></TrptBarcode2DView>";
 
-// A picture object of 50 x 40 mm holding the bytes in the format.
-QByteArray PictureOf(const QByteArray &format, const QByteArray &bytes)
+// A picture object holding the bytes in the format, 50 x 40 mm unless the box is given (in report units).
+QByteArray PictureOf(const QByteArray &format, const QByteArray &bytes, QSize box = QSize(189, 151))
 {
-    return "<Picture name=\"p#\" width=\"189\" height=\"151\"><Image format=\"" + format + "\">" +
-           bytes.toBase64() + "</Image></Picture>";
+    return "<Picture name=\"p#\" width=\"" + QByteArray::number(box.width()) + "\" height=\"" +
+           QByteArray::number(box.height()) + "\"><Image format=\"" + format + "\">" + bytes.toBase64() +
+           "</Image></Picture>";
 }
 
 QByteArray PngOf(int width, int height)
@@ -449,6 +450,10 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         {"two 12-megapixel phone photos",
          Pages(1, Numbered(PictureOf("png", PngOf(4000, 3000)).constData(), 2)), true},
         {"a picture of 25 megapixels", Pages(1, PictureOf("png", PngOf(5000, 5000))), true},
+        // Qt decodes into at most 128 MB: a phone's 48-megapixel JPEG in a box of 150 x 100 mm, which needs
+        // more than half its pixels, is decoded from its half.
+        {"a 48-megapixel photo in a large box",
+         Pages(1, PictureOf("jpeg", testsupport::PhotoJpeg(8000, 6000, Qt::gray), QSize(567, 378))), true},
     };
     const QString path = Path(QStringLiteral("saved.lbt"));
     for (const auto &c : cases) {
