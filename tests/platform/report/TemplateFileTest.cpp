@@ -560,6 +560,40 @@ TEST_F(TemplateFileTest, PhotosLoadDecodedForTheirBoxesAndSaveTheirOwnBytes)
         EXPECT_TRUE(written.contains(jpeg.toBase64()));
 }
 
+// A picture file chosen in the designer: PNG and JPEG are kept as they are, other formats as PNG; what is no
+// picture, or declares more pixels than a picture may have, is refused and the picture stays.
+TEST_F(TemplateFileTest, APictureFileIsKeptAsItIsOrAsPngOrRefused)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    const auto encoded = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    report::PictureView picture;
+    picture.width = picture.height = 100;
+    const QByteArray jpeg = encoded("JPEG");
+    for (const QByteArray &kept : {encoded("PNG"), jpeg}) {
+        picture.SetPicture(kept);
+        EXPECT_EQ(picture.Data(), kept);
+    }
+    EXPECT_EQ(picture.Format(), QByteArray("jpeg"));
+    picture.SetPicture(encoded("BMP"));
+    EXPECT_EQ(picture.Format(), QByteArray("png"));
+    EXPECT_EQ(QImage::fromData(picture.Data(), "PNG").convertToFormat(QImage::Format_RGB32), image);
+    for (const QByteArray &refused : {QByteArray("not a picture"), PictureBomb()}) {
+        const QByteArray before = picture.Data();
+        EXPECT_THROW(picture.SetPicture(refused), report::PropertyError);
+        EXPECT_EQ(picture.Data(), before);
+    }
+    picture.SetPicture({});
+    EXPECT_TRUE(picture.Data().isEmpty());
+    EXPECT_TRUE(picture.DecodedFor(QSizeF(100, 100)).isNull());
+}
+
 // The images a PDF file holds, by their object numbers, as pdfimages lists them (once for every page that
 // shows them).
 std::map<int, QSize> PdfImages(const QString &pdf)
