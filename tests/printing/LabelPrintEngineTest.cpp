@@ -2,6 +2,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/report/Expression.h"
 #include "platform/report/MemoView.h"
+#include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "printing/GoodsFilter.h"
 #include "printing/LabelPrintRecord.h"
@@ -10,6 +11,7 @@
 
 #include "ErrorLogLines.h"
 #include "LabelPrintFixture.h"
+#include "LabelReports.h"
 #include "QtPrinters.h"
 
 #include <functional>
@@ -240,6 +242,37 @@ TEST_F(LabelPrintEngineTest, AnUnreadableTemplateIsRefusedInEveryModeAndLeftAsIt
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+}
+
+// A template with two phone photos of 12 megapixels, a shop's logo and its products, opens in every mode: the
+// pictures are decoded at the size their boxes print at, not at the size the camera took.
+TEST_F(LabelPrintEngineTest, ATemplateWithPhonePhotosOpensInEveryMode)
+{
+    AddProduct(1, QStringLiteral("P001"), 1);
+    AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
+    const QString path = PrintPath(QStringLiteral("aa_barcode1.lbt"));
+    {
+        report::Report withPhotos;
+        ASSERT_TRUE(withPhotos.LoadFromFile(path));
+        for (const QColor &color : {QColor(Qt::red), QColor(Qt::blue)}) {
+            auto *photo = withPhotos.CreateObject<report::PictureView>(withPhotos.Pages().front().get());
+            photo->width = photo->height = report::MmToUnits(20);
+            photo->SetPicture(testsupport::PhotoJpeg(4000, 3000, color));
+        }
+        ASSERT_EQ(withPhotos.SaveToFile(path), QString());
+    }
+
+    for (const auto mode :
+         {printing::LabelRunMode::Design, printing::LabelRunMode::Preview, printing::LabelRunMode::Print}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const auto run = Run(printing::GoodsIdFilter({1}), 1, mode);
+        EXPECT_TRUE(run.outcome.ok) << run.outcome.error.toStdString();
+        int photos = 0;
+        for (report::ReportComponent *object : report.AllObjects())
+            if (auto *picture = dynamic_cast<report::PictureView *>(object))
+                photos += picture->SourceSize() == QSize(4000, 3000) ? 1 : 0;
+        EXPECT_EQ(photos, 2);
+    }
 }
 
 // Every failure clears the report, so nothing of an earlier run can be previewed or printed, leaves the

@@ -4,6 +4,7 @@
 
 #include "platform/report/TableDataSource.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,6 +33,17 @@ report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, doub
     band->datasetName = QStringLiteral("rptDBDataset1");
     band->height = report::MmToUnits(heightMm);
     return band;
+}
+
+QByteArray PhotoJpeg(int width, int height, const QColor &color)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    photo.fill(color);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 90);
+    return jpeg;
 }
 
 std::vector<QImage> PdfPageImages(const QString &pdf, int dpi)

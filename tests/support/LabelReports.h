@@ -2,6 +2,8 @@
 
 #include "platform/report/Report.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -10,7 +12,8 @@
 
 #include <vector>
 
-// Reports of one label a page for tests of label objects, and reading printed PDFs back as images.
+// Reports of one label a page for tests of label objects, photos for their pictures, and reading printed PDFs
+// back as images.
 namespace testsupport
 {
 
@@ -18,6 +21,9 @@ namespace testsupport
 // over dataset rptDBDataset1 with the fields and rows given. Returns the band to put objects on.
 report::Band *MakeSingleLabelReport(report::Report &report, double widthMm, double heightMm,
                                     const QStringList &fields, const std::vector<QVariantList> &rows);
+
+// A camera's photo of one colour as Qt writes it: a JPEG of width x height pixels.
+QByteArray PhotoJpeg(int width, int height, const QColor &color);
 
 // The pages of a PDF file rendered by pdftoppm at the resolution; empty when the tool fails.
 std::vector<QImage> PdfPageImages(const QString &pdf, int dpi);

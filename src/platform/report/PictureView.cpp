@@ -1,30 +1,101 @@
 #include "platform/report/PictureView.h"
 
+#include "platform/report/ReportPainter.h"
+#include "platform/report/TemplateBounds.h"
 #include "platform/report/TemplateError.h"
-#include "platform/report/TemplateLimits.h"
+#include "platform/report/Units.h"
 #include "platform/report/XmlNode.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace report
 {
+
+static_assert(PdfResolution <= FinestDrawResolution, "PDF exports draw pictures finer than they are decoded");
+
+namespace
+{
+
+// The formats a template holds pictures in, named as the file and Qt's readers name them.
+const QByteArray PngFormat = QByteArrayLiteral("png");
+const QByteArray JpegFormat = QByteArrayLiteral("jpeg");
+
+// A reader of the bytes, in the format given or, when it is empty, in the one their content shows.
+class PictureReader
+{
+  public:
+    PictureReader(const QByteArray &bytes, const QByteArray &format)
+    {
+        buffer_.setData(bytes);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setFormat(format);
+    }
+    QImageReader &Reader() { return reader_; }
+
+  private:
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// The pixels a box needs of a picture of the source size: the box at the finest resolution, fitted to the
+// picture's shape when its aspect ratio is kept, never more than the picture has. Qt decodes into at most
+// QImageReader::allocationLimit() (128 MB in Qt 6.4); a box that needs more gets the most it decodes, which
+// still covers an A4 page at more than 500 dpi. The JPEG reader decodes at the picture's size halved,
+// quartered or eighthed (the least of them that covers the size asked for) and scales from there, so that
+// size must be within the limit as well: a 48-megapixel photo is decoded from its half.
+QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, const QByteArray &format,
+                 QImage::Format decodedFormat)
+{
+    QSizeF needed = box * (FinestDrawResolution / UnitsPerInch);
+    if (keepAspectRatio)
+        needed = QSizeF(source).scaled(needed, Qt::KeepAspectRatio);
+    needed = needed.boundedTo(QSizeF(source));
+    const int bitsPerPixel = decodedFormat == QImage::Format_Invalid
+                                 ? 32
+                                 : std::max(32, int(QImage::toPixelFormat(decodedFormat).bitsPerPixel()));
+    const double mostPixels = QImageReader::allocationLimit() * 1024.0 * 1024.0 * 8 / bitsPerPixel;
+    if (mostPixels > 0 && format == JpegFormat) {
+        QSizeF step(source);
+        for (int halvings = 0; halvings < 3 && step.width() * step.height() > mostPixels; ++halvings)
+            step = QSizeF(std::ceil(step.width() / 2), std::ceil(step.height() / 2));
+        needed = needed.boundedTo(step);
+    }
+    const double pixels = needed.width() * needed.height();
+    if (mostPixels > 0 && pixels > mostPixels) {
+        needed *= std::sqrt(mostPixels / pixels);
+        return QSize(std::max(1, int(needed.width())), std::max(1, int(needed.height())));
+    }
+    return QSize(std::clamp(int(std::ceil(needed.width())), 1, source.width()),
+                 std::clamp(int(std::ceil(needed.height())), 1, source.height()));
+}
+
+// The picture decoded at the size; a null image with the reader's error when it cannot be.
+QImage Decode(const QByteArray &bytes, const QByteArray &format, const QSize &size, QString &error)
+{
+    PictureReader picture(bytes, format);
+    QImageReader &reader = picture.Reader();
+    if (reader.size() != size)
+        reader.setScaledSize(size);
+    QImage image;
+    if (!reader.read(&image))
+        error = reader.errorString();
+    return image;
+}
+
+} // namespace
 
 PropertyList PictureView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
     Property picture{QStringLiteral("Picture"), PropertyKind::Picture};
-    picture.get = [this] {
-        QByteArray png;
-        if (!image.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-        }
-        return QVariant(png);
-    };
-    picture.set = [this](const QVariant &v) { image = QImage::fromData(v.toByteArray()); };
+    picture.get = [this] { return QVariant(data_); };
+    picture.set = [this](const QVariant &v) { SetPicture(v.toByteArray()); };
     list.push_back(picture);
     list.push_back(BoolProperty(
         QStringLiteral("KeepAspectRatio"), [this] { return keepAspectRatio; },
@@ -45,15 +116,15 @@ void PictureView::SaveAttributes(QXmlStreamWriter &writer) const
 
 void PictureView::SaveContent(QXmlStreamWriter &writer) const
 {
-    if (image.isNull())
+    if (data_.isEmpty())
         return;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     writer.writeStartElement(QStringLiteral("Image"));
-    writer.writeAttribute(QStringLiteral("format"), QStringLiteral("png"));
-    writer.writeCharacters(QString::fromLatin1(png.toBase64()));
+    writer.writeAttribute(QStringLiteral("format"), QString::fromLatin1(format_));
+    // In slices of whole base64 groups: the writer copies what it is given twice over, and a camera's photo
+    // is megabytes.
+    constexpr qsizetype Slice = 3 * 16384;
+    for (qsizetype at = 0; at < data_.size(); at += Slice)
+        writer.writeCharacters(QString::fromLatin1(data_.mid(at, Slice).toBase64()));
     writer.writeEndElement();
 }
 
@@ -62,36 +133,108 @@ void PictureView::LoadProperties(const XmlNode &node)
     keepAspectRatio = node.Flag(QStringLiteral("keepAspectRatio"), true);
     center = node.Flag(QStringLiteral("center"), true);
     frame.Load(node);
-    image = QImage();
+    SetPicture({});
     const XmlNode *imageNode = node.Child(QStringLiteral("Image"));
     if (!imageNode)
         return;
-    if (imageNode->Attr(QStringLiteral("format")) != QLatin1String("png"))
+    const QByteArray format = imageNode->Attr(QStringLiteral("format")).toLatin1();
+    if (format != PngFormat && format != JpegFormat)
         throw TemplateError(QStringLiteral("图片格式无效"));
-    const QByteArray png = QByteArray::fromBase64(imageNode->text.toLatin1());
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > MaxTemplatePicturePixels)
-        throw TemplateError(QStringLiteral("图片数据无效"));
+    const QString refused = Take(QByteArray::fromBase64(imageNode->text.toLatin1()), format);
+    if (!refused.isEmpty())
+        throw TemplateError(QStringLiteral("图片 %1：%2").arg(name.left(64), refused));
+}
+
+void PictureView::SetPicture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        const std::lock_guard lock(decodeMutex_);
+        data_.clear();
+        format_.clear();
+        sourceSize_ = QSize();
+        decodedFormat_ = QImage::Format_Invalid;
+        decodedSize_ = QSize();
+        decoded_ = QImage();
+        return;
+    }
+    PictureReader picture(bytes, {});
+    QImageReader &reader = picture.Reader();
+    const QByteArray format = reader.format();
+    const QString refused =
+        format == PngFormat || format == JpegFormat ? Take(bytes, format) : TakeAsPng(reader);
+    if (!refused.isEmpty())
+        throw PropertyError(refused);
+}
+
+QString PictureView::TakeAsPng(QImageReader &reader)
+{
+    if (!reader.size().isValid())
+        return QStringLiteral("不是可以读取的图片");
+    const QString overLimit = PictureOverLimit(reader.size());
+    if (!overLimit.isEmpty())
+        return overLimit;
+    QImage image;
     if (!reader.read(&image))
-        throw TemplateError(QStringLiteral("图片数据无效：%1").arg(reader.errorString()));
+        return QStringLiteral("图片无法读取：%1").arg(reader.errorString());
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, PngFormat.constData()))
+        return QStringLiteral("图片无法转为 PNG");
+    return Take(png, PngFormat);
+}
+
+QString PictureView::Take(const QByteArray &bytes, const QByteArray &format)
+{
+    PictureReader picture(bytes, format);
+    const QSize size = picture.Reader().size();
+    if (!size.isValid())
+        return QStringLiteral("图片数据无效");
+    // Checked on the header, before the picture is decoded.
+    const QString overLimit = PictureOverLimit(size);
+    if (!overLimit.isEmpty())
+        return overLimit;
+    const QImage::Format decodedFormat = picture.Reader().imageFormat();
+    const QSize needed = NeededSize(size, QSizeF(width, height), keepAspectRatio, format, decodedFormat);
+    QString error;
+    const QImage image = Decode(bytes, format, needed, error);
+    if (image.isNull())
+        return QStringLiteral("图片数据无效：%1").arg(error);
+    const std::lock_guard lock(decodeMutex_);
+    data_ = bytes;
+    format_ = format;
+    sourceSize_ = size;
+    decodedFormat_ = decodedFormat;
+    decodedSize_ = needed;
+    decoded_ = image;
+    return {};
+}
+
+QImage PictureView::DecodedFor(const QSizeF &box) const
+{
+    const std::lock_guard lock(decodeMutex_);
+    if (data_.isEmpty())
+        return {};
+    const QSize needed = NeededSize(sourceSize_, box, keepAspectRatio, format_, decodedFormat_);
+    if (needed != decodedSize_) {
+        // A failed decode stays null: the bytes decoded when they were taken, so only memory can fail here.
+        QString error;
+        decoded_ = Decode(data_, format_, needed, error);
+        decodedSize_ = needed;
+    }
+    return decoded_;
 }
 
 void PictureView::Draw(DrawContext &context) const
 {
     const QRectF rect = BoundsIn(context.parentRect);
-    if (!image.isNull() && rect.width() > 0 && rect.height() > 0) {
+    if (!data_.isEmpty() && rect.width() > 0 && rect.height() > 0) {
         QRectF target = rect;
         if (keepAspectRatio) {
-            QSizeF size = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-            target = QRectF(rect.topLeft(), size);
+            target = QRectF(rect.topLeft(), QSizeF(sourceSize_).scaled(rect.size(), Qt::KeepAspectRatio));
             if (center)
                 target.moveCenter(rect.center());
         }
-        context.painter.drawImage(target, image);
+        context.painter.drawImage(target, DecodedFor(rect.size()));
     }
     frame.Draw(context.painter, rect);
 }

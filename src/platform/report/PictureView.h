@@ -3,11 +3,24 @@
 #include "platform/report/ReportComponent.h"
 #include "platform/report/Style.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 
-// A picture embedded in the template (stored as PNG inside the file).
+#include <mutex>
+
+class QImageReader;
+
+// A picture embedded in the template. It keeps the bytes the file holds (PNG or JPEG) and writes them back as
+// they were; it draws from an image decoded at no more pixels than its box needs at the finest resolution
+// the program draws at, so that a camera's photo costs what its box costs, not what the camera took.
 namespace report
 {
+
+// The finest resolution the program draws at: PDF exports (PdfResolution) and printers, which Qt drives at
+// 1 200 dpi (QPrinter::HighResolution). Picture exports draw at 300 dpi, spreadsheets at 192, the designer
+// and the preview at 96 dpi times their zoom (at most 800 %) and the screen's pixel ratio.
+inline constexpr double FinestDrawResolution = 1200;
 
 class PictureView : public ReportComponent
 {
@@ -20,10 +33,41 @@ class PictureView : public ReportComponent
     SheetContent Sheet(DrawContext &) const override { return SheetContent{{}, false, true}; }
     PropertyList Properties() override;
 
-    QImage image;
+    // The picture as the template holds it: its bytes and their format, "png" or "jpeg"; empty for none.
+    const QByteArray &Data() const { return data_; }
+    const QByteArray &Format() const { return format_; }
+    // The picture's own size, as its header gives it.
+    QSize SourceSize() const { return sourceSize_; }
+
+    // Takes the bytes of a picture file: PNG and JPEG as they are, any other format Qt reads as PNG; empty
+    // bytes clear the picture. Throws PropertyError for bytes that are no picture or declare more pixels
+    // than a picture may have; the picture then stays as it was.
+    void SetPicture(const QByteArray &bytes);
+
+    // The image drawn into a box of this size (report units): decoded at the pixels the box needs at
+    // FinestDrawResolution, at most the picture's own, and kept until a box needs another size. Null
+    // without a picture.
+    QImage DecodedFor(const QSizeF &box) const;
+
     bool keepAspectRatio = true;
     bool center = true; // with the aspect ratio kept: centred in the rectangle, else at its top-left
     FrameSpec frame;
+
+  private:
+    // Takes the bytes in the format, decoded for the object's box. Empty text on success, else why they are
+    // refused; the picture then stays as it was.
+    QString Take(const QByteArray &bytes, const QByteArray &format);
+    // The same for a picture of another format, kept as PNG, which the template holds without loss.
+    QString TakeAsPng(QImageReader &reader);
+
+    QByteArray data_;
+    QByteArray format_;
+    QSize sourceSize_;
+    QImage::Format decodedFormat_ = QImage::Format_Invalid; // what the reader decodes it into
+    // Drawing may run on a worker as well as on the UI thread; the decoded image is shared by both.
+    mutable std::mutex decodeMutex_;
+    mutable QSize decodedSize_; // the size asked for, kept also when the decode failed
+    mutable QImage decoded_;
 };
 
 } // namespace report

@@ -1,7 +1,6 @@
 #include "platform/report/TemplateBounds.h"
 
 #include "platform/report/ObjectRegistry.h"
-#include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/TemplateFile.h"
@@ -22,7 +21,6 @@ namespace
 struct PageLoad {
     qsizetype objects = 0;
     qsizetype text = 0;
-    qint64 pixels = 0;
 };
 
 // what names the text for the operator; made only when the text is refused.
@@ -33,20 +31,22 @@ void ChargeText(const QString &text, PageLoad &load, const std::function<QString
     load.text += text.size();
 }
 
-// The size a picture would have once decoded, read from its header only.
-qint64 PicturePixels(const QByteArray &data)
+// The size a picture declares in its header, read without decoding it.
+QSize PictureSize(const QByteArray &data)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer).size();
-    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+    return QImageReader(&buffer).size();
 }
 
 // The texts an operator sees (the 2D barcode's hidden HexData repeats its Text) and the stored pictures.
 // Unstored groups only gather what the object's children hold, which are charged on their own.
 void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
 {
+    const auto what = [&](const Property &property) {
+        return QStringLiteral("%1 %2 的 %3").arg(object.ClassName(), object.name.left(64), property.name);
+    };
     for (const Property &property : list) {
         switch (property.kind) {
         case PropertyKind::Group:
@@ -54,17 +54,17 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
                 ChargeProperties(property.children(), load, object);
             break;
         case PropertyKind::Picture:
-            if (property.stored)
-                load.pixels += PicturePixels(property.Value().toByteArray());
+            if (property.stored) {
+                const QString overLimit = PictureOverLimit(PictureSize(property.Value().toByteArray()));
+                if (!overLimit.isEmpty())
+                    throw TemplateError(QStringLiteral("%1：%2").arg(what(property), overLimit));
+            }
             break;
         case PropertyKind::Text:
         case PropertyKind::Expression:
         case PropertyKind::DataField:
             if (property.visible)
-                ChargeText(property.Value().toString(), load, [&] {
-                    return QStringLiteral("%1 %2 的 %3")
-                        .arg(object.ClassName(), object.name.left(64), property.name);
-                });
+                ChargeText(property.Value().toString(), load, [&] { return what(property); });
             break;
         default:
             break;
@@ -75,15 +75,7 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
 void ChargeObject(ReportComponent &object, PageLoad &load)
 {
     ++load.objects;
-    if (auto *picture = dynamic_cast<PictureView *>(&object)) {
-        // Its picture property encodes the image anew; the image itself tells its size.
-        load.pixels += qint64(picture->image.width()) * picture->image.height();
-        PropertyList list = picture->Properties();
-        std::erase_if(list, [](const Property &p) { return p.kind == PropertyKind::Picture; });
-        ChargeProperties(list, load, object);
-    } else {
-        ChargeProperties(object.Properties(), load, object);
-    }
+    ChargeProperties(object.Properties(), load, object);
     for (const auto &child : object.Children())
         ChargeObject(*child, load);
 }
@@ -150,29 +142,16 @@ void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
         throw TemplateError(QStringLiteral("模板保存后") + overLimit);
 }
 
-QString PicturesOverLimit()
-{
-    return QStringLiteral("模板中的图片超过 %1 像素").arg(MaxTemplatePicturePixels);
-}
-
-// The pixels of the pictures under node, read from their headers.
-qint64 PicturePixelsUnder(const XmlNode &node)
-{
-    qint64 pixels = 0;
-    for (const XmlNode &child : node.children) {
-        if (node.name == QLatin1String("Picture") && child.name == QLatin1String("Image"))
-            pixels += PicturePixels(QByteArray::fromBase64(child.text.toLatin1()));
-        pixels += PicturePixelsUnder(child);
-    }
-    return pixels;
-}
-
 } // namespace
 
-void CheckTemplatePictures(const XmlNode &root)
+QString PictureOverLimit(const QSize &size)
 {
-    if (PicturePixelsUnder(root) > MaxTemplatePicturePixels)
-        throw TemplateError(PicturesOverLimit());
+    if (qint64(size.width()) * size.height() <= MaxPicturePixels)
+        return {};
+    return QStringLiteral("图片有 %1×%2 像素，超过 %3 像素")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(MaxPicturePixels);
 }
 
 void CheckTemplateSymbols(const XmlNode &root)
@@ -213,12 +192,9 @@ void CheckTemplateBounds(const Report &report, const QByteArray &written)
             throw TemplateError(
                 QStringLiteral("页面 %1 的文字超过 %2 个字符").arg(page->name.left(64)).arg(MaxPageText));
         all.text += load.text;
-        all.pixels += load.pixels;
     }
     if (all.text > MaxTemplateText)
         throw TemplateError(QStringLiteral("模板中的文字超过 %1 个字符").arg(MaxTemplateText));
-    if (all.pixels > MaxTemplatePicturePixels)
-        throw TemplateError(PicturesOverLimit());
     if (written.size() > MaxTemplateBytes)
         throw TemplateError(QStringLiteral("模板保存后超过 %1 MB").arg(MaxTemplateBytes >> 20));
     qsizetype cut = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 // The limits of TemplateLimits.h applied to a loaded template and to its saved form.
@@ -10,9 +11,9 @@ namespace report
 class Report;
 struct XmlNode;
 
-// Throws TemplateError when the report has more pages than it may, a page more objects, the pages more text
-// or picture pixels, a text is too long, or the saved form (written, and its barcodes as written) would be
-// over the file limits.
+// Throws TemplateError when the report has more pages than it may, a page more objects, the pages more text,
+// a text is too long, a stored picture (a QR code's logo) declares more pixels than a picture may, or the
+// saved form (written, and its barcodes as written) would be over the file limits.
 void CheckTemplateBounds(const Report &report, const QByteArray &written);
 // Throws TemplateError when a template has more pages than it may.
 void CheckPageCount(qsizetype pages);
@@ -21,8 +22,7 @@ void CheckPageObjects(const QString &pageName, qsizetype objects);
 // Throws TemplateError when the elements under root hold more barcodes, or more characters in them, than a
 // template may. Counted on a file's elements before any object is made, as the barcodes cost as they load.
 void CheckTemplateSymbols(const XmlNode &root);
-// Throws TemplateError when the pictures under root, as their headers give their sizes, hold more pixels than
-// a template may. Counted before any picture is decoded.
-void CheckTemplatePictures(const XmlNode &root);
+// Why a picture whose header declares this size is refused (more pixels than a picture may have), or empty.
+QString PictureOverLimit(const QSize &size);
 
 } // namespace report

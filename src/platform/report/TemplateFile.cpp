@@ -223,7 +223,6 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         return TemplateReadResult::Foreign;
     try {
         CheckTemplateSymbols(root);
-        CheckTemplatePictures(root);
         LoadReport(root, report);
         // Saved as it was read, the template must load again.
         CheckTemplateBounds(report, WriteTemplate(report));

@@ -3,9 +3,10 @@
 #include <QtGlobal>
 
 // What a label template may hold. Together the limits keep loading, drawing a label, exporting it to PDF,
-// printing and saving within a few seconds and a few hundred MB on any file the loader accepts; a file
-// over one of them is refused at load as a damaged template. The saved form of a loaded template is held
-// to the file limits as well, so that whatever loads can be saved and loaded again.
+// printing and saving within a few seconds and a few hundred MB on any file the loader accepts, pictures
+// near their bound aside (MaxPicturePixels); a file over one of them is refused at load as a damaged
+// template. The saved form of a loaded template is held to the file limits as well, so that whatever loads
+// can be saved and loaded again.
 namespace report
 {
 
@@ -26,11 +27,19 @@ inline constexpr qsizetype MaxObjectsPerPage = 2000;
 inline constexpr qsizetype MaxTextLength = 16384; // one text: a memo, a barcode's data, an expression
 inline constexpr qsizetype MaxPageText = 131072;
 // Every page of a template is drawn at least once, so the number of pages multiplies what a page costs; a
-// shop's template has one page or a few. The texts of all pages are bounded as well, and the pixels of all
-// pictures (a label has a logo or two), all on one page if need be.
+// shop's template has one page or a few. The texts of all pages are bounded as well, all on one page if need
+// be.
 inline constexpr qsizetype MaxTemplatePages = 1000;
 inline constexpr qsizetype MaxTemplateText = 1 << 20;
-inline constexpr qint64 MaxTemplatePicturePixels = 4096 * 4096;
+
+// One picture, as its header declares its size, checked before it is decoded: a guard against decompression
+// bombs (a few kilobytes that declare billions of pixels), far above any camera's photo (the largest phone
+// sensors take 200 megapixels, pixel-shift composites 400). A picture is decoded at the pixels its box needs
+// (PictureView.h), so its own size costs mostly the time of decoding it: at 268 megapixels 0.2 s for a
+// baseline JPEG, 3 s for a PNG; a progressive JPEG also holds its coefficients while it decodes, 3 bytes a
+// pixel (800 MB and 3 s at 268 megapixels). Only this bound is on pictures: a template's pictures together
+// are bounded by the file's size.
+inline constexpr qint64 MaxPicturePixels = qint64(1) << 29; // 536 870 912, e.g. 32 768 x 16 384
 
 // Barcodes (each part of a composite counts) cost the most: the largest symbols take a few milliseconds to
 // encode as they load and to draw for every label. A whole template holds no more of them, all on one page

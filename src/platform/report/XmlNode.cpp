@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
 
 namespace report
 {
@@ -120,14 +121,20 @@ void XmlNode::Write(QXmlStreamWriter &writer) const
 namespace
 {
 
-// Reads the document; with rootOnly, stops after the root element's start (to tell whose file it is).
-XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, bool rootOnly)
+// Reads the document; with rootOnly, stops after the root element's start (to tell whose file it is). feed,
+// when given, gives the reader more of the document when it has read all it was given; false when there is
+// no more.
+XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, bool rootOnly,
+                    const std::function<bool(QXmlStreamReader &)> &feed = {})
 {
     std::vector<XmlNode *> open;
     bool rootSeen = false;
     bool dtdSeen = false;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid &&
+            reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed && feed(reader))
+            continue;
         switch (token) {
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
@@ -216,8 +223,20 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
         error = overLimit;
         return XmlReadResult::Malformed;
     }
-    QXmlStreamReader reader(data);
-    return Parse(reader, root, error, false);
+    // Given a slice at a time: the reader keeps what it is given as text, twice its bytes, and a template's
+    // pictures are megabytes.
+    constexpr qsizetype Slice = 1 << 20;
+    qsizetype given = 0;
+    const auto feed = [&](QXmlStreamReader &reader) {
+        if (given >= data.size())
+            return false;
+        reader.addData(data.mid(given, Slice));
+        given += Slice;
+        return true;
+    };
+    QXmlStreamReader reader;
+    feed(reader);
+    return Parse(reader, root, error, false, feed);
 }
 
 QString XmlOverLimits(const QByteArray &data, qsizetype &cut)

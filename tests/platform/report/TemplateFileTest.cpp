@@ -1,5 +1,6 @@
 #include "GuiApplication.h"
 #include "LabelFixture.h"
+#include "LabelReports.h"
 #include "WorkCounters.h"
 
 #include "barcode/QRSymbol.h"
@@ -8,23 +9,30 @@
 #include "platform/report/LineView.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
+#include "platform/report/print/ReportPrinter.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -94,8 +102,14 @@ TEST_F(TemplateFileTest, TemplateRoundTripsThroughSaveAndLoad)
     QImage image(7, 5, QImage::Format_ARGB32);
     image.fill(QColor(1, 2, 3));
     image.setPixelColor(6, 4, QColor(200, 100, 50));
-    picture->image = image;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picture->width = 100;
+    picture->height = 80;
     picture->keepAspectRatio = false;
+    picture->SetPicture(png);
 
     ASSERT_EQ(original.SaveToFile(Path(QStringLiteral("a.lbt"))), QString());
     ASSERT_TRUE(report.LoadFromFile(Path(QStringLiteral("a.lbt"))));
@@ -115,7 +129,8 @@ TEST_F(TemplateFileTest, TemplateRoundTripsThroughSaveAndLoad)
     EXPECT_EQ(loaded->fillColor, memo->fillColor);
     auto *loadedPicture = report.FindObjectAs<report::PictureView>(picture->name);
     ASSERT_NE(loadedPicture, nullptr);
-    EXPECT_EQ(loadedPicture->image.convertToFormat(QImage::Format_ARGB32), image);
+    EXPECT_EQ(loadedPicture->Data(), png);
+    EXPECT_EQ(loadedPicture->DecodedFor(QSizeF(100, 80)).convertToFormat(QImage::Format_ARGB32), image);
     auto *loadedTitle = report.FindObjectAs<report::Band>(title->name);
     ASSERT_NE(loadedTitle, nullptr);
     EXPECT_EQ(loadedTitle->Kind(), report::BandKind::ReportTitle);
@@ -172,7 +187,15 @@ QByteArray QrCodeOf(int digits)
 const char *const WidestPdf417 = "<TrptBarcode2DView name=\"p#\" BarType=\"bcCodePDF417\" HexData=\"3100\">"
                                  "<BarProperties Columns=\"30\" Rows=\"90\"/></TrptBarcode2DView>";
 
-QByteArray PictureOf(int width, int height)
+// A picture object holding the bytes in the format, 50 x 40 mm unless the box is given (in report units).
+QByteArray PictureOf(const QByteArray &format, const QByteArray &bytes, QSize box = QSize(189, 151))
+{
+    return "<Picture name=\"p#\" width=\"" + QByteArray::number(box.width()) + "\" height=\"" +
+           QByteArray::number(box.height()) + "\"><Image format=\"" + format + "\">" + bytes.toBase64() +
+           "</Image></Picture>";
+}
+
+QByteArray PngOf(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -180,7 +203,26 @@ QByteArray PictureOf(int width, int height)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return "<Picture name=\"p\"><Image format=\"png\">" + png.toBase64() + "</Image></Picture>";
+    return png;
+}
+
+// A small JPEG whose header declares the size: what a decompression bomb declares, without its cost.
+QByteArray JpegDeclaring(int width, int height)
+{
+    QByteArray jpeg = testsupport::PhotoJpeg(16, 16, Qt::white);
+    const qsizetype frame = jpeg.indexOf("\xff\xc0"); // the baseline frame: length, precision, height, width
+    EXPECT_GT(frame, 0);
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xff);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+// Just over the pixels a picture may declare.
+QByteArray PictureBomb()
+{
+    return JpegDeclaring(32768, 16385);
 }
 
 TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
@@ -190,6 +232,7 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
     const struct {
         const char *name;
         QByteArray data;
+        const char *says = ""; // what the log line names
     } cases[] = {
         {"cut off", head + "<Page paperWidth=\"100\"><MasterData name=\"M\"><Memo name=\"x\">"},
         {"bad number", head + "<Page paperWidth=\"wide\"/></VorlaLabelTemplate>"},
@@ -239,8 +282,15 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                            report::MaxTemplateSymbols + 1))},
         {"504 barcodes over seven pages", Pages(7, Numbered(QrCodeOf(1).constData(), 72))},
         {"39 of the largest QR codes over three pages", Pages(3, Numbered(QrCodeOf(7000).constData(), 13))},
-        {"picture of 25 million pixels", Pages(1, PictureOf(5000, 5000))},
-        {"pictures over a template's share", Pages(2, PictureOf(4096, 3000))},
+        // A picture is decoded at the size its box needs; its header is checked before against bombs.
+        {"a picture over a picture's bound", Pages(1, PictureOf("jpeg", PictureBomb())),
+         "超过 536870912 像素"},
+        {"a QR code's logo over a picture's bound",
+         Pages(1, "<TrptBarcode2DView name=\"q\" BarType=\"bcCodeQR\" HexData=\"3100\"><BarProperties><Logo>"
+                  "<Logo>" +
+                      PictureBomb().toBase64() + "</Logo></Logo></BarProperties></TrptBarcode2DView>"),
+         "超过 536870912 像素"},
+        {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
         {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
         // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
@@ -256,8 +306,9 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         EXPECT_TRUE(report.IsEmpty()) << c.name;
         EXPECT_EQ(report.FileName(), Path(QStringLiteral("bad.lbt")));
         EXPECT_TRUE(log.size() == 1 && log[0].location == QLatin1String("report_10000") &&
-                    log[0].message.contains(Path(QStringLiteral("bad.lbt"))))
-            << c.name;
+                    log[0].message.contains(Path(QStringLiteral("bad.lbt"))) &&
+                    log[0].message.contains(QString::fromUtf8(c.says)))
+            << c.name << ": " << (log.empty() ? std::string() : log[0].message.toStdString());
     }
 }
 
@@ -394,6 +445,15 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         {"barcodes that pass their share of text once saved",
          Pages(5, Numbered(QrCodeOf(500).constData(), 100)), false},
         {"72 000 bare memos", Pages(36, Numbered("<Memo name=\"m#\"/>", 1995)), false},
+        // Phone photos as the designer stored them (PNG): a template-wide bound of 16 777 216 pixels refused
+        // two of 12 megapixels. A picture's own size is bounded only against decompression bombs.
+        {"two 12-megapixel phone photos",
+         Pages(1, Numbered(PictureOf("png", PngOf(4000, 3000)).constData(), 2)), true},
+        {"a picture of 25 megapixels", Pages(1, PictureOf("png", PngOf(5000, 5000))), true},
+        // Qt decodes into at most 128 MB: a phone's 48-megapixel JPEG in a box of 150 x 100 mm, which needs
+        // more than half its pixels, is decoded from its half.
+        {"a 48-megapixel photo in a large box",
+         Pages(1, PictureOf("jpeg", testsupport::PhotoJpeg(8000, 6000, Qt::gray), QSize(567, 378))), true},
     };
     const QString path = Path(QStringLiteral("saved.lbt"));
     for (const auto &c : cases) {
@@ -407,6 +467,209 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         report::Report again;
         ASSERT_TRUE(again.LoadFromFile(path)) << c.name;
         EXPECT_EQ(again.SaveToData(), report.SaveToData()) << c.name;
+    }
+}
+
+// Three 24-megapixel photos on a label of 100 x 50 mm, one label a page for two rows: a landscape photo with
+// its shape kept in a square box, one stretched over its box, and a portrait one at the top-left of a tall
+// box. Boxes and places in millimetres of the page.
+struct Photo {
+    QColor color;
+    QSize size;
+    QRectF boxMm;
+    bool keepAspectRatio;
+    bool center;
+    QSize decoded;       // the box at 1 200 dpi, the photo's shape kept where it is
+    QPointF inside;      // a place the photo covers
+    QPointF besideOrNot; // a place in the box that it covers only when stretched (white otherwise)
+};
+
+const Photo Photos[] = {
+    {QColor(220, 30, 30), QSize(6000, 4000), QRectF(2, 2, 30, 30), true, true, QSize(1418, 945),
+     QPointF(17, 17), QPointF(17, 4)},
+    {QColor(30, 180, 60), QSize(6000, 4000), QRectF(35, 2, 40, 20), false, true, QSize(1890, 945),
+     QPointF(55, 12), QPointF(36, 3)},
+    {QColor(40, 60, 220), QSize(4000, 6000), QRectF(78, 2, 20, 45), true, false, QSize(945, 1418),
+     QPointF(88, 17), QPointF(88, 40)},
+};
+
+// The photos' template as the designer saves it; the JPEG bytes of each photo.
+std::vector<QByteArray> SavePhotoTemplate(const QString &path)
+{
+    report::Report photos;
+    report::Band *band = testsupport::MakeSingleLabelReport(photos, 100, 50, {QStringLiteral("产品编号")},
+                                                            {{QStringLiteral("P1")}, {QStringLiteral("P2")}});
+    std::vector<QByteArray> jpegs;
+    for (const Photo &photo : Photos) {
+        auto *picture = photos.CreateObject<report::PictureView>(band);
+        picture->left = report::MmToUnits(photo.boxMm.left());
+        picture->top = report::MmToUnits(photo.boxMm.top());
+        picture->width = report::MmToUnits(photo.boxMm.width());
+        picture->height = report::MmToUnits(photo.boxMm.height());
+        picture->keepAspectRatio = photo.keepAspectRatio;
+        picture->center = photo.center;
+        jpegs.push_back(testsupport::PhotoJpeg(photo.size.width(), photo.size.height(), photo.color));
+        picture->SetPicture(jpegs.back());
+    }
+    EXPECT_EQ(photos.SaveToFile(path), QString());
+    return jpegs;
+}
+
+// The pictures in their order on the band.
+std::vector<report::PictureView *> PicturesOf(const report::Report &report)
+{
+    std::vector<report::PictureView *> pictures;
+    for (report::ReportComponent *object : report.AllObjects())
+        if (auto *picture = dynamic_cast<report::PictureView *>(object))
+            pictures.push_back(picture);
+    return pictures;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A template of three 24-megapixel photos loads, each decoded at no more pixels than its box needs at the
+// finest resolution the program draws at (1 200 dpi), and a save writes back the bytes the file held.
+TEST_F(TemplateFileTest, PhotosLoadDecodedForTheirBoxesAndSaveTheirOwnBytes)
+{
+    const QString path = Path(QStringLiteral("photos.lbt"));
+    const std::vector<QByteArray> jpegs = SavePhotoTemplate(path);
+    const QByteArray stored = FileBytes(path);
+    ASSERT_TRUE(report.LoadFromFile(path)) << (log.empty() ? std::string() : log[0].message.toStdString());
+    const std::vector<report::PictureView *> pictures = PicturesOf(report);
+    ASSERT_EQ(pictures.size(), std::size(Photos));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const report::PictureView &picture = *pictures[i];
+        EXPECT_EQ(picture.Data(), jpegs[i]) << i;
+        EXPECT_EQ(picture.Format(), QByteArray("jpeg")) << i;
+        EXPECT_EQ(picture.SourceSize(), Photos[i].size) << i;
+        const QImage decoded = picture.DecodedFor(QSizeF(picture.width, picture.height));
+        const QSizeF boxAt1200 = Photos[i].boxMm.size() / 25.4 * 1200;
+        EXPECT_LE(decoded.width(), std::ceil(boxAt1200.width())) << i;
+        EXPECT_LE(decoded.height(), std::ceil(boxAt1200.height())) << i;
+        EXPECT_EQ(decoded.size(), Photos[i].decoded) << i;
+    }
+    const QString saved = Path(QStringLiteral("saved.lbt"));
+    ASSERT_EQ(report.SaveToFile(saved), QString());
+    const QByteArray written = FileBytes(saved);
+    EXPECT_EQ(written, stored);
+    for (const QByteArray &jpeg : jpegs)
+        EXPECT_TRUE(written.contains(jpeg.toBase64()));
+}
+
+// A picture file chosen in the designer: PNG and JPEG are kept as they are, other formats as PNG; what is no
+// picture, or declares more pixels than a picture may have, is refused and the picture stays.
+TEST_F(TemplateFileTest, APictureFileIsKeptAsItIsOrAsPngOrRefused)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 120, 200));
+    const auto encoded = [&](const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    report::PictureView picture;
+    picture.width = picture.height = 100;
+    const QByteArray jpeg = encoded("JPEG");
+    for (const QByteArray &kept : {encoded("PNG"), jpeg}) {
+        picture.SetPicture(kept);
+        EXPECT_EQ(picture.Data(), kept);
+    }
+    EXPECT_EQ(picture.Format(), QByteArray("jpeg"));
+    picture.SetPicture(encoded("BMP"));
+    EXPECT_EQ(picture.Format(), QByteArray("png"));
+    EXPECT_EQ(QImage::fromData(picture.Data(), "PNG").convertToFormat(QImage::Format_RGB32), image);
+    for (const QByteArray &refused : {QByteArray("not a picture"), PictureBomb()}) {
+        const QByteArray before = picture.Data();
+        EXPECT_THROW(picture.SetPicture(refused), report::PropertyError);
+        EXPECT_EQ(picture.Data(), before);
+    }
+    picture.SetPicture({});
+    EXPECT_TRUE(picture.Data().isEmpty());
+    EXPECT_TRUE(picture.DecodedFor(QSizeF(100, 100)).isNull());
+}
+
+// The images a PDF file holds, by their object numbers, as pdfimages lists them (once for every page that
+// shows them).
+std::map<int, QSize> PdfImages(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    std::map<int, QSize> images;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return images;
+    // page num type width height color comp bpc enc interp object ID ...; two header lines
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() > 10)
+            images[fields[10].toInt()] = QSize(fields[3].toInt(), fields[4].toInt());
+    }
+    return images;
+}
+
+// The photos show in their boxes, with their shapes, wherever the labels are drawn: a PDF export, a print
+// (Qt's printer at its high resolution, into a PDF file) and a picture export. The PDFs hold each photo once
+// at the size it was decoded at.
+TEST_F(TemplateFileTest, PhotosShowInTheirBoxesInPdfPrintAndPictureExports)
+{
+    const QString path = Path(QStringLiteral("photos.lbt"));
+    SavePhotoTemplate(path);
+    ASSERT_TRUE(report.LoadFromFile(path));
+    report.AddDataset(
+        std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), reporttest::MakeProducts(2)));
+    ASSERT_TRUE(report.PrepareReport());
+    ASSERT_EQ(report.Prepared().PageCount(), 2);
+
+    const QString exported = Path(QStringLiteral("exported.pdf"));
+    ASSERT_EQ(report::ExportToPdf(report, exported), QString());
+    const QString printed = Path(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    const QString png = Path(QStringLiteral("labels.png"));
+    ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Png, png), QString());
+
+    const struct {
+        const char *name;
+        QImage page;
+        double dpi;
+    } outputs[] = {
+        {"PDF export", testsupport::PdfPageImages(exported, 72).at(1), 72},
+        {"print", testsupport::PdfPageImages(printed, 72).at(1), 72},
+        {"picture export", QImage(report::ImageFileNames(png, 2).at(1)), report::ExportSettings{}.imageDpi},
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    for (const auto &output : outputs) {
+        ASSERT_FALSE(output.page.isNull()) << output.name;
+        const auto colorAt = [&](QPointF mm) {
+            return output.page.pixelColor((mm / 25.4 * output.dpi).toPoint());
+        };
+        for (const Photo &photo : Photos) {
+            EXPECT_TRUE(near(colorAt(photo.inside), photo.color))
+                << output.name << " " << colorAt(photo.inside).name().toStdString();
+            EXPECT_TRUE(
+                near(colorAt(photo.besideOrNot), photo.keepAspectRatio ? QColor(Qt::white) : photo.color))
+                << output.name << " " << colorAt(photo.besideOrNot).name().toStdString();
+        }
+    }
+    for (const QString &pdf : {exported, printed}) {
+        std::vector<QSize> sizes;
+        for (const auto &[object, size] : PdfImages(pdf))
+            sizes.push_back(size);
+        std::vector<QSize> decoded;
+        for (const Photo &photo : Photos)
+            decoded.push_back(photo.decoded);
+        EXPECT_THAT(sizes, ::testing::UnorderedElementsAreArray(decoded)) << pdf.toStdString();
     }
 }
 

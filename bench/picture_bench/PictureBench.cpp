@@ -1,0 +1,223 @@
+// picture_bench: what a label template of camera photos costs. A 100 x 50 mm label holds three pictures in
+// boxes of 30 x 30 mm (shape kept), 40 x 20 mm (stretched) and 20 x 45 mm (shape kept); the template is
+// loaded, its first label drawn as the preview draws it at 200 %, N labels printed to PDF (at 1 200 dpi, the
+// finest the program draws at) and the template saved, its bytes compared with the file's. Each case runs in
+// a process of its own, so that its peak memory (VmHWM) is its own:
+//  - photos: three 24-megapixel JPEGs (6000 x 4000, 6000 x 4000, 4000 x 6000) of one colour each, a few
+//            hundred kilobytes as Qt writes them;
+//  - fitted: three JPEGs of the pixels the boxes need at 1 200 dpi (1418 x 945, 1890 x 945, 945 x 1418);
+//  - small:  three JPEGs of 600 x 400 (400 x 600), fewer pixels than the boxes print at;
+//  - camera: the photos with a camera's grain, whose JPEGs are as large as a camera's (about 7 MB each):
+//            the template file holds them, and its reading costs with its size;
+//  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
+//
+//   picture_bench [N [R]]    N labels (100) printed in each case, R runs (3) of each, the median shown
+//   picture_bench --child photos|fitted|small|camera|whole N   one measurement (used by the parent)
+
+#include "SampleLabel.h"
+#include "platform/report/PictureView.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/TableDataSource.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace
+{
+
+using namespace benchsample;
+
+const char *const FolderVariable = "PICTURE_BENCH_FOLDER"; // where the parent wrote the templates
+
+struct Box {
+    QRectF mm;
+    bool keepAspectRatio;
+    QSize photo, fitted, small;
+};
+
+const Box Boxes[] = {
+    {QRectF(2, 2, 30, 30), true, QSize(6000, 4000), QSize(1418, 945), QSize(600, 400)},
+    {QRectF(35, 2, 40, 20), false, QSize(6000, 4000), QSize(1890, 945), QSize(600, 400)},
+    {QRectF(78, 2, 20, 45), true, QSize(4000, 6000), QSize(945, 1418), QSize(400, 600)},
+};
+const QColor Colors[] = {QColor(220, 30, 30), QColor(30, 180, 60), QColor(40, 60, 220)};
+
+// A photo of one colour; with grain, a camera's detail: noise of a few levels in every pixel makes a JPEG of
+// about the size a camera writes (some 7 MB for 24 megapixels).
+QByteArray Jpeg(const QSize &size, const QColor &color, bool grain)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(color);
+    if (grain) {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> level(-16, 16);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb(std::clamp(color.red() + level(random), 0, 255),
+                               std::clamp(color.green() + level(random), 0, 255),
+                               std::clamp(color.blue() + level(random), 0, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TemplatePath(const QString &folder, const QString &mode)
+{
+    return QDir(folder).filePath(mode + QStringLiteral(".lbt"));
+}
+
+QString PhotoPath(const QString &folder, int i)
+{
+    return QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i));
+}
+
+// The label with the pictures of the mode, saved as the designer saves it.
+bool WriteTemplate(const QString &folder, const QString &mode)
+{
+    report::Report label;
+    report::Page *page = label.AddPage();
+    page->paperWidth = page->labelWidth = 100;
+    page->paperHeight = page->labelHeight = 50;
+    page->marginLeft = page->marginTop = page->marginRight = page->marginBottom = 0;
+    report::Band *band = label.CreateBand(page, report::BandKind::MasterData);
+    band->datasetName = QStringLiteral("rptDBDataset1");
+    band->height = report::MmToUnits(50);
+    for (int i = 0; i < 3; ++i) {
+        const Box &box = Boxes[i];
+        auto *picture = label.CreateObject<report::PictureView>(band);
+        picture->left = report::MmToUnits(box.mm.left());
+        picture->top = report::MmToUnits(box.mm.top());
+        picture->width = report::MmToUnits(box.mm.width());
+        picture->height = report::MmToUnits(box.mm.height());
+        picture->keepAspectRatio = box.keepAspectRatio;
+        picture->center = i == 0;
+        const bool camera = mode == QLatin1String("camera");
+        const QSize size = mode == QLatin1String("photos") || camera ? box.photo
+                           : mode == QLatin1String("fitted")         ? box.fitted
+                                                                     : box.small;
+        const QByteArray jpeg = Jpeg(size, Colors[i], camera);
+        picture->SetPicture(jpeg);
+        if (mode == QLatin1String("photos")) {
+            QFile photo(PhotoPath(folder, i));
+            if (!photo.open(QIODevice::WriteOnly) || photo.write(jpeg) != jpeg.size())
+                return false;
+        }
+    }
+    return label.SaveToFile(TemplatePath(folder, mode)).isEmpty();
+}
+
+long loadedKilobytes = 0; // resident size once the template is loaded
+
+bool RunTemplate(const QString &folder, const QString &mode, int labels, const QString &pdf)
+{
+    const QString path = TemplatePath(folder, mode);
+    report::Report report;
+    if (!report.LoadFromFile(path))
+        return false;
+    loadedKilobytes = StatusKilobytes("VmRSS:");
+    auto source = std::make_shared<report::TableDataSource>(QStringList{QStringLiteral("产品编号")});
+    for (int i = 0; i < labels; ++i)
+        source->AppendRow({QStringLiteral("P%1").arg(i)});
+    report.AddDataset(std::make_shared<report::Dataset>(QStringLiteral("rptDBDataset1"), source));
+    const QString saved = QFileInfo(pdf).dir().filePath(QStringLiteral("saved.lbt"));
+    return report.PrepareReport() && !report::RenderPageImage(report, 0, 2 * report::UnitsPerInch).isNull() &&
+           report::ExportToPdf(report, pdf).isEmpty() && report.SaveToFile(saved).isEmpty() &&
+           FileBytes(saved) == FileBytes(path);
+}
+
+// The photos decoded whole and held, as the engine held every picture before it decoded for the boxes.
+bool RunWhole(const QString &folder)
+{
+    std::vector<QImage> photos;
+    for (int i = 0; i < 3; ++i) {
+        QImageReader reader(PhotoPath(folder, i));
+        photos.push_back(reader.read());
+        if (photos.back().isNull())
+            return false;
+    }
+    loadedKilobytes = StatusKilobytes("VmRSS:");
+    return true;
+}
+
+int Child(const QString &mode, int labels)
+{
+    report::KeepFreedMemoryForPrinting(); // the program's policy
+    const QString folder = qEnvironmentVariable(FolderVariable);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("labels.pdf"));
+    const bool ok =
+        mode == QLatin1String("whole") ? RunWhole(folder) : RunTemplate(folder, mode, labels, pdf);
+    return ReportMeasurement(mode, labels, QFileInfo(pdf).size(), loadedKilobytes, true, ok);
+}
+
+void PrintCase(const char *mode, const Series &series, qint64 templateBytes, const char *what)
+{
+    std::printf("%-7s peak %6.1f MB  loaded %6.1f MB  %6.2f s  template %6.2f MB  pdf %6.2f MB  [%s]\n", mode,
+                series.MedianPeakKb() / 1024.0, series.MedianDataKb() / 1024.0, series.MedianSeconds(),
+                templateBytes / 1048576.0, series.PdfBytes() / 1048576.0, what);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
+        return Child(args[2], args[3].toInt());
+    int labels = 100, runs = 3;
+    ReadSizes(args, labels, runs);
+
+    QTemporaryDir folder;
+    const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
+                            QStringLiteral("camera")};
+    for (const QString &mode : modes) {
+        if (!WriteTemplate(folder.path(), mode)) {
+            std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
+            return 1;
+        }
+    }
+    qputenv(FolderVariable, folder.path().toLocal8Bit());
+    const std::vector<Series> cases =
+        MeasureRounds(modes + QStringList{QStringLiteral("whole")}, labels, runs);
+
+    std::printf(
+        "-- three pictures on a 100 x 50 mm label: load, draw at 200 %%, %d labels to PDF, save; median "
+        "of %d runs, each in a process of its own --\n",
+        labels, runs);
+    const auto bytes = [&](const QString &mode) {
+        return QFileInfo(TemplatePath(folder.path(), mode)).size();
+    };
+    PrintCase("photos", cases[0], bytes(modes[0]), "three 24-megapixel JPEGs");
+    PrintCase("fitted", cases[1], bytes(modes[1]), "three JPEGs of the pixels the boxes need at 1 200 dpi");
+    PrintCase("small", cases[2], bytes(modes[2]), "three JPEGs of 600 x 400");
+    PrintCase("camera", cases[3], bytes(modes[3]), "three 24-megapixel JPEGs with a camera's grain");
+    PrintCase("whole", cases[4], 0, "the three photos decoded at their own size, nothing else");
+    std::printf("photos vs fitted: %+.1f MB, photos vs small: %+.1f MB at the peak\n",
+                (cases[0].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0,
+                (cases[0].MedianPeakKb() - cases[2].MedianPeakKb()) / 1024.0);
+    return 0;
+}
