@@ -1,5 +1,6 @@
 #include "billsave/DetailChanges.h"
 
+#include "base/SqlText.h"
 #include "platform/db/Error.h"
 #include "platform/db/MemTable.h"
 
@@ -43,17 +44,10 @@ bool ZeroIsNull(const QString &keyColumn, const QString &column)
     return false;
 }
 
-QString Quoted(const QString &text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
 QString DateLiteral(const QVariant &value, const QString &format)
 {
     const QDateTime moment = db::ValueAsDateTime(value);
-    return moment.isValid() ? Quoted(moment.toString(format)) : QStringLiteral("null");
+    return moment.isValid() ? SqlTextLiteral(moment.toString(format)) : QStringLiteral("null");
 }
 
 // The SQL literal of a non-null value of a written column.
@@ -61,7 +55,7 @@ QString Literal(const db::FieldDef &field, const QVariant &value, const QString 
 {
     switch (field.type) {
     case db::FieldType::String:
-        return Quoted(db::ValueAsString(value));
+        return SqlTextLiteral(db::ValueAsString(value));
     case db::FieldType::Boolean:
         return db::ValueAsBoolean(value) ? QStringLiteral("1") : QStringLiteral("0");
     case db::FieldType::Date:

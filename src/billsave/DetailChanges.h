@@ -9,10 +9,11 @@
 // Columns written: every column but the first (a detail table's own key stands there), except names
 // that contain "by_" (joined display columns), the column "picfile" and binary columns. An added row
 // leaves out its NULL columns; a changed row writes a column that was changed to NULL as null and
-// leaves out those that were NULL before. Values: texts quoted with their quotes doubled, numbers as
-// written with '.', booleans 1/0, dates 'yyyy-mm-dd', date-times 'yyyy-mm-dd hh:mm:ss'; in the detail
-// tables named below, a link column holding 0 is written null (a row that links to nothing). The key
-// of a changed or removed row is the one it was read with.
+// leaves out those that were NULL before. Values: texts as SQL text literals (SqlTextLiteral: quotes
+// doubled, a NUL character dropped), numbers as written with '.', booleans 1/0, dates 'yyyy-mm-dd',
+// date-times 'yyyy-mm-dd hh:mm:ss'; in the detail tables named below, a link column holding 0 is
+// written null (a row that links to nothing). The key of a changed or removed row is the one it was
+// read with.
 
 #include <QString>
 #include <QStringList>

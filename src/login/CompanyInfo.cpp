@@ -25,7 +25,7 @@ QStringList QuotedValues(const CompanyFields &fields)
     QStringList values;
     for (const QString *text : {&fields.username, &fields.linkman, &fields.phone, &fields.fax, &fields.zip,
                                 &fields.adr, &fields.remark})
-        values << QLatin1Char('\'') + QuoteSqlText(*text) + QLatin1Char('\'');
+        values << SqlTextLiteral(*text);
     return values;
 }
 

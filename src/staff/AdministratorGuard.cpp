@@ -1,7 +1,6 @@
 #include "staff/AdministratorGuard.h"
 
 #include "base/OperatorLogin.h"
-#include "common/RightCodes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -14,7 +13,6 @@ struct LoginFlags {
     bool administrator = false;
     bool mayLogIn = false;
     bool left = false;
-    bool operator==(const LoginFlags &) const = default;
 };
 
 bool CanLogInAsAdministrator(const LoginFlags &flags)
@@ -57,18 +55,6 @@ QString AdministratorChangeRefusal(db::Connection &connection, const QHash<int, 
                                    const QString &failedText)
 {
     const QHash<int, LoginFlags> stored = StoredFlags(connection, changes.keys());
-    const bool administrator = IsAdministrator();
-    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
-        const auto found = stored.constFind(change.key());
-        const bool exists = found != stored.cend();
-        const LoginFlags before = exists ? found.value() : LoginFlags();
-        const LoginFlags after = Applied(before, change.value());
-        const bool changed = change->deleted ? exists : after != before;
-        const bool ofAnAdministrator = before.administrator || (!change->deleted && after.administrator);
-        if (changed && ofAnAdministrator && !administrator)
-            return AdministratorRefusalText();
-    }
-
     int usableBefore = 0;
     int usableAfter = 0;
     for (auto row = stored.cbegin(); row != stored.cend(); ++row) {

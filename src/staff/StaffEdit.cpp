@@ -322,10 +322,10 @@ void TFrm_AA_StaffEdit1::showEvent(QShowEvent *event)
     shown_ = true;
     BitBtn1->setEnabled(HasRight(QStringLiteral("0100303")));
     BitBtn2->setEnabled(HasRight(QStringLiteral("0100304")));
+    // The rights and the administrator flag go together: the holders of 0101503 change both.
     const bool rightsEditor = MayEditRights();
     PageControl1->setTabVisible(1, rightsEditor);
-    // Setting or taking away the administrator flag is for administrators.
-    CB_GLY->setEnabled(IsAdministrator());
+    CB_GLY->setEnabled(rightsEditor);
     Box_EDU->clear();
     Box_EDU->addItems({QStringLiteral("小学"), QStringLiteral("中学"), QStringLiteral("高中"),
                        QStringLiteral("技校"), QStringLiteral("中专"), QStringLiteral("大专"),

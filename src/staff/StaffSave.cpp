@@ -119,13 +119,16 @@ StaffFlagChange FlagChange(int staffId, const StaffEntries &before, const StaffE
     return change;
 }
 
-// The first right the change needs and the session lacks; empty when it may go ahead.
-QString MissingRight(int staffId, const RightsMatrix &matrix)
+// The first right the change needs and the session lacks; empty when it may go ahead. The administrator
+// flag belongs with the rights: the editor offers it to the holders of 0101503 only.
+QString MissingRight(int staffId, const StaffEntries &before, const StaffEntries &entries,
+                     const RightsMatrix &matrix)
 {
     const QString writeRight = staffId == 0 ? QStringLiteral("0100303") : QStringLiteral("0100304");
     if (!HasRight(writeRight))
         return RightRefusalText(writeRight);
-    if (matrix.HasChanges() && !HasRight(QStringLiteral("0101503")))
+    const bool administratorFlagChanged = entries.administrator != (staffId != 0 && before.administrator);
+    if ((matrix.HasChanges() || administratorFlagChanged) && !HasRight(QStringLiteral("0101503")))
         return RightsChangeRefusalText();
     return QString();
 }
@@ -247,7 +250,7 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
 {
     StaffSaveResult result{QStringLiteral("保存失败！"), staffId};
     try {
-        if (const QString refusal = MissingRight(staffId, matrix); !refusal.isEmpty())
+        if (const QString refusal = MissingRight(staffId, before, entries, matrix); !refusal.isEmpty())
             return {refusal, staffId};
         if (const QString refusal = NulCharacterRefusal(staffId, before, entries); !refusal.isEmpty())
             return {refusal, staffId};
@@ -282,7 +285,7 @@ StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEn
             .AddJsonPair(QStringLiteral("m_checkfld"), texts.checkCondition);
         request.BuildBillJson(&changes, 0, QStringLiteral("xt_authoritydetail"),
                               QStringLiteral("authoritydetailid"));
-        // The administrator rules hold for the rows as stored when the save writes them.
+        // An administrator who can log in remains, among the rows as stored when the save writes them.
         const QHash<int, StaffFlagChange> flagChanges{{staffId, FlagChange(staffId, before, entries)}};
         const json::Value reply =
             billsave::SaveBillJson(request.Json(), [&flagChanges](db::Connection &connection) {

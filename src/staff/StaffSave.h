@@ -2,9 +2,9 @@
 // The save of the staff editor, on its worker: the aa_staff row and the changes of the member's rights
 // (xt_authoritydetail) as one request of the bill save engine, so both are written in one transaction.
 // The session's rights are checked here, where the change is written, not only by the editor's buttons:
-//   adding needs 0100303, changing 0100304; changing any right needs 0101503 (or administrator rights);
-//   the flags that make an administrator who can log in are kept by AdministratorGuard.h, inside the
-//   save's transaction. Widget-free.
+//   adding needs 0100303, changing 0100304; changing any right or the administrator flag needs 0101503
+//   (or administrator rights). That an administrator who can log in remains is kept by
+//   AdministratorGuard.h, inside the save's transaction. Widget-free.
 
 #include "platform/db/MemTable.h"
 
@@ -59,10 +59,10 @@ struct StaffSaveResult {
 // Saves the entries: staffId 0 inserts, otherwise updates that row, whose stored entries are `before`.
 // `rights` is the member's loaded xt_authoritydetail rows; the grid's changes are applied to a copy, so
 // a failed save leaves them pending and a successful one does not send them again. Messages:
-// "员工编号重复！", the refusal of a missing right, those of AdministratorGuard.h, "保存失败！详细信息：
+// "员工编号重复！", the refusal of a missing right, that of AdministratorGuard.h, "保存失败！详细信息：
 // <field>含有空字符（NUL），请删除后再保存！" for a text that a statement cannot carry, and "保存失败！".
 StaffSaveResult SaveStaff(int staffId, const StaffEntries &before, const StaffEntries &entries,
                           const db::MemTable &rights, const RightsMatrix &matrix);
 
-// The refusal of a rights change without 0101503.
+// The refusal of a change of the rights or of the administrator flag without 0101503.
 QString RightsChangeRefusalText();

@@ -350,7 +350,8 @@ TEST_F(StaffSaveTest, EditWritesExactlyTheChangedRights)
     rights.FieldByName(u"tablecode").Clear();
     rights.Post();
     rights.Append();
-    rights.FieldByName(u"tablecode").SetValue(QStringLiteral("0100109"));
+    // A NUL character, which no statement carries, is dropped from the text.
+    rights.FieldByName(u"tablecode").SetValue(QStringLiteral("01001") + QChar(0) + QStringLiteral("09"));
     rights.Post();
 
     const json::Value answer = billsave::SaveBillJson(

@@ -1,3 +1,4 @@
+#include "base/OperatorLogin.h"
 #include "common/RightCodes.h"
 #include "dictionaries/PopupEdit.h"
 #include "mainwin/Commands.h"
@@ -526,21 +527,28 @@ TEST(StaffForms, AMemberDeletedMeanwhileShowsEmptyAndIsNotSaved)
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1) << "nothing inserted in its place";
 }
 
-TEST(StaffForms, AnOperatorWithoutAdministratorRightsCannotLockTheAdministratorOut)
+TEST(StaffForms, AnOperatorWithTheRightsRightChangesAdministratorsWhileOneCanLogIn)
 {
     StaffFixture fixture;
-    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100304-0100305"));
+    StaffFixture::Exec(
+        QStringLiteral("insert into aa_staff(staffid,name,tablecode,gly_flag,loginflag,useflag) "
+                       "values(2,'李四','Y002',0,1,0)"));
+    StaffFixture::LoginWithRights(QStringLiteral("0100302-0100304-0100305-0101503"));
     StaffListForm form;
-    const int row = form.RowOf(QStringLiteral("管理员"));
-    ASSERT_GE(row, 0);
+    const int administrator = form.RowOf(QStringLiteral("管理员"));
+    const int member = form.RowOf(QStringLiteral("李四"));
+    ASSERT_GE(administrator, 0);
+    ASSERT_GE(member, 0);
 
-    // The editor shows the refusal and keeps the entries.
-    form.list.cxGDBTV_M->selectRow(row);
+    // The only administrator who can log in keeps 登录标志: the editor shows the refusal and keeps the
+    // entries.
+    form.list.cxGDBTV_M->selectRow(administrator);
     ModalScript script;
     script.Then(InStaffEditor(
         [](TFrm_AA_StaffEdit1 *editor) {
+            EXPECT_TRUE(editor->CB_GLY->isEnabled());
             ASSERT_TRUE(editor->CB_DL->isChecked());
-            editor->CB_DL->setChecked(false);
+            editor->CB_DL->click();
         },
         "BitBtn2"));
     script.ThenMessage(QMessageBox::Ok);
@@ -552,19 +560,41 @@ TEST(StaffForms, AnOperatorWithoutAdministratorRightsCannotLockTheAdministratorO
     form.list.SpBtEditClick();
     EXPECT_TRUE(script.Done());
     ASSERT_FALSE(script.Messages().isEmpty());
-    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("保存失败！至少要保留一个可以登录的管理员！"));
 
-    // The list refuses the delete before it asks.
+    // Nor does the list delete him: it refuses before it asks.
     form.list.cxGDBTV_M->clearSelection();
-    form.list.cxGDBTV_M->SetRowSelected(row, true);
+    form.list.cxGDBTV_M->SetRowSelected(administrator, true);
     script.ThenMessage(QMessageBox::Ok);
     const auto shownBefore = script.Messages().size();
     form.list.SpBtDeleteClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
-    EXPECT_EQ(script.Messages().last(), MessageDisplayText(AdministratorRefusalText()));
-    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"),
-                        QStringLiteral("staffid=1 and gly_flag=1 and loginflag=1 and useflag=0")),
-              1);
+    EXPECT_EQ(script.Messages().last(), QStringLiteral("删除失败！至少要保留一个可以登录的管理员！"));
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), AdministratorWhoCanLogInSqlCondition), 1);
+
+    // He makes 李四 an administrator ...
+    form.list.cxGDBTV_M->selectRow(member);
+    script.Then(InStaffEditor([](TFrm_AA_StaffEdit1 *editor) { editor->CB_GLY->click(); }, "BitBtn2"));
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("staffid=2 and gly_flag=1")), 1);
+
+    // ... and then the first one may lose 登录标志 and be deleted.
+    form.list.cxGDBTV_M->selectRow(administrator);
+    script.Then(InStaffEditor([](TFrm_AA_StaffEdit1 *editor) { editor->CB_DL->click(); }, "BitBtn2"));
+    form.list.SpBtEditClick();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("staffid=1 and loginflag=0")), 1);
+    form.list.cxGDBTV_M->clearSelection();
+    form.list.cxGDBTV_M->SetRowSelected(administrator, true);
+    QSignalSpy deleted(&form.list, &TListForm::RowsDeleted);
+    script.ThenMessage(QMessageBox::Yes);
+    form.list.SpBtDeleteClick();
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_EQ(form.Names(), QStringList{QStringLiteral("李四")});
+    EXPECT_EQ(RowTexts(QStringLiteral("select staffid from aa_staff where ") +
+                       AdministratorWhoCanLogInSqlCondition),
+              QStringList{QStringLiteral("2")});
 }
 
 TEST(StaffForms, TheOperatorsLayoutNamesTheLabelsAndTheListsFields)

@@ -1,4 +1,5 @@
 #include "staff/StaffRecords.h"
+#include "base/OperatorLogin.h"
 #include "common/RightCodes.h"
 #include "login/LoginCheck.h"
 #include "login/SessionBuild.h"
@@ -163,6 +164,8 @@ TEST(StaffSave, RightsAreCheckedWhereTheChangeIsSaved)
     const StaffEntries stored = StaffEntriesOf(row);
     StaffEntries admin = stored;
     admin.administrator = true;
+    StaffEntries newAdmin = Member(QStringLiteral("孙七"));
+    newAdmin.administrator = true;
 
     struct Case {
         const char *who;
@@ -178,8 +181,10 @@ TEST(StaffSave, RightsAreCheckedWhereTheChangeIsSaved)
         {"change without 0100304", QStringLiteral("0100303"), id, &stored, &none, QStringLiteral("【修改】")},
         {"rights without 0101503", QStringLiteral("0100304"), id, &stored, &grant,
          QStringLiteral("【权限设置】")},
-        {"administrator flag", QStringLiteral("0100304-0101503"), id, &admin, &none,
-         QStringLiteral("管理员标志")},
+        {"administrator flag without 0101503", QStringLiteral("0100304"), id, &admin, &none,
+         QStringLiteral("【权限设置】")},
+        {"new administrator without 0101503", QStringLiteral("0100303"), 0, &newAdmin, &none,
+         QStringLiteral("【权限设置】")},
     };
     for (const Case &c : cases) {
         StaffFixture::LoginWithRights(c.rights);
@@ -191,19 +196,23 @@ TEST(StaffSave, RightsAreCheckedWhereTheChangeIsSaved)
     EXPECT_EQ(ScalarText(QStringLiteral("select gly_flag from aa_staff where staffid=%1").arg(id)),
               QStringLiteral("False"));
 
-    // With 0101503 the rights go through, and an administrator may set the flag.
+    // With 0101503 the rights go through, and so does the administrator flag.
     StaffFixture::LoginWithRights(QStringLiteral("0100304-0101503"));
     EXPECT_EQ(SaveStaff(id, stored, stored, RightsOf(id), grant).message, QString());
-    RightsLabel = QStringLiteral("管理员权限");
     EXPECT_EQ(SaveStaff(id, stored, admin, RightsOf(id), RightsMatrix()).message, QString());
+    EXPECT_EQ(ScalarText(QStringLiteral("select gly_flag from aa_staff where staffid=%1").arg(id)),
+              QStringLiteral("True"));
 }
 
-// Who may change the flags that make an administrator, and that one who can log in always remains.
+// An administrator who can log in always remains, whoever makes the change; with one left, the
+// operators with the rights for the change may make, change and delete administrators.
 TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
 {
-    enum class Operator { Administrator, Editor };
+    // Editor: adds, changes and deletes staff and changes rights; Clerk: the same without the rights.
+    enum class Operator { Administrator, Editor, Clerk };
     enum class Others { None, Departed, CannotLogIn, Usable };
-    enum class Change { NoLogin, Left, NoFlag, Delete };
+    // The first four act on the administrator (staffid 1), Make on the other row, New adds a member.
+    enum class Change { NoLogin, Left, NoFlag, Delete, Make, New };
     struct Case {
         Operator by;
         Others others;
@@ -212,7 +221,7 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
     };
     const QString keepOneSave = QStringLiteral("保存失败！至少要保留一个可以登录的管理员！");
     const QString keepOneDelete = QStringLiteral("删除失败！至少要保留一个可以登录的管理员！");
-    const QString administratorsOnly = AdministratorRefusalText();
+    const QString rightsOnly = RightsChangeRefusalText();
     const Case cases[] = {
         // The only administrator who can log in, beside one who cannot (or none at all).
         {Operator::Administrator, Others::None, Change::NoLogin, keepOneSave},
@@ -225,18 +234,32 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
         {Operator::Administrator, Others::Departed, Change::Delete, keepOneDelete},
         {Operator::Administrator, Others::CannotLogIn, Change::NoFlag, keepOneSave},
         {Operator::Administrator, Others::CannotLogIn, Change::Delete, keepOneDelete},
-        // An operator with the rights to change and delete staff, but no administrator.
-        {Operator::Editor, Others::None, Change::NoLogin, administratorsOnly},
-        {Operator::Editor, Others::Departed, Change::Left, administratorsOnly},
-        {Operator::Editor, Others::Departed, Change::NoFlag, administratorsOnly},
-        {Operator::Editor, Others::Departed, Change::Delete, administratorsOnly},
-        {Operator::Editor, Others::Usable, Change::NoLogin, administratorsOnly},
-        {Operator::Editor, Others::Usable, Change::Delete, administratorsOnly},
+        {Operator::Editor, Others::None, Change::NoLogin, keepOneSave},
+        {Operator::Editor, Others::Departed, Change::Left, keepOneSave},
+        {Operator::Editor, Others::Departed, Change::NoFlag, keepOneSave},
+        {Operator::Editor, Others::Departed, Change::Delete, keepOneDelete},
+        {Operator::Editor, Others::CannotLogIn, Change::Delete, keepOneDelete},
+        {Operator::Clerk, Others::None, Change::NoLogin, keepOneSave},
+        {Operator::Clerk, Others::Departed, Change::Delete, keepOneDelete},
         // With a second administrator who can log in the first may go.
         {Operator::Administrator, Others::Usable, Change::NoLogin, QString()},
         {Operator::Administrator, Others::Usable, Change::Left, QString()},
         {Operator::Administrator, Others::Usable, Change::NoFlag, QString()},
         {Operator::Administrator, Others::Usable, Change::Delete, QString()},
+        {Operator::Editor, Others::Usable, Change::NoLogin, QString()},
+        {Operator::Editor, Others::Usable, Change::Left, QString()},
+        {Operator::Editor, Others::Usable, Change::NoFlag, QString()},
+        {Operator::Editor, Others::Usable, Change::Delete, QString()},
+        {Operator::Clerk, Others::Usable, Change::NoLogin, QString()},
+        {Operator::Clerk, Others::Usable, Change::Left, QString()},
+        {Operator::Clerk, Others::Usable, Change::Delete, QString()},
+        // The administrator flag goes with the rights, whoever holds it.
+        {Operator::Clerk, Others::Usable, Change::NoFlag, rightsOnly},
+        // Making an administrator.
+        {Operator::Editor, Others::None, Change::Make, QString()},
+        {Operator::Editor, Others::None, Change::New, QString()},
+        {Operator::Clerk, Others::None, Change::Make, rightsOnly},
+        {Operator::Clerk, Others::None, Change::New, rightsOnly},
     };
     for (const Case &c : cases) {
         StaffFixture fixture;
@@ -244,8 +267,11 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
         StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
                                           "values") +
                            QLatin1String(others[int(c.others)]));
+        const int usableBefore = c.others == Others::Usable ? 2 : 1;
         if (c.by == Operator::Editor)
-            StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305"));
+            StaffFixture::LoginWithRights(QStringLiteral("0100303-0100304-0100305-0101503"));
+        else if (c.by == Operator::Clerk)
+            StaffFixture::LoginWithRights(QStringLiteral("0100303-0100304-0100305"));
         else
             StaffId = 99; // another administrator's session
         const QString what = QStringLiteral("operator %1, others %2, change %3")
@@ -257,40 +283,46 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
             // The check before the question, and the one inside the delete of the row.
             EXPECT_EQ(StaffDeleteRefusal({1}), c.expected) << what.toStdString();
             EXPECT_EQ(DeleteStaffRow(1).error, c.expected) << what.toStdString();
+        } else if (c.change == Change::New) {
+            StaffEntries entries = Member(QStringLiteral("丙"));
+            entries.administrator = true;
+            EXPECT_EQ(SaveStaff(0, {}, entries, db::MemTable(), RightsMatrix()).message, c.expected)
+                << what.toStdString();
         } else {
-            db::MemTable row = StaffRow(1);
+            const int staffId = c.change == Change::Make ? 6 : 1;
+            db::MemTable row = StaffRow(staffId);
             const StaffEntries stored = StaffEntriesOf(row);
             StaffEntries after = stored;
             after.mayLogIn = c.change != Change::NoLogin;
             after.left = c.change == Change::Left;
             after.administrator = c.change != Change::NoFlag;
-            EXPECT_EQ(SaveStaff(1, stored, after, RightsOf(1), RightsMatrix()).message, c.expected)
+            EXPECT_EQ(SaveStaff(staffId, stored, after, RightsOf(staffId), RightsMatrix()).message,
+                      c.expected)
                 << what.toStdString();
         }
-        EXPECT_EQ(CountRows(QStringLiteral("aa_staff"),
-                            QStringLiteral("staffid=1 and gly_flag=1 and loginflag=1 and useflag=0")),
-                  c.expected.isEmpty() ? 0 : 1)
+        const bool adds = c.change == Change::Make || c.change == Change::New;
+        const int usableAfter = c.expected.isEmpty() ? usableBefore + (adds ? 1 : -1) : usableBefore;
+        EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), AdministratorWhoCanLogInSqlCondition), usableAfter)
             << what.toStdString();
     }
 
     StaffFixture fixture;
-    // The rules hold for the row as stored, whatever the editor had loaded.
-    StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305"));
+    // The rule holds for the row as stored, whatever the editor had loaded.
+    StaffFixture::LoginWithRights(QStringLiteral("0100304-0100305-0101503"));
     db::MemTable row = StaffRow(1);
     StaffEntries loaded = StaffEntriesOf(row);
     loaded.administrator = false;
     StaffEntries unticked = loaded;
     unticked.mayLogIn = false;
-    EXPECT_EQ(SaveStaff(1, loaded, unticked, RightsOf(1), RightsMatrix()).message, administratorsOnly);
+    EXPECT_EQ(SaveStaff(1, loaded, unticked, RightsOf(1), RightsMatrix()).message, keepOneSave);
 
     // Two administrators who can log in, deleted together.
-    RightsLabel = QStringLiteral("管理员权限");
     StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
                                       "values(6,'乙',1,1,0)"));
-    StaffId = 99;
     EXPECT_EQ(StaffDeleteRefusal({1, 6}), keepOneDelete);
     ASSERT_EQ(DeleteStaffRow(1).error, QString());
     EXPECT_EQ(DeleteStaffRow(6).error, keepOneDelete);
+    EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), AdministratorWhoCanLogInSqlCondition), 1);
 }
 
 TEST(StaffRecords, EachSearchModeFindsTheTextAsTypedInItsOwnColumns)
