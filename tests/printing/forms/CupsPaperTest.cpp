@@ -17,8 +17,10 @@
 #include "QtPrinters.h"
 #include "Screenshots.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -118,6 +120,8 @@ struct PaperCase {
     QueueState state = QueueState::Accepting;
     // Why a queue that does not take the job refuses it, as the operator reads it.
     const char *refusal = nullptr;
+    // The print dialog's job options hold the job in the queue (they go with the job as they are).
+    bool heldByTheDialog = false;
 };
 
 void PrintTo(const PaperCase &paperCase, std::ostream *os)
@@ -260,6 +264,7 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     const qsizetype queuedBefore = printers->cups.QueueJobs(queue).size();
     const bool refused = paperCase.jobs.empty();
     const bool paused = paperCase.state == QueueState::Paused;
+    const bool waits = paused || paperCase.heldByTheDialog; // the job waits in the queue
 
     // The print dialog and the message open inside the preview, where the outer script's timer cannot
     // run: a script of their own answers them.
@@ -291,6 +296,20 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
                 ASSERT_NE(dialog, nullptr);
                 printerInDialog = dialog->printer()->printerName();
                 SetQueueState(paperCase.state, queue);
+                if (paperCase.heldByTheDialog) {
+                    // The properties open over the dialog, inside this step: a script of their own answers.
+                    testsupport::ModalScript inDialog;
+                    inDialog.Then([](QWidget *properties) {
+                        auto *hold = properties->findChild<QComboBox *>(QStringLiteral("jobHoldComboBox"));
+                        ASSERT_NE(hold, nullptr);
+                        hold->setCurrentIndex(1); // hold the job indefinitely, after "print immediately"
+                        qobject_cast<QDialog *>(properties)->accept();
+                    });
+                    auto *properties = dialog->findChild<QPushButton *>(QStringLiteral("properties"));
+                    ASSERT_NE(properties, nullptr);
+                    properties->click();
+                    ASSERT_TRUE(inDialog.Done());
+                }
                 dialog->accept(); // whatever paper the dialog offers for the queue
             });
             answer(inPreview, [&] { preview->PrintReportNow(); }); // the sample asks for the print dialog
@@ -349,13 +368,23 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     ASSERT_TRUE(result->outcome.ok) << result->outcome.error.toStdString();
     EXPECT_TRUE(result->delivered);
     if (paused) {
-        // The job waits in the queue, counted, and the operator hears where the labels are.
+        // The operator hears where the labels are.
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(captions, QStringList{QStringLiteral("提示")});
         EXPECT_TRUE(messages[0].contains(QStringLiteral("打印机【%1】").arg(queue)))
             << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(QStringLiteral("已暂停"))) << messages[0].toStdString();
-        EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore + 1);
+    } else {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u',').toStdString();
+    }
+    if (waits) {
+        // The job waits in the queue, counted.
+        const QStringList queued = printers->cups.QueueJobs(queue);
+        ASSERT_EQ(queued.size(), queuedBefore + 1);
+        const QString waiting = printers->cups.WaitingJobs(queue);
+        EXPECT_TRUE(waiting.contains(queued.last().section(QLatin1Char(' '), 0, 0))) << waiting.toStdString();
+        EXPECT_EQ(waiting.contains(QStringLiteral("job-hold-until-specified")), paperCase.heldByTheDialog)
+            << waiting.toStdString();
         EXPECT_EQ(printer.Jobs().size(), jobsBefore);
         EXPECT_EQ(
             testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
@@ -363,9 +392,14 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
         EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("logflag=0")), 3);
         EXPECT_EQ(testsupport::ErrorLogLines(folder.path()).join(u'\n').count(QStringLiteral("[P_10000]")),
                   0);
-        RestoreQueue(); // resumed, it prints the job
-    } else {
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(u',').toStdString();
+        RestoreQueue();                  // resumed, it prints the job
+        if (paperCase.heldByTheDialog) { // released, so does it
+            const QString job = queued.last().section(QLatin1Char(' '), 0, 0);
+            EXPECT_EQ(
+                printers->cups.Tool(QStringLiteral("lp"), {QStringLiteral("-i"), job, QStringLiteral("-H"),
+                                                           QStringLiteral("resume")}),
+                QString());
+        }
     }
     const std::size_t wanted = static_cast<std::size_t>(jobsBefore) + paperCase.jobs.size();
     ASSERT_TRUE(WaitFor([&] { return static_cast<std::size_t>(printer.Jobs().size()) >= wanted; }, 60000))
@@ -433,7 +467,15 @@ INSTANTIATE_TEST_SUITE_P(
                   noScheduler},
         // The job waits in the paused queue and prints once it is resumed.
         PaperCase{"PausedQueue", false, false, {{60, 40}}, {fourLabels}, QueueState::Paused},
-        PaperCase{"PausedQueueFromThePreview", true, false, {{60, 40}}, {fourLabels}, QueueState::Paused}),
+        PaperCase{"PausedQueueFromThePreview", true, false, {{60, 40}}, {fourLabels}, QueueState::Paused},
+        PaperCase{"JobHeldByThePrintDialog",
+                  true,
+                  false,
+                  {{60, 40}},
+                  {fourLabels},
+                  QueueState::Accepting,
+                  nullptr,
+                  true}),
     [](const ::testing::TestParamInfo<PaperCase> &info) { return std::string(info.param.name); });
 
 } // namespace

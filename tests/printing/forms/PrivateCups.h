@@ -133,6 +133,18 @@ class PrivateCups
         return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The scheduler's account of the queue's jobs not yet done, with their state reasons (lpstat -l).
+    QString WaitingJobs(const QString &queue)
+    {
+        bool ok = false;
+        const QString output = Run(QStringLiteral("lpstat"),
+                                   {QStringLiteral("-l"), QStringLiteral("-W"),
+                                    QStringLiteral("not-completed"), QStringLiteral("-o"), queue},
+                                   ok);
+        EXPECT_TRUE(ok) << output.toStdString();
+        return output;
+    }
+
     // Adds a queue whose device is the listener, with the driver arguments of lpadmin ("-m raw", "-P <ppd>").
     // Empty on success, else lpadmin's output.
     QString AddQueue(const QString &name, const JobListener &printer, const QStringList &driver)
