@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(
   g++ lld cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6
-  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev
+  libcups2-dev libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev
   rapidjson-dev libxlsxwriter-dev libfreexl-dev libgif-dev libx11-dev libxcb1-dev libxss-dev
   fonts-noto-cjk qt6-translations-l10n desktop-file-utils xdg-utils python3
 )

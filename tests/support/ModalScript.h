@@ -35,16 +35,19 @@ class ModalScript
         return *this;
     }
 
-    // Presses `button` of the next dialog, a message box; its caption and text are kept.
-    ModalScript &ThenMessage(QMessageBox::StandardButton button)
+    // Presses `button` of the next dialog, a message box; its caption and text are kept. `look`, when
+    // given, sees the box first (a screenshot).
+    ModalScript &ThenMessage(QMessageBox::StandardButton button, std::function<void(QMessageBox *)> look = {})
     {
-        return Then([this, button](QWidget *widget) {
+        return Then([this, button, look = std::move(look)](QWidget *widget) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box == nullptr) {
                 unexpected_ << widget->metaObject()->className();
                 widget->close();
                 return;
             }
+            if (look)
+                look(box);
             captions_ << box->windowTitle();
             messages_ << box->text();
             box->button(button)->click();

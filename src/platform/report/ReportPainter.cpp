@@ -159,9 +159,11 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
             const QPageLayout next = page.page == previous ? layout : layoutOf(*page.page);
             const bool newPaper = !next.isEquivalentTo(layout);
             layout = next;
-            if (newPaper && paper.documentPerPaper) {
+            if (newPaper && paper.documentDone) {
                 if (!painter.end())
                     return QStringLiteral("绘制失败");
+                if (const QString notHandedOn = paper.documentDone(); !notHandedOn.isEmpty())
+                    return notHandedOn;
                 if (!TakePaper(device, layout))
                     return PaperRefused(layout);
                 if (!painter.begin(&device))
@@ -185,7 +187,7 @@ QString PaintPages(QPagedPaintDevice &device, const Report &report, int first, i
     }
     if (!painter.end())
         return QStringLiteral("绘制失败");
-    return {};
+    return paper.documentDone ? paper.documentDone() : QString();
 }
 
 QString RunStoppingOnReadFailure(const Report &report, const ExportProgress &progress,

@@ -51,9 +51,11 @@ QString PaperText(const QSizeF &sizeMm);
 struct PaperPlan {
     // The layout a template page prints on; empty: PaperLayout.
     std::function<QPageLayout(const Page &)> layoutOf;
-    // A change of paper ends the document (a print job) and starts another, for printer drivers that put
-    // every page of a job on the job's one paper; otherwise only the next page gets the new paper.
-    bool documentPerPaper = false;
+    // For printer drivers that put every page of a job on the job's one paper: a change of paper, and the
+    // last page, end the document on the device and call documentDone, which hands it on as a job of its
+    // own (empty text, else why not, which ends the run); the pages of the next paper make a new document.
+    // Empty: one document, where a change of paper gives only the next page the new paper.
+    std::function<QString()> documentDone;
 };
 
 // Paints every prepared page onto a paged device (a PDF writer or a printer), giving each page its own

@@ -31,7 +31,7 @@ const QString printWaitText = QStringLiteral("正在加载打印报表，请稍�
 struct PreparedRun {
     LabelRunResult run;
     bool prepared = false;                 // the pages are laid out (a print without preview)
-    Outcome delivery = Outcome::Success(); // of the print without preview, made on the worker
+    LabelDelivery delivery;                // of the print without preview, made on the worker
     Outcome recorded = Outcome::Success(); // of its print counts and log rows
 };
 
@@ -74,8 +74,8 @@ void DeliverOnWorker(const GoodsLabelPrintRequest &request, PreparedRun &prepare
     if (!prepared.prepared)
         return;
     prepared.delivery = DeliverPreparedLabels(Clt_DM1->rptReport1, request.output);
-    if (!prepared.delivery) {
-        WriteErrorLog(prepared.delivery.error, logcode::LabelPrint);
+    if (!prepared.delivery.outcome) {
+        WriteErrorLog(prepared.delivery.outcome.error, logcode::LabelPrint);
         return;
     }
     prepared.recorded = RecordLabelPrint(request.goodsIds, prepared.run.style.styleName);
@@ -121,8 +121,8 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
                             }});
         return result;
     }
-    if (!prepared.delivery) {
-        result.outcome = prepared.delivery;
+    if (!prepared.delivery.outcome) {
+        result.outcome = prepared.delivery.outcome;
         ShowInfoMessage(form, result.outcome.error);
         return result;
     }
@@ -133,6 +133,8 @@ GoodsLabelPrintResult ShowOrPrintReport(QWidget *form, const GoodsLabelPrintRequ
         result.outcome = prepared.recorded;
         ShowInfoMessage(form, prepared.recorded.error);
     }
+    if (!prepared.delivery.notice.isEmpty())
+        ShowInfoMessage(form, prepared.delivery.notice);
     return result;
 }
 

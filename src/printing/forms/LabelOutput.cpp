@@ -5,40 +5,31 @@
 #include "platform/report/print/ReportPrinter.h"
 #include "startup/DataModule.h"
 
-#include <QPrinter>
-
 namespace printing
 {
 
-Outcome DeliverPreparedLabels(report::Report &report, const LabelOutput &output)
+LabelDelivery DeliverPreparedLabels(report::Report &report, const LabelOutput &output)
 {
     report.printOptions.showDialog = false;
-    QString error;
+    report::PrintResult printed;
     switch (output.kind) {
     case LabelOutput::Kind::PdfFile:
-        error = report.Prepared().IsEmpty()
-                    ? QString()
-                    : report::ExportReport(report, report::ExportFormat::Pdf, output.target);
+        if (!report.Prepared().IsEmpty())
+            printed.error = report::ExportReport(report, report::ExportFormat::Pdf, output.target);
         break;
     case LabelOutput::Kind::Printer:
         if (!output.target.isEmpty()) {
-            if (report.Prepared().IsEmpty())
-                break;
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setPrinterName(output.target);
-            if (printer.printerName() != output.target) {
-                error = QStringLiteral("找不到打印机：") + output.target;
-                break;
-            }
-            error = report::PrintReport(report, printer);
+            printed = report::PrintReport(report, output.target);
             break;
         }
         [[fallthrough]];
     case LabelOutput::Kind::OperatorSetting:
-        error = report::PrintReport(report);
+        printed = report::PrintReport(report);
         break;
     }
-    return error.isEmpty() ? Outcome::Success() : Outcome::Failure(QStringLiteral("打印失败！\r\n") + error);
+    if (!printed.error.isEmpty())
+        return {Outcome::Failure(QStringLiteral("打印失败！\r\n") + printed.error), {}};
+    return {Outcome::Success(), printed.notice};
 }
 
 LabelPrintTables DataModuleLabelTables()

@@ -25,9 +25,15 @@ struct LabelOutput {
     QString target;
 };
 
+// What became of prepared labels.
+struct LabelDelivery {
+    Outcome outcome; // on a failure the operator's text
+    QString notice;  // for labels that went: what the operator should know (a paused printer holds them)
+};
+
 // Prints the prepared pages on the printer without a dialog, or writes them as PDF. Nothing prepared
-// delivers nothing and succeeds. On a failure the operator's text.
-Outcome DeliverPreparedLabels(report::Report &report, const LabelOutput &output);
+// delivers nothing and succeeds.
+LabelDelivery DeliverPreparedLabels(report::Report &report, const LabelOutput &output);
 
 // The data module's report and print tables, the ones every label run uses.
 LabelPrintTables DataModuleLabelTables();

@@ -334,7 +334,7 @@ TEST_F(ExportTest, APrintDialogsPageRangePrintsOnlyThosePages)
     printer.setOutputFileName(pdf);
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
-    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    ASSERT_EQ(report::PrintReport(report, printer).error, QString());
     EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {pdf})
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     const QString text = Tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -383,7 +383,7 @@ TEST_F(ExportTest, LabelsWhoseRowsCannotBeReadAreNoExportOfAnyKindNorAPrint)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-    EXPECT_EQ(report::PrintReport(report, printer), QStringLiteral("读取失败"));
+    EXPECT_EQ(report::PrintReport(report, printer).error, QStringLiteral("读取失败"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -183,12 +184,15 @@ TEST_F(RenderTest, PrintingWithoutDialogReachesThePrinter)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     report.printOptions.copies = 1;
-    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    ASSERT_EQ(report::PrintReport(report, printer).error, QString());
     ExpectLabelsInTheirCells(PdfWords(pdf));
 
-    // The template's printer when it exists, else the default one (which may be none on a build machine).
+    // The template's printer when it exists, else the default one; with no default (a build machine may
+    // have none) the template's all the same, so that the print system says why it cannot print there.
     report.printOptions.printer = QStringLiteral("没有这台打印机");
-    EXPECT_NE(report::ChoosePrinterName(report), report.printOptions.printer);
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+    EXPECT_EQ(report::ChoosePrinterName(report),
+              defaultPrinter.isEmpty() ? report.printOptions.printer : defaultPrinter);
 }
 
 TEST_F(RenderTest, MissingTemplatePrintsNothingAndRaisesNothing)
@@ -196,7 +200,7 @@ TEST_F(RenderTest, MissingTemplatePrintsNothingAndRaisesNothing)
     report.LoadFromFile(dir.filePath(QStringLiteral("aa_barcode404.lbt")));
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_TRUE(report.Prepared().IsEmpty());
-    EXPECT_EQ(report::PrintReport(report), QString()); // no printer is asked for
+    EXPECT_EQ(report::PrintReport(report).error, QString()); // no printer is asked for
     EXPECT_TRUE(report::RenderPageImage(report, 0).isNull());
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     EXPECT_EQ(report::ExportToPdf(report, pdf), QString());

@@ -2,7 +2,8 @@
 // straight from the product list and from the preview's print dialog. One scheduler of the test's own
 // has a queue whose driver takes any paper size (a label printer) and one with CUPS's generic PDF driver,
 // which has only standard papers and Letter by default. A paper the queue does not have is refused with
-// a message before anything prints or counts.
+// a message before anything prints or counts, and so is a job the queue does not take (it rejects jobs,
+// it is gone, its scheduler has stopped); a paused queue takes the job, which waits there, and says so.
 
 #include "platform/report/ui/PreviewWindow.h"
 #include "printing/forms/GoodsLabelPrinting.h"
@@ -14,14 +15,20 @@
 #include "PrintFormsFixture.h"
 #include "PrivateCups.h"
 #include "QtPrinters.h"
+#include "Screenshots.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace printingtest
 {
@@ -93,18 +100,39 @@ QSize Points(double widthMm, double heightMm)
     return QSize(qRound(widthMm / 25.4 * 72), qRound(heightMm / 25.4 * 72));
 }
 
+// What has become of the queue, taking jobs when the program first saw it, by the time the labels come:
+// before a print without dialog, while the print dialog is open for one from the preview.
+enum class QueueState {
+    Accepting,
+    Rejecting,          // cupsreject
+    Paused,             // cupsdisable: it takes the job, which waits there until it is resumed
+    PausedAndRejecting, // both
+    Deleted,            // lpadmin -x
+    SchedulerStopped,
+};
+
 struct PaperCase {
     const char *name;
     bool fromPreview;                     // printed from the preview's print dialog, else straight away
     bool office;                          // the queue with standard papers only, else the label printer
     std::vector<QSizeF> papers;           // mm, one template page each
     std::vector<std::vector<QSize>> jobs; // the pages of each job the printer receives; none: refused
+    QueueState state = QueueState::Accepting;
+    // Why a queue that does not take the job refuses it, as the operator reads it.
+    const char *refusal = nullptr;
+    // The print dialog's job options hold the job in the queue (they go with the job as they are).
+    bool heldByTheDialog = false;
 };
 
 void PrintTo(const PaperCase &paperCase, std::ostream *os)
 {
     *os << paperCase.name;
 }
+
+// Why a queue takes no job, as the operator reads it.
+const char *const takesNoJobs = "这台打印机现在不接受新的打印任务";
+const char *const queueGone = "打印服务中没有这台打印机";
+const char *const noScheduler = "连接不上打印服务";
 
 // Three products with 3, 0 and 1 copies: four labels a template page, the higher key first.
 const std::vector<QSize> fourLabels(4, Points(60, 40));
@@ -128,14 +156,64 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
         qputenv("CUPS_SERVER", printers->cups.SocketPath().toUtf8());
         printers->cups.WriteFile(QStringLiteral("label-printer.ppd"), labelPrinterPpd);
         printers->error =
-            printers->cups.AddQueue(
-                labelQueue, printers->label,
-                {QStringLiteral("-P"), printers->cups.FilePath(QStringLiteral("label-printer.ppd"))}) +
+            AddLabelQueue() +
             printers->cups.AddQueue(
                 officeQueue, printers->office,
                 {QStringLiteral("-m"), QStringLiteral("lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd")});
     }
     static void TearDownTestSuite() { printers.reset(); }
+
+    static QString AddLabelQueue()
+    {
+        return printers->cups.AddQueue(
+            labelQueue, printers->label,
+            {QStringLiteral("-P"), printers->cups.FilePath(QStringLiteral("label-printer.ppd"))});
+    }
+
+    // Puts the queue in the state; the next test finds it taking jobs again.
+    void SetQueueState(QueueState state, const QString &queue)
+    {
+        PrivateCups &cups = printers->cups;
+        const auto tool = [&cups, queue](const QString &name) {
+            EXPECT_EQ(cups.Tool(name, {queue}), QString()) << name.toStdString();
+        };
+        switch (state) {
+        case QueueState::Accepting:
+            return;
+        case QueueState::Rejecting:
+            tool(QStringLiteral("cupsreject"));
+            restoreQueue = [tool] { tool(QStringLiteral("cupsaccept")); };
+            return;
+        case QueueState::Paused:
+            tool(QStringLiteral("cupsdisable"));
+            restoreQueue = [tool] { tool(QStringLiteral("cupsenable")); };
+            return;
+        case QueueState::PausedAndRejecting:
+            tool(QStringLiteral("cupsdisable"));
+            tool(QStringLiteral("cupsreject"));
+            restoreQueue = [tool] {
+                tool(QStringLiteral("cupsaccept"));
+                tool(QStringLiteral("cupsenable"));
+            };
+            return;
+        case QueueState::Deleted:
+            EXPECT_EQ(cups.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}), QString());
+            restoreQueue = [] { EXPECT_EQ(AddLabelQueue(), QString()); };
+            return;
+        case QueueState::SchedulerStopped:
+            cups.Stop();
+            restoreQueue = [&cups] { EXPECT_EQ(cups.Start(FindTool(QStringLiteral("cupsd"))), QString()); };
+            return;
+        }
+    }
+
+    // Gives the queue back as it was before SetQueueState.
+    void RestoreQueue()
+    {
+        if (restoreQueue)
+            std::exchange(restoreQueue, {})();
+    }
+    void TearDown() override { RestoreQueue(); }
 
   protected:
     CupsPaperTest()
@@ -172,6 +250,7 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
 
     static inline std::unique_ptr<Printers> printers;
     QWidget form;
+    std::function<void()> restoreQueue;
 };
 
 TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
@@ -184,17 +263,25 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     const qsizetype jobsBefore = printer.Jobs().size();
     const qsizetype queuedBefore = printers->cups.QueueJobs(queue).size();
     const bool refused = paperCase.jobs.empty();
+    const bool paused = paperCase.state == QueueState::Paused;
+    const bool waits = paused || paperCase.heldByTheDialog; // the job waits in the queue
 
     // The print dialog and the message open inside the preview, where the outer script's timer cannot
     // run: a script of their own answers them.
     QString printerInDialog;
     QStringList messages;
+    QStringList captions;
     QStringList unexpected;
     const auto answer = [&](testsupport::ModalScript &script, const std::function<void()> &open) {
-        if (refused)
-            script.ThenMessage(QMessageBox::Ok);
+        if (refused || paused)
+            script.ThenMessage(QMessageBox::Ok, [&](QMessageBox *box) { // over the window it belongs to
+                QWidget *window = box->parentWidget() != nullptr ? box->parentWidget()->window() : &form;
+                testsupport::SaveScreenshot(*window, box,
+                                            QStringLiteral("cups_") + QString::fromLatin1(paperCase.name));
+            });
         open();
         messages += script.Messages();
+        captions += script.Captions();
         unexpected += script.Unexpected();
     };
     testsupport::ModalScript script;
@@ -208,6 +295,21 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
                 auto *dialog = qobject_cast<QPrintDialog *>(d);
                 ASSERT_NE(dialog, nullptr);
                 printerInDialog = dialog->printer()->printerName();
+                SetQueueState(paperCase.state, queue);
+                if (paperCase.heldByTheDialog) {
+                    // The properties open over the dialog, inside this step: a script of their own answers.
+                    testsupport::ModalScript inDialog;
+                    inDialog.Then([](QWidget *properties) {
+                        auto *hold = properties->findChild<QComboBox *>(QStringLiteral("jobHoldComboBox"));
+                        ASSERT_NE(hold, nullptr);
+                        hold->setCurrentIndex(1); // hold the job indefinitely, after "print immediately"
+                        qobject_cast<QDialog *>(properties)->accept();
+                    });
+                    auto *properties = dialog->findChild<QPushButton *>(QStringLiteral("properties"));
+                    ASSERT_NE(properties, nullptr);
+                    properties->click();
+                    ASSERT_TRUE(inDialog.Done());
+                }
                 dialog->accept(); // whatever paper the dialog offers for the queue
             });
             answer(inPreview, [&] { preview->PrintReportNow(); }); // the sample asks for the print dialog
@@ -221,10 +323,12 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
             &form, {{3, 2, 1}, 1, {}, {}}, [&](const printing::GoodsLabelPrintResult &r) { result = r; }));
         ASSERT_TRUE(WaitFor([&] { return result.has_value() && script.Done(); }, 60000));
     };
-    if (paperCase.fromPreview)
+    if (paperCase.fromPreview) {
         print();
-    else
+    } else {
+        SetQueueState(paperCase.state, queue);
         answer(script, print);
+    }
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u',').toStdString();
     if (paperCase.fromPreview) {
@@ -234,11 +338,22 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     if (refused) {
         EXPECT_FALSE(result->delivered);
         ASSERT_EQ(messages.size(), 1);
-        const QString cause = QStringLiteral("打印机【%1】没有 60×40 毫米的纸张").arg(queue);
+        const QString cause = paperCase.refusal == nullptr
+                                  ? QStringLiteral("打印机【%1】没有 60×40 毫米的纸张").arg(queue)
+                                  : QString::fromUtf8(paperCase.refusal);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("打印失败！"))) << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(cause)) << messages[0].toStdString();
-        // Nothing reached the scheduler, and nothing counts.
-        EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore);
+        if (paperCase.refusal != nullptr) { // the queue's name, and the scheduler's own words
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("打印机【%1】没有接收打印任务").arg(queue)))
+                << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(QRegularExpression(QStringLiteral("打印服务的回答：[^）]+）"))))
+                << messages[0].toStdString();
+        }
+        RestoreQueue();
+        // Nothing reached the scheduler (a queue deleted and made anew has no jobs), and nothing counts.
+        if (paperCase.state != QueueState::Deleted) {
+            EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore);
+        }
         EXPECT_EQ(printer.Jobs().size(), jobsBefore);
         EXPECT_EQ(
             testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
@@ -252,6 +367,40 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
 
     ASSERT_TRUE(result->outcome.ok) << result->outcome.error.toStdString();
     EXPECT_TRUE(result->delivered);
+    if (paused) {
+        // The operator hears where the labels are.
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(captions, QStringList{QStringLiteral("提示")});
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("打印机【%1】").arg(queue)))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("已暂停"))) << messages[0].toStdString();
+    } else {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u',').toStdString();
+    }
+    if (waits) {
+        // The job waits in the queue, counted.
+        const QStringList queued = printers->cups.QueueJobs(queue);
+        ASSERT_EQ(queued.size(), queuedBefore + 1);
+        const QString waiting = printers->cups.WaitingJobs(queue);
+        EXPECT_TRUE(waiting.contains(queued.last().section(QLatin1Char(' '), 0, 0))) << waiting.toStdString();
+        EXPECT_EQ(waiting.contains(QStringLiteral("job-hold-until-specified")), paperCase.heldByTheDialog)
+            << waiting.toStdString();
+        EXPECT_EQ(printer.Jobs().size(), jobsBefore);
+        EXPECT_EQ(
+            testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
+            QStringList({"1|1", "2|1", "3|1"}));
+        EXPECT_EQ(testsupport::CountRows(QStringLiteral("xt_log"), QStringLiteral("logflag=0")), 3);
+        EXPECT_EQ(testsupport::ErrorLogLines(folder.path()).join(u'\n').count(QStringLiteral("[P_10000]")),
+                  0);
+        RestoreQueue();                  // resumed, it prints the job
+        if (paperCase.heldByTheDialog) { // released, so does it
+            const QString job = queued.last().section(QLatin1Char(' '), 0, 0);
+            EXPECT_EQ(
+                printers->cups.Tool(QStringLiteral("lp"), {QStringLiteral("-i"), job, QStringLiteral("-H"),
+                                                           QStringLiteral("resume")}),
+                QString());
+        }
+    }
     const std::size_t wanted = static_cast<std::size_t>(jobsBefore) + paperCase.jobs.size();
     ASSERT_TRUE(WaitFor([&] { return static_cast<std::size_t>(printer.Jobs().size()) >= wanted; }, 60000))
         << printers->cups.ReadFile(QStringLiteral("log/error_log")).toStdString();
@@ -278,22 +427,55 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, CupsPaperTest,
-    ::testing::Values(PaperCase{"LabelPrinter", false, false, {{60, 40}}, {fourLabels}},
-                      PaperCase{"LabelPrinterFromThePreview", true, false, {{60, 40}}, {fourLabels}},
-                      // Each paper its own job: the driver puts every page of a job on the job's one paper.
-                      PaperCase{"LabelPrinterTwoPapers",
-                                false,
-                                false,
-                                {{60, 40}, {101.6, 50.8}},
-                                {fourLabels, std::vector<QSize>(4, QSize(288, 144))}},
-                      PaperCase{"OfficeQueueHasNoLabelPaper", false, true, {{60, 40}}, {}},
-                      PaperCase{"OfficeQueueHasNoLabelPaperFromThePreview", true, true, {{60, 40}}, {}},
-                      // A standard paper the queue has prints on it, not on the queue's default Letter.
-                      PaperCase{"OfficeQueueA4FromThePreview",
-                                true,
-                                true,
-                                {{210, 297}},
-                                {std::vector<QSize>(4, Points(210, 297))}}),
+    ::testing::Values(
+        PaperCase{"LabelPrinter", false, false, {{60, 40}}, {fourLabels}},
+        PaperCase{"LabelPrinterFromThePreview", true, false, {{60, 40}}, {fourLabels}},
+        // Each paper its own job: the driver puts every page of a job on the job's one paper.
+        PaperCase{"LabelPrinterTwoPapers",
+                  false,
+                  false,
+                  {{60, 40}, {101.6, 50.8}},
+                  {fourLabels, std::vector<QSize>(4, QSize(288, 144))}},
+        PaperCase{"OfficeQueueHasNoLabelPaper", false, true, {{60, 40}}, {}},
+        PaperCase{"OfficeQueueHasNoLabelPaperFromThePreview", true, true, {{60, 40}}, {}},
+        // A standard paper the queue has prints on it, not on the queue's default Letter.
+        PaperCase{"OfficeQueueA4FromThePreview",
+                  true,
+                  true,
+                  {{210, 297}},
+                  {std::vector<QSize>(4, Points(210, 297))}},
+        PaperCase{"RejectingQueue", false, false, {{60, 40}}, {}, QueueState::Rejecting, takesNoJobs},
+        PaperCase{
+            "RejectingQueueFromThePreview", true, false, {{60, 40}}, {}, QueueState::Rejecting, takesNoJobs},
+        PaperCase{"PausedAndRejectingQueue",
+                  false,
+                  false,
+                  {{60, 40}},
+                  {},
+                  QueueState::PausedAndRejecting,
+                  takesNoJobs},
+        PaperCase{"DeletedQueue", false, false, {{60, 40}}, {}, QueueState::Deleted, queueGone},
+        PaperCase{"DeletedQueueFromThePreview", true, false, {{60, 40}}, {}, QueueState::Deleted, queueGone},
+        PaperCase{
+            "SchedulerStopped", false, false, {{60, 40}}, {}, QueueState::SchedulerStopped, noScheduler},
+        PaperCase{"SchedulerStoppedFromThePreview",
+                  true,
+                  false,
+                  {{60, 40}},
+                  {},
+                  QueueState::SchedulerStopped,
+                  noScheduler},
+        // The job waits in the paused queue and prints once it is resumed.
+        PaperCase{"PausedQueue", false, false, {{60, 40}}, {fourLabels}, QueueState::Paused},
+        PaperCase{"PausedQueueFromThePreview", true, false, {{60, 40}}, {fourLabels}, QueueState::Paused},
+        PaperCase{"JobHeldByThePrintDialog",
+                  true,
+                  false,
+                  {{60, 40}},
+                  {fourLabels},
+                  QueueState::Accepting,
+                  nullptr,
+                  true}),
     [](const ::testing::TestParamInfo<PaperCase> &info) { return std::string(info.param.name); });
 
 } // namespace

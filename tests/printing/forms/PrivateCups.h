@@ -56,19 +56,23 @@ class JobListener
 class PrivateCups
 {
   public:
-    ~PrivateCups()
+    ~PrivateCups() { Stop(); }
+
+    // Stops the scheduler and waits until it has ended; it keeps its queues for the next Start.
+    void Stop()
     {
         if (cupsd_.state() != QProcess::NotRunning) {
             cupsd_.terminate();
-            if (!cupsd_.waitForFinished(5000))
+            if (!cupsd_.waitForFinished(15000))
                 cupsd_.kill();
-            cupsd_.waitForFinished(2000);
+            cupsd_.waitForFinished(5000);
         }
     }
 
     QString SocketPath() const { return dir_.filePath(QStringLiteral("cups.sock")); }
 
-    // Empty when the scheduler answers; otherwise why it did not start.
+    // Empty when the scheduler answers; otherwise why it did not start. Starting it again after Stop brings
+    // back the queues it had.
     QString Start(const QString &cupsd)
     {
         // The scheduler runs its backends as an unprivileged user, who must reach the spool.
@@ -127,6 +131,18 @@ class PrivateCups
                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, ok);
         EXPECT_TRUE(ok) << output.toStdString();
         return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The scheduler's account of the queue's jobs not yet done, with their state reasons (lpstat -l).
+    QString WaitingJobs(const QString &queue)
+    {
+        bool ok = false;
+        const QString output = Run(QStringLiteral("lpstat"),
+                                   {QStringLiteral("-l"), QStringLiteral("-W"),
+                                    QStringLiteral("not-completed"), QStringLiteral("-o"), queue},
+                                   ok);
+        EXPECT_TRUE(ok) << output.toStdString();
+        return output;
     }
 
     // Adds a queue whose device is the listener, with the driver arguments of lpadmin ("-m raw", "-P <ppd>").

@@ -323,7 +323,7 @@ void PreviewWindow::PrintReportNow()
 {
     if (PageCount() == 0)
         return;
-    QString error;
+    PrintResult printed;
     if (report_.printOptions.showDialog) {
         QPrinter printer(QPrinter::HighResolution);
         const QString name = ChoosePrinterName(report_);
@@ -336,19 +336,21 @@ void PreviewWindow::PrintReportNow()
         if (dialog.exec() != QDialog::Accepted)
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        error = PrintReport(report_, printer);
+        printed = PrintReport(report_, printer);
         QApplication::restoreOverrideCursor();
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        error = PrintReport(report_);
+        printed = PrintReport(report_);
         QApplication::restoreOverrideCursor();
     }
-    if (!error.isEmpty()) {
-        QMessageBox::information(this, Caption, QStringLiteral("打印失败！详细信息：") + error);
-        emit PrintFailed(error);
-    } else {
-        emit PagesDelivered();
+    if (!printed.error.isEmpty()) {
+        QMessageBox::information(this, Caption, QStringLiteral("打印失败！详细信息：") + printed.error);
+        emit PrintFailed(printed.error);
+        return;
     }
+    emit PagesDelivered();
+    if (!printed.notice.isEmpty())
+        QMessageBox::information(this, Caption, printed.notice);
 }
 
 bool ShowReport(Report &report, QWidget *parent, bool clearLastReport)
