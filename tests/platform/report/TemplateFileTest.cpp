@@ -632,7 +632,7 @@ TEST_F(TemplateFileTest, PhotosShowInTheirBoxesInPdfPrintAndPictureExports)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printed);
-    ASSERT_EQ(report::PrintReport(report, printer), QString());
+    ASSERT_EQ(report::PrintReport(report, printer).error, QString());
     const QString png = Path(QStringLiteral("labels.png"));
     ASSERT_EQ(report::ExportReport(report, report::ExportFormat::Png, png), QString());
 
