@@ -11,7 +11,8 @@ whole program folder of the build:
     of the test's own, whose printer is a socket listener here;
  6. both outputs are on the label's 60 x 40 mm paper, page by page; decode every label of both outputs:
     each code is its product's data, the label of the product without 条码 carries no symbol of it, and
-    the print counts and print log rows equal the outputs;
+    the print counts and print log rows equal the outputs; a print to the queue while it refuses jobs
+    says so, counts nothing and is in the error log;
  7. a manual backup onto the data file is refused and leaves it whole, a good backup, a change (a fourth
     product), a restore of the backup, the restart, a login with the password, and the change gone.
 
@@ -22,8 +23,8 @@ first-day-02-company.png as company.png, first-day-03-main-window.png as main-wi
 first-day-04-password.png as password.png, first-day-06-product-editor.png as product-editor.png,
 first-day-07-product-list.png as product-list.png, first-day-08-my-settings.png as my-settings.png,
 first-day-09-print-style.png as print-style.png, first-day-11-designer.png as designer.png,
-first-day-13-preview.png as preview.png, first-day-18-backup-file.png as backup.png and
-first-day-20-restore.png as restore.png (reduced to 256 colours)."""
+first-day-13-preview.png as preview.png, first-day-19-backup-file.png as backup.png and
+first-day-21-restore.png as restore.png (reduced to 256 colours)."""
 
 import argparse
 import os
@@ -282,6 +283,39 @@ def print_labels(env, walk, cups, pdf):
     return job
 
 
+def refused_print(env, walk, cups, folder):
+    """A queue that refuses jobs (cupsreject): printing from the preview says so, and nothing counts."""
+    before = query(folder, "select goodsid, printqty from aa_goods order by goodsid")
+    logged = query(folder, "select count(*) from xt_log where logflag=0")
+    cups._check(cups.tool("cupsreject", QUEUE))
+    try:
+        click(env, 480, 203)  # the three products again
+        run(["xdotool", "keydown", "shift"], env)
+        click(env, 480, 243)
+        run(["xdotool", "keyup", "shift"], env)
+        click(env, 1179, 145)  # 打印
+        time.sleep(0.5)
+        click(env, 1203, 171)  # the style
+        preview = wait_for_window("^预览", env)
+        time.sleep(1.5)
+        click(env, 204, 37)  # 打印
+        key(env, wait_for_window("^打印$", env), "Return")
+        box = wait_for_window("^提示$", env)
+        walk.screen("print-refused")
+        key(env, box, "Return")
+        wait_gone("^提示$", env)
+        key(env, preview, "Escape")
+        wait_gone("^预览", env)
+    finally:
+        cups._check(cups.tool("cupsaccept", QUEUE))
+    assert query(folder, "select goodsid, printqty from aa_goods order by goodsid") == before
+    assert query(folder, "select count(*) from xt_log where logflag=0") == logged
+    error_log = os.path.join(folder, "ErrorLog", time.strftime("%Y-%m-%d") + ".txt")
+    with open(error_log, "rb") as f:
+        text = f.read().decode("utf-16-le", errors="replace")
+    assert "[P_10000]" in text and QUEUE in text and "not accepting jobs" in text, text[-600:]
+
+
 def label_pages(pdf, name, out, decoder):
     """The pages of an output as (text of the page, decoded symbols as (format, text))."""
     prefix = os.path.join(out, f"first-day-labels-{name}")
@@ -472,6 +506,8 @@ def main():
                                        "group by billcode order by billcode")
                 assert logged == [(p["code"], 2) for p in sorted(products, key=lambda p: p["code"])], logged
                 walk.passed("the print counts and the print log rows equal the two outputs")
+                refused_print(env, walk, cups, folder)
+                walk.passed("a print the queue refuses says so and counts nothing")
 
                 archive = os.path.join(work, "backups", "first-day.zip")
                 os.makedirs(os.path.dirname(archive))
