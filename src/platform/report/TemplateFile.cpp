@@ -33,7 +33,9 @@ bool IsOurRoot(const XmlNode &root)
            root.Attr(QStringLiteral("format")) == QLatin1String(TemplateFormatId);
 }
 
-void LoadObject(const XmlNode &node, ReportComponent &parent)
+// Takes the element: it is gone once its object is made, so that a template's pictures are not held as
+// their text and as their bytes at once.
+void LoadObject(XmlNode node, ReportComponent &parent)
 {
     std::unique_ptr<ReportComponent> object = ObjectRegistry::Instance().Create(node.name);
     if (!object)
@@ -42,7 +44,7 @@ void LoadObject(const XmlNode &node, ReportComponent &parent)
     parent.AddChild(std::move(object));
 }
 
-void LoadPage(const XmlNode &node, Page &page)
+void LoadPage(XmlNode node, Page &page)
 {
     page.Load(node);
     // Counted before any object is made, so that a page of a hundred thousand objects is refused at once.
@@ -53,21 +55,22 @@ void LoadPage(const XmlNode &node, Page &page)
             objects += qsizetype(child.children.size());
     }
     CheckPageObjects(page.name, objects);
-    for (const XmlNode &child : node.children) {
+    for (XmlNode &child : node.children) {
         BandKind kind;
         if (Band::KindFromName(child.name, kind)) {
             auto band = std::make_unique<Band>(kind);
             band->Load(child);
-            for (const XmlNode &object : child.children)
-                LoadObject(object, *band);
+            for (XmlNode &object : child.children)
+                LoadObject(std::move(object), *band);
             page.AddChild(std::move(band));
         } else {
-            LoadObject(child, page);
+            LoadObject(std::move(child), page);
         }
     }
 }
 
-void LoadReport(const XmlNode &root, Report &report)
+// Takes the document's elements, each gone once its page is made.
+void LoadReport(XmlNode root, Report &report)
 {
     const int version = root.Integer(QStringLiteral("version"), 0);
     if (version < 1 || version > TemplateFormatVersion)
@@ -76,7 +79,7 @@ void LoadReport(const XmlNode &root, Report &report)
     // Counted before any page is made.
     CheckPageCount(std::ranges::count_if(
         root.children, [](const XmlNode &child) { return child.name == QLatin1String("Page"); }));
-    for (const XmlNode &child : root.children) {
+    for (XmlNode &child : root.children) {
         if (child.name == PrintOptionsElement) {
             report.printOptions.printer = child.Attr(QStringLiteral("printer"));
             report.printOptions.showDialog = child.Flag(QStringLiteral("showDialog"), true);
@@ -86,11 +89,11 @@ void LoadReport(const XmlNode &root, Report &report)
         } else if (child.name == StartListElement) {
             for (const XmlNode &item : child.children)
                 if (item.name == ExpressionElement)
-                    report.startList.append(item.text);
+                    report.startList.append(item.Text());
         } else if (child.name == QLatin1String("Page")) {
             // Named by the file: naming it anew would scan every object read so far, for every page.
             auto page = std::make_unique<Page>();
-            LoadPage(child, *page);
+            LoadPage(std::move(child), *page);
             report.AddPage(std::move(page));
         } else {
             throw TemplateError(QStringLiteral("未知的元素 %1").arg(child.name));
@@ -223,7 +226,7 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         return TemplateReadResult::Foreign;
     try {
         CheckTemplateSymbols(root);
-        LoadReport(root, report);
+        LoadReport(std::move(root), report);
         // Saved as it was read, the template must load again.
         CheckTemplateBounds(report, WriteTemplate(report));
     } catch (const TemplateError &e) {
@@ -264,8 +267,8 @@ std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data
     Band holder(BandKind::MasterData);
     try {
         CheckTemplateSymbols(root);
-        for (const XmlNode &node : root.children)
-            LoadObject(node, holder);
+        for (XmlNode &node : root.children)
+            LoadObject(std::move(node), holder);
     } catch (const TemplateError &e) {
         error = e.Message();
         return {};
