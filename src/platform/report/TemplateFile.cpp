@@ -1,5 +1,6 @@
 #include "platform/report/TemplateFile.h"
 
+#include "platform/report/MatchingBuffer.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateBounds.h"
@@ -8,6 +9,7 @@
 #include "platform/report/UnknownView.h"
 #include "platform/report/XmlNode.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -169,6 +171,35 @@ QString FirstDifference(const PropertyList &a, const PropertyList &b, const QStr
     return {};
 }
 
+void WriteTemplate(const Report &report, QIODevice &device)
+{
+    QXmlStreamWriter writer(&device);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(1);
+    writer.writeStartDocument();
+    writer.writeStartElement(QLatin1String(TemplateRootElement));
+    writer.writeAttribute(QStringLiteral("format"), QLatin1String(TemplateFormatId));
+    writer.writeAttribute(QStringLiteral("version"), QString::number(TemplateFormatVersion));
+
+    writer.writeStartElement(PrintOptionsElement);
+    writer.writeAttribute(QStringLiteral("printer"), report.printOptions.printer);
+    writer.writeAttribute(QStringLiteral("showDialog"),
+                          report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
+    writer.writeEndElement();
+
+    if (!report.startList.isEmpty()) {
+        writer.writeStartElement(StartListElement);
+        for (const QString &expression : report.startList)
+            writer.writeTextElement(ExpressionElement, expression);
+        writer.writeEndElement();
+    }
+    for (const auto &page : report.Pages())
+        page->WriteXml(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
 } // namespace
 
 QString CheckWrittenTemplate(const Report &report, const QByteArray &data)
@@ -227,8 +258,10 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
     try {
         CheckTemplateSymbols(root);
         LoadReport(std::move(root), report);
-        // Saved as it was read, the template must load again.
-        CheckTemplateBounds(report, WriteTemplate(report));
+        // Saved as it was read, the template must load again. Written as the data, it is the data.
+        MatchingBuffer written(data);
+        WriteTemplate(report, written);
+        CheckTemplateBounds(report, written.Written());
     } catch (const TemplateError &e) {
         error = e.Message();
         return TemplateReadResult::Malformed;
@@ -282,31 +315,11 @@ std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data
 QByteArray WriteTemplate(const Report &report)
 {
     QByteArray data;
-    QXmlStreamWriter writer(&data);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(1);
-    writer.writeStartDocument();
-    writer.writeStartElement(QLatin1String(TemplateRootElement));
-    writer.writeAttribute(QStringLiteral("format"), QLatin1String(TemplateFormatId));
-    writer.writeAttribute(QStringLiteral("version"), QString::number(TemplateFormatVersion));
-
-    writer.writeStartElement(PrintOptionsElement);
-    writer.writeAttribute(QStringLiteral("printer"), report.printOptions.printer);
-    writer.writeAttribute(QStringLiteral("showDialog"),
-                          report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
-    writer.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
-    writer.writeEndElement();
-
-    if (!report.startList.isEmpty()) {
-        writer.writeStartElement(StartListElement);
-        for (const QString &expression : report.startList)
-            writer.writeTextElement(ExpressionElement, expression);
-        writer.writeEndElement();
-    }
-    for (const auto &page : report.Pages())
-        page->WriteXml(writer);
-    writer.writeEndElement();
-    writer.writeEndDocument();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    WriteTemplate(report, buffer);
+    // The buffer grew by doubling: a template of pictures is megabytes, and it is kept while it is checked.
+    data.squeeze();
     return data;
 }
 

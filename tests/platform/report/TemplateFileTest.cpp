@@ -7,6 +7,7 @@
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/LineView.h"
+#include "platform/report/MatchingBuffer.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/ReportExport.h"
@@ -797,6 +798,40 @@ TEST_F(TemplateFileTest, TemplatesAtTheBarcodeLimitsStayWithinSeconds)
         EXPECT_LT(ms[1], GrowthOfFourfoldWork * ms[0])
             << c.name << ": " << ms[0] << " ms, " << ms[1] << " ms";
         std::printf("%s: %d take %.0f ms, %d take %.0f ms\n", c.name, c.count / 4, ms[0], c.count, ms[1]);
+    }
+}
+
+// The check that a loaded template saves within the limits writes it through this buffer: what it gathers is
+// what was written, the expected bytes themselves (not a copy) when they are the same.
+TEST(MatchingBufferTest, GathersWhatIsWrittenSharingTheExpectedBytesWhileTheyMatch)
+{
+    const QByteArray expected = "<a>picture</a>\n";
+    const struct {
+        const char *name;
+        std::vector<QByteArray> writes;
+    } cases[] = {
+        {"the same", {"<a>", "picture", "</a>\n"}},
+        {"the same in one", {expected}},
+        {"the start", {"<a>", "pic"}},
+        {"nothing", {}},
+        {"more", {"<a>picture</a>\n", "<!---->"}},
+        {
+            "other at the end",
+            {"<a>", "picture", "</a>"},
+        },
+        {"other at once", {"<b>", "picture"}},
+        {"other in a write", {"<a>", "pictures</a>\n"}},
+        {"other, then the same", {"<b>", "picture", "</a>\n"}},
+    };
+    for (const auto &c : cases) {
+        report::MatchingBuffer buffer(expected);
+        QByteArray written;
+        for (const QByteArray &piece : c.writes) {
+            EXPECT_EQ(buffer.write(piece), piece.size()) << c.name;
+            written += piece;
+        }
+        EXPECT_EQ(buffer.Written(), written) << c.name;
+        EXPECT_EQ(buffer.Written().constData() == expected.constData(), written == expected) << c.name;
     }
 }
 
