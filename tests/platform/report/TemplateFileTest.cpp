@@ -815,10 +815,7 @@ TEST(MatchingBufferTest, GathersWhatIsWrittenSharingTheExpectedBytesWhileTheyMat
         {"the start", {"<a>", "pic"}},
         {"nothing", {}},
         {"more", {"<a>picture</a>\n", "<!---->"}},
-        {
-            "other at the end",
-            {"<a>", "picture", "</a>"},
-        },
+        {"other at the end", {"<a>", "picture", "</b>\n"}},
         {"other at once", {"<b>", "picture"}},
         {"other in a write", {"<a>", "pictures</a>\n"}},
         {"other, then the same", {"<b>", "picture", "</a>\n"}},
