@@ -8,7 +8,10 @@
 //  - fitted: three JPEGs of the pixels the boxes need at 1 200 dpi (1418 x 945, 1890 x 945, 945 x 1418);
 //  - small:  three JPEGs of 600 x 400 (400 x 600), fewer pixels than the boxes print at;
 //  - camera: the photos with a camera's grain, whose JPEGs are as large as a camera's (about 7 MB each):
-//            the template file holds them, and its reading costs with its size;
+//            the template file holds them, and its reading costs with its size: beyond the fitted case,
+//            about three times the file at the save, which holds the written file, the pictures and,
+//            reading the file back to check it, the pictures' text and the XML reader's copy of the
+//            largest of them (UTF-16);
 //  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
 //
 //   picture_bench [N [R]]    N labels (100) printed in each case, R runs (3) of each, the median shown
@@ -219,5 +222,8 @@ int main(int argc, char *argv[])
     std::printf("photos vs fitted: %+.1f MB, photos vs small: %+.1f MB at the peak\n",
                 (cases[0].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0,
                 (cases[0].MedianPeakKb() - cases[2].MedianPeakKb()) / 1024.0);
+    const double cameraOverFitted = (cases[3].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0;
+    std::printf("camera vs fitted: %+.1f MB at the peak, %.1f times the camera template\n", cameraOverFitted,
+                cameraOverFitted / (bytes(modes[3]) / 1048576.0));
     return 0;
 }

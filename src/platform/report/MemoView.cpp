@@ -152,7 +152,7 @@ void MemoView::LoadProperties(const XmlNode &node)
     if (const XmlNode *fontNode = node.Child(QStringLiteral("Font")))
         font.Load(*fontNode);
     const XmlNode *textNode = node.Child(QStringLiteral("Text"));
-    text = textNode ? textNode->text : QString();
+    text = textNode ? textNode->Text() : QString();
 }
 
 PropertyList MemoView::Properties()

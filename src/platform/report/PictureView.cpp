@@ -140,7 +140,9 @@ void PictureView::LoadProperties(const XmlNode &node)
     const QByteArray format = imageNode->Attr(QStringLiteral("format")).toLatin1();
     if (format != PngFormat && format != JpegFormat)
         throw TemplateError(QStringLiteral("图片格式无效"));
-    const QString refused = Take(QByteArray::fromBase64(imageNode->text.toLatin1()), format);
+    // Decoded from the element's UTF-8, without a copy of its megabytes: base64 skips whatever is not of its
+    // alphabet, a character outside ASCII in any encoding.
+    const QString refused = Take(QByteArray::fromBase64(imageNode->text), format);
     if (!refused.isEmpty())
         throw TemplateError(QStringLiteral("图片 %1：%2").arg(name.left(64), refused));
 }

@@ -240,7 +240,7 @@ void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &pr
             continue;
         if (property.kind == PropertyKind::Picture) {
             if (property.set)
-                SetStored(property, PropertyValueFromText(property, child->text.trimmed()));
+                SetStored(property, PropertyValueFromText(property, child->Text().trimmed()));
         } else if (property.children) {
             ReadProperties(*child, property.children);
         }

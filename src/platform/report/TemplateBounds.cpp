@@ -95,7 +95,7 @@ void ChargeSymbols(const XmlNode &node, const QSet<QString> &symbolKinds, bool i
     if (inSymbol) {
         for (const auto &attribute : node.attributes)
             load.text += attribute.second.size();
-        load.text += node.text.size();
+        load.text += node.TextLength();
     }
     for (const XmlNode &child : node.children)
         ChargeSymbols(child, symbolKinds, inSymbol, load);

@@ -1,5 +1,6 @@
 #include "platform/report/TemplateFile.h"
 
+#include "platform/report/MatchingBuffer.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateBounds.h"
@@ -8,6 +9,7 @@
 #include "platform/report/UnknownView.h"
 #include "platform/report/XmlNode.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -33,7 +35,9 @@ bool IsOurRoot(const XmlNode &root)
            root.Attr(QStringLiteral("format")) == QLatin1String(TemplateFormatId);
 }
 
-void LoadObject(const XmlNode &node, ReportComponent &parent)
+// Takes the element: it is gone once its object is made, so that a template's pictures are not held as
+// their text and as their bytes at once.
+void LoadObject(XmlNode node, ReportComponent &parent)
 {
     std::unique_ptr<ReportComponent> object = ObjectRegistry::Instance().Create(node.name);
     if (!object)
@@ -42,7 +46,7 @@ void LoadObject(const XmlNode &node, ReportComponent &parent)
     parent.AddChild(std::move(object));
 }
 
-void LoadPage(const XmlNode &node, Page &page)
+void LoadPage(XmlNode node, Page &page)
 {
     page.Load(node);
     // Counted before any object is made, so that a page of a hundred thousand objects is refused at once.
@@ -53,21 +57,22 @@ void LoadPage(const XmlNode &node, Page &page)
             objects += qsizetype(child.children.size());
     }
     CheckPageObjects(page.name, objects);
-    for (const XmlNode &child : node.children) {
+    for (XmlNode &child : node.children) {
         BandKind kind;
         if (Band::KindFromName(child.name, kind)) {
             auto band = std::make_unique<Band>(kind);
             band->Load(child);
-            for (const XmlNode &object : child.children)
-                LoadObject(object, *band);
+            for (XmlNode &object : child.children)
+                LoadObject(std::move(object), *band);
             page.AddChild(std::move(band));
         } else {
-            LoadObject(child, page);
+            LoadObject(std::move(child), page);
         }
     }
 }
 
-void LoadReport(const XmlNode &root, Report &report)
+// Takes the document's elements, each gone once its page is made.
+void LoadReport(XmlNode root, Report &report)
 {
     const int version = root.Integer(QStringLiteral("version"), 0);
     if (version < 1 || version > TemplateFormatVersion)
@@ -76,7 +81,7 @@ void LoadReport(const XmlNode &root, Report &report)
     // Counted before any page is made.
     CheckPageCount(std::ranges::count_if(
         root.children, [](const XmlNode &child) { return child.name == QLatin1String("Page"); }));
-    for (const XmlNode &child : root.children) {
+    for (XmlNode &child : root.children) {
         if (child.name == PrintOptionsElement) {
             report.printOptions.printer = child.Attr(QStringLiteral("printer"));
             report.printOptions.showDialog = child.Flag(QStringLiteral("showDialog"), true);
@@ -86,11 +91,11 @@ void LoadReport(const XmlNode &root, Report &report)
         } else if (child.name == StartListElement) {
             for (const XmlNode &item : child.children)
                 if (item.name == ExpressionElement)
-                    report.startList.append(item.text);
+                    report.startList.append(item.Text());
         } else if (child.name == QLatin1String("Page")) {
             // Named by the file: naming it anew would scan every object read so far, for every page.
             auto page = std::make_unique<Page>();
-            LoadPage(child, *page);
+            LoadPage(std::move(child), *page);
             report.AddPage(std::move(page));
         } else {
             throw TemplateError(QStringLiteral("未知的元素 %1").arg(child.name));
@@ -166,6 +171,35 @@ QString FirstDifference(const PropertyList &a, const PropertyList &b, const QStr
     return {};
 }
 
+void WriteTemplate(const Report &report, QIODevice &device)
+{
+    QXmlStreamWriter writer(&device);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(1);
+    writer.writeStartDocument();
+    writer.writeStartElement(QLatin1String(TemplateRootElement));
+    writer.writeAttribute(QStringLiteral("format"), QLatin1String(TemplateFormatId));
+    writer.writeAttribute(QStringLiteral("version"), QString::number(TemplateFormatVersion));
+
+    writer.writeStartElement(PrintOptionsElement);
+    writer.writeAttribute(QStringLiteral("printer"), report.printOptions.printer);
+    writer.writeAttribute(QStringLiteral("showDialog"),
+                          report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
+    writer.writeEndElement();
+
+    if (!report.startList.isEmpty()) {
+        writer.writeStartElement(StartListElement);
+        for (const QString &expression : report.startList)
+            writer.writeTextElement(ExpressionElement, expression);
+        writer.writeEndElement();
+    }
+    for (const auto &page : report.Pages())
+        page->WriteXml(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
 } // namespace
 
 QString CheckWrittenTemplate(const Report &report, const QByteArray &data)
@@ -223,9 +257,11 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         return TemplateReadResult::Foreign;
     try {
         CheckTemplateSymbols(root);
-        LoadReport(root, report);
-        // Saved as it was read, the template must load again.
-        CheckTemplateBounds(report, WriteTemplate(report));
+        LoadReport(std::move(root), report);
+        // Saved as it was read, the template must load again. Written as the data, it is the data.
+        MatchingBuffer written(data);
+        WriteTemplate(report, written);
+        CheckTemplateBounds(report, written.Written());
     } catch (const TemplateError &e) {
         error = e.Message();
         return TemplateReadResult::Malformed;
@@ -264,8 +300,8 @@ std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data
     Band holder(BandKind::MasterData);
     try {
         CheckTemplateSymbols(root);
-        for (const XmlNode &node : root.children)
-            LoadObject(node, holder);
+        for (XmlNode &node : root.children)
+            LoadObject(std::move(node), holder);
     } catch (const TemplateError &e) {
         error = e.Message();
         return {};
@@ -279,31 +315,11 @@ std::vector<std::unique_ptr<ReportComponent>> ReadObjects(const QByteArray &data
 QByteArray WriteTemplate(const Report &report)
 {
     QByteArray data;
-    QXmlStreamWriter writer(&data);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(1);
-    writer.writeStartDocument();
-    writer.writeStartElement(QLatin1String(TemplateRootElement));
-    writer.writeAttribute(QStringLiteral("format"), QLatin1String(TemplateFormatId));
-    writer.writeAttribute(QStringLiteral("version"), QString::number(TemplateFormatVersion));
-
-    writer.writeStartElement(PrintOptionsElement);
-    writer.writeAttribute(QStringLiteral("printer"), report.printOptions.printer);
-    writer.writeAttribute(QStringLiteral("showDialog"),
-                          report.printOptions.showDialog ? QStringLiteral("1") : QStringLiteral("0"));
-    writer.writeAttribute(QStringLiteral("copies"), QString::number(report.printOptions.copies));
-    writer.writeEndElement();
-
-    if (!report.startList.isEmpty()) {
-        writer.writeStartElement(StartListElement);
-        for (const QString &expression : report.startList)
-            writer.writeTextElement(ExpressionElement, expression);
-        writer.writeEndElement();
-    }
-    for (const auto &page : report.Pages())
-        page->WriteXml(writer);
-    writer.writeEndElement();
-    writer.writeEndDocument();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    WriteTemplate(report, buffer);
+    // The buffer grew by doubling: a template of pictures is megabytes, and it is kept while it is checked.
+    data.squeeze();
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -34,19 +35,51 @@ QString DeclaredEncoding(const QByteArray &data)
     return QString::fromLatin1(rest.mid(1, close < 0 ? -1 : close - 1));
 }
 
+// The reader is given the document a slice at a time: it keeps what it is given as text, twice its bytes, and
+// a template's pictures are megabytes.
+constexpr qsizetype ReadSlice = 1 << 20;
+
 // A UTF-8 document with a byte that is not UTF-8.
 bool IsBrokenUtf8(const QByteArray &data)
 {
     const QString encoding = DeclaredEncoding(data);
     if (!encoding.isEmpty() && encoding != QLatin1String("utf-8") && encoding != QLatin1String("utf8"))
         return false;
+    // Decoded a slice at a time, the decoder carrying a character cut at a slice's end over to the next.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(data);
-    Q_UNUSED(decoded);
+    for (qsizetype at = 0; at < data.size() && !decoder.hasError(); at += ReadSlice) {
+        const QString decoded =
+            decoder.decode(QByteArrayView(data).sliced(at, std::min(ReadSlice, data.size() - at)));
+        Q_UNUSED(decoded);
+    }
     return decoder.hasError();
 }
 
+// The UTF-8 of a text in an array of its size: QString::toUtf8 reserves three bytes a character, and a
+// picture's base64 text, all ASCII, is megabytes.
+QByteArray Utf8Of(QStringView text)
+{
+    if (std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
+    QByteArray utf8 = text.toUtf8();
+    utf8.squeeze();
+    return utf8;
+}
+
 } // namespace
+
+qsizetype XmlNode::TextLength() const
+{
+    // The text is valid UTF-8 (the reader decoded it): a character is its lead byte, and one of four bytes
+    // takes a surrogate pair.
+    qsizetype length = 0;
+    for (const char c : text) {
+        const auto byte = uchar(c);
+        length += (byte & 0xc0) != 0x80 ? 1 : 0;
+        length += byte >= 0xf0 ? 1 : 0;
+    }
+    return length;
+}
 
 bool XmlNode::Has(const QString &attribute) const
 {
@@ -112,7 +145,7 @@ void XmlNode::Write(QXmlStreamWriter &writer) const
     for (const auto &[key, value] : attributes)
         writer.writeAttribute(key, value);
     if (!text.isEmpty())
-        writer.writeCharacters(text);
+        writer.writeCharacters(Text());
     for (const XmlNode &child : children)
         child.Write(writer);
     writer.writeEndElement();
@@ -121,13 +154,19 @@ void XmlNode::Write(QXmlStreamWriter &writer) const
 namespace
 {
 
+// An element being read.
+struct OpenElement {
+    XmlNode *node;
+    bool blank = true; // its character data so far is white space only
+};
+
 // Reads the document; with rootOnly, stops after the root element's start (to tell whose file it is). feed,
 // when given, gives the reader more of the document when it has read all it was given; false when there is
 // no more.
 XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, bool rootOnly,
                     const std::function<bool(QXmlStreamReader &)> &feed = {})
 {
-    std::vector<XmlNode *> open;
+    std::vector<OpenElement> open;
     bool rootSeen = false;
     bool dtdSeen = false;
     while (!reader.atEnd()) {
@@ -159,8 +198,8 @@ XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, boo
                     error = QStringLiteral("模板文件嵌套过深");
                     return XmlReadResult::Malformed;
                 }
-                open.back()->children.emplace_back();
-                node = &open.back()->children.back();
+                open.back().node->children.emplace_back();
+                node = &open.back().node->children.back();
             }
             node->name = reader.name().toString();
             for (const auto &attribute : reader.attributes())
@@ -170,18 +209,25 @@ XmlReadResult Parse(QXmlStreamReader &reader, XmlNode &root, QString &error, boo
                 return XmlReadResult::Malformed;
             if (rootOnly)
                 return XmlReadResult::Ok;
-            open.push_back(node);
+            open.push_back(OpenElement{node});
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndElement: {
+            XmlNode &node = *open.back().node;
             // Indentation between child elements is layout, not content.
-            if (!open.back()->children.empty() && open.back()->text.trimmed().isEmpty())
-                open.back()->text.clear();
+            if (!node.children.empty() && open.back().blank)
+                node.text.clear();
+            // The reader gives a run of text whole, so the text is mostly one piece, already of its size;
+            // pieces (around comments, say) were gathered with room to grow.
+            node.text.squeeze();
             open.pop_back();
             break;
+        }
         case QXmlStreamReader::Characters:
-            if (!open.empty())
-                open.back()->text += reader.text();
+            if (!open.empty()) {
+                open.back().blank = open.back().blank && reader.text().trimmed().isEmpty();
+                open.back().node->text += Utf8Of(reader.text());
+            }
             break;
         default:
             break;
@@ -223,15 +269,12 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error)
         error = overLimit;
         return XmlReadResult::Malformed;
     }
-    // Given a slice at a time: the reader keeps what it is given as text, twice its bytes, and a template's
-    // pictures are megabytes.
-    constexpr qsizetype Slice = 1 << 20;
     qsizetype given = 0;
     const auto feed = [&](QXmlStreamReader &reader) {
         if (given >= data.size())
             return false;
-        reader.addData(data.mid(given, Slice));
-        given += Slice;
+        reader.addData(data.mid(given, ReadSlice));
+        given += ReadSlice;
         return true;
     };
     QXmlStreamReader reader;

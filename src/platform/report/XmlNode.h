@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QXmlStreamWriter>
 
@@ -14,8 +15,14 @@ namespace report
 struct XmlNode {
     QString name;
     std::vector<std::pair<QString, QString>> attributes;
-    QString text; // character data directly inside the element
+    // The character data directly inside the element, in UTF-8: a picture's base64 text is megabytes, which
+    // UTF-16 would double.
+    QByteArray text;
     std::vector<XmlNode> children;
+
+    QString Text() const { return QString::fromUtf8(text); }
+    // The length of Text() (UTF-16 code units), counted without making it.
+    qsizetype TextLength() const;
 
     bool Has(const QString &attribute) const;
     QString Attr(const QString &attribute, const QString &fallback = {}) const;

@@ -7,6 +7,7 @@
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/LineView.h"
+#include "platform/report/MatchingBuffer.h"
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/ReportExport.h"
@@ -176,6 +177,21 @@ QByteArray Numbered(const char *element, int count)
     return objects;
 }
 
+// A comment of the size: what puts the element after it beyond the reader's first megabyte.
+QByteArray CommentOf(qsizetype bytes)
+{
+    return "<!--" + QByteArray(bytes - 7, 'x') + "-->";
+}
+
+// Barcodes whose elements hold the text besides their data, in a child element the barcode does not read:
+// what they charge to the barcodes' share of characters.
+QByteArray BarcodesHolding(const QByteArray &text, int count)
+{
+    return Numbered("<TrptBarCodeView name=\"b#\" BarType=\"bcCodeEAN8\" Text=\"1234567\"><Note>" + text +
+                        "</Note></TrptBarCodeView>",
+                    count);
+}
+
 // A QR code holding the digits, as the saver writes its data: four hex digits a character.
 QByteArray QrCodeOf(int digits)
 {
@@ -248,6 +264,8 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
          "<VorlaLabelTemplate format=\"vorla-lbt\" version=\"1\"><Page name=\"&e;\"/></VorlaLabelTemplate>"},
         {"invalid UTF-8", head + "<Page><Memo name=\"m\"><Text>\xe4\xbd\xa0\xff</Text></Memo></Page>"
                                  "</VorlaLabelTemplate>"},
+        {"invalid UTF-8 beyond the first megabyte",
+         Pages(1, CommentOf(1 << 20) + "<Memo name=\"m\"><Text>\xe4\xbd\xa0\xff</Text></Memo>"), "UTF-8"},
         {"huge width", head + "<Page><Memo name=\"m\" width=\"1e300\"/></Page></VorlaLabelTemplate>"},
         {"negative height", head + "<Page><Memo name=\"m\" height=\"-5\"/></Page></VorlaLabelTemplate>"},
         {"far away", head + "<Page><Memo name=\"m\" left=\"-1e9\"/></Page></VorlaLabelTemplate>"},
@@ -282,6 +300,10 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                            report::MaxTemplateSymbols + 1))},
         {"504 barcodes over seven pages", Pages(7, Numbered(QrCodeOf(1).constData(), 72))},
         {"39 of the largest QR codes over three pages", Pages(3, Numbered(QrCodeOf(7000).constData(), 13))},
+        // A character beyond the BMP counts twice, as QString counts it: 1 200 000 characters.
+        {"barcodes holding 600 000 characters beyond the BMP",
+         Pages(1, BarcodesHolding(QByteArray("\xf0\x9f\x98\x80").repeated(10000), 60)),
+         "条码的数据和设置超过 1048576 个字符"},
         // A picture is decoded at the size its box needs; its header is checked before against bombs.
         {"a picture over a picture's bound", Pages(1, PictureOf("jpeg", PictureBomb())),
          "超过 536870912 像素"},
@@ -408,6 +430,19 @@ TEST_F(TemplateFileTest, SavedBarcodesEncodeOnceAsTheyLoad)
     EXPECT_EQ(loaded->GetText(), text);
 }
 
+// A memo whose Chinese text has a character cut by the reader's first megabyte.
+QByteArray ChineseTextAcrossTheFirstMegabyte()
+{
+    const auto withComment = [](qsizetype bytes) {
+        return Pages(1, CommentOf(bytes) + "<Memo name=\"m\"><Text>" + QByteArray("中文").repeated(100) +
+                            "</Text></Memo>");
+    };
+    const qsizetype text = withComment(1 << 19).indexOf("<Text>") + 6;
+    const QByteArray data = withComment((1 << 19) + (1 << 20) - 1 - text);
+    EXPECT_EQ(data.indexOf("<Text>") + 6, (1 << 20) - 1);
+    return data;
+}
+
 // The loader refuses what the saver could not write back: whatever loads saves and loads unchanged.
 TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
 {
@@ -454,6 +489,13 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         // more than half its pixels, is decoded from its half.
         {"a 48-megapixel photo in a large box",
          Pages(1, PictureOf("jpeg", testsupport::PhotoJpeg(8000, 6000, Qt::gray), QSize(567, 378))), true},
+        // Characters, not their 2 700 000 bytes of UTF-8, are counted against the barcodes' share.
+        {"barcodes holding 900 000 Chinese characters",
+         Pages(1, BarcodesHolding(QByteArray("中").repeated(15000), 60)), true},
+        {"a Chinese text across the reader's first megabyte", ChineseTextAcrossTheFirstMegabyte(), true},
+        // Written back as it was read up to the comment, which the saver drops.
+        {"a saved template and a comment after it",
+         SavedForm(Pages(1, "<Memo name=\"m\"/>")) + "<!-- end -->", true},
     };
     const QString path = Path(QStringLiteral("saved.lbt"));
     for (const auto &c : cases) {
@@ -594,6 +636,53 @@ TEST_F(TemplateFileTest, APictureFileIsKeptAsItIsOrAsPngOrRefused)
     EXPECT_TRUE(picture.DecodedFor(QSizeF(100, 100)).isNull());
 }
 
+// The text between the pieces, every length characters.
+QByteArray Interleaved(const QByteArray &text, qsizetype length, const QByteArray &between)
+{
+    QByteArray interleaved;
+    for (qsizetype at = 0; at < text.size(); at += length)
+        interleaved += (at > 0 ? between : QByteArray()) + text.mid(at, length);
+    return interleaved;
+}
+
+// A picture's base64 text is read as the reader gives it, in pieces around comments and CDATA sections, with
+// references resolved; base64 skips line breaks and any other character outside its alphabet.
+TEST_F(TemplateFileTest, APicturesTextLoadsItsBytesHoweverTheFileLaysItOut)
+{
+    QImage noise(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    const QByteArray base64 = png.toBase64();
+    QByteArray referenced = base64;
+    referenced.replace("A", "&#65;").replace("+", "&#x2B;");
+    const struct {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"as the saver writes it", base64},
+        {"in lines of 76 characters", Interleaved(base64, 76, "\n      ")},
+        {"between comments", Interleaved(base64, 1000, "<!-- more -->")},
+        {"in CDATA sections", "<![CDATA[" + Interleaved(base64, 5000, "]]><![CDATA[") + "]]>"},
+        {"with character references", referenced},
+        {"among characters outside ASCII", Interleaved(base64, 500, "中é\xf0\x9f\x98\x80")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(report.LoadFromData(
+            Pages(1, "<Picture name=\"p\" width=\"200\" height=\"150\"><Image format=\"png\">" + c.text +
+                         "</Image></Picture>")))
+            << c.name << ": " << (log.empty() ? std::string() : log.back().message.toStdString());
+        const std::vector<report::PictureView *> pictures = PicturesOf(report);
+        ASSERT_EQ(pictures.size(), 1u) << c.name;
+        EXPECT_EQ(pictures[0]->Data(), png) << c.name;
+        EXPECT_TRUE(report.SaveToData().contains(">" + base64 + "<")) << c.name;
+    }
+}
+
 // The images a PDF file holds, by their object numbers, as pdfimages lists them (once for every page that
 // shows them).
 std::map<int, QSize> PdfImages(const QString &pdf)
@@ -709,6 +798,37 @@ TEST_F(TemplateFileTest, TemplatesAtTheBarcodeLimitsStayWithinSeconds)
         EXPECT_LT(ms[1], GrowthOfFourfoldWork * ms[0])
             << c.name << ": " << ms[0] << " ms, " << ms[1] << " ms";
         std::printf("%s: %d take %.0f ms, %d take %.0f ms\n", c.name, c.count / 4, ms[0], c.count, ms[1]);
+    }
+}
+
+// The check that a loaded template saves within the limits writes it through this buffer: what it gathers is
+// what was written, the expected bytes themselves (not a copy) when they are the same.
+TEST(MatchingBufferTest, GathersWhatIsWrittenSharingTheExpectedBytesWhileTheyMatch)
+{
+    const QByteArray expected = "<a>picture</a>\n";
+    const struct {
+        const char *name;
+        std::vector<QByteArray> writes;
+    } cases[] = {
+        {"the same", {"<a>", "picture", "</a>\n"}},
+        {"the same in one", {expected}},
+        {"the start", {"<a>", "pic"}},
+        {"nothing", {}},
+        {"more", {"<a>picture</a>\n", "<!---->"}},
+        {"other at the end", {"<a>", "picture", "</b>\n"}},
+        {"other at once", {"<b>", "picture"}},
+        {"other in a write", {"<a>", "pictures</a>\n"}},
+        {"other, then the same", {"<b>", "picture", "</a>\n"}},
+    };
+    for (const auto &c : cases) {
+        report::MatchingBuffer buffer(expected);
+        QByteArray written;
+        for (const QByteArray &piece : c.writes) {
+            EXPECT_EQ(buffer.write(piece), piece.size()) << c.name;
+            written += piece;
+        }
+        EXPECT_EQ(buffer.Written(), written) << c.name;
+        EXPECT_EQ(buffer.Written().constData() == expected.constData(), written == expected) << c.name;
     }
 }
 
