@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -186,44 +185,39 @@ void PrintCase(const char *mode, const Series &series, qint64 templateBytes, con
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
-        return Child(args[2], args[3].toInt());
-    int labels = 100, runs = 3;
-    ReadSizes(args, labels, runs);
-
-    QTemporaryDir folder;
-    const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
-                            QStringLiteral("camera")};
-    for (const QString &mode : modes) {
-        if (!WriteTemplate(folder.path(), mode)) {
-            std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
-            return 1;
+    return RunBench(argc, argv, 100, Child, [](int labels, int runs) {
+        QTemporaryDir folder;
+        const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
+                                QStringLiteral("camera")};
+        for (const QString &mode : modes) {
+            if (!WriteTemplate(folder.path(), mode)) {
+                std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
+                return 1;
+            }
         }
-    }
-    qputenv(FolderVariable, folder.path().toLocal8Bit());
-    const std::vector<Series> cases =
-        MeasureRounds(modes + QStringList{QStringLiteral("whole")}, labels, runs);
+        qputenv(FolderVariable, folder.path().toLocal8Bit());
+        const std::vector<Series> cases =
+            MeasureRounds(modes + QStringList{QStringLiteral("whole")}, labels, runs);
 
-    std::printf(
-        "-- three pictures on a 100 x 50 mm label: load, draw at 200 %%, %d labels to PDF, save; median "
-        "of %d runs, each in a process of its own --\n",
-        labels, runs);
-    const auto bytes = [&](const QString &mode) {
-        return QFileInfo(TemplatePath(folder.path(), mode)).size();
-    };
-    PrintCase("photos", cases[0], bytes(modes[0]), "three 24-megapixel JPEGs");
-    PrintCase("fitted", cases[1], bytes(modes[1]), "three JPEGs of the pixels the boxes need at 1 200 dpi");
-    PrintCase("small", cases[2], bytes(modes[2]), "three JPEGs of 600 x 400");
-    PrintCase("camera", cases[3], bytes(modes[3]), "three 24-megapixel JPEGs with a camera's grain");
-    PrintCase("whole", cases[4], 0, "the three photos decoded at their own size, nothing else");
-    std::printf("photos vs fitted: %+.1f MB, photos vs small: %+.1f MB at the peak\n",
-                (cases[0].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0,
-                (cases[0].MedianPeakKb() - cases[2].MedianPeakKb()) / 1024.0);
-    const double cameraOverFitted = (cases[3].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0;
-    std::printf("camera vs fitted: %+.1f MB at the peak, %.1f times the camera template\n", cameraOverFitted,
-                cameraOverFitted / (bytes(modes[3]) / 1048576.0));
-    return 0;
+        std::printf(
+            "-- three pictures on a 100 x 50 mm label: load, draw at 200 %%, %d labels to PDF, save; median "
+            "of %d runs, each in a process of its own --\n",
+            labels, runs);
+        const auto bytes = [&](const QString &mode) {
+            return QFileInfo(TemplatePath(folder.path(), mode)).size();
+        };
+        PrintCase("photos", cases[0], bytes(modes[0]), "three 24-megapixel JPEGs");
+        PrintCase("fitted", cases[1], bytes(modes[1]),
+                  "three JPEGs of the pixels the boxes need at 1 200 dpi");
+        PrintCase("small", cases[2], bytes(modes[2]), "three JPEGs of 600 x 400");
+        PrintCase("camera", cases[3], bytes(modes[3]), "three 24-megapixel JPEGs with a camera's grain");
+        PrintCase("whole", cases[4], 0, "the three photos decoded at their own size, nothing else");
+        std::printf("photos vs fitted: %+.1f MB, photos vs small: %+.1f MB at the peak\n",
+                    (cases[0].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0,
+                    (cases[0].MedianPeakKb() - cases[2].MedianPeakKb()) / 1024.0);
+        const double cameraOverFitted = (cases[3].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0;
+        std::printf("camera vs fitted: %+.1f MB at the peak, %.1f times the camera template\n",
+                    cameraOverFitted, cameraOverFitted / (bytes(modes[3]) / 1048576.0));
+        return 0;
+    });
 }

@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -122,33 +121,27 @@ int Child(const QString &mode, int labels)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
-        return Child(args[2], args[3].toInt());
-    int labels = 10000, runs = 3;
-    ReadSizes(args, labels, runs);
+    return RunBench(argc, argv, 10000, Child, [](int labels, int runs) {
+        const std::vector<Series> sides =
+            MeasureRounds({QStringLiteral("print"), QStringLiteral("glabels")}, labels, runs);
+        const Series &print = sides[0], &glabels = sides[1];
+        const Series printTenfold{{Measure(QStringLiteral("print"), 10 * labels)}};
 
-    const std::vector<Series> sides =
-        MeasureRounds({QStringLiteral("print"), QStringLiteral("glabels")}, labels, runs);
-    const Series &print = sides[0], &glabels = sides[1];
-    const Series printTenfold{{Measure(QStringLiteral("print"), 10 * labels)}};
-
-    std::printf(
-        "-- sample template, %d copies a product, one 60 x 40 mm label a page, to PDF; seconds: median "
-        "[least - most] over the runs of the whole process --\n",
-        Copies);
-    Print("print", labels, print,
-          "PrintGoodsLabels over the main database: rows inserted, print, PDF, record");
-    Print("glabels", labels, glabels, "glabels-3-batch merging a CSV file: CSV written, print, PDF");
-    Print("print", 10 * labels, printTenfold, "the same, one run, for memory");
-    std::printf("PrintGoodsLabels at %d labels: %.0f labels/s, whole process (aim: 1 500 or more)\n", labels,
-                labels / print.MedianSeconds());
-    PrintSpeedRatio("PrintGoodsLabels / glabels speed", print, glabels);
-    std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB (peak %.1f vs %.1f MB)\n",
-                10 * labels, labels, (printTenfold.MedianPeakKb() - printTenfold.MedianDataKb()) / 1024.0,
-                (print.MedianPeakKb() - print.MedianDataKb()) / 1024.0, printTenfold.MedianPeakKb() / 1024.0,
-                print.MedianPeakKb() / 1024.0);
-    return 0;
+        std::printf(
+            "-- sample template, %d copies a product, one 60 x 40 mm label a page, to PDF; seconds: median "
+            "[least - most] over the runs of the whole process --\n",
+            Copies);
+        Print("print", labels, print,
+              "PrintGoodsLabels over the main database: rows inserted, print, PDF, record");
+        Print("glabels", labels, glabels, "glabels-3-batch merging a CSV file: CSV written, print, PDF");
+        Print("print", 10 * labels, printTenfold, "the same, one run, for memory");
+        std::printf("PrintGoodsLabels at %d labels: %.0f labels/s, whole process (aim: 1 500 or more)\n",
+                    labels, labels / print.MedianSeconds());
+        PrintSpeedRatio("PrintGoodsLabels / glabels speed", print, glabels);
+        std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB (peak %.1f vs %.1f MB)\n",
+                    10 * labels, labels, (printTenfold.MedianPeakKb() - printTenfold.MedianDataKb()) / 1024.0,
+                    (print.MedianPeakKb() - print.MedianDataKb()) / 1024.0,
+                    printTenfold.MedianPeakKb() / 1024.0, print.MedianPeakKb() / 1024.0);
+        return 0;
+    });
 }

@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -181,52 +180,47 @@ int Child(const QString &mode, int labels)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
-        return Child(args[2], args[3].toInt());
-    int labels = 10000, runs = 3;
-    ReadSizes(args, labels, runs);
-    const int fewer = labels / 10;
+    return RunBench(argc, argv, 10000, Child, [](int labels, int runs) {
+        const int fewer = labels / 10;
 
-    const std::vector<Series> plain =
-        MeasureRounds({QStringLiteral("floor"), QStringLiteral("engine")}, labels, runs);
-    const Series engineTenfold{{Measure(QStringLiteral("engine"), 10 * labels)}};
-    const std::vector<Series> fewerSample =
-        MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, fewer, runs);
-    const std::vector<Series> sample =
-        MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, labels, runs);
-    const Series sampleTenfold{{Measure(QStringLiteral("sample"), 10 * labels)}};
+        const std::vector<Series> plain =
+            MeasureRounds({QStringLiteral("floor"), QStringLiteral("engine")}, labels, runs);
+        const Series engineTenfold{{Measure(QStringLiteral("engine"), 10 * labels)}};
+        const std::vector<Series> fewerSample =
+            MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, fewer, runs);
+        const std::vector<Series> sample =
+            MeasureRounds({QStringLiteral("sample"), QStringLiteral("glabels")}, labels, runs);
+        const Series sampleTenfold{{Measure(QStringLiteral("sample"), 10 * labels)}};
 
-    const char *engineMethod = "the report engine: rows into a table source, prepare, PDF";
-    const char *sampleMethod =
-        "the report engine over the sample template: rows into a table source, prepare, PDF";
-    const char *glabelsMethod = "glabels-3-batch merging a CSV file: CSV written, print, PDF";
-    std::printf(
-        "-- text and rectangle, 3 x 7 labels on A4; seconds: median [least - most] over the runs of the "
-        "whole process --\n");
-    Print("floor", labels, plain[0], "plain QPainter calls on a QPdfWriter");
-    Print("engine", labels, plain[1], engineMethod);
-    Print("engine", 10 * labels, engineTenfold, "the same, one run, for memory");
-    std::printf("engine / floor speed at %d labels: %.0f %% of the medians (aim: 90 %% or more)\n", labels,
-                100.0 * plain[0].MedianSeconds() / plain[1].MedianSeconds());
-    std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB\n", 10 * labels, labels,
-                (engineTenfold.MedianPeakKb() - engineTenfold.MedianDataKb()) / 1024.0,
-                (plain[1].MedianPeakKb() - plain[1].MedianDataKb()) / 1024.0);
-    std::printf("-- sample template: text and EAN-13, one 60 x 40 mm label a page --\n");
-    Print("sample", fewer, fewerSample[0], sampleMethod);
-    Print("glabels", fewer, fewerSample[1], glabelsMethod);
-    Print("sample", labels, sample[0], sampleMethod);
-    Print("glabels", labels, sample[1], glabelsMethod);
-    Print("sample", 10 * labels, sampleTenfold, "the same, one run, for memory");
-    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(fewer)),
-                    fewerSample[0], fewerSample[1]);
-    PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(labels)), sample[0],
-                    sample[1]);
-    std::printf("engine at %d labels: %.0f labels/s, whole process (aim: 1 000 or more)\n", labels,
-                labels / sample[0].MedianSeconds());
-    std::printf("peak memory at %d labels: %.1f MB (aim: under 150 MB)\n", 10 * labels,
-                sampleTenfold.MedianPeakKb() / 1024.0);
-    return 0;
+        const char *engineMethod = "the report engine: rows into a table source, prepare, PDF";
+        const char *sampleMethod =
+            "the report engine over the sample template: rows into a table source, prepare, PDF";
+        const char *glabelsMethod = "glabels-3-batch merging a CSV file: CSV written, print, PDF";
+        std::printf(
+            "-- text and rectangle, 3 x 7 labels on A4; seconds: median [least - most] over the runs of the "
+            "whole process --\n");
+        Print("floor", labels, plain[0], "plain QPainter calls on a QPdfWriter");
+        Print("engine", labels, plain[1], engineMethod);
+        Print("engine", 10 * labels, engineTenfold, "the same, one run, for memory");
+        std::printf("engine / floor speed at %d labels: %.0f %% of the medians (aim: 90 %% or more)\n",
+                    labels, 100.0 * plain[0].MedianSeconds() / plain[1].MedianSeconds());
+        std::printf("memory for printing %d vs %d labels: +%.1f MB vs +%.1f MB\n", 10 * labels, labels,
+                    (engineTenfold.MedianPeakKb() - engineTenfold.MedianDataKb()) / 1024.0,
+                    (plain[1].MedianPeakKb() - plain[1].MedianDataKb()) / 1024.0);
+        std::printf("-- sample template: text and EAN-13, one 60 x 40 mm label a page --\n");
+        Print("sample", fewer, fewerSample[0], sampleMethod);
+        Print("glabels", fewer, fewerSample[1], glabelsMethod);
+        Print("sample", labels, sample[0], sampleMethod);
+        Print("glabels", labels, sample[1], glabelsMethod);
+        Print("sample", 10 * labels, sampleTenfold, "the same, one run, for memory");
+        PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(fewer)),
+                        fewerSample[0], fewerSample[1]);
+        PrintSpeedRatio(qPrintable(QStringLiteral("engine / glabels speed at %1 labels").arg(labels)),
+                        sample[0], sample[1]);
+        std::printf("engine at %d labels: %.0f labels/s, whole process (aim: 1 000 or more)\n", labels,
+                    labels / sample[0].MedianSeconds());
+        std::printf("peak memory at %d labels: %.1f MB (aim: under 150 MB)\n", 10 * labels,
+                    sampleTenfold.MedianPeakKb() / 1024.0);
+        return 0;
+    });
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <algorithm>
@@ -252,6 +253,20 @@ void ReadSizes(const QStringList &args, int &labels, int &runs)
         labels = args[1].toInt();
     if (args.size() > 2)
         runs = args[2].toInt();
+}
+
+int RunBench(int argc, char *argv[], int defaultLabels,
+             const std::function<int(const QString &mode, int labels)> &child,
+             const std::function<int(int labels, int runs)> &parent)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--child") && args.size() == 4)
+        return child(args[2], args[3].toInt());
+    int labels = defaultLabels, runs = 3;
+    ReadSizes(args, labels, runs);
+    return parent(labels, runs);
 }
 
 } // namespace benchsample

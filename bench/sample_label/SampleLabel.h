@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace benchsample
@@ -79,5 +80,12 @@ void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer);
 
 // The command line's "<labels> <runs>" (defaults when absent), for shorter runs of the benchmarks.
 void ReadSizes(const QStringList &args, int &labels, int &runs);
+
+// The main of a benchmark whose cases run in processes of their own, Qt drawing offscreen: with
+// "--child <mode> <labels>" the process measures that one case (`child`); otherwise `parent` runs with the
+// command line's "<labels> <runs>" (defaultLabels and 3 when absent).
+int RunBench(int argc, char *argv[], int defaultLabels,
+             const std::function<int(const QString &mode, int labels)> &child,
+             const std::function<int(int labels, int runs)> &parent);
 
 } // namespace benchsample
