@@ -172,7 +172,8 @@ QString PictureView::TakeAsPng(QImageReader &reader)
 {
     if (!reader.size().isValid())
         return QStringLiteral("不是可以读取的图片");
-    const QString overLimit = PictureOverLimit(reader.size());
+    // Any format but JPEG, which Take keeps as it is: only the size tells its cost.
+    const QString overLimit = PictureOverLimit({reader.size(), false});
     if (!overLimit.isEmpty())
         return overLimit;
     QImage image;
@@ -187,14 +188,15 @@ QString PictureView::TakeAsPng(QImageReader &reader)
 
 QString PictureView::Take(const QByteArray &bytes, const QByteArray &format)
 {
-    PictureReader picture(bytes, format);
-    const QSize size = picture.Reader().size();
-    if (!size.isValid())
-        return QStringLiteral("图片数据无效");
     // Checked on the header, before the picture is decoded.
-    const QString overLimit = PictureOverLimit(size);
+    const PictureHeader header = ReadPictureHeader(bytes);
+    if (!header.size.isValid())
+        return QStringLiteral("图片数据无效");
+    const QString overLimit = PictureOverLimit(header);
     if (!overLimit.isEmpty())
         return overLimit;
+    const QSize size = header.size;
+    PictureReader picture(bytes, format);
     const QImage::Format decodedFormat = picture.Reader().imageFormat();
     const QSize needed = NeededSize(size, QSizeF(width, height), keepAspectRatio, format, decodedFormat);
     QString error;

@@ -7,9 +7,6 @@
 #include "platform/report/TemplateLimits.h"
 #include "platform/report/XmlNode.h"
 
-#include <QBuffer>
-#include <QImageReader>
-
 #include <functional>
 
 namespace report
@@ -31,15 +28,6 @@ void ChargeText(const QString &text, PageLoad &load, const std::function<QString
     load.text += text.size();
 }
 
-// The size a picture declares in its header, read without decoding it.
-QSize PictureSize(const QByteArray &data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).size();
-}
-
 // The texts an operator sees (the 2D barcode's hidden HexData repeats its Text) and the stored pictures.
 // Unstored groups only gather what the object's children hold, which are charged on their own.
 void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
@@ -55,7 +43,7 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
             break;
         case PropertyKind::Picture:
             if (property.stored) {
-                const QString overLimit = PictureOverLimit(PictureSize(property.Value().toByteArray()));
+                const QString overLimit = PictureOverLimit(ReadPictureHeader(property.Value().toByteArray()));
                 if (!overLimit.isEmpty())
                     throw TemplateError(QStringLiteral("%1：%2").arg(what(property), overLimit));
             }
@@ -144,14 +132,16 @@ void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
 
 } // namespace
 
-QString PictureOverLimit(const QSize &size)
+QString PictureOverLimit(const PictureHeader &header)
 {
-    if (qint64(size.width()) * size.height() <= MaxPicturePixels)
+    const qint64 most = header.progressiveJpeg ? MaxProgressivePicturePixels : MaxPicturePixels;
+    if (qint64(header.size.width()) * header.size.height() <= most)
         return {};
-    return QStringLiteral("图片有 %1×%2 像素，超过 %3 像素")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(MaxPicturePixels);
+    return QStringLiteral("%1有 %2×%3 像素，超过 %4 像素")
+        .arg(header.progressiveJpeg ? QStringLiteral("渐进式 JPEG 图片") : QStringLiteral("图片"))
+        .arg(header.size.width())
+        .arg(header.size.height())
+        .arg(most);
 }
 
 void CheckTemplateSymbols(const XmlNode &root)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/report/PictureHeader.h"
+
 #include <QByteArray>
-#include <QSize>
 #include <QString>
 
 // The limits of TemplateLimits.h applied to a loaded template and to its saved form.
@@ -22,7 +23,8 @@ void CheckPageObjects(const QString &pageName, qsizetype objects);
 // Throws TemplateError when the elements under root hold more barcodes, or more characters in them, than a
 // template may. Counted on a file's elements before any object is made, as the barcodes cost as they load.
 void CheckTemplateSymbols(const XmlNode &root);
-// Why a picture whose header declares this size is refused (more pixels than a picture may have), or empty.
-QString PictureOverLimit(const QSize &size);
+// Why a picture with this header is refused (more pixels than a picture, or a progressive JPEG, may have),
+// or empty.
+QString PictureOverLimit(const PictureHeader &header);
 
 } // namespace report

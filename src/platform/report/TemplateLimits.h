@@ -35,11 +35,14 @@ inline constexpr qsizetype MaxTemplateText = 1 << 20;
 // One picture, as its header declares its size, checked before it is decoded: a guard against decompression
 // bombs (a few kilobytes that declare billions of pixels), far above any camera's photo (the largest phone
 // sensors take 200 megapixels, pixel-shift composites 400). A picture is decoded at the pixels its box needs
-// (PictureView.h), so its own size costs mostly the time of decoding it: at 268 megapixels 0.2 s for a
-// baseline JPEG, 3 s for a PNG; a progressive JPEG also holds its coefficients while it decodes, 3 bytes a
-// pixel (800 MB and 3 s at 268 megapixels). Only this bound is on pictures: a template's pictures together
-// are bounded by the file's size.
+// (PictureView.h), a line at a time, so its own size costs mostly the time of decoding it: at 268
+// megapixels 0.2 s for a baseline JPEG, 3 s for a PNG. Only this bound is on pictures: a template's
+// pictures together are bounded by the file's size.
 inline constexpr qint64 MaxPicturePixels = qint64(1) << 29; // 536 870 912, e.g. 32 768 x 16 384
+// A progressive JPEG is decoded whole before it is scaled: the decoder holds about 3 bytes a pixel (330 MB
+// for 108 megapixels), so its bound keeps that near 200 MB. Cameras and phones write baseline JPEGs; a
+// progressive one is a picture saved for the web, far smaller.
+inline constexpr qint64 MaxProgressivePicturePixels = qint64(1) << 26; // 67 108 864, e.g. 8 192 x 8 192
 
 // Barcodes (each part of a composite counts) cost the most: the largest symbols take a few milliseconds to
 // encode as they load and to draw for every label. A whole template holds no more of them, all on one page

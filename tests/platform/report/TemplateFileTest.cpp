@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -222,11 +223,26 @@ QByteArray PngOf(int width, int height)
     return png;
 }
 
-// A small JPEG whose header declares the size: what a decompression bomb declares, without its cost.
-QByteArray JpegDeclaring(int width, int height)
+QByteArray ProgressiveJpegOf(int width, int height)
 {
-    QByteArray jpeg = testsupport::PhotoJpeg(16, 16, Qt::white);
-    const qsizetype frame = jpeg.indexOf("\xff\xc0"); // the baseline frame: length, precision, height, width
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    EXPECT_TRUE(writer.write(image));
+    return jpeg;
+}
+
+// A small JPEG, baseline or progressive, whose header declares the size: what a decompression bomb declares,
+// without its cost.
+QByteArray JpegDeclaring(int width, int height, bool progressive = false)
+{
+    QByteArray jpeg = progressive ? ProgressiveJpegOf(16, 16) : testsupport::PhotoJpeg(16, 16, Qt::white);
+    // The frame header: marker, length, precision, height, width.
+    const qsizetype frame = jpeg.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
     EXPECT_GT(frame, 0);
     jpeg[frame + 5] = char(height >> 8);
     jpeg[frame + 6] = char(height & 0xff);
@@ -312,6 +328,10 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                   "<Logo>" +
                       PictureBomb().toBase64() + "</Logo></Logo></BarProperties></TrptBarcode2DView>"),
          "超过 536870912 像素"},
+        // Decoded whole before it is scaled, a progressive JPEG holds some 3 bytes a pixel: 1.6 GB at the
+        // bound of other pictures.
+        {"a progressive JPEG over its bound", Pages(1, PictureOf("jpeg", JpegDeclaring(8192, 8193, true))),
+         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
         {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
         {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
@@ -485,6 +505,7 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         {"two 12-megapixel phone photos",
          Pages(1, Numbered(PictureOf("png", PngOf(4000, 3000)).constData(), 2)), true},
         {"a picture of 25 megapixels", Pages(1, PictureOf("png", PngOf(5000, 5000))), true},
+        {"a progressive JPEG", Pages(1, PictureOf("jpeg", ProgressiveJpegOf(3000, 2000))), true},
         // Qt decodes into at most 128 MB: a phone's 48-megapixel JPEG in a box of 150 x 100 mm, which needs
         // more than half its pixels, is decoded from its half.
         {"a 48-megapixel photo in a large box",
