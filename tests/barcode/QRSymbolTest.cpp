@@ -191,6 +191,29 @@ TEST(QRSymbol, DecodesWithTextLineAndLogo)
     EXPECT_EQ(image.pixelColor(centre, centre), QColor(Qt::white));
 }
 
+TEST(QRSymbol, ACameraPhotoAsTheLogoShowsInItsPlace)
+{
+    // 48 megapixels: decoded whole, more than Qt decodes into one image.
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(QColor(220, 30, 30));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
+    photo = QImage();
+    TrptBarcodeQR symbol;
+    symbol.SetShowText(false);
+    symbol.SetQuietZone(4);
+    symbol.SetErrorLevels(TQRErrorLevels::ecH);
+    symbol.SetText("https://example.com/p?id=4012345678901");
+    symbol.Logo().SetLogo(std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+    const QImage image = RenderBarcode2D(symbol, 2.0);
+    EXPECT_EQ(testsupport::DecodeOne(image).text, "https://example.com/p?id=4012345678901");
+    const QColor centre = image.pixelColor(symbol.Width(), symbol.Width());
+    EXPECT_GT(centre.red(), 180);
+    EXPECT_LT(centre.green(), 80);
+}
+
 TEST(QRSymbol, CodepageChangeRefreshesTheModules)
 {
     TrptBarcodeQR symbol;

@@ -2,7 +2,9 @@
 
 #include "barcode/BarcodeMath.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPolygon>
 
@@ -147,10 +149,21 @@ void QPainterBarcodeCanvas::StretchDrawPicture(const TrptRect &rect, const std::
     Flush();
     if (picture.empty())
         return;
+    const QRect target(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
+    // Decoded at the pixels the logo covers on the device, at most its own: a logo may be a camera's photo,
+    // which decoded whole costs a hundred megabytes at every label, or more than Qt decodes at all.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(picture.data()),
+                                               static_cast<qsizetype>(picture.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize covered = painter_.deviceTransform().mapRect(QRectF(target)).size().toSize();
+    if (reader.size().isValid())
+        reader.setScaledSize(covered.expandedTo(QSize(1, 1)).boundedTo(reader.size()));
     QImage image;
-    if (!image.loadFromData(picture.data(), static_cast<int>(picture.size())))
+    if (!reader.read(&image))
         return;
-    painter_.drawImage(QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)), image);
+    painter_.drawImage(target, image);
 }
 
 QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale, int margin)
