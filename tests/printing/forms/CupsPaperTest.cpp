@@ -109,6 +109,9 @@ enum class QueueState {
     PausedAndRejecting, // both
     Deleted,            // lpadmin -x
     SchedulerStopped,
+    // A quota of a kilobyte (lpadmin -o job-k-limit=1): the job of the first paper goes, the second paper's
+    // is refused.
+    QuotaOfOneJob,
 };
 
 struct PaperCase {
@@ -204,6 +207,19 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
             cups.Stop();
             restoreQueue = [&cups] { EXPECT_EQ(cups.Start(FindTool(QStringLiteral("cupsd"))), QString()); };
             return;
+        case QueueState::QuotaOfOneJob: {
+            const auto quota = [&cups, queue](const char *period, const char *kilobytes) {
+                EXPECT_EQ(cups.Tool(QStringLiteral("lpadmin"),
+                                    {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+                                     QStringLiteral("job-quota-period=") + QLatin1String(period),
+                                     QStringLiteral("-o"),
+                                     QStringLiteral("job-k-limit=") + QLatin1String(kilobytes)}),
+                          QString());
+            };
+            quota("604800", "1");
+            restoreQueue = [quota] { quota("0", "0"); };
+            return;
+        }
         }
     }
 
@@ -262,7 +278,9 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     SetTemplate(queue, paperCase.papers);
     const qsizetype jobsBefore = printer.Jobs().size();
     const qsizetype queuedBefore = printers->cups.QueueJobs(queue).size();
-    const bool refused = paperCase.jobs.empty();
+    // A refusal after the queue took the jobs of earlier papers: they print all the same.
+    const bool refused = paperCase.jobs.empty() || paperCase.refusal != nullptr;
+    const bool partly = refused && !paperCase.jobs.empty();
     const bool paused = paperCase.state == QueueState::Paused;
     const bool waits = paused || paperCase.heldByTheDialog; // the job waits in the queue
 
@@ -349,12 +367,31 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
             EXPECT_TRUE(messages[0].contains(QRegularExpression(QStringLiteral("打印服务的回答：[^）]+）"))))
                 << messages[0].toStdString();
         }
-        RestoreQueue();
-        // Nothing reached the scheduler (a queue deleted and made anew has no jobs), and nothing counts.
-        if (paperCase.state != QueueState::Deleted) {
-            EXPECT_EQ(printers->cups.QueueJobs(queue).size(), queuedBefore);
+        if (partly) { // the operator learns what will print all the same
+            EXPECT_TRUE(
+                messages[0].contains(QStringLiteral("此前已有 %1 个其他纸张的打印任务送到打印机【%2】")
+                                         .arg(paperCase.jobs.size())
+                                         .arg(queue)))
+                << messages[0].toStdString();
         }
-        EXPECT_EQ(printer.Jobs().size(), jobsBefore);
+        RestoreQueue();
+        // Nothing reached the scheduler but the jobs taken before the refusal (a queue deleted and made anew
+        // has no jobs), and nothing counts.
+        if (paperCase.state != QueueState::Deleted) {
+            EXPECT_EQ(printers->cups.QueueJobs(queue).size(),
+                      queuedBefore + static_cast<qsizetype>(paperCase.jobs.size()));
+        }
+        if (partly) {
+            ASSERT_TRUE(WaitFor([&] { return printer.Jobs().size() >= jobsBefore + 1; }, 60000));
+            const QByteArray job = printer.Jobs().at(jobsBefore);
+            const QString path = folder.filePath(QStringLiteral("taken.pdf"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(job.mid(job.indexOf("%PDF")));
+            file.close();
+            EXPECT_EQ(testsupport::PdfPageSizes(path), paperCase.jobs[0]);
+        }
+        EXPECT_EQ(printer.Jobs().size(), jobsBefore + static_cast<qsizetype>(paperCase.jobs.size()));
         EXPECT_EQ(
             testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
             QStringList({"1|0", "2|0", "3|0"}));
@@ -465,6 +502,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   QueueState::SchedulerStopped,
                   noScheduler},
+        // The first paper's job is taken, the second's refused: the print fails and counts nothing, and the
+        // operator hears that the first paper's labels print.
+        PaperCase{"SecondPapersJobRefused",
+                  false,
+                  false,
+                  {{60, 40}, {101.6, 50.8}},
+                  {fourLabels},
+                  QueueState::QuotaOfOneJob,
+                  "打印服务没有接收这个打印任务"},
         // The job waits in the paused queue and prints once it is resumed.
         PaperCase{"PausedQueue", false, false, {{60, 40}}, {fourLabels}, QueueState::Paused},
         PaperCase{"PausedQueueFromThePreview", true, false, {{60, 40}}, {fourLabels}, QueueState::Paused},

@@ -121,13 +121,23 @@ PrintResult PrintToQueue(const Report &report, const QString &queue, QPrinter &p
     writer.setCreator(printer.creator());
     // CUPS takes the queue's own name, without an instance of saved options.
     const QString queueName = queue.section(QLatin1Char('/'), 0, 0);
+    int taken = 0; // jobs of earlier papers the queue took
     paper.documentDone = [&] {
-        return SubmitPdfJob(queueName, printer.docName(), document, JobOptions(printer, writer.pageLayout()))
-            .refusal;
+        const JobSubmission job =
+            SubmitPdfJob(queueName, printer.docName(), document, JobOptions(printer, writer.pageLayout()));
+        taken += job.jobId > 0 ? 1 : 0;
+        return job.refusal;
     };
     const QString error = RunStoppingOnReadFailure(report, {}, [&](const ExportProgress &pageDone) {
         return PaintPages(writer, report, first, last, pageDone, nullptr, paper);
     });
+    // The print counts as failed, but what the queue took prints: the operator must know.
+    if (!error.isEmpty() && taken > 0)
+        return {error + QStringLiteral(
+                            "\r\n此前已有 %1 个其他纸张的打印任务送到打印机【%2】，这些标签会打印出来。")
+                            .arg(taken)
+                            .arg(queueName),
+                {}};
     if (!error.isEmpty())
         return {error, {}};
     if (!QueuePaused(queueName))
