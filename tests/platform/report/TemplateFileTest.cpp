@@ -212,35 +212,30 @@ QByteArray PictureOf(const QByteArray &format, const QByteArray &bytes, QSize bo
            "</Image></Picture>";
 }
 
-QByteArray PngOf(int width, int height)
+// A plain picture of the size in the format, written progressively when asked (JPEG).
+QByteArray PictureFile(int width, int height, const char *format, bool progressive = false)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QByteArray png;
-    QBuffer buffer(&png);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
 }
 
-QByteArray ProgressiveJpegOf(int width, int height)
+QByteArray PngOf(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    EXPECT_TRUE(writer.write(image));
-    return jpeg;
+    return PictureFile(width, height, "png");
 }
 
 // A small JPEG, baseline or progressive, whose header declares the size: what a decompression bomb declares,
 // without its cost.
 QByteArray JpegDeclaring(int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = progressive ? ProgressiveJpegOf(16, 16) : testsupport::PhotoJpeg(16, 16, Qt::white);
+    QByteArray jpeg = PictureFile(16, 16, "jpeg", progressive);
     // The frame header: marker, length, precision, height, width.
     const qsizetype frame = jpeg.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
     EXPECT_GT(frame, 0);
@@ -505,7 +500,7 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         {"two 12-megapixel phone photos",
          Pages(1, Numbered(PictureOf("png", PngOf(4000, 3000)).constData(), 2)), true},
         {"a picture of 25 megapixels", Pages(1, PictureOf("png", PngOf(5000, 5000))), true},
-        {"a progressive JPEG", Pages(1, PictureOf("jpeg", ProgressiveJpegOf(3000, 2000))), true},
+        {"a progressive JPEG", Pages(1, PictureOf("jpeg", PictureFile(3000, 2000, "jpeg", true))), true},
         // Qt decodes into at most 128 MB: a phone's 48-megapixel JPEG in a box of 150 x 100 mm, which needs
         // more than half its pixels, is decoded from its half.
         {"a 48-megapixel photo in a large box",
