@@ -9,7 +9,9 @@ namespace report
 
 struct PictureHeader {
     QSize size;                   // invalid when the bytes are no picture Qt reads
-    bool progressiveJpeg = false; // decoding one holds all its coefficients at once, about 3 bytes a pixel
+    // A progressive JPEG, or a JPEG whose frame header its markers do not lead to: decoding one may hold
+    // all its coefficients at once, about 3 bytes a pixel.
+    bool progressiveJpeg = false;
 };
 
 PictureHeader ReadPictureHeader(const QByteArray &bytes);

@@ -246,6 +246,12 @@ QByteArray JpegDeclaring(int width, int height, bool progressive = false)
     return jpeg;
 }
 
+// The JPEG with a byte between its start marker and its first segment, which libjpeg passes over.
+QByteArray WithStrayByte(QByteArray jpeg)
+{
+    return jpeg.insert(2, '\0');
+}
+
 // Just over the pixels a picture may declare.
 QByteArray PictureBomb()
 {
@@ -326,6 +332,15 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         // Decoded whole before it is scaled, a progressive JPEG holds some 3 bytes a pixel: 1.6 GB at the
         // bound of other pictures.
         {"a progressive JPEG over its bound", Pages(1, PictureOf("jpeg", JpegDeclaring(8192, 8193, true))),
+         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
+        {"a progressive JPEG over its bound behind a stray byte",
+         Pages(1, PictureOf("jpeg", WithStrayByte(JpegDeclaring(8192, 8193, true)))),
+         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
+        {"a QR code's logo of a progressive JPEG over its bound behind a stray byte",
+         Pages(1, "<TrptBarcode2DView name=\"q\" BarType=\"bcCodeQR\" HexData=\"3100\"><BarProperties><Logo>"
+                  "<Logo>" +
+                      WithStrayByte(JpegDeclaring(8192, 8193, true)).toBase64() +
+                      "</Logo></Logo></BarProperties></TrptBarcode2DView>"),
          "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
         {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
