@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,10 @@ struct PaperCase {
     const char *refusal = nullptr;
     // The print dialog's job options hold the job in the queue (they go with the job as they are).
     bool heldByTheDialog = false;
+    int templateCopies = 1; // what the template asks for
+    int dialogCopies = 0;   // the copies the operator sets in the print dialog; 0: as the dialog opens
+    // Attributes every job carries in the scheduler, as IPP writes them.
+    std::vector<std::pair<const char *, const char *>> jobAttributes = {};
 };
 
 void PrintTo(const PaperCase &paperCase, std::ostream *os)
@@ -239,13 +244,15 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
         form.show();
     }
 
-    // The sample template on the queue, with one page of the sample's labels for each paper.
-    void SetTemplate(const QString &queue, const std::vector<QSizeF> &papers)
+    // The sample template on the queue, with one page of the sample's labels for each paper, each label in
+    // its paper's far corner: a page cut short, or shifted on its paper, loses it.
+    void SetTemplate(const QString &queue, const std::vector<QSizeF> &papers, int copies)
     {
         QFile style(PrintPath(QStringLiteral("aa_barcode1.lbt")));
         ASSERT_TRUE(style.open(QIODevice::ReadWrite));
         QString text = QString::fromUtf8(style.readAll());
         text.replace(QStringLiteral("printer=\"\""), QStringLiteral("printer=\"%1\"").arg(queue));
+        text.replace(QStringLiteral("copies=\"1\""), QStringLiteral("copies=\"%1\"").arg(copies));
         const qsizetype begin = text.indexOf(QStringLiteral("<Page "));
         const qsizetype end = text.indexOf(QStringLiteral("</Page>")) + QStringLiteral("</Page>").size();
         ASSERT_TRUE(begin > 0 && end > begin);
@@ -255,10 +262,14 @@ class CupsPaperTest : public ::testing::TestWithParam<PaperCase>, public PrintFo
             pages +=
                 QString(page)
                     .replace(QStringLiteral("name=\"Page1\""), QStringLiteral("name=\"Page%1\"").arg(i + 1))
-                    .replace(QStringLiteral("paperWidth=\"60\" paperHeight=\"40\""),
-                             QStringLiteral("paperWidth=\"%1\" paperHeight=\"%2\"")
+                    .replace(QStringLiteral(
+                                 "paperWidth=\"60\" paperHeight=\"40\" marginLeft=\"0\" marginTop=\"0\""),
+                             QStringLiteral(
+                                 "paperWidth=\"%1\" paperHeight=\"%2\" marginLeft=\"%3\" marginTop=\"%4\"")
                                  .arg(papers[i].width())
-                                 .arg(papers[i].height()));
+                                 .arg(papers[i].height())
+                                 .arg(papers[i].width() - 60)
+                                 .arg(papers[i].height() - 40));
         text.replace(begin, end - begin, pages);
         style.resize(0);
         style.write(text.toUtf8());
@@ -275,7 +286,7 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
     ASSERT_TRUE(printers->error.isEmpty()) << printers->error.toStdString();
     const QString queue = paperCase.office ? officeQueue : labelQueue;
     const JobListener &printer = paperCase.office ? printers->office : printers->label;
-    SetTemplate(queue, paperCase.papers);
+    SetTemplate(queue, paperCase.papers, paperCase.templateCopies);
     const qsizetype jobsBefore = printer.Jobs().size();
     const qsizetype queuedBefore = printers->cups.QueueJobs(queue).size();
     // A refusal after the queue took the jobs of earlier papers: they print all the same.
@@ -327,6 +338,12 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
                     ASSERT_NE(properties, nullptr);
                     properties->click();
                     ASSERT_TRUE(inDialog.Done());
+                }
+                if (paperCase.dialogCopies > 0) {
+                    auto *copies = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
+                    ASSERT_NE(copies, nullptr);
+                    EXPECT_EQ(copies->value(), paperCase.templateCopies); // as the dialog opens
+                    copies->setValue(paperCase.dialogCopies);
                 }
                 dialog->accept(); // whatever paper the dialog offers for the queue
             });
@@ -452,10 +469,19 @@ TEST_P(CupsPaperTest, LabelsPrintOnTheTemplatesPaperOrNotAtAll)
         file.write(job.mid(pdfStart));
         file.close();
         EXPECT_EQ(testsupport::PdfPageSizes(path), paperCase.jobs[i]) << "job " << i + 1;
-        if (paperCase.papers[i] == QSizeF(60, 40)) { // the labels fill their paper
-            EXPECT_EQ(PageBarcodes(path),
-                      QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}))
-                << "job " << i + 1;
+        EXPECT_EQ(PageBarcodes(path),
+                  QStringList({"5901234123457", "6901234567892", "6901234567892", "6901234567892"}))
+            << "job " << i + 1;
+    }
+    if (!paperCase.jobAttributes.empty()) { // what the scheduler holds of each job
+        const QStringList queued = printers->cups.QueueJobs(queue);
+        ASSERT_EQ(static_cast<std::size_t>(queued.size()),
+                  static_cast<std::size_t>(queuedBefore) + paperCase.jobs.size());
+        for (qsizetype i = queuedBefore; i < queued.size(); ++i) {
+            const int jobId = queued[i].section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+            for (const auto &[name, value] : paperCase.jobAttributes)
+                EXPECT_EQ(PrivateCups::JobAttribute(jobId, name), QString::fromUtf8(value))
+                    << name << " of " << queued[i].toStdString();
         }
     }
     EXPECT_EQ(testsupport::RowTexts(QStringLiteral("select goodsid,printqty from aa_goods order by goodsid")),
@@ -521,7 +547,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {fourLabels},
                   QueueState::Accepting,
                   nullptr,
-                  true}),
+                  true},
+        // The template's copies go with a job printed without a dialog; the print dialog offers them, and
+        // what the operator chooses there goes instead.
+        PaperCase{"TemplatesCopies",
+                  false,
+                  false,
+                  {{60, 40}},
+                  {fourLabels},
+                  QueueState::Accepting,
+                  nullptr,
+                  false,
+                  2,
+                  0,
+                  {{"copies", "2"}}},
+        PaperCase{"CopiesChosenInThePrintDialog",
+                  true,
+                  false,
+                  {{60, 40}},
+                  {fourLabels},
+                  QueueState::Accepting,
+                  nullptr,
+                  false,
+                  2,
+                  3,
+                  {{"copies", "3"}}},
+        // A page across a paper the queue lists goes on that paper turned, and says so.
+        PaperCase{"OfficeQueueA4Across",
+                  false,
+                  true,
+                  {{297, 210}},
+                  {std::vector<QSize>(4, Points(210, 297))},
+                  QueueState::Accepting,
+                  nullptr,
+                  false,
+                  1,
+                  0,
+                  {{"orientation-requested", "landscape"}}}),
     [](const ::testing::TestParamInfo<PaperCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -63,13 +63,16 @@ struct PrintFormsFixture : LabelPrintFixture {
         AddStyle(1, QStringLiteral("货架"), QStringLiteral("aa_barcode1.lbt"));
     }
 
-    // The EAN-13 symbols of each page of a PDF, page by page.
+    // The EAN-13 symbol of each page of a PDF, page by page: the sample's labels, one a page. One symbol is
+    // read a page: zxing-cpp 1.4 aborts when it compares two reads of a symbol turned on a large page.
     static QStringList PageBarcodes(const QString &pdf)
     {
+        testsupport::DecodeOptions oneSymbol;
+        oneSymbol.maxSymbols = 1;
         QStringList codes;
         for (const QImage &page : testsupport::PdfPageImages(pdf, 300)) {
             QStringList onPage;
-            for (const auto &symbol : testsupport::DecodeAll(page))
+            for (const auto &symbol : testsupport::DecodeAll(page, oneSymbol))
                 if (symbol.format == "EAN-13")
                     onPage << QString::fromStdString(symbol.text);
             codes << onPage.join(QLatin1Char(' '));

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -131,6 +132,26 @@ class PrivateCups
                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue}, ok);
         EXPECT_TRUE(ok) << output.toStdString();
         return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The scheduler's value of an attribute of the job ("copies", "orientation-requested") as IPP writes it;
+    // empty when the job has none. Asks the scheduler this process prints to (CUPS_SERVER).
+    static QString JobAttribute(int jobId, const char *name)
+    {
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                     QByteArray("ipp://localhost/jobs/" + QByteArray::number(jobId)).constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+        const std::unique_ptr<ipp_t, decltype(&ippDelete)> response(
+            cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete); // takes the request
+        EXPECT_NE(response, nullptr) << cupsLastErrorString();
+        ipp_attribute_t *attribute =
+            response ? ippFindAttribute(response.get(), name, IPP_TAG_ZERO) : nullptr;
+        if (attribute == nullptr)
+            return {};
+        char text[256];
+        ippAttributeString(attribute, text, sizeof text);
+        return QString::fromUtf8(text);
     }
 
     // The scheduler's account of the queue's jobs not yet done, with their state reasons (lpstat -l).

@@ -97,7 +97,7 @@ CupsOptions JobOptions(QPrinter &printer, const QPageLayout &paper)
         break;
     }
     if (!portrait)
-        options.emplace_back("landscape", QByteArray());
+        options.emplace_back("orientation-requested", "4"); // landscape
     const QStringList dialogOptions = printer.printEngine()->property(CupsOptionsProperty).toStringList();
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
         options.emplace_back(dialogOptions[i].toUtf8(), dialogOptions[i + 1].toUtf8());
@@ -187,7 +187,6 @@ PrintResult PrintReport(const Report &report, QPrinter &printer)
     if (report.Prepared().IsEmpty())
         return {};
     printer.setFullPage(true);
-    printer.setCopyCount(std::max(1, report.printOptions.copies));
     printer.setDocName(QStringLiteral("标签"));
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     const int first = range ? printer.fromPage() - 1 : 0;

@@ -329,7 +329,7 @@ void PreviewWindow::PrintReportNow()
         const QString name = ChoosePrinterName(report_);
         if (!name.isEmpty())
             printer.setPrinterName(name);
-        printer.setCopyCount(std::max(1, report_.printOptions.copies));
+        printer.setCopyCount(std::max(1, report_.printOptions.copies)); // what the dialog offers first
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName(QStringLiteral("printDialog"));
         dialog.setMinMax(1, PageCount());
