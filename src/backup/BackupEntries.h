@@ -19,3 +19,9 @@ bool IsPrintStyleFileName(const QString &fileName);
 
 // The kind of an archive entry named with "/" between folder levels (a folder entry ends with "/").
 BackupEntryKind ClassifyBackupEntry(const QString &name);
+
+// Whether an entry's name stays inside the folder it is unpacked into and names one place there alone:
+// not absolute, no backslash, colon or NUL, no "..", "." or empty step (but the last of a folder entry),
+// so that no two names lead to one file.
+bool EntryNameStaysInside(const QString &name);
+
