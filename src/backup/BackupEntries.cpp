@@ -39,3 +39,10 @@ bool EntryNameStaysInside(const QString &name)
     }
     return true;
 }
+
+QString PrintStylePlace(const QString &name)
+{
+    if (ClassifyBackupEntry(name) != BackupEntryKind::PrintStyle || !EntryNameStaysInside(name))
+        return QString();
+    return name.mid(PrintPrefix.size());
+}

@@ -25,3 +25,7 @@ BackupEntryKind ClassifyBackupEntry(const QString &name);
 // so that no two names lead to one file.
 bool EntryNameStaysInside(const QString &name);
 
+// Where a print style's entry goes back to, relative to the Print folder: its name below "Print/"
+// ("sub/deeper/a.lbt" for "Print/sub/deeper/a.lbt"), so that a style of a sub-folder returns into that
+// sub-folder. "" for a name that is no print style's or does not stay inside.
+QString PrintStylePlace(const QString &name);

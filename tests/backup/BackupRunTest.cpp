@@ -402,7 +402,7 @@ TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
         EXPECT_EQ(entries[1].typeCode, 1);
         EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString()) << archive.toStdString();
     }
-    EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/a.lbt"))), "style");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/sub/a.lbt"))), "style");
 
     int id = 1;
     for (const QString &archive : {made, byAnotherTool})
