@@ -59,24 +59,11 @@ QString NameList(const QStringList &names)
     return list;
 }
 
-bool NameStaysInside(const QString &name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
-        return false;
-    const QStringList steps = name.split(QLatin1Char('/'));
-    for (const QString &step : steps) {
-        if (step == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
 // Whether the restore refuses the entry whatever the archive's other entries: a name that leaves the
-// folder, or a link.
+// folder or shares another's place, or a link.
 bool IsUnsafeEntry(zip_t *archive, zip_int64_t index, const QString &name)
 {
-    return !NameStaysInside(name) || IsSymbolicLinkEntry(archive, zip_uint64_t(index));
+    return !EntryNameStaysInside(name) || IsSymbolicLinkEntry(archive, zip_uint64_t(index));
 }
 
 } // namespace
@@ -141,7 +128,6 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         const QString &name = names[n];
         const QString target = root + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        QFile::remove(target); // never write through a link that stands there
         std::unique_ptr<zip_file_t, EntryCloser> in(
             zip_fopen_index(archive.get(), zip_uint64_t(indexes[n]), 0));
         QFile out(target);

@@ -1,7 +1,8 @@
 #pragma once
 // Unpacking a backup archive for the restore. Every entry is checked before anything is written, and one
 // bad entry refuses the whole archive:
-// - its name stays inside the target folder: no absolute name, ".." step, backslash or symbolic link;
+// - its name stays inside the target folder and names one place there alone (EntryNameStaysInside); no
+//   symbolic link; two entries of one name fail the zip's consistency check;
 // - it is one the program writes (BackupEntries.h): a data file at the top level or a print style under
 //   "Print/", unpacked; any other entry under "Print/" is passed over (neither unpacked nor counted), and
 //   the others are named in the refusal;
@@ -15,12 +16,15 @@
 
 #include <functional>
 
-// Unpacks zipPath into folder (which must exist), writing at most byteLimit bytes. Returns an empty text
-// and the entry names of the files unpacked in archive order in *entries, or the operator's message:
-// "备份文件不是有效的zip压缩文件！" for a file without a zip directory, else "验证备份文件失败！详细信息："
-// and the reason (a file that cannot be read, an unsafe, unexpected, oversized or damaged entry, more than
-// one data file). What was written before a refusal stays: the caller empties the folder. progress, when
-// given, gets the fraction of the unpacked bytes written (0..1) as the work goes on.
+// Unpacks zipPath into folder (which must exist, empty), writing at most byteLimit bytes. An entry is
+// never written over a file that stands there: not through a link, not over what another entry wrote
+// (a name that differs in letter case only, where the file system ignores case); it is refused instead.
+// Returns an empty text and the entry names of the files unpacked in archive order in *entries, or the
+// operator's message: "备份文件不是有效的zip压缩文件！" for a file without a zip directory, else
+// "验证备份文件失败！详细信息：" and the reason (a file that cannot be read, an unsafe, unexpected,
+// oversized or damaged entry, more than one data file). What was written before a refusal stays: the
+// caller empties the folder. progress, when given, gets the fraction of the unpacked bytes written
+// (0..1) as the work goes on.
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
                              qint64 byteLimit, const std::function<void(double)> &progress = {});
 

@@ -19,3 +19,13 @@ bool IsPrintStyleFileName(const QString &fileName);
 
 // The kind of an archive entry named with "/" between folder levels (a folder entry ends with "/").
 BackupEntryKind ClassifyBackupEntry(const QString &name);
+
+// Whether an entry's name stays inside the folder it is unpacked into and names one place there alone:
+// not absolute, no backslash, colon or NUL, no "..", "." or empty step (but the last of a folder entry),
+// so that no two names lead to one file.
+bool EntryNameStaysInside(const QString &name);
+
+// Where a print style's entry goes back to, relative to the Print folder: its name below "Print/"
+// ("sub/deeper/a.lbt" for "Print/sub/deeper/a.lbt"), so that a style of a sub-folder returns into that
+// sub-folder. "" for a name that is no print style's or does not stay inside.
+QString PrintStylePlace(const QString &name);

@@ -267,6 +267,12 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
         ShowInfoMessage(this, QStringLiteral("请勾选您需要恢复的备份文件！"));
         return;
     }
+    // Told while the list can still be mended, by unticking one of two styles that share a place.
+    const QString stylesRefusal = PrintStylePlacesRefusal(ticked);
+    if (!stylesRefusal.isEmpty()) {
+        ShowInfoMessage(this, stylesRefusal);
+        return;
+    }
     QMessageBox question(
         QMessageBox::NoIcon, QStringLiteral("提示"),
         QStringLiteral("只能用于同一个版本的数据恢复，不同版本的数据不能恢复\n\n★★特别提醒：该功能不可用于"

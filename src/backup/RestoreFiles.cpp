@@ -1,6 +1,7 @@
 #include "backup/RestoreFiles.h"
 
 #include "backup/BackupArchive.h"
+#include "backup/BackupEntries.h"
 
 #include "base/DataFileSchema.h"
 #include "base/DataFileSwap.h"
@@ -19,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -102,6 +105,37 @@ QString CheckRestorableDataFile(const QString &path)
     }
 }
 
+QString PrintStylePlacesRefusal(const QList<RestoreEntry> &ticked)
+{
+    const QString printFolder = AppPath + QStringLiteral("/Print");
+    // Each place taken so far, in one letter case, with the entry that takes it and whether as a folder on
+    // its way: folders may be shared, nothing else.
+    QHash<QString, std::pair<QString, bool>> taken;
+    for (const RestoreEntry &entry : ticked) {
+        if (entry.typeCode == 0)
+            continue;
+        const QString place = PrintStylePlace(entry.name);
+        if (place.isEmpty())
+            return QStringLiteral("打印样式的名称不安全：") + entry.name;
+        const QStringList steps = place.split(QLatin1Char('/'));
+        QString path;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            path += (i > 0 ? QStringLiteral("/") : QString()) + steps[i];
+            const bool folder = i + 1 < steps.size();
+            const QString key = path.toCaseFolded();
+            const auto other = taken.constFind(key);
+            if (other != taken.cend() && !(folder && other->second))
+                return QStringLiteral("勾选的打印样式%1与%2会写入同一个文件，请只勾选其中一个")
+                    .arg(other->first, entry.name);
+            taken.insert(key, {entry.name, folder});
+            const QFileInfo live(printFolder + QLatin1Char('/') + path);
+            if (folder && (live.isSymLink() || (live.exists() && !live.isDir())))
+                return QStringLiteral("无法恢复打印样式%1：Print/%2不是普通文件夹").arg(entry.name, path);
+        }
+    }
+    return QString();
+}
+
 QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
                            const RestoreStepHook &beforeStep, const BackupProgress &progress)
 {
@@ -125,6 +159,10 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
         }
         return failurePrefix + reason;
     };
+    // Before anything is looked at or written: every style has a place of its own.
+    const QString stylesRefusal = PrintStylePlacesRefusal(ticked);
+    if (!stylesRefusal.isEmpty())
+        return failurePrefix + stylesRefusal;
     try {
         QDir().mkpath(printFolder);
         Step(beforeStep, RestoreStep::CheckData);
@@ -159,15 +197,17 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
         for (const RestoreEntry &entry : ticked) {
             if (entry.typeCode == 0)
                 continue;
-            const QString name = SafeFileNamePart(QFileInfo(entry.name).fileName());
-            const QString target = printFolder + QLatin1Char('/') + name;
-            const QString stagedStyle = target + QStringLiteral(".tmp");
+            const QString target = printFolder + QLatin1Char('/') + PrintStylePlace(entry.name);
+            // Staged directly in Print, where the next start removes what a killed run left, and renamed
+            // into its sub-folder.
+            const QString stagedStyle =
+                printFolder + QLatin1Char('/') + QFileInfo(target).fileName() + QStringLiteral(".tmp");
             RemoveFileIfPresent(stagedStyle);
-            if (!QFile::copy(entry.path, stagedStyle) ||
+            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(entry.path, stagedStyle) ||
                 std::rename(QFile::encodeName(stagedStyle).constData(),
                             QFile::encodeName(target).constData()) != 0) {
                 RemoveFileIfPresent(stagedStyle);
-                throw std::runtime_error("cannot restore the print style " + name.toStdString());
+                throw std::runtime_error("cannot restore the print style " + entry.name.toStdString());
             }
         }
     } catch (const std::exception &error) {

@@ -59,9 +59,11 @@ class BackupRunTest : public testing::Test
   protected:
     BackupRunTest() : folder(Stamp) { OperatorName = QStringLiteral("op/1:王"); }
 
-    // The archive's entries, unpacked into a folder of the test's own.
+    // The archive's entries, unpacked into a folder of the test's own, emptied first as the check empties
+    // its work folder.
     QStringList Unpack(const QString &zipPath)
     {
+        EXPECT_TRUE(QDir(unpacked.path()).removeRecursively() && QDir().mkpath(unpacked.path()));
         QStringList entries;
         EXPECT_EQ(ExtractBackupArchive(zipPath, unpacked.path(), &entries, MaxUnpackedBytes), QString());
         return entries;
@@ -400,7 +402,7 @@ TEST_F(BackupRunTest, APrintFolderWithOtherFilesBacksUpRestoresAndPurges)
         EXPECT_EQ(entries[1].typeCode, 1);
         EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString()) << archive.toStdString();
     }
-    EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/a.lbt"))), "style");
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.filePath(QStringLiteral("Print/sub/a.lbt"))), "style");
 
     int id = 1;
     for (const QString &archive : {made, byAnotherTool})
@@ -423,6 +425,9 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
         {{"ok.bak", "x"}, {"/tmp/escaped.bak", "x"}},
         {{"ok.bak", "x"}, {"link.lbt", "->/etc/passwd"}},
         {{"ok.bak", "x"}, {"Print/logo.png", "->/etc/passwd"}}, // under Print, passed over, yet a link
+        // Another name of one place, whose file the later entry would replace.
+        {{"Print/a.lbt", "x"}, {"Print/./a.lbt", "y"}},
+        {{"Print/sub/a.lbt", "x"}, {"Print//sub/a.lbt", "y"}},
     };
     for (const auto &entries : unsafe) {
         const QString zipPath = folder.filePath(QStringLiteral("bad.zip"));

@@ -135,6 +135,52 @@ TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("T_Zip"))).isEmpty());
 }
 
+// The list names each style by its place under Print, where the restore puts it back. Two that would land
+// on one file where the file system ignores case are told of before the restore's question, and the list
+// stays to be mended: with one of them unticked, the restore puts the other back and leaves that one be.
+TEST_F(RestoreDialogTest, StylesOfOnePlaceAreToldOfBeforeTheQuestionAndOneOfThemComesBack)
+{
+    const QString print = folder.filePath(QStringLiteral("Print"));
+    for (const QString &style : {QStringLiteral("A.lbt"), QStringLiteral("a.lbt")}) {
+        QFile file(print + QLatin1Char('/') + style);
+        ASSERT_TRUE(QDir().mkpath(print) && file.open(QIODevice::WriteOnly));
+        file.write(style.toUtf8());
+    }
+    TBackupConfig settings;
+    QStringList fileList;
+    settings.B_print0 = 1;
+    const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
+    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+              BackupSucceededText);
+    ASSERT_TRUE(QDir(print).removeRecursively());
+
+    dialog.show();
+    dialog.CheckFile(zipPath);
+    WaitForWorker();
+    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->text(0), QStringLiteral("Print/A.lbt"));
+    EXPECT_EQ(dialog.ListView1->topLevelItem(2)->text(0), QStringLiteral("Print/a.lbt"));
+    {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        dialog.BitBtn4->click();
+        EXPECT_EQ(script.Messages(),
+                  QStringList{QStringLiteral(
+                      "勾选的打印样式Print/A.lbt与Print/a.lbt会写入同一个文件，请只勾选其中一个")});
+    }
+    EXPECT_FALSE(dialog.IsWorking());
+    EXPECT_EQ(Ticks(), (QList<Qt::CheckState>{Qt::Checked, Qt::Checked, Qt::Checked}));
+
+    dialog.ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Ok).ThenMessage(QMessageBox::Ok);
+    dialog.BitBtn4->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restarts > 0; }, 20000))
+        << script.Messages().join('|').toStdString();
+    EXPECT_EQ(QDir(print).entryList(QDir::Files), QStringList{QStringLiteral("a.lbt")});
+    EXPECT_EQ(testsupport::ReadFileBytes(print + QStringLiteral("/a.lbt")), "a.lbt");
+}
+
 TEST_F(RestoreDialogTest, OnlyAFocusedButtonActsOnEnterAndNothingStartsWhileAWorkerRuns)
 {
     const QString zipPath = folder.filePath(QStringLiteral("b.zip"));

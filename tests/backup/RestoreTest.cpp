@@ -85,7 +85,7 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
     WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "backed up");
     const QString zipPath = Backup();
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(2,'after the backup')"));
-    WriteText(folder.filePath(QStringLiteral("Print/a.lbt")), "newer");
+    WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "newer");
     WriteText(folder.filePath(QStringLiteral("Print/other.lbt")), "untouched");
 
     QList<RestoreEntry> entries;
@@ -99,7 +99,7 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
 
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=1")), 1);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=2")), 0);
-    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/a.lbt"))), "backed up");
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/sub/a.lbt"))), "backed up");
     EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/other.lbt"))), "untouched");
     const QStringList safety =
         QDir(folder.path()).entryList({DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")});
@@ -110,6 +110,81 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
     row.SetSql(QStringLiteral("select count(*) as n from xt_log where logid=2"));
     row.Open();
     EXPECT_EQ(row.AsInteger(u"n"), 1);
+}
+
+// A print style goes back to where the backup took it from, a sub-folder's into that sub-folder (made
+// again when it is gone), whichever of two styles of one file name the archive holds first. Styles whose
+// places differ in letter case only, which land on one file where the file system ignores case, and a
+// style whose sub-folder is now a link out of Print are refused before anything is written.
+TEST_F(RestoreTest, AStyleGoesBackWhereItCameFromAndNeverOntoAnothersFile)
+{
+    struct Case {
+        const char *what;
+        QStringList styles;  // under Print, in the archive's order; each backed up holding its own place
+        QString refusal;     // empty for a restore that succeeds
+        QString linked = {}; // a folder of Print made a link out of it since the backup
+    };
+    const QList<Case> cases = {
+        {"the sub-folder's style after the one of Print", {"a.lbt", "sub/deeper/a.lbt"}, {}},
+        {"the sub-folder's style before the one of Print", {"sub/deeper/z.lbt", "z.lbt"}, {}},
+        {"file names in other letter case",
+         {"A.lbt", "a.lbt"},
+         QStringLiteral("勾选的打印样式Print/A.lbt与Print/a.lbt会写入同一个文件，请只勾选其中一个")},
+        {"folders in other letter case",
+         {"Sub/a.lbt", "sub/a.lbt"},
+         QStringLiteral("勾选的打印样式Print/Sub/a.lbt与Print/sub/a.lbt会写入同一个文件，请只勾选其中一个")},
+        {"a folder named like a style",
+         {"X.LBT/a.lbt", "x.lbt"},
+         QStringLiteral("勾选的打印样式Print/X.LBT/a.lbt与Print/x.lbt会写入同一个文件，请只勾选其中一个")},
+        {"a sub-folder that is now a link out of Print",
+         {"sub/a.lbt"},
+         QStringLiteral("无法恢复打印样式Print/sub/a.lbt：Print/sub不是普通文件夹"),
+         QStringLiteral("sub")},
+    };
+    QTemporaryDir outside;
+    const QString print = folder.filePath(QStringLiteral("Print"));
+    int logId = 900;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QDir(print).removeRecursively());
+        for (const QString &style : c.styles)
+            WriteText(print + QLatin1Char('/') + style, style.toUtf8());
+        const QString zipPath = Backup();
+        // Since the backup: a row, the styles of Print changed, the sub-folders gone.
+        testsupport::ExecSql(
+            QStringLiteral("insert into xt_log(logid,opcontent) values(%1,'new')").arg(++logId));
+        ASSERT_TRUE(QDir(print).removeRecursively());
+        for (const QString &style : c.styles) {
+            if (!style.contains(QLatin1Char('/')))
+                WriteText(print + QLatin1Char('/') + style, "live");
+        }
+        if (!c.linked.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(print) &&
+                        QFile::link(outside.path(), print + QLatin1Char('/') + c.linked));
+        }
+
+        QList<RestoreEntry> entries;
+        ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()) << c.what;
+        QStringList listed;
+        for (const RestoreEntry &entry : entries.mid(1))
+            listed << entry.name.mid(QStringLiteral("Print/").size());
+        ASSERT_EQ(listed, c.styles) << c.what;
+        const QString result =
+            c.refusal.isEmpty() ? QString() : QStringLiteral("恢复备份文件失败！详细信息：") + c.refusal;
+        EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()).toStdString(), result.toStdString()) << c.what;
+
+        const bool restored = c.refusal.isEmpty();
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=%1").arg(logId)),
+                  restored ? 0 : 1)
+            << c.what;
+        for (const QString &style : c.styles) {
+            const QByteArray content = restored                           ? style.toUtf8()
+                                       : style.contains(QLatin1Char('/')) ? QByteArray("<missing>")
+                                                                          : QByteArray("live");
+            EXPECT_EQ(ReadText(print + QLatin1Char('/') + style), content)
+                << c.what << ": " << style.toStdString();
+        }
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << c.what;
+    }
 }
 
 // The fractions a run reported: each above the one before, within 0..1, ending at 1.
