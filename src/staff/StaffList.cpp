@@ -246,25 +246,12 @@ void TFrm_Clt_StaffList::OpenEditor(int mode)
 
 void TFrm_Clt_StaffList::SpBtDeleteClick()
 {
-    if (!CheckRight(this, QStringLiteral("0100305")) || !FDM_Master1.Active() || FDM_Master1.IsEmpty())
-        return;
-    QList<int> selected;
-    for (int row : cxGDBTV_M->SelectedDisplayRows())
-        selected << cxGDBTV_M->Value(row, QStringLiteral("staffid")).toInt();
-    // The check reads the database, so it runs on a worker; the delete follows on the UI thread.
-    StartLoaderThread([form = QPointer<TFrm_Clt_StaffList>(this), selected] {
-        const QString refusal = StaffDeleteRefusal(selected);
-        QueueSync(form, [&refusal](TFrm_Clt_StaffList *list) {
-            if (!refusal.isEmpty())
-                ShowInfoMessage(list, refusal);
-            else
-                list->DeleteSelected(QStringLiteral("aa_staff"), QStringLiteral("staffid"),
-                                     QStringLiteral("0100305"), QStringLiteral("是否确定删除？"), {},
-                                     [](db::Connection &connection, const QString &key) {
-                                         return StaffRowDeleteRefusal(connection, key.toInt());
-                                     });
-        });
-    });
+    // Each row is checked inside its own delete, against the rows as they stand after the rows deleted
+    // before it: of two administrators who can log in, one goes and the other is listed as refused.
+    DeleteSelected(QStringLiteral("aa_staff"), QStringLiteral("staffid"), QStringLiteral("0100305"),
+                   QStringLiteral("是否确定删除？"), {}, [](db::Connection &connection, const QString &key) {
+                       return StaffRowDeleteRefusal(connection, key.toInt());
+                   });
 }
 
 void TFrm_Clt_StaffList::N3Click()

@@ -2,10 +2,10 @@
 // TFrm_Clt_StaffList: the list "员工目录", shown as a tab of the main window. The staff a page at a time,
 // narrowed by the department tree on the left (root "全部", then the departments in use by name), by the
 // status 全部/在职/离职 (starting on 在职) and by the search box; columns from the layout "员工目录主项".
-// 新增 (0100303) and 修改 (0100304) open the staff editor, 删除 (0100305) deletes the ticked rows (never
-// the operator himself, and never the last administrator who can log in: checked before the question
-// and again inside each row's delete), 导出数据 (0100306) exports, and 重置密码 (administrators only)
-// empties the focused member's password; 表格列配置 (0101403) edits the columns.
+// 新增 (0100303) and 修改 (0100304) open the staff editor, 删除 (0100305) deletes the ticked rows and lists
+// those refused with their reason (the operator himself, the last administrator who can log in: checked
+// inside each row's delete), 导出数据 (0100306) exports, and 重置密码 (administrators only) empties the
+// focused member's password; 表格列配置 (0101403) edits the columns.
 
 #include "common/ListForm.h"
 

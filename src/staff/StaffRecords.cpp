@@ -99,37 +99,11 @@ QString ResetStaffPassword(int staffId)
     }
 }
 
-namespace
-{
-
-QString AdministratorDeleteRefusal(db::Connection &connection, const QList<int> &staffIds)
-{
-    StaffFlagChange deleted;
-    deleted.deleted = true;
-    QHash<int, StaffFlagChange> deletes;
-    for (const int staffId : staffIds)
-        deletes.insert(staffId, deleted);
-    return AdministratorChangeRefusal(connection, deletes, QStringLiteral("删除失败！"));
-}
-
-} // namespace
-
-QString StaffDeleteRefusal(const QList<int> &staffIds)
-{
-    if (staffIds.contains(StaffId))
-        return QStringLiteral("删除失败！不能删除当前登录的操作员！");
-    try {
-        db::Connection connection(DbPoolName);
-        return AdministratorDeleteRefusal(connection, staffIds);
-    } catch (const std::exception &failure) {
-        WriteErrorLog(FailureText(failure), QStringLiteral("A_10001"));
-        return QStringLiteral("删除失败！");
-    }
-}
-
 QString StaffRowDeleteRefusal(db::Connection &connection, int staffId)
 {
     if (staffId == StaffId)
         return QStringLiteral("删除失败！不能删除当前登录的操作员！");
-    return AdministratorDeleteRefusal(connection, {staffId});
+    StaffFlagChange deleted;
+    deleted.deleted = true;
+    return AdministratorChangeRefusal(connection, {{staffId, deleted}}, QStringLiteral("删除失败！"));
 }

@@ -3,7 +3,6 @@
 // that keeps a delete from removing the operator himself or the last administrator who can log in.
 // Widget-free.
 
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -30,11 +29,8 @@ QString StaffListCondition(const QString &search, StaffStatus status, const QStr
 // "" saved; "操作员不存在！" when the row is gone; "保存失败！" on a database failure (logged, "A_10002").
 QString ResetStaffPassword(int staffId);
 
-// Why deleting these staff rows is refused, before the delete asks: the logged-in operator among them,
-// or a refusal of AdministratorGuard.h. Empty when the delete may go ahead; "删除失败！" when the check
-// could not be made.
-QString StaffDeleteRefusal(const QList<int> &staffIds);
-
-// The same check for one row inside the transaction of its delete (records/WriteCheck.h), where it holds
-// whatever changed since the question; a database failure throws and the delete rolls back.
+// Why the staff list's delete of this row is refused, checked inside the transaction of its delete
+// (records/WriteCheck.h): the logged-in operator himself, or a refusal of AdministratorGuard.h over the
+// rows as they stand then. Empty when the row may go; a database failure throws and the delete rolls
+// back.
 QString StaffRowDeleteRefusal(db::Connection &connection, int staffId);

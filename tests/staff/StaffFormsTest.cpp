@@ -1,4 +1,5 @@
 #include "base/OperatorLogin.h"
+#include "common/FailedRowsDialog.h"
 #include "common/RightCodes.h"
 #include "dictionaries/PopupEdit.h"
 #include "mainwin/Commands.h"
@@ -89,6 +90,17 @@ bool MarkShowsWhenSelected(TFrm_AA_StaffEdit1 *editor, int row, int column)
             red = red || (colour.red() > 150 && colour.green() < 90 && colour.blue() < 90);
         }
     return red;
+}
+
+// A step that reads the failed-rows dialog's lines into `text` and closes it.
+ModalScript::Step ReadFailedRows(QString *text)
+{
+    return [text](QWidget *widget) {
+        auto *dialog = qobject_cast<TFrm_Clt_ShowBillInfo *>(widget);
+        ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+        *text = dialog->Memo1->toPlainText();
+        dialog->close();
+    };
 }
 
 struct StaffListForm {
@@ -206,18 +218,14 @@ TEST(StaffForms, AddEditSearchAndDeleteFromTheList)
     // The operator himself is never deleted; the other ticked row is.
     list.cxGDBTV_M->clearSelection();
     list.cxGDBTV_M->SetRowSelected(form.RowOf(QStringLiteral("管理员")), true);
-    script.ThenMessage(QMessageBox::Ok);
-    const auto shownBefore = script.Messages().size();
-    list.SpBtDeleteClick(); // the refusal is looked up on a worker
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
-    EXPECT_EQ(script.Messages().last(), QStringLiteral("删除失败！不能删除当前登录的操作员！"));
-    EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 2);
-    list.cxGDBTV_M->clearSelection();
     list.cxGDBTV_M->SetRowSelected(form.RowOf(QStringLiteral("张三")), true);
+    QString failed;
+    script.ThenMessage(QMessageBox::Yes).Then(ReadFailedRows(&failed));
     QSignalSpy deleted(&list, &TListForm::RowsDeleted);
-    script.ThenMessage(QMessageBox::Yes);
     list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(failed, QStringLiteral("序号1：删除失败！不能删除当前登录的操作员！"));
     EXPECT_EQ(form.Names(), QStringList{QStringLiteral("管理员")});
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff")), 1);
 }
@@ -562,14 +570,17 @@ TEST(StaffForms, AnOperatorWithTheRightsRightChangesAdministratorsWhileOneCanLog
     ASSERT_FALSE(script.Messages().isEmpty());
     EXPECT_EQ(script.Messages().last(), QStringLiteral("保存失败！至少要保留一个可以登录的管理员！"));
 
-    // Nor does the list delete him: it refuses before it asks.
+    // Nor does the list delete him: it lists him as refused.
     form.list.cxGDBTV_M->clearSelection();
     form.list.cxGDBTV_M->SetRowSelected(administrator, true);
-    script.ThenMessage(QMessageBox::Ok);
-    const auto shownBefore = script.Messages().size();
+    QString failed;
+    QSignalSpy deleted(&form.list, &TListForm::RowsDeleted);
+    script.ThenMessage(QMessageBox::Yes).Then(ReadFailedRows(&failed));
     form.list.SpBtDeleteClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Messages().size() > shownBefore; }, 10000));
-    EXPECT_EQ(script.Messages().last(), QStringLiteral("删除失败！至少要保留一个可以登录的管理员！"));
+    ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(failed,
+              QStringLiteral("序号%1：删除失败！至少要保留一个可以登录的管理员！").arg(administrator + 1));
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), AdministratorWhoCanLogInSqlCondition), 1);
 
     // He makes 李四 an administrator ...
@@ -587,14 +598,100 @@ TEST(StaffForms, AnOperatorWithTheRightsRightChangesAdministratorsWhileOneCanLog
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("staffid=1 and loginflag=0")), 1);
     form.list.cxGDBTV_M->clearSelection();
     form.list.cxGDBTV_M->SetRowSelected(administrator, true);
-    QSignalSpy deleted(&form.list, &TListForm::RowsDeleted);
     script.ThenMessage(QMessageBox::Yes);
     form.list.SpBtDeleteClick();
     ASSERT_TRUE(deleted.wait(10000));
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(form.Names(), QStringList{QStringLiteral("李四")});
     EXPECT_EQ(RowTexts(QStringLiteral("select staffid from aa_staff where ") +
                        AdministratorWhoCanLogInSqlCondition),
               QStringList{QStringLiteral("2")});
+}
+
+// The delete tries every ticked row: it refuses only the operator himself and an administrator whose
+// delete would leave none who can log in, deletes the others, and lists the refused rows from the bottom
+// up with their reasons, after the one question.
+TEST(StaffForms, DeleteRefusesOnlyTheRowsThatMustStay)
+{
+    // On screen: 1 管理员 (administrator), 2 李四 (the operator), 3 王五 (administrator), 4 赵六.
+    const QString self = QStringLiteral("删除失败！不能删除当前登录的操作员！");
+    const QString lastAdministrator = QStringLiteral("删除失败！至少要保留一个可以登录的管理员！");
+    const struct {
+        const char *what;
+        const char *setup; // run before the list opens, when given
+        QStringList ticked;
+        QStringList left;
+        QStringList failures; // as listed
+    } cases[] = {
+        {"only himself",
+         nullptr,
+         {QStringLiteral("李四")},
+         {QStringLiteral("管理员"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六")},
+         {QStringLiteral("序号2：") + self}},
+        {"himself with another",
+         nullptr,
+         {QStringLiteral("李四"), QStringLiteral("赵六")},
+         {QStringLiteral("管理员"), QStringLiteral("李四"), QStringLiteral("王五")},
+         {QStringLiteral("序号2：") + self}},
+        {"the last administrator who can log in with others",
+         "update aa_staff set loginflag=0 where staffid=3",
+         {QStringLiteral("管理员"), QStringLiteral("王五"), QStringLiteral("赵六")},
+         {QStringLiteral("管理员"), QStringLiteral("李四")},
+         {QStringLiteral("序号1：") + lastAdministrator}},
+        // Deleting both would leave none: the lower goes first, the upper stays.
+        {"both administrators",
+         nullptr,
+         {QStringLiteral("管理员"), QStringLiteral("王五")},
+         {QStringLiteral("管理员"), QStringLiteral("李四"), QStringLiteral("赵六")},
+         {QStringLiteral("序号1：") + lastAdministrator}},
+        {"everybody",
+         nullptr,
+         {QStringLiteral("管理员"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("赵六")},
+         {QStringLiteral("管理员"), QStringLiteral("李四")},
+         {QStringLiteral("序号2：") + self, QStringLiteral("序号1：") + lastAdministrator}},
+        {"nobody who must stay",
+         nullptr,
+         {QStringLiteral("王五"), QStringLiteral("赵六")},
+         {QStringLiteral("管理员"), QStringLiteral("李四")},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StaffFixture fixture;
+        StaffFixture::Exec(
+            QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) values"
+                           "(2,'李四',0,1,0),(3,'王五',1,1,0),(4,'赵六',0,1,0)"));
+        if (c.setup != nullptr)
+            StaffFixture::Exec(QString::fromUtf8(c.setup));
+        StaffFixture::LoginWithRights(QStringLiteral("0100302-0100305"), 2);
+        StaffListForm form;
+        form.list.cxGDBTV_M->clearSelection();
+        for (const QString &name : c.ticked)
+            form.list.cxGDBTV_M->SetRowSelected(form.RowOf(name), true);
+
+        ModalScript script;
+        QString failed;
+        script.ThenMessage(QMessageBox::Yes);
+        if (!c.failures.isEmpty())
+            script.Then(ReadFailedRows(&failed));
+        QSignalSpy deleted(&form.list, &TListForm::RowsDeleted);
+        form.list.SpBtDeleteClick();
+        ASSERT_TRUE(deleted.wait(10000));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("是否确定删除？")});
+        EXPECT_EQ(failed, c.failures.join(u'\n'));
+        EXPECT_EQ(RowTexts(QStringLiteral("select name from aa_staff order by staffid")), c.left);
+        // The refused rows stay in the list, still ticked.
+        EXPECT_EQ(form.Names(), c.left);
+        QStringList stillTicked;
+        for (const int row : form.list.cxGDBTV_M->SelectedDisplayRows())
+            stillTicked << form.list.cxGDBTV_M->Value(row, QStringLiteral("name")).toString();
+        QStringList refused;
+        for (const QString &name : c.ticked)
+            if (c.left.contains(name))
+                refused << name;
+        EXPECT_EQ(stillTicked, refused);
+    }
 }
 
 TEST(StaffForms, TheOperatorsLayoutNamesTheLabelsAndTheListsFields)

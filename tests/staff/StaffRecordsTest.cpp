@@ -280,8 +280,6 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
                                  .arg(int(c.change));
 
         if (c.change == Change::Delete) {
-            // The check before the question, and the one inside the delete of the row.
-            EXPECT_EQ(StaffDeleteRefusal({1}), c.expected) << what.toStdString();
             EXPECT_EQ(DeleteStaffRow(1).error, c.expected) << what.toStdString();
         } else if (c.change == Change::New) {
             StaffEntries entries = Member(QStringLiteral("丙"));
@@ -316,10 +314,9 @@ TEST(StaffSave, AnAdministratorWhoCanLogInAlwaysRemains)
     unticked.mayLogIn = false;
     EXPECT_EQ(SaveStaff(1, loaded, unticked, RightsOf(1), RightsMatrix()).message, keepOneSave);
 
-    // Two administrators who can log in, deleted together.
+    // Two administrators who can log in, deleted one after the other.
     StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag,loginflag,useflag) "
                                       "values(6,'乙',1,1,0)"));
-    EXPECT_EQ(StaffDeleteRefusal({1, 6}), keepOneDelete);
     ASSERT_EQ(DeleteStaffRow(1).error, QString());
     EXPECT_EQ(DeleteStaffRow(6).error, keepOneDelete);
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), AdministratorWhoCanLogInSqlCondition), 1);
@@ -390,7 +387,6 @@ TEST(StaffRecords, NobodyDeletesHimself)
     StaffFixture fixture;
     StaffFixture::Exec(QStringLiteral("insert into aa_staff(staffid,name,gly_flag) values(5,'甲',0)"));
     StaffId = 5;
-    EXPECT_EQ(StaffDeleteRefusal({5}), QStringLiteral("删除失败！不能删除当前登录的操作员！"));
     EXPECT_EQ(DeleteStaffRow(5).error, QStringLiteral("删除失败！不能删除当前登录的操作员！"));
     EXPECT_EQ(CountRows(QStringLiteral("aa_staff"), QStringLiteral("staffid=5")), 1);
 }
