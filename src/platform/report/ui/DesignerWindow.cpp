@@ -491,14 +491,13 @@ bool DesignerWindow::Change(const QString &text, const std::function<void()> &mu
             Restore(before, selectionBefore);
             QMessageBox::information(this, Caption,
                                      QStringLiteral("此修改无法保存，已撤消（%1）：%2").arg(text, problem));
-        } else {
-            // There is no sound copy to go back to: the change stays, and saving names the problem.
-            scene_->SyncAll();
-            RefreshInspector();
-            QMessageBox::information(this, Caption,
-                                     QStringLiteral("模板中有无法保存的内容，请更正：") + problem);
+            return false;
         }
-        return false;
+        // There is no sound copy to go back to: the change stays, and saving names the problem.
+        scene_->SyncAll();
+        RefreshInspector();
+        QMessageBox::information(this, Caption, QStringLiteral("模板中有无法保存的内容，请更正：") + problem);
+        return true;
     }
     faithfulCopy_ = after;
     // The objects may have been replaced: the scene is built again and keeps the selection by name.

@@ -99,7 +99,9 @@ class DesignerWindow : public QDialog
     QWidget *BuildFunctionList();
     void BuildToolBar(QVBoxLayout *layout);
     // Runs a change of the template as one step that undo takes back. A change whose saved copy would not
-    // read back whole is taken back at once, with a message; false then.
+    // read back whole is taken back at once, with a message; false then. Without a sound copy of the
+    // template from before the change, there is nothing to go back to: the change stays, with a message,
+    // and true.
     bool Change(const QString &text, const std::function<void()> &mutate);
     void Restore(const QByteArray &data, const QStringList &selection);
     // Whether the written template reads back as the template in the designer.

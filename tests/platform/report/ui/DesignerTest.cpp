@@ -39,9 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -82,6 +84,27 @@ class DesignerTest : public ::testing::Test
 
     QPoint ViewPoint(const QPointF &scenePoint) const { return window->View()->mapFromScene(scenePoint); }
     QRectF BandRect() const { return window->Scene()->ContainerRect(band); }
+
+    // The commands that make objects, each giving what it made, at the point; the clipboard holds an
+    // object, and select() chooses the one to duplicate.
+    std::vector<std::pair<const char *, std::function<std::vector<ReportComponent *>()>>>
+    MakingCommands(const QPointF &point, const std::function<void()> &select)
+    {
+        const auto made = [](ReportComponent *object) {
+            return object ? std::vector<ReportComponent *>{object} : std::vector<ReportComponent *>{};
+        };
+        return {
+            {"InsertObject", [=, this] { return made(window->InsertObject(QStringLiteral("Memo"), 0, point)); }},
+            {"InsertField", [=, this] { return made(window->InsertField(QStringLiteral("产品名称"), point)); }},
+            {"Paste", [this] { return window->Paste(); }},
+            {"DuplicateSelection",
+             [=, this] {
+                 select();
+                 return window->DuplicateSelection();
+             }},
+            {"InsertBand", [=, this] { return made(window->InsertBand(report::BandKind::PageHeader)); }},
+        };
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -775,22 +798,11 @@ TEST_F(DesignerTest, ACommandRefusedAtATemplateBoundReturnsNothingAndChangesNoth
     const int steps = window->UndoStack().count();
     const qsizetype items = window->Scene()->items().size();
 
-    const std::pair<const char *, std::function<bool()>> commands[] = {
-        {"InsertObject", [&] { return window->InsertObject(QStringLiteral("Memo"), 0, point) == nullptr; }},
-        {"InsertField", [&] { return window->InsertField(QStringLiteral("产品名称"), point) == nullptr; }},
-        {"Paste", [&] { return window->Paste().empty(); }},
-        {"DuplicateSelection",
-         [&] {
-             selectFirstLine();
-             return window->DuplicateSelection().empty();
-         }},
-        {"InsertBand", [&] { return window->InsertBand(report::BandKind::PageHeader) == nullptr; }},
-    };
-    for (const auto &[name, returnsNothing] : commands) {
+    for (const auto &[name, command] : MakingCommands(point, selectFirstLine)) {
         SCOPED_TRACE(name);
         testsupport::ModalScript script;
         script.ThenMessage(QMessageBox::Ok);
-        EXPECT_TRUE(returnsNothing());
+        EXPECT_TRUE(command().empty());
         EXPECT_TRUE(script.Done());
         ASSERT_EQ(script.Messages().size(), 1);
         EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("已撤消")))
@@ -798,6 +810,32 @@ TEST_F(DesignerTest, ACommandRefusedAtATemplateBoundReturnsNothingAndChangesNoth
         EXPECT_EQ(report.SaveToData(), saved);
         EXPECT_EQ(window->UndoStack().count(), steps);
         EXPECT_EQ(window->Scene()->items().size(), items);
+    }
+}
+
+// A template holding what its file cannot (made by a program, not loaded) has no sound copy to go back to:
+// a command's change stays, with a message, and the command returns what it made.
+TEST_F(DesignerTest, ACommandOnATemplateWithoutASoundCopyReturnsWhatItMade)
+{
+    window.reset();
+    report.CreateObject<MemoView>(band)->text = QStringLiteral("A") + QChar(0x07);
+    const QString line = report.CreateObject(band, QStringLiteral("Line"))->name;
+    OpenDesigner();
+    const auto selectLine = [&] { window->SelectObject(report.FindObject(line)); };
+    selectLine();
+    window->CopySelection();
+    for (const auto &[name, command] : MakingCommands(BandRect().topLeft() + QPointF(10, 10), selectLine)) {
+        SCOPED_TRACE(name);
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        const std::vector<ReportComponent *> made = command();
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("无法保存的内容")))
+            << script.Messages().front().toStdString();
+        ASSERT_EQ(made.size(), 1u);
+        const std::vector<ReportComponent *> all = report.AllObjects();
+        EXPECT_NE(std::ranges::find(all, made.front()), all.end());
     }
 }
 
