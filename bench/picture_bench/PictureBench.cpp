@@ -14,9 +14,9 @@
 //            largest of them (UTF-16);
 //  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
 // and the designer over a 60 x 40 mm label of a text and three pictures (18 x 18 mm and 14 x 21 mm, shape
-// kept, 18 x 12 mm stretched), making 20 edits: moving the text, changing it, moving a picture and switching a
-// picture's centring, in turn. Measured from the designer opened: the peak memory the edits add and the time
-// of an edit.
+// kept, 18 x 12 mm stretched), making 20 edits: moving the text, changing it, moving a picture and switching
+// a picture's centring, in turn. Measured from the designer opened: the peak memory the edits add and the
+// time of an edit.
 //  - edit-photos: the pictures are 24-megapixel JPEGs with a camera's grain (a template of about 27 MB);
 //  - edit-small:  the pictures are JPEGs of 600 x 400 (400 x 600).
 //
@@ -296,10 +296,11 @@ void PrintCase(const char *mode, const Series &series, qint64 templateBytes, con
 
 void PrintEdits(const char *mode, const Series &series, qint64 templateBytes, const char *what)
 {
-    std::printf("%-11s opened %6.1f MB  the edits add %6.1f MB at the peak  %7.1f ms an edit  template %6.2f MB"
-                "  [%s]\n",
-                mode, series.MedianDataKb() / 1024.0, (series.MedianPeakKb() - series.MedianDataKb()) / 1024.0,
-                series.MedianTimedSeconds() * 1000 / EditCount, templateBytes / 1048576.0, what);
+    std::printf(
+        "%-11s opened %6.1f MB  the edits add %6.1f MB at the peak  %7.1f ms an edit  template %6.2f MB"
+        "  [%s]\n",
+        mode, series.MedianDataKb() / 1024.0, (series.MedianPeakKb() - series.MedianDataKb()) / 1024.0,
+        series.MedianTimedSeconds() * 1000 / EditCount, templateBytes / 1048576.0, what);
 }
 
 } // namespace
@@ -347,7 +348,8 @@ int main(int argc, char *argv[])
         std::printf("-- the designer over a 60 x 40 mm label of a text and three pictures: %d edits from the "
                     "designer opened; median of %d runs, each in a process of its own --\n",
                     EditCount, runs);
-        PrintEdits("edit-photos", edits[0], bytes(editModes[0]), "three 24-megapixel JPEGs with a camera's grain");
+        PrintEdits("edit-photos", edits[0], bytes(editModes[0]),
+                   "three 24-megapixel JPEGs with a camera's grain");
         PrintEdits("edit-small", edits[1], bytes(editModes[1]), "three JPEGs of 600 x 400");
         std::printf("an edit on the photos takes %.1f times one on the small pictures\n",
                     edits[0].MedianTimedSeconds() / edits[1].MedianTimedSeconds());

@@ -9,6 +9,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/MemoView.h"
 #include "platform/report/ObjectRegistry.h"
+#include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSource.h"
 #include "platform/report/TemplateLimits.h"
@@ -94,8 +95,10 @@ class DesignerTest : public ::testing::Test
             return object ? std::vector<ReportComponent *>{object} : std::vector<ReportComponent *>{};
         };
         return {
-            {"InsertObject", [=, this] { return made(window->InsertObject(QStringLiteral("Memo"), 0, point)); }},
-            {"InsertField", [=, this] { return made(window->InsertField(QStringLiteral("产品名称"), point)); }},
+            {"InsertObject",
+             [=, this] { return made(window->InsertObject(QStringLiteral("Memo"), 0, point)); }},
+            {"InsertField",
+             [=, this] { return made(window->InsertField(QStringLiteral("产品名称"), point)); }},
             {"Paste", [this] { return window->Paste(); }},
             {"DuplicateSelection",
              [=, this] {
@@ -836,6 +839,47 @@ TEST_F(DesignerTest, ACommandOnATemplateWithoutASoundCopyReturnsWhatItMade)
         ASSERT_EQ(made.size(), 1u);
         const std::vector<ReportComponent *> all = report.AllObjects();
         EXPECT_NE(std::ranges::find(all, made.front()), all.end());
+    }
+}
+
+// The undo steps of a label with a photo share the photo's bytes and its decoded image with the template,
+// and undo and redo bring back the template's saved form exactly without decoding the photo again while its
+// box stays.
+TEST_F(DesignerTest, UndoStepsShareThePhotoAndItsDecodedImageWithTheTemplate)
+{
+    window.reset();
+    auto *photo = report.CreateObject<report::PictureView>(band);
+    photo->width = report::MmToUnits(30);
+    photo->height = report::MmToUnits(20);
+    photo->SetPicture(testsupport::PhotoJpeg(3000, 2000, QColor(200, 40, 40)));
+    const QString name = photo->name;
+    const QSizeF box(photo->width, photo->height);
+    const char *bytes = photo->Data().constData();
+    const qint64 decoded = photo->DecodedFor(box).cacheKey();
+    OpenDesigner();
+    const auto sharedWithTheTemplate = [&] {
+        const auto *live = report.FindObjectAs<report::PictureView>(name);
+        return live && live->Data().constData() == bytes && live->DecodedFor(box).cacheKey() == decoded;
+    };
+
+    const QByteArray unedited = report.SaveToData();
+    ASSERT_NE(window->InsertField(QStringLiteral("产品名称"), BandRect().topLeft() + QPointF(0, 100)),
+              nullptr);
+    window->SelectObject(report.FindObject(name));
+    window->MoveSelection(report::MmToUnits(1), 0); // the photo's place, not its box
+    ASSERT_EQ(window->UndoStack().count(), 2);
+    const QByteArray edited = report.SaveToData();
+    EXPECT_TRUE(sharedWithTheTemplate());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->UndoStack().undo();
+        window->UndoStack().undo();
+        EXPECT_EQ(report.SaveToData(), unedited);
+        EXPECT_TRUE(sharedWithTheTemplate());
+        window->UndoStack().redo();
+        window->UndoStack().redo();
+        EXPECT_EQ(report.SaveToData(), edited);
+        EXPECT_TRUE(sharedWithTheTemplate());
     }
 }
 
