@@ -13,18 +13,29 @@
 //            reading the file back to check it, the pictures' text and the XML reader's copy of the
 //            largest of them (UTF-16);
 //  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
+// and the designer over a 60 x 40 mm label of a text and three pictures (18 x 18 mm and 14 x 21 mm, shape
+// kept, 18 x 12 mm stretched), making 20 edits: moving the text, changing it, moving a picture and switching
+// a picture's centring, in turn. Measured from the designer opened: the peak memory the edits add and the
+// time of an edit.
+//  - edit-photos: the pictures are 24-megapixel JPEGs with a camera's grain (a template of about 27 MB);
+//  - edit-small:  the pictures are JPEGs of 600 x 400 (400 x 600).
 //
 //   picture_bench [N [R]]    N labels (100) printed in each case, R runs (3) of each, the median shown
 //   picture_bench --child photos|fitted|small|camera|whole N   one measurement (used by the parent)
+//   picture_bench --child edit-photos|edit-small E             E edits in the designer (used by the parent)
 
 #include "SampleLabel.h"
+#include "platform/report/MemoView.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TableDataSource.h"
+#include "platform/report/ui/DesignerWindow.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -54,6 +65,15 @@ const Box Boxes[] = {
     {QRectF(78, 2, 20, 45), true, QSize(4000, 6000), QSize(945, 1418), QSize(400, 600)},
 };
 const QColor Colors[] = {QColor(220, 30, 30), QColor(30, 180, 60), QColor(40, 60, 220)};
+
+// The designer case's label: its pictures are the camera's photos or the small ones.
+const Box EditBoxes[] = {
+    {QRectF(2, 2, 18, 18), true, QSize(6000, 4000), QSize(), QSize(600, 400)},
+    {QRectF(22, 2, 18, 12), false, QSize(6000, 4000), QSize(), QSize(600, 400)},
+    {QRectF(44, 2, 14, 21), true, QSize(4000, 6000), QSize(), QSize(400, 600)},
+};
+const QSizeF EditLabelMm(60, 40);
+constexpr int EditCount = 20;
 
 // A photo of one colour; with grain, a camera's detail: noise of a few levels in every pixel makes a JPEG of
 // about the size a camera writes (some 7 MB for 24 megapixels).
@@ -95,38 +115,72 @@ QString PhotoPath(const QString &folder, int i)
     return QDir(folder).filePath(QStringLiteral("photo%1.jpg").arg(i));
 }
 
+// A page of one label of the size, on paper of its size; the band that prints the label.
+report::Band *AddLabel(report::Report &label, const QSizeF &mm)
+{
+    report::Page *page = label.AddPage();
+    page->paperWidth = page->labelWidth = mm.width();
+    page->paperHeight = page->labelHeight = mm.height();
+    page->marginLeft = page->marginTop = page->marginRight = page->marginBottom = 0;
+    report::Band *band = label.CreateBand(page, report::BandKind::MasterData);
+    band->datasetName = QStringLiteral("rptDBDataset1");
+    band->height = report::MmToUnits(mm.height());
+    return band;
+}
+
+void PlaceMm(report::ReportComponent &object, const QRectF &mm)
+{
+    object.left = report::MmToUnits(mm.left());
+    object.top = report::MmToUnits(mm.top());
+    object.width = report::MmToUnits(mm.width());
+    object.height = report::MmToUnits(mm.height());
+}
+
+report::PictureView *AddPicture(report::Report &label, report::Band *band, const Box &box, bool center,
+                                const QByteArray &jpeg)
+{
+    auto *picture = label.CreateObject<report::PictureView>(band);
+    PlaceMm(*picture, box.mm);
+    picture->keepAspectRatio = box.keepAspectRatio;
+    picture->center = center;
+    picture->SetPicture(jpeg);
+    return picture;
+}
+
 // The label with the pictures of the mode, saved as the designer saves it.
 bool WriteTemplate(const QString &folder, const QString &mode)
 {
     report::Report label;
-    report::Page *page = label.AddPage();
-    page->paperWidth = page->labelWidth = 100;
-    page->paperHeight = page->labelHeight = 50;
-    page->marginLeft = page->marginTop = page->marginRight = page->marginBottom = 0;
-    report::Band *band = label.CreateBand(page, report::BandKind::MasterData);
-    band->datasetName = QStringLiteral("rptDBDataset1");
-    band->height = report::MmToUnits(50);
+    report::Band *band = AddLabel(label, QSizeF(100, 50));
     for (int i = 0; i < 3; ++i) {
         const Box &box = Boxes[i];
-        auto *picture = label.CreateObject<report::PictureView>(band);
-        picture->left = report::MmToUnits(box.mm.left());
-        picture->top = report::MmToUnits(box.mm.top());
-        picture->width = report::MmToUnits(box.mm.width());
-        picture->height = report::MmToUnits(box.mm.height());
-        picture->keepAspectRatio = box.keepAspectRatio;
-        picture->center = i == 0;
         const bool camera = mode == QLatin1String("camera");
         const QSize size = mode == QLatin1String("photos") || camera ? box.photo
                            : mode == QLatin1String("fitted")         ? box.fitted
                                                                      : box.small;
         const QByteArray jpeg = Jpeg(size, Colors[i], camera);
-        picture->SetPicture(jpeg);
+        AddPicture(label, band, box, i == 0, jpeg);
         if (mode == QLatin1String("photos")) {
             QFile photo(PhotoPath(folder, i));
             if (!photo.open(QIODevice::WriteOnly) || photo.write(jpeg) != jpeg.size())
                 return false;
         }
     }
+    return label.SaveToFile(TemplatePath(folder, mode)).isEmpty();
+}
+
+// The designer case's label with the pictures of the mode.
+bool WriteEditTemplate(const QString &folder, const QString &mode)
+{
+    report::Report label;
+    report::Band *band = AddLabel(label, EditLabelMm);
+    auto *text = label.CreateObject<report::MemoView>(band);
+    PlaceMm(*text, QRectF(2, 28, 40, 8));
+    text->text = QStringLiteral("[<rptDBDataset1.\"产品名称\">]");
+    const bool photos = mode == QLatin1String("edit-photos");
+    for (int i = 0; i < 3; ++i)
+        AddPicture(label, band, EditBoxes[i], true,
+                   Jpeg(photos ? EditBoxes[i].photo : EditBoxes[i].small, Colors[i], photos));
     return label.SaveToFile(TemplatePath(folder, mode)).isEmpty();
 }
 
@@ -163,8 +217,67 @@ bool RunWhole(const QString &folder)
     return true;
 }
 
+// The peak resident size starts again from the present one.
+bool ResetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// The i-th edit of the designer case; false when the designer did not take it.
+bool Edit(report::DesignerWindow &designer, const report::Report &label, int i)
+{
+    report::ReportComponent *text = label.FindObject(QStringLiteral("Memo1"));
+    auto *picture = label.FindObjectAs<report::PictureView>(QStringLiteral("Picture%1").arg(i / 4 % 3 + 1));
+    const int steps = designer.UndoStack().count();
+    switch (i % 4) {
+    case 0:
+        designer.SelectObject(text);
+        designer.MoveSelection(report::MmToUnits(1), 0);
+        break;
+    case 1:
+        designer.SelectObject(text);
+        designer.SetProperty(QStringLiteral("Text"), QStringLiteral("编辑 %1").arg(i));
+        break;
+    case 2:
+        designer.SelectObject(picture);
+        designer.MoveSelection(0, report::MmToUnits(1));
+        break;
+    default:
+        designer.SelectObject(picture);
+        designer.SetProperty(QStringLiteral("Center"), !picture->center);
+        break;
+    }
+    QApplication::processEvents(); // the designer's view draws the change
+    return designer.UndoStack().count() == steps + 1;
+}
+
+// The designer opened on the mode's label, then the edits: the peak they add to what the designer opened
+// with, and their time.
+int EditChild(const QString &mode, int edits)
+{
+    report::KeepFreedMemoryForPrinting(); // the program's policy
+    report::Report label;
+    if (!label.LoadFromFile(TemplatePath(qEnvironmentVariable(FolderVariable), mode)))
+        return 1;
+    report::DesignerWindow designer(label);
+    designer.resize(1100, 720);
+    designer.show();
+    QApplication::processEvents();
+    const long openedKilobytes = StatusKilobytes("VmRSS:");
+    bool ok = ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < edits; ++i)
+        ok = Edit(designer, label, i) && ok;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return ReportMeasurement(mode, edits, 0, openedKilobytes, true, ok, seconds);
+}
+
 int Child(const QString &mode, int labels)
 {
+    if (mode.startsWith(QLatin1String("edit-")))
+        return EditChild(mode, labels);
     report::KeepFreedMemoryForPrinting(); // the program's policy
     const QString folder = qEnvironmentVariable(FolderVariable);
     QTemporaryDir out;
@@ -181,16 +294,28 @@ void PrintCase(const char *mode, const Series &series, qint64 templateBytes, con
                 templateBytes / 1048576.0, series.PdfBytes() / 1048576.0, what);
 }
 
+void PrintEdits(const char *mode, const Series &series, qint64 templateBytes, const char *what)
+{
+    std::printf(
+        "%-11s opened %6.1f MB  the edits add %6.1f MB at the peak  %7.1f ms an edit  template %6.2f MB"
+        "  [%s]\n",
+        mode, series.MedianDataKb() / 1024.0, (series.MedianPeakKb() - series.MedianDataKb()) / 1024.0,
+        series.MedianTimedSeconds() * 1000 / EditCount, templateBytes / 1048576.0, what);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    return RunBench(argc, argv, 100, Child, [](int labels, int runs) {
+    return RunBench<QApplication>(argc, argv, 100, Child, [](int labels, int runs) {
         QTemporaryDir folder;
         const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
                                 QStringLiteral("camera")};
-        for (const QString &mode : modes) {
-            if (!WriteTemplate(folder.path(), mode)) {
+        const QStringList editModes{QStringLiteral("edit-photos"), QStringLiteral("edit-small")};
+        for (const QString &mode : modes + editModes) {
+            const bool written = editModes.contains(mode) ? WriteEditTemplate(folder.path(), mode)
+                                                          : WriteTemplate(folder.path(), mode);
+            if (!written) {
                 std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
                 return 1;
             }
@@ -218,6 +343,16 @@ int main(int argc, char *argv[])
         const double cameraOverFitted = (cases[3].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0;
         std::printf("camera vs fitted: %+.1f MB at the peak, %.1f times the camera template\n",
                     cameraOverFitted, cameraOverFitted / (bytes(modes[3]) / 1048576.0));
+
+        const std::vector<Series> edits = MeasureRounds(editModes, EditCount, runs);
+        std::printf("-- the designer over a 60 x 40 mm label of a text and three pictures: %d edits from the "
+                    "designer opened; median of %d runs, each in a process of its own --\n",
+                    EditCount, runs);
+        PrintEdits("edit-photos", edits[0], bytes(editModes[0]),
+                   "three 24-megapixel JPEGs with a camera's grain");
+        PrintEdits("edit-small", edits[1], bytes(editModes[1]), "three JPEGs of 600 x 400");
+        std::printf("an edit on the photos takes %.1f times one on the small pictures\n",
+                    edits[0].MedianTimedSeconds() / edits[1].MedianTimedSeconds());
         return 0;
     });
 }

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <algorithm>
@@ -135,12 +134,16 @@ Result Measure(const QString &mode, int labels)
         std::fprintf(stderr, "%s %d failed\n", qPrintable(mode), labels);
         std::exit(1);
     }
-    return Result{seconds, fields[2].toLong(), fields[3].toLongLong(), fields[4].toLong(),
-                  fields[5].trimmed() == QLatin1String("1")};
+    return Result{seconds,
+                  fields[2].toLong(),
+                  fields[3].toLongLong(),
+                  fields[4].toLong(),
+                  fields[5].trimmed() == QLatin1String("1"),
+                  fields.value(6).trimmed().toDouble()};
 }
 
 int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished,
-                      bool ok)
+                      bool ok, double timedSeconds)
 {
     long peak = StatusKilobytes("VmHWM:");
     if (mode == QLatin1String("glabels")) {
@@ -148,8 +151,8 @@ int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long 
         getrusage(RUSAGE_CHILDREN, &children);
         peak = children.ru_maxrss;
     }
-    std::printf("%s %d %ld %lld %ld %d\n", qPrintable(mode), labels, peak, pdfBytes, dataKb,
-                finished ? 1 : 0);
+    std::printf("%s %d %ld %lld %ld %d %.6f\n", qPrintable(mode), labels, peak, pdfBytes, dataKb,
+                finished ? 1 : 0, timedSeconds);
     return ok ? 0 : 1;
 }
 
@@ -193,6 +196,10 @@ long Series::MedianPeakKb() const
 long Series::MedianDataKb() const
 {
     return static_cast<long>(MedianOf(runs, &Result::dataKb));
+}
+double Series::MedianTimedSeconds() const
+{
+    return MedianOf(runs, &Result::timedSeconds);
 }
 long long Series::PdfBytes() const
 {
@@ -255,13 +262,10 @@ void ReadSizes(const QStringList &args, int &labels, int &runs)
         runs = args[2].toInt();
 }
 
-int RunBench(int argc, char *argv[], int defaultLabels,
-             const std::function<int(const QString &mode, int labels)> &child,
-             const std::function<int(int labels, int runs)> &parent)
+int RunBenchCommand(const QStringList &args, int defaultLabels,
+                    const std::function<int(const QString &mode, int labels)> &child,
+                    const std::function<int(int labels, int runs)> &parent)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--child") && args.size() == 4)
         return child(args[2], args[3].toInt());
     int labels = defaultLabels, runs = 3;

@@ -5,6 +5,7 @@
 // installs it), and the measurements made in child processes.
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -35,15 +36,17 @@ bool RunGlabels(int labels, int copies, const QString &pdf, bool &finished);
 long StatusKilobytes(const char *key);
 
 // One measurement, made in a child process of the benchmark (so that its peak memory is its own), which
-// prints "<mode> <labels> <peak kB> <pdf bytes> <kB once the rows were loaded> <finished 1/0>".
+// prints "<mode> <labels> <peak kB> <pdf bytes> <kB once the rows were loaded> <finished 1/0> <timed s>".
 // seconds is the parent's wall time of the whole child process, from its start to its exit: start-up,
 // the data source (database rows or CSV file), the print and the PDF, the same for every mode.
+// timedSeconds is what the child timed itself of its work, for a case that times one part of it.
 struct Result {
     double seconds = 0;
     long peakKb = 0;
     long long pdfBytes = 0;
     long dataKb = 0;
     bool finished = true;
+    double timedSeconds = 0;
 };
 
 // Runs "<this program> --child <mode> <labels>" and reads its line; a failed child ends the benchmark.
@@ -51,7 +54,7 @@ Result Measure(const QString &mode, int labels);
 // The child's side: prints its line, the peak being glabels' own for the mode "glabels" (the child's
 // children) and the child's otherwise; returns the child's exit code (0 when ok).
 int ReportMeasurement(const QString &mode, int labels, long long pdfBytes, long dataKb, bool finished,
-                      bool ok);
+                      bool ok, double timedSeconds = 0);
 
 // The runs of one mode at one size.
 struct Series {
@@ -63,6 +66,7 @@ struct Series {
     double MostSeconds() const;
     long MedianPeakKb() const;
     long MedianDataKb() const;
+    double MedianTimedSeconds() const;
     long long PdfBytes() const; // of the last finished run (0 when none finished)
 };
 
@@ -81,11 +85,23 @@ void PrintSpeedRatio(const char *what, const Series &ours, const Series &peer);
 // The command line's "<labels> <runs>" (defaults when absent), for shorter runs of the benchmarks.
 void ReadSizes(const QStringList &args, int &labels, int &runs);
 
-// The main of a benchmark whose cases run in processes of their own, Qt drawing offscreen: with
-// "--child <mode> <labels>" the process measures that one case (`child`); otherwise `parent` runs with the
-// command line's "<labels> <runs>" (defaultLabels and 3 when absent).
+// What RunBench does once the application is made: with "--child <mode> <labels>" the process measures that
+// one case (`child`); otherwise `parent` runs with the command line's "<labels> <runs>" (defaultLabels and 3
+// when absent).
+int RunBenchCommand(const QStringList &args, int defaultLabels,
+                    const std::function<int(const QString &mode, int labels)> &child,
+                    const std::function<int(int labels, int runs)> &parent);
+
+// The main of a benchmark whose cases run in processes of their own, Qt drawing offscreen. Application is
+// QApplication for a benchmark of windows.
+template <typename Application = QGuiApplication>
 int RunBench(int argc, char *argv[], int defaultLabels,
              const std::function<int(const QString &mode, int labels)> &child,
-             const std::function<int(int labels, int runs)> &parent);
+             const std::function<int(int labels, int runs)> &parent)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    return RunBenchCommand(app.arguments(), defaultLabels, child, parent);
+}
 
 } // namespace benchsample

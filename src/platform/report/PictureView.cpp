@@ -1,5 +1,7 @@
 #include "platform/report/PictureView.h"
 
+#include "platform/report/Picture.h"
+#include "platform/report/PictureReferences.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TemplateBounds.h"
 #include "platform/report/TemplateError.h"
@@ -25,33 +27,16 @@ namespace
 const QByteArray PngFormat = QByteArrayLiteral("png");
 const QByteArray JpegFormat = QByteArrayLiteral("jpeg");
 
-// A reader of the bytes, in the format given or, when it is empty, in the one their content shows.
-class PictureReader
-{
-  public:
-    PictureReader(const QByteArray &bytes, const QByteArray &format)
-    {
-        buffer_.setData(bytes);
-        buffer_.open(QIODevice::ReadOnly);
-        reader_.setDevice(&buffer_);
-        reader_.setFormat(format);
-    }
-    QImageReader &Reader() { return reader_; }
-
-  private:
-    QBuffer buffer_;
-    QImageReader reader_;
-};
-
-// The pixels a box needs of a picture of the source size: the box at the finest resolution, fitted to the
-// picture's shape when its aspect ratio is kept, never more than the picture has. Qt decodes into at most
+// The pixels a box needs of the picture: the box at the finest resolution, fitted to the picture's shape
+// when its aspect ratio is kept, never more than the picture has. Qt decodes into at most
 // QImageReader::allocationLimit() (128 MB in Qt 6.4); a box that needs more gets the most it decodes, which
 // still covers an A4 page at more than 500 dpi. The JPEG reader decodes at the picture's size halved,
 // quartered or eighthed (the least of them that covers the size asked for) and scales from there, so that
 // size must be within the limit as well: a 48-megapixel photo is decoded from its half.
-QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, const QByteArray &format,
-                 QImage::Format decodedFormat)
+QSize NeededSize(const Picture &picture, const QSizeF &box, bool keepAspectRatio)
 {
+    const QSize source = picture.Size();
+    const QImage::Format decodedFormat = picture.DecodedFormat();
     QSizeF needed = box * (FinestDrawResolution / UnitsPerInch);
     if (keepAspectRatio)
         needed = QSizeF(source).scaled(needed, Qt::KeepAspectRatio);
@@ -60,7 +45,7 @@ QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, c
                                  ? 32
                                  : std::max(32, int(QImage::toPixelFormat(decodedFormat).bitsPerPixel()));
     const double mostPixels = QImageReader::allocationLimit() * 1024.0 * 1024.0 * 8 / bitsPerPixel;
-    if (mostPixels > 0 && format == JpegFormat) {
+    if (mostPixels > 0 && picture.Format() == JpegFormat) {
         QSizeF step(source);
         for (int halvings = 0; halvings < 3 && step.width() * step.height() > mostPixels; ++halvings)
             step = QSizeF(std::ceil(step.width() / 2), std::ceil(step.height() / 2));
@@ -75,26 +60,13 @@ QSize NeededSize(const QSize &source, const QSizeF &box, bool keepAspectRatio, c
                  std::clamp(int(std::ceil(needed.height())), 1, source.height()));
 }
 
-// The picture decoded at the size; a null image with the reader's error when it cannot be.
-QImage Decode(const QByteArray &bytes, const QByteArray &format, const QSize &size, QString &error)
-{
-    PictureReader picture(bytes, format);
-    QImageReader &reader = picture.Reader();
-    if (reader.size() != size)
-        reader.setScaledSize(size);
-    QImage image;
-    if (!reader.read(&image))
-        error = reader.errorString();
-    return image;
-}
-
 } // namespace
 
 PropertyList PictureView::Properties()
 {
     PropertyList list = ReportComponent::Properties();
     Property picture{QStringLiteral("Picture"), PropertyKind::Picture};
-    picture.get = [this] { return QVariant(data_); };
+    picture.get = [this] { return QVariant(Data()); };
     picture.set = [this](const QVariant &v) { SetPicture(v.toByteArray()); };
     list.push_back(picture);
     list.push_back(BoolProperty(
@@ -114,17 +86,39 @@ void PictureView::SaveAttributes(QXmlStreamWriter &writer) const
     frame.SaveAttributes(writer);
 }
 
+const QByteArray &PictureView::Data() const
+{
+    static const QByteArray none;
+    return picture_ ? picture_->Bytes() : none;
+}
+
+const QByteArray &PictureView::Format() const
+{
+    static const QByteArray none;
+    return picture_ ? picture_->Format() : none;
+}
+
+QSize PictureView::SourceSize() const
+{
+    return picture_ ? picture_->Size() : QSize();
+}
+
 void PictureView::SaveContent(QXmlStreamWriter &writer) const
 {
-    if (data_.isEmpty())
+    if (!picture_)
         return;
     writer.writeStartElement(QStringLiteral("Image"));
-    writer.writeAttribute(QStringLiteral("format"), QString::fromLatin1(format_));
-    // In slices of whole base64 groups: the writer copies what it is given twice over, and a camera's photo
-    // is megabytes.
-    constexpr qsizetype Slice = 3 * 16384;
-    for (qsizetype at = 0; at < data_.size(); at += Slice)
-        writer.writeCharacters(QString::fromLatin1(data_.mid(at, Slice).toBase64()));
+    writer.writeAttribute(QStringLiteral("format"), QString::fromLatin1(picture_->Format()));
+    if (PictureReferences *references = PictureReferences::InScope()) {
+        writer.writeCharacters(references->Add(picture_));
+    } else {
+        // In slices of whole base64 groups: the writer copies what it is given twice over, and a camera's
+        // photo is megabytes.
+        constexpr qsizetype Slice = 3 * 16384;
+        const QByteArray &bytes = picture_->Bytes();
+        for (qsizetype at = 0; at < bytes.size(); at += Slice)
+            writer.writeCharacters(QString::fromLatin1(bytes.mid(at, Slice).toBase64()));
+    }
     writer.writeEndElement();
 }
 
@@ -140,6 +134,13 @@ void PictureView::LoadProperties(const XmlNode &node)
     const QByteArray format = imageNode->Attr(QStringLiteral("format")).toLatin1();
     if (format != PngFormat && format != JpegFormat)
         throw TemplateError(QStringLiteral("图片格式无效"));
+    if (const PictureReferences *references = PictureReferences::InScope()) {
+        // A copy's picture, taken and decoded when it came into the template.
+        picture_ = references->Find(imageNode->Text());
+        if (!picture_ || picture_->Format() != format)
+            throw TemplateError(QStringLiteral("图片 %1：引用无效").arg(name.left(64)));
+        return;
+    }
     // Decoded from the element's UTF-8, without a copy of its megabytes: base64 skips whatever is not of its
     // alphabet, a character outside ASCII in any encoding.
     const QString refused = Take(QByteArray::fromBase64(imageNode->text), format);
@@ -150,13 +151,7 @@ void PictureView::LoadProperties(const XmlNode &node)
 void PictureView::SetPicture(const QByteArray &bytes)
 {
     if (bytes.isEmpty()) {
-        const std::lock_guard lock(decodeMutex_);
-        data_.clear();
-        format_.clear();
-        sourceSize_ = QSize();
-        decodedFormat_ = QImage::Format_Invalid;
-        decodedSize_ = QSize();
-        decoded_ = QImage();
+        picture_.reset();
         return;
     }
     PictureReader picture(bytes, {});
@@ -188,53 +183,31 @@ QString PictureView::TakeAsPng(QImageReader &reader)
 
 QString PictureView::Take(const QByteArray &bytes, const QByteArray &format)
 {
-    // Checked on the header, before the picture is decoded.
-    const PictureHeader header = ReadPictureHeader(bytes);
-    if (!header.size.isValid())
-        return QStringLiteral("图片数据无效");
-    const QString overLimit = PictureOverLimit(header);
-    if (!overLimit.isEmpty())
-        return overLimit;
-    const QSize size = header.size;
-    PictureReader picture(bytes, format);
-    const QImage::Format decodedFormat = picture.Reader().imageFormat();
-    const QSize needed = NeededSize(size, QSizeF(width, height), keepAspectRatio, format, decodedFormat);
+    QString refused;
+    std::shared_ptr<const Picture> picture = Picture::Read(bytes, format, refused);
+    if (!picture)
+        return refused;
     QString error;
-    const QImage image = Decode(bytes, format, needed, error);
-    if (image.isNull())
+    if (picture->DecodedAt(NeededSize(*picture, QSizeF(width, height), keepAspectRatio), &error).isNull())
         return QStringLiteral("图片数据无效：%1").arg(error);
-    const std::lock_guard lock(decodeMutex_);
-    data_ = bytes;
-    format_ = format;
-    sourceSize_ = size;
-    decodedFormat_ = decodedFormat;
-    decodedSize_ = needed;
-    decoded_ = image;
+    picture_ = std::move(picture);
     return {};
 }
 
 QImage PictureView::DecodedFor(const QSizeF &box) const
 {
-    const std::lock_guard lock(decodeMutex_);
-    if (data_.isEmpty())
-        return {};
-    const QSize needed = NeededSize(sourceSize_, box, keepAspectRatio, format_, decodedFormat_);
-    if (needed != decodedSize_) {
-        // A failed decode stays null: the bytes decoded when they were taken, so only memory can fail here.
-        QString error;
-        decoded_ = Decode(data_, format_, needed, error);
-        decodedSize_ = needed;
-    }
-    return decoded_;
+    // A failed decode stays null: the bytes decoded when they were taken, so only memory can fail here.
+    return picture_ ? picture_->DecodedAt(NeededSize(*picture_, box, keepAspectRatio)) : QImage();
 }
 
 void PictureView::Draw(DrawContext &context) const
 {
     const QRectF rect = BoundsIn(context.parentRect);
-    if (!data_.isEmpty() && rect.width() > 0 && rect.height() > 0) {
+    if (picture_ && rect.width() > 0 && rect.height() > 0) {
         QRectF target = rect;
         if (keepAspectRatio) {
-            target = QRectF(rect.topLeft(), QSizeF(sourceSize_).scaled(rect.size(), Qt::KeepAspectRatio));
+            target =
+                QRectF(rect.topLeft(), QSizeF(picture_->Size()).scaled(rect.size(), Qt::KeepAspectRatio));
             if (center)
                 target.moveCenter(rect.center());
         }

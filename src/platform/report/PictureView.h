@@ -7,13 +7,14 @@
 #include <QImage>
 #include <QSize>
 
-#include <mutex>
+#include <memory>
 
 class QImageReader;
 
 // A picture embedded in the template. It keeps the bytes the file holds (PNG or JPEG) and writes them back as
 // they were; it draws from an image decoded at no more pixels than its box needs at the finest resolution
-// the program draws at, so that a camera's photo costs what its box costs, not what the camera took.
+// the program draws at, so that a camera's photo costs what its box costs, not what the camera took. The
+// bytes and the decoded image are a Picture, which copies of the template share.
 namespace report
 {
 
@@ -21,6 +22,8 @@ namespace report
 // 1 200 dpi (QPrinter::HighResolution). Picture exports draw at 300 dpi, spreadsheets at 192, the designer
 // and the preview at 96 dpi times their zoom (at most 800 %) and the screen's pixel ratio.
 inline constexpr double FinestDrawResolution = 1200;
+
+class Picture;
 
 class PictureView : public ReportComponent
 {
@@ -34,10 +37,10 @@ class PictureView : public ReportComponent
     PropertyList Properties() override;
 
     // The picture as the template holds it: its bytes and their format, "png" or "jpeg"; empty for none.
-    const QByteArray &Data() const { return data_; }
-    const QByteArray &Format() const { return format_; }
+    const QByteArray &Data() const;
+    const QByteArray &Format() const;
     // The picture's own size, as its header gives it.
-    QSize SourceSize() const { return sourceSize_; }
+    QSize SourceSize() const;
 
     // Takes the bytes of a picture file: PNG and JPEG as they are, any other format Qt reads as PNG; empty
     // bytes clear the picture. Throws PropertyError for bytes that are no picture or declare more pixels
@@ -45,8 +48,8 @@ class PictureView : public ReportComponent
     void SetPicture(const QByteArray &bytes);
 
     // The image drawn into a box of this size (report units): decoded at the pixels the box needs at
-    // FinestDrawResolution, at most the picture's own, and kept until a box needs another size. Null
-    // without a picture.
+    // FinestDrawResolution, at most the picture's own, and kept with the picture until a box needs another
+    // size. Null without a picture.
     QImage DecodedFor(const QSizeF &box) const;
 
     bool keepAspectRatio = true;
@@ -60,14 +63,7 @@ class PictureView : public ReportComponent
     // The same for a picture of another format, kept as PNG, which the template holds without loss.
     QString TakeAsPng(QImageReader &reader);
 
-    QByteArray data_;
-    QByteArray format_;
-    QSize sourceSize_;
-    QImage::Format decodedFormat_ = QImage::Format_Invalid; // what the reader decodes it into
-    // Drawing may run on a worker as well as on the UI thread; the decoded image is shared by both.
-    mutable std::mutex decodeMutex_;
-    mutable QSize decodedSize_; // the size asked for, kept also when the decode failed
-    mutable QImage decoded_;
+    std::shared_ptr<const Picture> picture_; // null for none
 };
 
 } // namespace report

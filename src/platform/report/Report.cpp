@@ -44,9 +44,19 @@ bool Report::LoadFromFile(const QString &path)
 
 bool Report::LoadFromData(const QByteArray &data)
 {
+    return Load([&](QString &error) { return ReadTemplate(data, *this, error); });
+}
+
+bool Report::LoadFromCopy(const TemplateCopy &copy)
+{
+    return Load([&](QString &error) { return ReadTemplate(copy, *this, error); });
+}
+
+bool Report::Load(const std::function<TemplateReadResult(QString &error)> &read)
+{
     Clear();
     QString error;
-    switch (ReadTemplate(data, *this, error)) {
+    switch (read(error)) {
     case TemplateReadResult::Ok:
         return true;
     case TemplateReadResult::Foreign:

@@ -21,6 +21,9 @@
 namespace report
 {
 
+struct TemplateCopy;
+enum class TemplateReadResult;
+
 struct PrintOptions {
     QString printer;        // empty: the default printer
     bool showDialog = true; // the print dialog before printing (the preview honours it)
@@ -60,6 +63,8 @@ class Report
     // empty and writes a line to the error log. Returns true when a template was read.
     bool LoadFromFile(const QString &path);
     bool LoadFromData(const QByteArray &data);
+    // The same from a copy of a template (TemplateCopy in TemplateFile.h).
+    bool LoadFromCopy(const TemplateCopy &copy);
     // Writes the template to a temporary file beside the target and renames it over the target, so a
     // failed save leaves the old file whole. A template whose written form does not read back as the same
     // template is not written. Empty text on success, else the reason.
@@ -138,6 +143,10 @@ class Report
     const QString &LastError() const { return lastError_; }
 
   private:
+    // Empties the report and fills it with what read gives (TemplateReadResult), logging why a template of
+    // ours is unreadable.
+    bool Load(const std::function<TemplateReadResult(QString &error)> &read);
+
     QString fileName_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::vector<std::shared_ptr<Dataset>> datasets_;

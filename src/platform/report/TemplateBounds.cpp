@@ -164,7 +164,7 @@ void CheckPageObjects(const QString &pageName, qsizetype objects)
             QStringLiteral("页面 %1 的对象超过 %2 个").arg(pageName.left(64)).arg(MaxObjectsPerPage));
 }
 
-void CheckTemplateBounds(const Report &report, const QByteArray &written)
+void CheckTemplateBounds(const Report &report, const QByteArray &written, qint64 fileBytes)
 {
     const QSet<QString> symbolKinds = ObjectRegistry::Instance().SymbolClassNames();
     PageLoad start;
@@ -185,7 +185,7 @@ void CheckTemplateBounds(const Report &report, const QByteArray &written)
     }
     if (all.text > MaxTemplateText)
         throw TemplateError(QStringLiteral("模板中的文字超过 %1 个字符").arg(MaxTemplateText));
-    if (written.size() > MaxTemplateBytes)
+    if (fileBytes > MaxTemplateBytes)
         throw TemplateError(QStringLiteral("模板保存后超过 %1 MB").arg(MaxTemplateBytes >> 20));
     qsizetype cut = 0;
     const QString overLimit = XmlOverLimits(written, cut);

@@ -2,6 +2,8 @@
 
 #include "platform/report/MatchingBuffer.h"
 #include "platform/report/ObjectRegistry.h"
+#include "platform/report/Picture.h"
+#include "platform/report/PictureReferences.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateBounds.h"
 #include "platform/report/TemplateError.h"
@@ -171,8 +173,12 @@ QString FirstDifference(const PropertyList &a, const PropertyList &b, const QStr
     return {};
 }
 
-void WriteTemplate(const Report &report, QIODevice &device)
+// Writes the template to the device; the size of the file it stands for: what it wrote, with the text of
+// the pictures it wrote as references (PictureReferences) in place of the references.
+qint64 WriteTemplate(const Report &report, QIODevice &device)
 {
+    const qint64 start = device.pos();
+    const qint64 beyondBefore = PictureReferences::FileBytesBeyondWritten();
     QXmlStreamWriter writer(&device);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(1);
@@ -198,6 +204,7 @@ void WriteTemplate(const Report &report, QIODevice &device)
         page->WriteXml(writer);
     writer.writeEndElement();
     writer.writeEndDocument();
+    return device.pos() - start + PictureReferences::FileBytesBeyondWritten() - beyondBefore;
 }
 
 } // namespace
@@ -260,13 +267,39 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         LoadReport(std::move(root), report);
         // Saved as it was read, the template must load again. Written as the data, it is the data.
         MatchingBuffer written(data);
-        WriteTemplate(report, written);
-        CheckTemplateBounds(report, written.Written());
+        const qint64 fileBytes = WriteTemplate(report, written);
+        CheckTemplateBounds(report, written.Written(), fileBytes);
     } catch (const TemplateError &e) {
         error = e.Message();
         return TemplateReadResult::Malformed;
     }
     return TemplateReadResult::Ok;
+}
+
+bool TemplateCopy::operator==(const TemplateCopy &other) const
+{
+    return xml == other.xml && std::ranges::equal(pictures, other.pictures, SamePicture);
+}
+
+TemplateCopy CopyTemplate(const Report &report)
+{
+    PictureReferences references;
+    TemplateCopy copy;
+    copy.xml = WriteTemplate(report);
+    copy.pictures = references.Pictures();
+    return copy;
+}
+
+TemplateReadResult ReadTemplate(const TemplateCopy &copy, Report &report, QString &error)
+{
+    PictureReferences references(copy.pictures);
+    return ReadTemplate(copy.xml, report, error);
+}
+
+QString CheckWrittenTemplate(const Report &report, const TemplateCopy &copy)
+{
+    PictureReferences references(copy.pictures);
+    return CheckWrittenTemplate(report, copy.xml);
 }
 
 namespace

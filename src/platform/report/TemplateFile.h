@@ -10,6 +10,7 @@
 namespace report
 {
 
+class Picture;
 class Report;
 class ReportComponent;
 
@@ -27,6 +28,24 @@ QByteArray WriteTemplate(const Report &report);
 // with every property. Else what does not come back, for the operator: a text with a character a template
 // file cannot hold, or a value the object refuses when it is read.
 QString CheckWrittenTemplate(const Report &report, const QByteArray &data);
+
+// A state of a template as the designer's undo keeps it: the template's XML with every picture written as a
+// reference to the picture itself, which the copy shares with the template and with every other copy. A copy
+// is made and read back at the cost of the template without its pictures: none is encoded, decoded or held
+// twice.
+struct TemplateCopy {
+    QByteArray xml;
+    std::vector<std::shared_ptr<const Picture>> pictures; // as the references number them
+
+    // The same template: the same XML, and pictures shared or of the same bytes.
+    bool operator==(const TemplateCopy &other) const;
+};
+
+TemplateCopy CopyTemplate(const Report &report);
+// ReadTemplate and CheckWrittenTemplate for a copy. The check holds the copy to the limits of the file it
+// stands for, its pictures at their size there.
+TemplateReadResult ReadTemplate(const TemplateCopy &copy, Report &report, QString &error);
+QString CheckWrittenTemplate(const Report &report, const TemplateCopy &copy);
 
 // Objects as a fragment of a template (the designer's clipboard), and read back: null entries never; an
 // empty list with the reason in error when the data is not such a fragment.

@@ -633,6 +633,66 @@ TEST_F(TemplateFileTest, PhotosLoadDecodedForTheirBoxesAndSaveTheirOwnBytes)
         EXPECT_TRUE(written.contains(jpeg.toBase64()));
 }
 
+// The JPEG grown to the size by application segments (APP15) after its start marker, which readers skip.
+QByteArray PaddedJpeg(const QByteArray &jpeg, qsizetype size)
+{
+    constexpr qsizetype MostSegment = 4 + 65533; // marker, length and the most a segment holds
+    QByteArray padded = jpeg.left(2);
+    for (qsizetype padding = size - jpeg.size(); padding > 0;) {
+        qsizetype segment = std::min(padding, MostSegment);
+        if (padding - segment > 0 && padding - segment < 4) // the last segment needs its four bytes
+            segment -= 4;
+        const qsizetype length = segment - 2;
+        padded +=
+            QByteArray("\xff\xef") + char(length >> 8) + char(length & 0xff) + QByteArray(segment - 4, 'x');
+        padding -= segment;
+    }
+    return padded + jpeg.mid(2);
+}
+
+// A copy of a template (a step of the designer's undo) holds references to the template's pictures: it reads
+// back into a template whose pictures are the same bytes with the same decoded images, and that saves as the
+// template's file. Its check holds it to the file's limit with each picture at its size in the file.
+TEST_F(TemplateFileTest, ACopySharesThePicturesAndIsHeldToTheFileLimit)
+{
+    const QString path = Path(QStringLiteral("photos.lbt"));
+    SavePhotoTemplate(path);
+    ASSERT_TRUE(report.LoadFromFile(path));
+    const report::TemplateCopy copy = report::CopyTemplate(report);
+    EXPECT_LT(copy.xml.size(), 4096);
+    EXPECT_EQ(report::CheckWrittenTemplate(report, copy), QString());
+    report::Report read;
+    QString error;
+    ASSERT_EQ(report::ReadTemplate(copy, read, error), report::TemplateReadResult::Ok) << error.toStdString();
+    const std::vector<report::PictureView *> pictures = PicturesOf(report), readPictures = PicturesOf(read);
+    ASSERT_EQ(readPictures.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const QSizeF box(pictures[i]->width, pictures[i]->height);
+        EXPECT_EQ(readPictures[i]->Data().constData(), pictures[i]->Data().constData()) << i;
+        EXPECT_EQ(readPictures[i]->DecodedFor(box).cacheKey(), pictures[i]->DecodedFor(box).cacheKey()) << i;
+    }
+    EXPECT_EQ(read.SaveToData(), FileBytes(path));
+
+    // The file holds a picture's bytes as their base64 text, in as many pieces as the writer takes; a picture
+    // that takes the file to its limit passes the check, one group of base64 more does not.
+    report::Report label;
+    auto *picture = label.CreateObject<report::PictureView>(
+        testsupport::MakeSingleLabelReport(label, 60, 40, {QStringLiteral("产品编号")}, {}));
+    picture->width = picture->height = 100;
+    const QByteArray jpeg = testsupport::PhotoJpeg(60, 40, QColor(200, 40, 40));
+    picture->SetPicture(jpeg);
+    const qint64 withoutPicture = label.SaveToData().size() - jpeg.toBase64().size();
+    const QByteArray megabyte = PaddedJpeg(jpeg, 1 << 20);
+    picture->SetPicture(megabyte);
+    EXPECT_EQ(label.SaveToData().size(), withoutPicture + megabyte.toBase64().size());
+    const qsizetype most = (report::MaxTemplateBytes - withoutPicture) / 4 * 3;
+    picture->SetPicture(PaddedJpeg(jpeg, most));
+    EXPECT_EQ(report::CheckWrittenTemplate(label, report::CopyTemplate(label)), QString());
+    picture->SetPicture(PaddedJpeg(jpeg, most + 1));
+    EXPECT_THAT(report::CheckWrittenTemplate(label, report::CopyTemplate(label)).toStdString(),
+                ::testing::HasSubstr("64 MB"));
+}
+
 // A picture file chosen in the designer: PNG and JPEG are kept as they are, other formats as PNG; what is no
 // picture, or declares more pixels than a picture may have, is refused and the picture stays.
 TEST_F(TemplateFileTest, APictureFileIsKeptAsItIsOrAsPngOrRefused)

@@ -111,11 +111,12 @@ QString Millimetres(double units)
 
 } // namespace
 
-// One step of the designer: the template before and after, restored whole.
+// One step of the designer: copies of the template before and after, restored whole. The copies share
+// the template's pictures.
 class SnapshotCommand : public QUndoCommand
 {
   public:
-    SnapshotCommand(DesignerWindow &window, const QString &text, QByteArray before, QByteArray after,
+    SnapshotCommand(DesignerWindow &window, const QString &text, TemplateCopy before, TemplateCopy after,
                     QStringList selectionBefore, QStringList selectionAfter)
         : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after)),
           selectionBefore_(std::move(selectionBefore)), selectionAfter_(std::move(selectionAfter))
@@ -133,7 +134,7 @@ class SnapshotCommand : public QUndoCommand
 
   private:
     DesignerWindow &window_;
-    QByteArray before_, after_;
+    TemplateCopy before_, after_;
     QStringList selectionBefore_, selectionAfter_;
     bool first_ = true;
 };
@@ -462,23 +463,25 @@ QStringList DesignerWindow::SelectionNames() const
     return names;
 }
 
-bool DesignerWindow::IsFaithfulCopy(const QByteArray &data)
+bool DesignerWindow::IsFaithfulCopy(const TemplateCopy &copy)
 {
-    if (data == faithfulCopy_)
+    if (copy == faithfulCopy_)
         return true;
-    if (!CheckWrittenTemplate(report_, data).isEmpty())
+    if (!CheckWrittenTemplate(report_, copy).isEmpty())
         return false;
-    faithfulCopy_ = data;
+    faithfulCopy_ = copy;
     return true;
 }
 
 bool DesignerWindow::Change(const QString &text, const std::function<void()> &mutate)
 {
-    const QByteArray before = report_.SaveToData();
+    TemplateCopy before = CopyTemplate(report_);
+    if (before == faithfulCopy_)
+        before = faithfulCopy_; // the last step's copy after: one XML for both steps
     const bool beforeFaithful = IsFaithfulCopy(before);
     const QStringList selectionBefore = SelectionNames();
     mutate();
-    const QByteArray after = report_.SaveToData();
+    TemplateCopy after = CopyTemplate(report_);
     if (after == before) {
         scene_->SyncAll();
         RefreshInspector();
@@ -491,34 +494,34 @@ bool DesignerWindow::Change(const QString &text, const std::function<void()> &mu
             Restore(before, selectionBefore);
             QMessageBox::information(this, Caption,
                                      QStringLiteral("此修改无法保存，已撤消（%1）：%2").arg(text, problem));
-        } else {
-            // There is no sound copy to go back to: the change stays, and saving names the problem.
-            scene_->SyncAll();
-            RefreshInspector();
-            QMessageBox::information(this, Caption,
-                                     QStringLiteral("模板中有无法保存的内容，请更正：") + problem);
+            return false;
         }
-        return false;
+        // There is no sound copy to go back to: the change stays, and saving names the problem.
+        scene_->SyncAll();
+        RefreshInspector();
+        QMessageBox::information(this, Caption, QStringLiteral("模板中有无法保存的内容，请更正：") + problem);
+        return true;
     }
     faithfulCopy_ = after;
     // The objects may have been replaced: the scene is built again and keeps the selection by name.
     const QStringList selectionAfter = SelectionNames();
-    undo_.push(new SnapshotCommand(*this, text, before, after, selectionBefore, selectionAfter));
+    undo_.push(new SnapshotCommand(*this, text, std::move(before), std::move(after), selectionBefore,
+                                   selectionAfter));
     scene_->SyncAll();
     RefreshInspector();
     UpdateStatus();
     return true;
 }
 
-void DesignerWindow::Restore(const QByteArray &data, const QStringList &selection)
+void DesignerWindow::Restore(const TemplateCopy &copy, const QStringList &selection)
 {
     // Read into a spare report first: a copy that does not read leaves the template as it is.
     Report trial;
-    if (!trial.LoadFromData(data)) {
+    if (!trial.LoadFromCopy(copy)) {
         QMessageBox::information(this, Caption, QStringLiteral("无法恢复到这一步：保存的副本无法读取。"));
         return;
     }
-    report_.LoadFromData(data);
+    report_.LoadFromCopy(copy);
     RebuildScene(selection);
 }
 

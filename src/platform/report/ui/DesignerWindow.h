@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/Property.h"
+#include "platform/report/TemplateFile.h"
 
 #include <QDialog>
 #include <QUndoStack>
@@ -98,12 +99,13 @@ class DesignerWindow : public QDialog
     QWidget *BuildFieldList();
     QWidget *BuildFunctionList();
     void BuildToolBar(QVBoxLayout *layout);
-    // Runs a change of the template as one step that undo takes back. A change whose saved copy would not
-    // read back whole is taken back at once, with a message; false then.
+    // Runs a change of the template as one step that undo takes back. A change whose copy would not read
+    // back whole is taken back at once, with a message; false then. Without a sound copy of the template
+    // from before the change, there is nothing to go back to: the change stays, with a message, and true.
     bool Change(const QString &text, const std::function<void()> &mutate);
-    void Restore(const QByteArray &data, const QStringList &selection);
-    // Whether the written template reads back as the template in the designer.
-    bool IsFaithfulCopy(const QByteArray &data);
+    void Restore(const TemplateCopy &copy, const QStringList &selection);
+    // Whether the copy reads back as the template in the designer.
+    bool IsFaithfulCopy(const TemplateCopy &copy);
     void RebuildScene(const QStringList &selection);
     // A value given in the inspector, for the object it shows.
     void ApplyInspectorEdit(const QString &path, const QVariant &value);
@@ -119,7 +121,7 @@ class DesignerWindow : public QDialog
 
     Report &report_;
     QUndoStack undo_;
-    QByteArray faithfulCopy_; // the last written copy known to read back whole
+    TemplateCopy faithfulCopy_; // the last copy known to read back whole
     int pageIndex_ = 0;
     double zoom_ = 1;
     bool fitting_ = true; // the zoom follows the view's size (整页)

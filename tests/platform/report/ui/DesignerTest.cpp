@@ -9,6 +9,7 @@
 #include "platform/report/Band.h"
 #include "platform/report/MemoView.h"
 #include "platform/report/ObjectRegistry.h"
+#include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSource.h"
 #include "platform/report/TemplateLimits.h"
@@ -39,9 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -82,6 +85,29 @@ class DesignerTest : public ::testing::Test
 
     QPoint ViewPoint(const QPointF &scenePoint) const { return window->View()->mapFromScene(scenePoint); }
     QRectF BandRect() const { return window->Scene()->ContainerRect(band); }
+
+    // The commands that make objects, each giving what it made, at the point; the clipboard holds an
+    // object, and select() chooses the one to duplicate.
+    std::vector<std::pair<const char *, std::function<std::vector<ReportComponent *>()>>>
+    MakingCommands(const QPointF &point, const std::function<void()> &select)
+    {
+        const auto made = [](ReportComponent *object) {
+            return object ? std::vector<ReportComponent *>{object} : std::vector<ReportComponent *>{};
+        };
+        return {
+            {"InsertObject",
+             [=, this] { return made(window->InsertObject(QStringLiteral("Memo"), 0, point)); }},
+            {"InsertField",
+             [=, this] { return made(window->InsertField(QStringLiteral("产品名称"), point)); }},
+            {"Paste", [this] { return window->Paste(); }},
+            {"DuplicateSelection",
+             [=, this] {
+                 select();
+                 return window->DuplicateSelection();
+             }},
+            {"InsertBand", [=, this] { return made(window->InsertBand(report::BandKind::PageHeader)); }},
+        };
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -775,22 +801,11 @@ TEST_F(DesignerTest, ACommandRefusedAtATemplateBoundReturnsNothingAndChangesNoth
     const int steps = window->UndoStack().count();
     const qsizetype items = window->Scene()->items().size();
 
-    const std::pair<const char *, std::function<bool()>> commands[] = {
-        {"InsertObject", [&] { return window->InsertObject(QStringLiteral("Memo"), 0, point) == nullptr; }},
-        {"InsertField", [&] { return window->InsertField(QStringLiteral("产品名称"), point) == nullptr; }},
-        {"Paste", [&] { return window->Paste().empty(); }},
-        {"DuplicateSelection",
-         [&] {
-             selectFirstLine();
-             return window->DuplicateSelection().empty();
-         }},
-        {"InsertBand", [&] { return window->InsertBand(report::BandKind::PageHeader) == nullptr; }},
-    };
-    for (const auto &[name, returnsNothing] : commands) {
+    for (const auto &[name, command] : MakingCommands(point, selectFirstLine)) {
         SCOPED_TRACE(name);
         testsupport::ModalScript script;
         script.ThenMessage(QMessageBox::Ok);
-        EXPECT_TRUE(returnsNothing());
+        EXPECT_TRUE(command().empty());
         EXPECT_TRUE(script.Done());
         ASSERT_EQ(script.Messages().size(), 1);
         EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("已撤消")))
@@ -798,6 +813,73 @@ TEST_F(DesignerTest, ACommandRefusedAtATemplateBoundReturnsNothingAndChangesNoth
         EXPECT_EQ(report.SaveToData(), saved);
         EXPECT_EQ(window->UndoStack().count(), steps);
         EXPECT_EQ(window->Scene()->items().size(), items);
+    }
+}
+
+// A template holding what its file cannot (made by a program, not loaded) has no sound copy to go back to:
+// a command's change stays, with a message, and the command returns what it made.
+TEST_F(DesignerTest, ACommandOnATemplateWithoutASoundCopyReturnsWhatItMade)
+{
+    window.reset();
+    report.CreateObject<MemoView>(band)->text = QStringLiteral("A") + QChar(0x07);
+    const QString line = report.CreateObject(band, QStringLiteral("Line"))->name;
+    OpenDesigner();
+    const auto selectLine = [&] { window->SelectObject(report.FindObject(line)); };
+    selectLine();
+    window->CopySelection();
+    for (const auto &[name, command] : MakingCommands(BandRect().topLeft() + QPointF(10, 10), selectLine)) {
+        SCOPED_TRACE(name);
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        const std::vector<ReportComponent *> made = command();
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("无法保存的内容")))
+            << script.Messages().front().toStdString();
+        ASSERT_EQ(made.size(), 1u);
+        const std::vector<ReportComponent *> all = report.AllObjects();
+        EXPECT_NE(std::ranges::find(all, made.front()), all.end());
+    }
+}
+
+// The undo steps of a label with a photo share the photo's bytes and its decoded image with the template,
+// and undo and redo bring back the template's saved form exactly without decoding the photo again while its
+// box stays.
+TEST_F(DesignerTest, UndoStepsShareThePhotoAndItsDecodedImageWithTheTemplate)
+{
+    window.reset();
+    auto *photo = report.CreateObject<report::PictureView>(band);
+    photo->width = report::MmToUnits(30);
+    photo->height = report::MmToUnits(20);
+    photo->SetPicture(testsupport::PhotoJpeg(3000, 2000, QColor(200, 40, 40)));
+    const QString name = photo->name;
+    const QSizeF box(photo->width, photo->height);
+    const char *bytes = photo->Data().constData();
+    const qint64 decoded = photo->DecodedFor(box).cacheKey();
+    OpenDesigner();
+    const auto sharedWithTheTemplate = [&] {
+        const auto *live = report.FindObjectAs<report::PictureView>(name);
+        return live && live->Data().constData() == bytes && live->DecodedFor(box).cacheKey() == decoded;
+    };
+
+    const QByteArray unedited = report.SaveToData();
+    ASSERT_NE(window->InsertField(QStringLiteral("产品名称"), BandRect().topLeft() + QPointF(0, 100)),
+              nullptr);
+    window->SelectObject(report.FindObject(name));
+    window->MoveSelection(report::MmToUnits(1), 0); // the photo's place, not its box
+    ASSERT_EQ(window->UndoStack().count(), 2);
+    const QByteArray edited = report.SaveToData();
+    EXPECT_TRUE(sharedWithTheTemplate());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->UndoStack().undo();
+        window->UndoStack().undo();
+        EXPECT_EQ(report.SaveToData(), unedited);
+        EXPECT_TRUE(sharedWithTheTemplate());
+        window->UndoStack().redo();
+        window->UndoStack().redo();
+        EXPECT_EQ(report.SaveToData(), edited);
+        EXPECT_TRUE(sharedWithTheTemplate());
     }
 }
 
