@@ -64,6 +64,19 @@ class RestoreDialogTest : public testing::Test
         return ticks;
     }
 
+    // The program's own backup of the data file and the Print folder as they stand, in b.zip.
+    QString Backup()
+    {
+        TBackupConfig settings;
+        QStringList fileList;
+        settings.B_print0 = 1;
+        const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
+        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
+                  BackupSucceededText)
+            << testsupport::ErrorLogLines(folder.path()).join('|').toStdString();
+        return zipPath;
+    }
+
     void Menu(const char *name)
     {
         dialog.AutoResfreshPop1->findChild<QAction *>(QString::fromLatin1(name))->trigger();
@@ -77,13 +90,7 @@ class RestoreDialogTest : public testing::Test
 TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
 {
     testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
-    TBackupConfig settings;
-    QStringList fileList;
-    settings.B_print0 = 1;
-    const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
-              BackupSucceededText)
-        << testsupport::ErrorLogLines(folder.path()).join('|').toStdString();
+    const QString zipPath = Backup();
     {
         db::Connection connection(DbPoolName);
         connection.ExecSql(
@@ -146,12 +153,7 @@ TEST_F(RestoreDialogTest, StylesOfOnePlaceAreToldOfBeforeTheQuestionAndOneOfThem
         ASSERT_TRUE(QDir().mkpath(print) && file.open(QIODevice::WriteOnly));
         file.write(style.toUtf8());
     }
-    TBackupConfig settings;
-    QStringList fileList;
-    settings.B_print0 = 1;
-    const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-    ASSERT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
-              BackupSucceededText);
+    const QString zipPath = Backup();
     ASSERT_TRUE(QDir(print).removeRecursively());
 
     dialog.show();
