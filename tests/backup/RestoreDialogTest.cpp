@@ -12,6 +12,7 @@
 #include "startup/DataModule.h"
 #include "uikit/BusyState.h"
 
+#include "BackupWithStyles.h"
 #include "DatabaseRows.h"
 #include "ErrorLogLines.h"
 #include "KeyboardWalk.h"
@@ -64,19 +65,6 @@ class RestoreDialogTest : public testing::Test
         return ticks;
     }
 
-    // The program's own backup of the data file and the Print folder as they stand, in b.zip.
-    QString Backup()
-    {
-        TBackupConfig settings;
-        QStringList fileList;
-        settings.B_print0 = 1;
-        const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
-                  BackupSucceededText)
-            << testsupport::ErrorLogLines(folder.path()).join('|').toStdString();
-        return zipPath;
-    }
-
     void Menu(const char *name)
     {
         dialog.AutoResfreshPop1->findChild<QAction *>(QString::fromLatin1(name))->trigger();
@@ -90,7 +78,7 @@ class RestoreDialogTest : public testing::Test
 TEST_F(RestoreDialogTest, ListsTheArchiveTicksAndRestoresThenRestarts)
 {
     testsupport::TouchFile(folder.filePath(QStringLiteral("Print/a.lbt")));
-    const QString zipPath = Backup();
+    const QString zipPath = backuptest::BackUpWithPrintFolder(folder);
     {
         db::Connection connection(DbPoolName);
         connection.ExecSql(
@@ -153,7 +141,7 @@ TEST_F(RestoreDialogTest, StylesOfOnePlaceAreToldOfBeforeTheQuestionAndOneOfThem
         ASSERT_TRUE(QDir().mkpath(print) && file.open(QIODevice::WriteOnly));
         file.write(style.toUtf8());
     }
-    const QString zipPath = Backup();
+    const QString zipPath = backuptest::BackUpWithPrintFolder(folder);
     ASSERT_TRUE(QDir(print).removeRecursively());
 
     dialog.show();

@@ -15,6 +15,7 @@
 #include "startup/DataModule.h"
 #include "startup/InterruptedWork.h"
 
+#include "BackupWithStyles.h"
 #include "DatabaseRows.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
@@ -64,17 +65,7 @@ class RestoreTest : public testing::Test
   protected:
     RestoreTest() { OperatorName = QStringLiteral("op1"); }
 
-    // A backup of the data file as it stands now, with the Print folder.
-    QString Backup()
-    {
-        TBackupConfig settings;
-        QStringList fileList;
-        settings.B_print0 = 1;
-        const QString zipPath = folder.filePath(QStringLiteral("b.zip"));
-        EXPECT_EQ(RunBackup(zipPath, QDateTime(QDate(2026, 10, 30), QTime(8, 0)), settings, fileList),
-                  BackupSucceededText);
-        return zipPath;
-    }
+    QString Backup() { return backuptest::BackUpWithPrintFolder(folder); }
 
     testsupport::TestProgramFolder folder;
 };

@@ -8,7 +8,7 @@ namespace report
 {
 
 struct PictureHeader {
-    QSize size;                   // invalid when the bytes are no picture Qt reads
+    QSize size; // invalid when the bytes are no picture Qt reads
     // A progressive JPEG, or a JPEG whose frame header its markers do not lead to: decoding one may hold
     // all its coefficients at once, about 3 bytes a pixel.
     bool progressiveJpeg = false;
