@@ -15,7 +15,9 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
+#include <csignal>
 #include <memory>
 
 namespace printingtest
@@ -97,6 +99,8 @@ class PrivateCups
                                  "PageLog %1/log/page_log\n")
                       .arg(root));
         cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+        // The scheduler ends with the test process, also when a test crashes and no destructor runs.
+        cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         cupsd_.start(cupsd,
                      {QStringLiteral("-f"), QStringLiteral("-c"), dir_.filePath(QStringLiteral("cupsd.conf")),
                       QStringLiteral("-s"), dir_.filePath(QStringLiteral("cups-files.conf"))});
