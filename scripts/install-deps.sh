@@ -11,7 +11,7 @@ build_packages=(
   fonts-noto-cjk qt6-translations-l10n desktop-file-utils xdg-utils python3
 )
 test_packages=(
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libjpeg-dev
   libzxing-dev zint zbar-tools dmtx-utils python3-segno
   python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui
   python3-lunardate

@@ -13,6 +13,11 @@
 //            reading the file back to check it, the pictures' text and the XML reader's copy of the
 //            largest of them (UTF-16);
 //  - whole:  no template, the three photos decoded at their own size, as the engine held them before.
+// and a label of one JPEG of 640 x 480 in a box of 50 x 40 mm, the same way, to show what its segments cost:
+//  - plain:    the JPEG as Qt writes it;
+//  - comments: the same JPEG holding 100 000 empty comment segments (400 KB), which Qt's reader keeps and
+//              libjpeg lists, each appended by walking the list (12 s a reading, before only the first were
+//              read).
 // and the designer over a 60 x 40 mm label of a text and three pictures (18 x 18 mm and 14 x 21 mm, shape
 // kept, 18 x 12 mm stretched), making 20 edits: moving the text, changing it, moving a picture and switching
 // a picture's centring, in turn. Measured from the designer opened: the peak memory the edits add and the
@@ -21,7 +26,8 @@
 //  - edit-small:  the pictures are JPEGs of 600 x 400 (400 x 600).
 //
 //   picture_bench [N [R]]    N labels (100) printed in each case, R runs (3) of each, the median shown
-//   picture_bench --child photos|fitted|small|camera|whole N   one measurement (used by the parent)
+//   picture_bench --child photos|fitted|small|camera|whole|plain|comments N   one measurement (used by the
+//                                                                            parent)
 //   picture_bench --child edit-photos|edit-small E             E edits in the designer (used by the parent)
 
 #include "SampleLabel.h"
@@ -169,6 +175,18 @@ bool WriteTemplate(const QString &folder, const QString &mode)
     return label.SaveToFile(TemplatePath(folder, mode)).isEmpty();
 }
 
+// The label of one JPEG, plain or with comments.
+bool WriteSegmentsTemplate(const QString &folder, const QString &mode)
+{
+    constexpr int Comments = 100000;
+    QByteArray jpeg = Jpeg(QSize(640, 480), Colors[0], false);
+    if (mode == QLatin1String("comments"))
+        jpeg.insert(2, QByteArray("\xff\xfe\x00\x02", 4).repeated(Comments));
+    report::Report label;
+    AddPicture(label, AddLabel(label, QSizeF(60, 50)), {QRectF(5, 5, 50, 40), true, {}, {}, {}}, true, jpeg);
+    return label.SaveToFile(TemplatePath(folder, mode)).isEmpty();
+}
+
 // The designer case's label with the pictures of the mode.
 bool WriteEditTemplate(const QString &folder, const QString &mode)
 {
@@ -312,9 +330,11 @@ int main(int argc, char *argv[])
         const QStringList modes{QStringLiteral("photos"), QStringLiteral("fitted"), QStringLiteral("small"),
                                 QStringLiteral("camera")};
         const QStringList editModes{QStringLiteral("edit-photos"), QStringLiteral("edit-small")};
-        for (const QString &mode : modes + editModes) {
-            const bool written = editModes.contains(mode) ? WriteEditTemplate(folder.path(), mode)
-                                                          : WriteTemplate(folder.path(), mode);
+        const QStringList segmentModes{QStringLiteral("plain"), QStringLiteral("comments")};
+        for (const QString &mode : modes + editModes + segmentModes) {
+            const bool written = editModes.contains(mode)      ? WriteEditTemplate(folder.path(), mode)
+                                 : segmentModes.contains(mode) ? WriteSegmentsTemplate(folder.path(), mode)
+                                                               : WriteTemplate(folder.path(), mode);
             if (!written) {
                 std::fprintf(stderr, "the %s template was not written\n", qPrintable(mode));
                 return 1;
@@ -343,6 +363,11 @@ int main(int argc, char *argv[])
         const double cameraOverFitted = (cases[3].MedianPeakKb() - cases[1].MedianPeakKb()) / 1024.0;
         std::printf("camera vs fitted: %+.1f MB at the peak, %.1f times the camera template\n",
                     cameraOverFitted, cameraOverFitted / (bytes(modes[3]) / 1048576.0));
+
+        const std::vector<Series> segments = MeasureRounds(segmentModes, labels, runs);
+        std::printf("-- one JPEG of 640 x 480 on a 60 x 50 mm label, the same way --\n");
+        PrintCase("plain", segments[0], bytes(segmentModes[0]), "as Qt writes it");
+        PrintCase("comments", segments[1], bytes(segmentModes[1]), "the same with 100 000 empty comments");
 
         const std::vector<Series> edits = MeasureRounds(editModes, EditCount, runs);
         std::printf("-- the designer over a 60 x 40 mm label of a text and three pictures: %d edits from the "

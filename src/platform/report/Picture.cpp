@@ -6,18 +6,11 @@
 namespace report
 {
 
-PictureReader::PictureReader(const QByteArray &bytes, const QByteArray &format)
-{
-    buffer_.setData(bytes);
-    buffer_.open(QIODevice::ReadOnly);
-    reader_.setDevice(&buffer_);
-    reader_.setFormat(format);
-}
-
 std::shared_ptr<const Picture> Picture::Read(const QByteArray &bytes, const QByteArray &format,
                                              QString &refused)
 {
-    const PictureHeader header = ReadPictureHeader(bytes);
+    PictureReader picture(bytes, format);
+    const PictureHeader header = ReadPictureHeader(picture);
     if (!header.size.isValid()) {
         refused = QStringLiteral("图片数据无效");
         return nullptr;
@@ -25,7 +18,6 @@ std::shared_ptr<const Picture> Picture::Read(const QByteArray &bytes, const QByt
     refused = PictureOverLimit(header);
     if (!refused.isEmpty())
         return nullptr;
-    PictureReader picture(bytes, format);
     return std::make_shared<const Picture>(bytes, format, header.size, picture.Reader().imageFormat());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QBuffer>
+#include "platform/report/PictureReader.h"
+
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -15,18 +15,6 @@
 // from them.
 namespace report
 {
-
-// A reader of the bytes, in the format given or, when it is empty, in the one their content shows.
-class PictureReader
-{
-  public:
-    PictureReader(const QByteArray &bytes, const QByteArray &format);
-    QImageReader &Reader() { return reader_; }
-
-  private:
-    QBuffer buffer_;
-    QImageReader reader_;
-};
 
 class Picture
 {

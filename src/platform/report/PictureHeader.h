@@ -7,13 +7,19 @@
 namespace report
 {
 
+class PictureReader;
+
 struct PictureHeader {
     QSize size; // invalid when the bytes are no picture Qt reads
-    // A progressive JPEG, or a JPEG whose frame header its markers do not lead to: decoding one may hold
-    // all its coefficients at once, about 3 bytes a pixel.
-    bool progressiveJpeg = false;
+    // What libjpeg holds for a JPEG that it decodes whole before it scales it (JpegStructure.h); 0 for a
+    // picture decoded a row at a time.
+    qint64 wholeDecodeBytes = 0;
+    // The coefficients its scans pass over together, for such a JPEG; 0 for others.
+    qint64 scanPassBytes = 0;
 };
 
 PictureHeader ReadPictureHeader(const QByteArray &bytes);
+// The header as the reader, made over the picture's bytes, reads it.
+PictureHeader ReadPictureHeader(PictureReader &picture);
 
 } // namespace report

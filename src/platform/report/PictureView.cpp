@@ -168,7 +168,7 @@ QString PictureView::TakeAsPng(QImageReader &reader)
     if (!reader.size().isValid())
         return QStringLiteral("不是可以读取的图片");
     // Any format but JPEG, which Take keeps as it is: only the size tells its cost.
-    const QString overLimit = PictureOverLimit({reader.size(), false});
+    const QString overLimit = PictureOverLimit({reader.size(), 0});
     if (!overLimit.isEmpty())
         return overLimit;
     QImage image;

@@ -134,14 +134,20 @@ void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
 
 QString PictureOverLimit(const PictureHeader &header)
 {
-    const qint64 most = header.progressiveJpeg ? MaxProgressivePicturePixels : MaxPicturePixels;
-    if (qint64(header.size.width()) * header.size.height() <= most)
-        return {};
-    return QStringLiteral("%1有 %2×%3 像素，超过 %4 像素")
-        .arg(header.progressiveJpeg ? QStringLiteral("渐进式 JPEG 图片") : QStringLiteral("图片"))
-        .arg(header.size.width())
-        .arg(header.size.height())
-        .arg(most);
+    const QString size = QStringLiteral("%1×%2").arg(header.size.width()).arg(header.size.height());
+    if (qint64(header.size.width()) * header.size.height() > MaxPicturePixels)
+        return QStringLiteral("图片有 %1 像素，超过 %2 像素").arg(size).arg(MaxPicturePixels);
+    if (header.wholeDecodeBytes > MaxWholeDecodeBytes)
+        return QStringLiteral("JPEG 图片有 %1 像素，须整幅解码，需要 %2 MB 内存，超过 %3 MB")
+            .arg(size)
+            .arg(header.wholeDecodeBytes / 1048576.0, 0, 'f', 1)
+            .arg(MaxWholeDecodeBytes >> 20);
+    if (header.scanPassBytes > MaxWholeDecodeScanBytes)
+        return QStringLiteral("JPEG 图片有 %1 像素，须整幅解码，各次扫描共需处理 %2 MB 数据，超过 %3 MB")
+            .arg(size)
+            .arg(header.scanPassBytes / 1048576.0, 0, 'f', 1)
+            .arg(MaxWholeDecodeScanBytes >> 20);
+    return {};
 }
 
 void CheckTemplateSymbols(const XmlNode &root)

@@ -1,4 +1,5 @@
 #include "GuiApplication.h"
+#include "JpegFiles.h"
 #include "LabelFixture.h"
 #include "LabelReports.h"
 #include "WorkCounters.h"
@@ -258,6 +259,27 @@ QByteArray PictureBomb()
     return JpegDeclaring(32768, 16385);
 }
 
+// A baseline JPEG of 16 000 x 16 000 pixels, 4:2:0, in three scans of one colour each, as cjpeg -scans writes
+// it: within the pixels of a picture, it took 1.5 GB to decode in 4:4:4.
+QByteArray OneColourPerScanBomb()
+{
+    return testsupport::DeclaringSize(
+        testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::OneColourPerScan), QSize(16000, 16000));
+}
+
+QByteArray CmykProgressiveBomb()
+{
+    return testsupport::DeclaringSize(
+        testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::ProgressiveCmyk), QSize(8192, 8192));
+}
+
+// A QR code whose logo is the picture.
+QByteArray LogoOf(const QByteArray &picture)
+{
+    return "<TrptBarcode2DView name=\"q\" BarType=\"bcCodeQR\" HexData=\"3100\"><BarProperties><Logo><Logo>" +
+           picture.toBase64() + "</Logo></Logo></BarProperties></TrptBarcode2DView>";
+}
+
 TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
 {
     const QByteArray head =
@@ -324,24 +346,33 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         // A picture is decoded at the size its box needs; its header is checked before against bombs.
         {"a picture over a picture's bound", Pages(1, PictureOf("jpeg", PictureBomb())),
          "超过 536870912 像素"},
-        {"a QR code's logo over a picture's bound",
-         Pages(1, "<TrptBarcode2DView name=\"q\" BarType=\"bcCodeQR\" HexData=\"3100\"><BarProperties><Logo>"
-                  "<Logo>" +
-                      PictureBomb().toBase64() + "</Logo></Logo></BarProperties></TrptBarcode2DView>"),
-         "超过 536870912 像素"},
-        // Decoded whole before it is scaled, a progressive JPEG holds some 3 bytes a pixel: 1.6 GB at the
-        // bound of other pictures.
+        {"a QR code's logo over a picture's bound", Pages(1, LogoOf(PictureBomb())), "超过 536870912 像素"},
+        // Decoded whole before it is scaled, a progressive JPEG, or one of one colour per scan, holds all its
+        // coefficients: 3 bytes a pixel sampled 4:2:0 (1.6 GB at the bound of other pictures), 8 in CMYK.
         {"a progressive JPEG over its bound", Pages(1, PictureOf("jpeg", JpegDeclaring(8192, 8193, true))),
-         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
+         "JPEG 图片有 8192×8193 像素，须整幅解码，需要 192.4 MB 内存，超过 192 MB"},
         {"a progressive JPEG over its bound behind a stray byte",
          Pages(1, PictureOf("jpeg", WithStrayByte(JpegDeclaring(8192, 8193, true)))),
-         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
+         "JPEG 图片有 8192×8193 像素，须整幅解码，需要 192.4 MB 内存，超过 192 MB"},
         {"a QR code's logo of a progressive JPEG over its bound behind a stray byte",
-         Pages(1, "<TrptBarcode2DView name=\"q\" BarType=\"bcCodeQR\" HexData=\"3100\"><BarProperties><Logo>"
-                  "<Logo>" +
-                      WithStrayByte(JpegDeclaring(8192, 8193, true)).toBase64() +
-                      "</Logo></Logo></BarProperties></TrptBarcode2DView>"),
-         "渐进式 JPEG 图片有 8192×8193 像素，超过 67108864 像素"},
+         Pages(1, LogoOf(WithStrayByte(JpegDeclaring(8192, 8193, true)))),
+         "JPEG 图片有 8192×8193 像素，须整幅解码，需要 192.4 MB 内存，超过 192 MB"},
+        {"a baseline JPEG of one colour per scan over its bound",
+         Pages(1, PictureOf("jpeg", OneColourPerScanBomb())), "需要 732.4 MB 内存，超过 192 MB"},
+        {"a CMYK progressive JPEG of as many pixels as a 4:2:0 one may have",
+         Pages(1, PictureOf("jpeg", CmykProgressiveBomb())), "需要 512.0 MB 内存，超过 192 MB"},
+        {"a QR code's logo of a baseline JPEG of one colour per scan over its bound",
+         Pages(1, LogoOf(OneColourPerScanBomb())), "需要 732.4 MB 内存，超过 192 MB"},
+        {"a QR code's logo of a CMYK progressive JPEG", Pages(1, LogoOf(CmykProgressiveBomb())),
+         "需要 512.0 MB 内存，超过 192 MB"},
+        {"a progressive JPEG of a thousand scans more",
+         Pages(1, PictureOf("jpeg", testsupport::DeclaringSize(
+                                        testsupport::WithLastScanRepeated(
+                                            testsupport::LibjpegFile(QSize(16, 16),
+                                                                     testsupport::JpegLayout::Progressive420),
+                                            1000),
+                                        QSize(4096, 4096)))),
+         "各次扫描共需处理 32256.0 MB 数据，超过 6144 MB"},
         {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
         {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
@@ -516,6 +547,16 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
          Pages(1, Numbered(PictureOf("png", PngOf(4000, 3000)).constData(), 2)), true},
         {"a picture of 25 megapixels", Pages(1, PictureOf("png", PngOf(5000, 5000))), true},
         {"a progressive JPEG", Pages(1, PictureOf("jpeg", PictureFile(3000, 2000, "jpeg", true))), true},
+        {"a baseline JPEG of one colour per scan",
+         Pages(1, PictureOf("jpeg", testsupport::LibjpegFile(QSize(3000, 2000),
+                                                               testsupport::JpegLayout::OneColourPerScan))),
+         true},
+        {"a CMYK progressive JPEG as a logo",
+         Pages(1, LogoOf(testsupport::LibjpegFile(QSize(600, 600), testsupport::JpegLayout::ProgressiveCmyk))),
+         true},
+        // Qt's reader keeps every comment; libjpeg's list of them took 12 s to build for each reading.
+        {"a JPEG of 100 000 comments",
+         Pages(1, PictureOf("jpeg", testsupport::WithComments(PictureFile(640, 480, "jpeg"), 100000))), true},
         // Qt decodes into at most 128 MB: a phone's 48-megapixel JPEG in a box of 150 x 100 mm, which needs
         // more than half its pixels, is decoded from its half.
         {"a 48-megapixel photo in a large box",
