@@ -278,7 +278,10 @@ void TrptBarCodeCompositeView::Layout()
         layingOut_ = false;
         return;
     }
-    // Tops and heights: each part against the one before it, or against the whole composite.
+    // Tops and heights: each part against the one before it, or against the whole composite. The height is
+    // taken as a saved template gives it back, so that parts fitted to a height just set are the parts the
+    // read template fits: fitted to the exact height, they would differ in the last digit and be saved so.
+    const double available = report::ReadBackNumber(height);
     IrptBarCodeInternal *previous = nullptr;
     for (IrptBarCodeInternal *part : parts) {
         report::ReportComponent &p = part->Component();
@@ -292,7 +295,7 @@ void TrptBarCodeCompositeView::Layout()
                 top = q.top + previous->View().GetFontHeightTop();
         }
         p.top = top;
-        double partHeight = height - top;
+        double partHeight = available - top;
         if (previous && position.RelativityBootomPosition != TRelativityBootomPosition::rbAllAvailable) {
             const report::ReportComponent &q = previous->Component();
             partHeight = q.top + q.height - top;

@@ -115,7 +115,7 @@ QString PropertyValueToText(const Property &property, const QVariant &value)
     case PropertyKind::Integer:
         return QString::number(value.toInt());
     case PropertyKind::Number:
-        return QString::number(value.toDouble(), 'g', 15);
+        return NumberText(value.toDouble());
     case PropertyKind::Enum: {
         const int index = value.toInt();
         return index >= 0 && index < property.choices.size() ? property.choices[index]

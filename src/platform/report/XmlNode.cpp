@@ -344,9 +344,19 @@ QString XmlOverLimits(const QByteArray &data, qsizetype &cut)
     return {};
 }
 
+QString NumberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+double ReadBackNumber(double value)
+{
+    return NumberText(value).toDouble();
+}
+
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value)
 {
-    writer.writeAttribute(attribute, QString::number(value, 'g', 15));
+    writer.writeAttribute(attribute, NumberText(value));
 }
 
 } // namespace report

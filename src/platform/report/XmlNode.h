@@ -46,6 +46,11 @@ XmlReadResult ReadXml(const QByteArray &data, XmlNode &root, QString &error);
 // limit starts.
 QString XmlOverLimits(const QByteArray &data, qsizetype &cut);
 
+// A number as a template holds it: 15 significant digits, '.' before the decimals.
+QString NumberText(double value);
+// The value a number has once written to a template and read back. What is derived from a number (a
+// composite's parts from its height) is derived from this, so that it is the same after a template is read.
+double ReadBackNumber(double value);
 void WriteNumber(QXmlStreamWriter &writer, const QString &attribute, double value);
 
 } // namespace report

@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/report/Units.h"
 
 #include <QTemporaryDir>
 
@@ -174,6 +175,36 @@ TEST_F(CompositeTest, TemplateKeepsThePartsAndTheirPlaces)
     EXPECT_EQ(again->Color(), QColor(Qt::yellow));
     EXPECT_EQ(again->Text(), composite->Text());
     EXPECT_EQ(loaded.SaveToData().toStdString(), saved.toStdString());
+}
+
+// Heights given as the designer gives them, in whole millimetres through the Height property: the parts
+// have the same places and sizes once the template is saved and read back, and it saves to the same file.
+TEST_F(CompositeTest, PartsFittedToAHeightInMillimetresComeBackFromTheTemplateAsTheyWere)
+{
+    TrptBarCodeCompositeView *composite = MakeComposite({});
+    for (const auto &preset : BarPresets()) {
+        for (int mm = 10; mm <= 60; ++mm) {
+            SCOPED_TRACE(preset->Name().toStdString() + " " + std::to_string(mm) + " mm");
+            preset->SetPresset(*composite);
+            report::FindProperty(composite->Properties(), QStringLiteral("Height"))
+                ->SetValue(report::MmToUnits(mm));
+            const QByteArray saved = report.SaveToData();
+            report::Report loaded;
+            ASSERT_TRUE(loaded.LoadFromData(saved));
+            const auto before = composite->Parts();
+            const auto after =
+                loaded.FindObjectAs<TrptBarCodeCompositeView>(QStringLiteral("Composite1"))->Parts();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < before.size(); ++i) {
+                const report::ReportComponent &was = before[i]->Component(), &is = after[i]->Component();
+                EXPECT_EQ(is.height, was.height) << i;
+                EXPECT_EQ(is.top, was.top) << i;
+                EXPECT_EQ(is.width, was.width) << i;
+                EXPECT_EQ(is.left, was.left) << i;
+            }
+            EXPECT_EQ(loaded.SaveToData().toStdString(), saved.toStdString());
+        }
+    }
 }
 
 } // namespace

@@ -1007,6 +1007,49 @@ TEST_F(DesignerTest, CompositePartsAreChosenAndTheHandleMovesTheWhole)
     EXPECT_EQ(window->UndoStack().count(), steps + 3);
 }
 
+// EAN-8 with a two-digit add-on, 33 mm high, moved: a change taken back because it cannot be saved, and undo
+// and redo, bring back the parts as the step recorded them.
+TEST_F(DesignerTest, CompositePartsComeBackAsTheStepRecordedThem)
+{
+    using barcode::TrptBarCodeCompositeView;
+    ReportComponent *created =
+        window->InsertObject(TrptBarCodeCompositeView::kClassName, 0, BandRect().topLeft() + QPointF(30, 40));
+    ASSERT_NE(created, nullptr);
+    const QString name = created->name;
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarPreset"), 1)); // EAN8 + UPC_Supp2
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("Height"), report::MmToUnits(33)));
+    window->MoveSelection(report::MmToUnits(1), 0);
+    const auto partHeights = [&] {
+        std::vector<double> heights;
+        for (barcode::IrptBarCodeInternal *part :
+             report.FindObjectAs<TrptBarCodeCompositeView>(name)->Parts())
+            heights.push_back(part->Component().height);
+        return heights;
+    };
+    const std::vector<double> recorded = partHeights();
+    ASSERT_EQ(recorded.size(), 2u);
+    const QByteArray moved = report.SaveToData();
+    const int steps = window->UndoStack().count();
+
+    {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        EXPECT_FALSE(window->SetProperty(QStringLiteral("DataDelimiter"), QStringLiteral("A") + QChar(0x07)));
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("已撤消")))
+            << script.Messages().front().toStdString();
+    }
+    EXPECT_EQ(window->UndoStack().count(), steps);
+    EXPECT_EQ(partHeights(), recorded);
+    EXPECT_EQ(report.SaveToData().toStdString(), moved.toStdString());
+
+    window->UndoStack().undo();
+    window->UndoStack().redo();
+    EXPECT_EQ(partHeights(), recorded);
+    EXPECT_EQ(report.SaveToData().toStdString(), moved.toStdString());
+}
+
 TEST_F(DesignerTest, ClosingAChangedTemplateAsksWhetherToSave)
 {
     window->InsertObject(QStringLiteral("Rectangle"), 0, BandRect().topLeft());
