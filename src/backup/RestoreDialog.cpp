@@ -3,6 +3,7 @@
 #include "backup/BackupArchive.h"
 #include "backup/BackupSettingsFile.h"
 #include "backup/RestoreFiles.h"
+#include "backup/RestorePrintStyles.h"
 
 #include "base/Globals.h"
 #include "base/Workers.h"
@@ -267,7 +268,8 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
         ShowInfoMessage(this, QStringLiteral("请勾选您需要恢复的备份文件！"));
         return;
     }
-    // Told while the list can still be mended, by unticking one of two styles that share a place.
+    // Told while the list can still be mended, by unticking the style refused (or one of two that share a
+    // place).
     const QString stylesRefusal = PrintStylePlacesRefusal(ticked);
     if (!stylesRefusal.isEmpty()) {
         ShowInfoMessage(this, stylesRefusal);

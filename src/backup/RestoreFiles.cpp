@@ -1,7 +1,7 @@
 #include "backup/RestoreFiles.h"
 
 #include "backup/BackupArchive.h"
-#include "backup/BackupEntries.h"
+#include "backup/RestorePrintStyles.h"
 
 #include "base/DataFileSchema.h"
 #include "base/DataFileSwap.h"
@@ -18,13 +18,8 @@
 #include "startup/DatabaseUpgrade.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
 
 #include <exception>
-#include <stdexcept>
-#include <utility>
 
 namespace
 {
@@ -105,37 +100,6 @@ QString CheckRestorableDataFile(const QString &path)
     }
 }
 
-QString PrintStylePlacesRefusal(const QList<RestoreEntry> &ticked)
-{
-    const QString printFolder = AppPath + QStringLiteral("/Print");
-    // Each place taken so far, in one letter case, with the entry that takes it and whether as a folder on
-    // its way: folders may be shared, nothing else.
-    QHash<QString, std::pair<QString, bool>> taken;
-    for (const RestoreEntry &entry : ticked) {
-        if (entry.typeCode == 0)
-            continue;
-        const QString place = PrintStylePlace(entry.name);
-        if (place.isEmpty())
-            return QStringLiteral("打印样式的名称不安全：") + entry.name;
-        const QStringList steps = place.split(QLatin1Char('/'));
-        QString path;
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            path += (i > 0 ? QStringLiteral("/") : QString()) + steps[i];
-            const bool folder = i + 1 < steps.size();
-            const QString key = path.toCaseFolded();
-            const auto other = taken.constFind(key);
-            if (other != taken.cend() && !(folder && other->second))
-                return QStringLiteral("勾选的打印样式%1与%2会写入同一个文件，请只勾选其中一个")
-                    .arg(other->first, entry.name);
-            taken.insert(key, {entry.name, folder});
-            const QFileInfo live(printFolder + QLatin1Char('/') + path);
-            if (folder && (live.isSymLink() || (live.exists() && !live.isDir())))
-                return QStringLiteral("无法恢复打印样式%1：Print/%2不是普通文件夹").arg(entry.name, path);
-        }
-    }
-    return QString();
-}
-
 QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionManager &pool,
                            const RestoreStepHook &beforeStep, const BackupProgress &progress)
 {
@@ -193,23 +157,15 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
             if (!refusal.isEmpty())
                 return failed(refusal + QStringLiteral("：") + dataName);
         }
-        Step(beforeStep, RestoreStep::CopyStyles);
-        for (const RestoreEntry &entry : ticked) {
-            if (entry.typeCode == 0)
-                continue;
-            const QString target = printFolder + QLatin1Char('/') + PrintStylePlace(entry.name);
-            // Staged directly in Print, where the next start removes what a killed run left, and renamed
-            // into its sub-folder.
-            const QString stagedStyle =
-                printFolder + QLatin1Char('/') + QFileInfo(target).fileName() + QStringLiteral(".tmp");
-            RemoveFileIfPresent(stagedStyle);
-            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(entry.path, stagedStyle) ||
-                std::rename(QFile::encodeName(stagedStyle).constData(),
-                            QFile::encodeName(target).constData()) != 0) {
-                RemoveFileIfPresent(stagedStyle);
-                throw std::runtime_error("cannot restore the print style " + entry.name.toStdString());
-            }
-        }
+        Step(beforeStep, RestoreStep::StageStyles);
+        StagedPrintStyles styles;
+        const QString staging = styles.Stage(ticked);
+        if (!staging.isEmpty())
+            return failed(staging);
+        const QString placing =
+            styles.PutInPlace([&beforeStep] { Step(beforeStep, RestoreStep::PlaceStyle); });
+        if (!placing.isEmpty())
+            return failed(placing);
     } catch (const std::exception &error) {
         return failed(QString::fromUtf8(error.what()));
     }

@@ -5,11 +5,12 @@
 // lets one through at most) is copied beside the main data file; an older copy is brought up to the
 // program's version by its own upgrade (DatabaseUpgrade.h) and its schema compared once more. The copy,
 // as it will be put in place, must hold an administrator who can log in (OperatorLogin.h). Then the
-// print styles go back to their places in Print, a sub-folder's into that sub-folder (made when
-// missing), each staged and renamed into place, and the copy replaces the main data file: the current
-// file is kept as a safety copy beside it ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool is closed,
-// and the checked copy takes the data file's name in one atomic rename, -wal/-shm removed. A refused or
-// failed data file never reports success and leaves no copy behind; the pool is rebuilt in every case.
+// print styles go back to their places in Print, a sub-folder's into that sub-folder (made when missing),
+// all of them staged before the first is renamed into place (RestorePrintStyles.h). Then the copy
+// replaces the main data file: the current file is kept as a safety copy beside it
+// ("TP_datacfg<version>.mdb.恢复前_<stamp>"), the pool is closed, and the checked copy takes the data
+// file's name in one atomic rename, -wal/-shm removed. A refused or failed data file never reports success
+// and leaves no copy behind; the pool is rebuilt in every case.
 // Whatever the outcome, the work folder the check unpacked into is emptied before the run returns.
 
 #include "backup/RestoreCheck.h"
@@ -28,15 +29,9 @@ class ConnectionManager;
 // compared with the program's schema only after the upgrade of its copy, in RestoreBackupFiles.
 QString CheckRestorableDataFile(const QString &path);
 
-// "" when every ticked print style has a place of its own in Print to go back to (BackupEntries.h), else
-// why not: a name that leaves Print; two places that differ in letter case only, or of which one is a
-// folder on the other's way, since they land on one file where the file system ignores case; a folder on
-// the way that stands there as a link or as anything but a folder. The restore refuses such a run before
-// anything is written; the dialog asks for it before the restore's question.
-QString PrintStylePlacesRefusal(const QList<RestoreEntry> &ticked);
-
-enum class RestoreStep { CheckData, CopyStyles, SafetyCopy, ClosePool, Replace, RebuildPool };
-// Called before each step; a test raises from it to stop the run there.
+enum class RestoreStep { CheckData, StageStyles, PlaceStyle, SafetyCopy, ClosePool, Replace, RebuildPool };
+// Called before each step (PlaceStyle before each print style's rename); a test raises from it to stop the
+// run there, or changes the files the run is about to touch.
 using RestoreStepHook = std::function<void(RestoreStep)>;
 
 // Returns "" or "恢复备份文件失败！详细信息：" + the reason. Runs on a worker; pool is the data module's.

@@ -3,9 +3,12 @@
 #include "base/BackupStaging.h"
 #include "base/Globals.h"
 #include "base/RegularFile.h"
+#include "base/StyleStaging.h"
+#include "startup/ClearFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -23,6 +26,20 @@ void RemoveMatching(const QString &folder, const QRegularExpression &pattern)
     }
 }
 
+// A restore's staging folders of print styles, each with what it holds, as the folder it is: a link of such
+// a name stays, and nothing is followed.
+void RemoveStyleStagingFolders(const QString &printFolder)
+{
+    const QStringList names = QDir(printFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = printFolder + QLatin1Char('/') + name;
+        if (!IsStyleStagingName(name) || QFileInfo(path).isSymLink())
+            continue;
+        ClearFolder(path);
+        ::rmdir(QFile::encodeName(path).constData());
+    }
+}
+
 } // namespace
 
 void RemoveInterruptedWorkLeftovers()
@@ -31,9 +48,7 @@ void RemoveInterruptedWorkLeftovers()
     // restore and compaction files.
     static const QRegularExpression programFolderNames(
         QStringLiteral("^(\\.backup-[A-Za-z0-9]{6}|restore\\.tmp|temp\\.mdb)(-journal|-wal|-shm)?$|^bak$"));
-    static const QRegularExpression stagedStyles(QStringLiteral("^.+\\.lbt\\.tmp$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
     RemoveMatching(AppPath, programFolderNames);
-    RemoveMatching(AppPath + QStringLiteral("/Print"), stagedStyles);
+    RemoveStyleStagingFolders(AppPath + QStringLiteral("/Print"));
     FinishOrRemovePlacedCopies(AppPath + QStringLiteral("/T_Zip"));
 }

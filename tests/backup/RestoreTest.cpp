@@ -2,6 +2,7 @@
 #include "backup/BackupRun.h"
 #include "backup/RestoreCheck.h"
 #include "backup/RestoreFiles.h"
+#include "backup/RestorePrintStyles.h"
 
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
@@ -22,6 +23,7 @@
 #include "TestProgramFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -104,20 +109,42 @@ TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplace
 }
 
 // A print style goes back to where the backup took it from, a sub-folder's into that sub-folder (made
-// again when it is gone), whichever of two styles of one file name the archive holds first. Styles whose
-// places differ in letter case only, which land on one file where the file system ignores case, and a
-// style whose sub-folder is now a link out of Print are refused before anything is written.
+// again when it is gone), whichever of two styles of one file name the archive holds first, also under a
+// name that fills the file system's limit, and leaves the user's own files in Print alone. Styles whose
+// places differ in letter case only, which land on one file where the file system ignores case, a style
+// whose place or sub-folder is now a folder or a link, and one in a folder named like the restore's own
+// staging folder are refused before anything is written: every live style stays as it was, those before
+// the refused one in the list too.
 TEST_F(RestoreTest, AStyleGoesBackWhereItCameFromAndNeverOntoAnothersFile)
 {
+    // 83 Chinese characters and two letters: 255 bytes with ".lbt", as long as a file name can be.
+    const QString longest = QString(83, QChar(0x5546)) + QStringLiteral("xy.lbt");
+    ASSERT_EQ(QFile::encodeName(longest).size(), 255);
     struct Case {
         const char *what;
-        QStringList styles;  // under Print, in the archive's order; each backed up holding its own place
-        QString refusal;     // empty for a restore that succeeds
-        QString linked = {}; // a folder of Print made a link out of it since the backup
+        QStringList styles;       // under Print, in the archive's order; each backed up holding its own place
+        QString refusal;          // empty for a restore that succeeds
+        QString linked = {};      // a place of Print made a link out of it since the backup
+        QStringList folders = {}; // places of Print made folders since the backup
+        QStringList usersFiles = {}; // the user's own files put in Print since the backup
     };
     const QList<Case> cases = {
         {"the sub-folder's style after the one of Print", {"a.lbt", "sub/deeper/a.lbt"}, {}},
         {"the sub-folder's style before the one of Print", {"sub/deeper/z.lbt", "z.lbt"}, {}},
+        {"a name as long as the file system allows, among others",
+         {QStringLiteral("a.lbt"), longest, QStringLiteral("标签.lbt")},
+         {}},
+        {"a folder named like a style's staged copy once was",
+         {"a.lbt", "a.lbt.tmp/x.lbt"},
+         {},
+         {},
+         {QStringLiteral("a.lbt.tmp")}},
+        {"a user's file named like a style's staged copy once was",
+         {"a.lbt"},
+         {},
+         {},
+         {},
+         {QStringLiteral("a.lbt.tmp")}},
         {"file names in other letter case",
          {"A.lbt", "a.lbt"},
          QStringLiteral("勾选的打印样式Print/A.lbt与Print/a.lbt会写入同一个文件，请只勾选其中一个")},
@@ -131,6 +158,20 @@ TEST_F(RestoreTest, AStyleGoesBackWhereItCameFromAndNeverOntoAnothersFile)
          {"sub/a.lbt"},
          QStringLiteral("无法恢复打印样式Print/sub/a.lbt：Print/sub不是普通文件夹"),
          QStringLiteral("sub")},
+        {"a style whose place is now a folder, after others",
+         {"a.lbt", "d.lbt", "z.lbt"},
+         QStringLiteral("无法恢复打印样式Print/d.lbt：Print/d.lbt不是普通文件"),
+         {},
+         {QStringLiteral("d.lbt")}},
+        {"a style whose place is now a link out of Print",
+         {"a.lbt", "d.lbt"},
+         QStringLiteral("无法恢复打印样式Print/d.lbt：Print/d.lbt不是普通文件"),
+         QStringLiteral("d.lbt")},
+        {"a folder named like the restore's staging folder",
+         {".restore-Ab12Cd/a.lbt", "a.lbt"},
+         QStringLiteral(
+             "无法恢复打印样式Print/.restore-Ab12Cd/a.lbt：Print/.restore-Ab12Cd与本软件恢复时使用的"
+             "暂存文件夹同名")},
     };
     QTemporaryDir outside;
     const QString print = folder.filePath(QStringLiteral("Print"));
@@ -140,18 +181,25 @@ TEST_F(RestoreTest, AStyleGoesBackWhereItCameFromAndNeverOntoAnothersFile)
         for (const QString &style : c.styles)
             WriteText(print + QLatin1Char('/') + style, style.toUtf8());
         const QString zipPath = Backup();
-        // Since the backup: a row, the styles of Print changed, the sub-folders gone.
+        // Since the backup: a row, the styles of Print changed, the sub-folders gone, the places of the
+        // case made folders or a link, the user's files put there.
         testsupport::ExecSql(
             QStringLiteral("insert into xt_log(logid,opcontent) values(%1,'new')").arg(++logId));
-        ASSERT_TRUE(QDir(print).removeRecursively());
+        ASSERT_TRUE(QDir(print).removeRecursively() && QDir().mkpath(print));
+        const auto replaced = [&c](const QString &style) {
+            return style.contains(QLatin1Char('/')) || style == c.linked || c.folders.contains(style);
+        };
         for (const QString &style : c.styles) {
-            if (!style.contains(QLatin1Char('/')))
+            if (!replaced(style))
                 WriteText(print + QLatin1Char('/') + style, "live");
         }
+        for (const QString &place : c.folders)
+            ASSERT_TRUE(QDir().mkpath(print + QLatin1Char('/') + place));
         if (!c.linked.isEmpty()) {
-            ASSERT_TRUE(QDir().mkpath(print) &&
-                        QFile::link(outside.path(), print + QLatin1Char('/') + c.linked));
+            ASSERT_TRUE(QFile::link(outside.path(), print + QLatin1Char('/') + c.linked));
         }
+        for (const QString &file : c.usersFiles)
+            WriteText(print + QLatin1Char('/') + file, "mine");
 
         QList<RestoreEntry> entries;
         ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()) << c.what;
@@ -168,14 +216,120 @@ TEST_F(RestoreTest, AStyleGoesBackWhereItCameFromAndNeverOntoAnothersFile)
                   restored ? 0 : 1)
             << c.what;
         for (const QString &style : c.styles) {
-            const QByteArray content = restored                           ? style.toUtf8()
-                                       : style.contains(QLatin1Char('/')) ? QByteArray("<missing>")
-                                                                          : QByteArray("live");
+            const QByteArray content = restored          ? style.toUtf8()
+                                       : replaced(style) ? QByteArray("<missing>")
+                                                         : QByteArray("live");
             EXPECT_EQ(ReadText(print + QLatin1Char('/') + style), content)
                 << c.what << ": " << style.toStdString();
         }
+        for (const QString &place : c.folders) {
+            EXPECT_TRUE(QFileInfo(print + QLatin1Char('/') + place).isDir()) << c.what;
+        }
+        for (const QString &file : c.usersFiles)
+            EXPECT_EQ(ReadText(print + QLatin1Char('/') + file), "mine") << c.what;
         EXPECT_TRUE(QDir(outside.path()).isEmpty()) << c.what;
+        // Nothing of the run stays in Print: what is there is the styles', the case's and the user's.
+        QStringList left;
+        for (QDirIterator it(print, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            left << it.next().mid(print.size() + 1);
+        for (const QString &name : left) {
+            const bool known = std::any_of(c.styles.begin(), c.styles.end(), [&name](const QString &style) {
+                return style == name || style.startsWith(name + QLatin1Char('/'));
+            });
+            EXPECT_TRUE(known || name == c.linked || c.folders.contains(name) || c.usersFiles.contains(name))
+                << c.what << ": " << name.toStdString();
+        }
     }
+}
+
+// A place that cannot exist where the style goes back is refused, naming the style, before anything is
+// written: a step longer than the folder's names may be, or a whole path longer than the system takes.
+TEST_F(RestoreTest, APlaceTheFileSystemCannotHoldIsRefusedNamingTheStyle)
+{
+    const QString longest = QString(83, QChar(0x5546)) + QStringLiteral("xy.lbt"); // 255 bytes
+    const QString tooLong = QString(84, QChar(0x5546)) + QStringLiteral(".lbt");   // 256 bytes
+    const QString tooLongFolder = QString(86, QChar(0x5546));                      // 258 bytes
+    const QString deepFolders = (QString(80, QChar(0x5546)) + QLatin1Char('/')).repeated(17);
+    const qsizetype deepBytes =
+        QFile::encodeName(folder.filePath(QStringLiteral("Print/")) + deepFolders + QStringLiteral("a.lbt"))
+            .size();
+    ASSERT_GE(deepBytes, PATH_MAX);
+    const std::pair<QString, QString> cases[] = {
+        {longest, QString()},
+        {QString(80, QChar(0x5546)) + QLatin1Char('/') + longest, QString()},
+        {tooLong, QStringLiteral("无法恢复打印样式Print/%1：名称“%1”长256字节，超过文件系统允许的255字节")
+                      .arg(tooLong)},
+        {tooLongFolder + QStringLiteral("/a.lbt"),
+         QStringLiteral("无法恢复打印样式Print/%1/a.lbt：名称“%1”长258字节，超过文件系统允许的255字节")
+             .arg(tooLongFolder)},
+        {deepFolders + QStringLiteral("a.lbt"),
+         QStringLiteral("无法恢复打印样式Print/%1a.lbt：路径长%2字节，超过系统允许的%3字节")
+             .arg(deepFolders)
+             .arg(deepBytes)
+             .arg(PATH_MAX - 1)},
+    };
+    for (const auto &[place, refusal] : cases) {
+        const QList<RestoreEntry> ticked = {
+            {QStringLiteral("Print/a.lbt"), 1, QStringLiteral("/nowhere")},
+            {QStringLiteral("Print/") + place, 1, QStringLiteral("/nowhere")}};
+        EXPECT_EQ(PrintStylePlacesRefusal(ticked).toStdString(), refusal.toStdString())
+            << place.toStdString();
+    }
+}
+
+// Every style is staged before the first one is put in place: a style that cannot be staged (its unpacked
+// copy gone) changes no live style, the one before it in the list neither, nor the data file. Only the
+// disk failing while the staged styles take their places leaves some restored; the message names them
+// and the one that failed, with the system's reason, and the data file stays. Nothing staged stays behind.
+TEST_F(RestoreTest, AFailureWhileStagingChangesNoStyleAndOneWhilePlacingNamesTheStylesRestored)
+{
+    const QString print = folder.filePath(QStringLiteral("Print"));
+    const QStringList styles = {QStringLiteral("a.lbt"), QStringLiteral("b.lbt"), QStringLiteral("c.lbt")};
+    for (const QString &style : styles)
+        WriteText(print + QLatin1Char('/') + style, style.toUtf8());
+    const QString zipPath = Backup();
+    testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'after the backup')"));
+    for (const QString &style : styles)
+        WriteText(print + QLatin1Char('/') + style, "live");
+    const auto contents = [&] {
+        QStringList texts;
+        for (const QString &name :
+             QDir(print).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            texts << name + QLatin1Char('=') + QString::fromUtf8(ReadText(print + QLatin1Char('/') + name));
+        return texts.join(u' ');
+    };
+
+    QList<RestoreEntry> entries;
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    ASSERT_EQ(entries.size(), 4);
+    ASSERT_TRUE(QFile::remove(entries[3].path));
+    const QString staging = RestoreBackupFiles(entries, folder.pool());
+    EXPECT_TRUE(
+        staging.startsWith(QStringLiteral("恢复备份文件失败！详细信息：无法暂存打印样式Print/c.lbt：")))
+        << staging.toStdString();
+    EXPECT_TRUE(staging.endsWith(QStringLiteral("；现有文件均未改动"))) << staging.toStdString();
+    EXPECT_EQ(contents(), QStringLiteral("a.lbt=live b.lbt=live c.lbt=live"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
+
+    // Before b.lbt takes its place, its place becomes a folder: the disk refuses the rename.
+    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
+    int placed = 0;
+    const QString placing = RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
+        if (step == RestoreStep::PlaceStyle && ++placed == 2) {
+            ASSERT_TRUE(QFile::remove(print + QStringLiteral("/b.lbt")) &&
+                        QDir().mkpath(print + QStringLiteral("/b.lbt/kept")));
+        }
+    });
+    EXPECT_EQ(placing.toStdString(),
+              QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/b.lbt：%1。已恢复的打印样式："
+                             "Print/a.lbt；其余文件未改动")
+                  .arg(QString::fromLocal8Bit(std::strerror(EISDIR)))
+                  .toStdString());
+    EXPECT_EQ(contents(), QStringLiteral("a.lbt=a.lbt b.lbt=<missing> c.lbt=live"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("restore.tmp*")}, QDir::Files), QStringList());
 }
 
 // The fractions a run reported: each above the one before, within 0..1, ending at 1.

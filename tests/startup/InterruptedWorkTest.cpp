@@ -24,8 +24,9 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Only the program's own temporary names go, each as the regular file it is; look-alikes, links of such a
-// name and what links lead to stay, and so does a file a marker names unless it has a copy's name.
+// Only the program's own temporary names go, each as the regular file (or a restore's staging folder of
+// Print) it is; look-alikes, a user's own "*.lbt.tmp", links of such a name and what links lead to stay, and
+// so does a file a marker names unless it has a copy's name.
 TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
 {
     testsupport::TestProgramFolder folder;
@@ -40,16 +41,21 @@ TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
         QStringLiteral("temp.mdb"),
         QStringLiteral("temp.mdb-journal"),
         QStringLiteral("bak"),
-        QStringLiteral("Print/商品标签.lbt.tmp"),
+        QStringLiteral("Print/.restore-Ab12Cd/0"),
+        QStringLiteral("Print/.restore-Ab12Cd"),
     };
     const QStringList kept = {
-        QStringLiteral("backup-a1B2c3"),      QStringLiteral(".backup-a1B2c3d"),
-        QStringLiteral("restore.tmp.old"),    QStringLiteral("my.bak"),
-        QStringLiteral("Print/商品标签.lbt"),
+        QStringLiteral("backup-a1B2c3"),        QStringLiteral(".backup-a1B2c3d"),
+        QStringLiteral("restore.tmp.old"),      QStringLiteral("my.bak"),
+        QStringLiteral("Print/商品标签.lbt"),   QStringLiteral("Print/商品标签.lbt.tmp"),
+        QStringLiteral("Print/.restore-Ab12C"), QStringLiteral("Print/sub/.restore-Ab12Cd/0"),
     };
-    for (const QString &name : removed + kept)
-        testsupport::TouchFile(folder.filePath(name));
+    for (const QString &name : removed + kept) {
+        if (name != QStringLiteral("Print/.restore-Ab12Cd")) // the staging folder holding the file above
+            testsupport::TouchFile(folder.filePath(name));
+    }
     ASSERT_TRUE(QFile::link(precious, folder.filePath(QStringLiteral(".backup-LiNk00"))));
+    ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("Print/.restore-LiNk00"))));
 
     // Markers of two interrupted copies to another folder: one of a copy's name, one naming something else.
     const QString copy =
@@ -72,6 +78,7 @@ TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
     for (const QString &name : kept)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral(".backup-LiNk00"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Print/.restore-LiNk00"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(precious));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral(".店里.zip.part-Ab12Cd"));

@@ -1,0 +1,55 @@
+#pragma once
+// The print styles of a restore go back to Print so that a refusal or a failure leaves every live style
+// as it was, save one case. What can be told beforehand is checked first (PrintStylePlacesRefusal); then
+// every ticked style is staged, copied and flushed into a fresh folder of Print (StyleStaging.h) under a
+// short number of its own, its sub-folders made; only then is each staged copy renamed into its place.
+// Only the disk failing during those renames leaves some styles restored and others not.
+
+#include "backup/RestoreCheck.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// "" when every ticked print style has a place of its own in Print to go back to (BackupEntries.h), else
+// why not, naming the style: a name that leaves Print; two places that differ in letter case only, or of
+// which one is a folder on the other's way, since they land on one file where the file system ignores
+// case; a folder on the way that stands there as a link or as anything but a folder; a place that stands
+// there as anything but a regular file (a folder, a link); a place in a folder named like the staging
+// folder; a name longer than its folder's file system allows (in bytes), or a whole path longer than the
+// system takes. The restore refuses such a run before anything is written; the dialog asks for it before
+// the restore's question.
+QString PrintStylePlacesRefusal(const QList<RestoreEntry> &ticked);
+
+// The staged copies of one restore's print styles. When it goes, the staging folder goes with what is
+// left in it, and so do the sub-folders Stage made that no restored style fills.
+class StagedPrintStyles
+{
+  public:
+    StagedPrintStyles() = default;
+    ~StagedPrintStyles();
+    StagedPrintStyles(const StagedPrintStyles &) = delete;
+    StagedPrintStyles &operator=(const StagedPrintStyles &) = delete;
+
+    // Stages the ticked print styles (data-file entries are passed over), whose places passed
+    // PrintStylePlacesRefusal. "" or the reason, naming the style; no live style has changed either way.
+    QString Stage(const QList<RestoreEntry> &ticked);
+
+    // Renames the staged copies into their places in list order, calling beforeEach before each rename.
+    // "" or the reason: the style that failed with the system's reason, and the styles already restored.
+    QString PutInPlace(const std::function<void()> &beforeEach);
+
+  private:
+    struct StagedStyle {
+        QString name;   // the entry's, as the operator sees it
+        QString copy;   // in the staging folder
+        QString target; // its place in Print
+    };
+
+    QString stagingFolder_;
+    QStringList madeFolders_; // in the order made
+    std::vector<StagedStyle> staged_;
+};
