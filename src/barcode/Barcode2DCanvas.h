@@ -3,10 +3,8 @@
 #include "barcode/BarcodeColor.h"
 #include "barcode/BarcodeText.h"
 
-#include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 // The drawing surface of the 2D barcode objects, in device pixels. The objects decide every position
 // themselves; a surface only fills, writes and stretches. draw/QPainterBarcodeCanvas.h puts it on a
@@ -26,6 +24,15 @@ struct TrptRect {
     int Right = 0;
     int Bottom = 0;
     bool operator==(const TrptRect &) const = default;
+};
+
+// A picture drawn over a symbol (a QR code's logo). The drawing side makes it and draws it
+// (draw/LogoPicture.h); a symbol only holds it and places it. It never changes once made, so that every copy
+// of a symbol shares it.
+class TrptPicture
+{
+  public:
+    virtual ~TrptPicture() = default;
 };
 
 class TrptBarcodeCanvas
@@ -55,9 +62,8 @@ class TrptBarcodeCanvas
     // The report engine's printer canvas sizes text at the device resolution without a further ratio.
     virtual bool IsPrinterCanvas() const { return false; }
 
-    // Stretches an encoded picture (PNG, JPEG, BMP, GIF, SVG ...) into the rectangle; an empty or
-    // unreadable picture draws nothing.
-    virtual void StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture) = 0;
+    // Stretches the picture into the rectangle; one the canvas cannot decode draws nothing.
+    virtual void StretchDrawPicture(const TrptRect &rect, const TrptPicture &picture) = 0;
 };
 
 } // namespace barcode

@@ -26,12 +26,13 @@ void TrptBarcodeLogo::Assign(const TrptBarcodeLogo &source)
 void TrptBarcodeLogo::Draw(const TrptRect &drawRect, double scaleX, double scaleY, TrptBarcodeCanvas &canvas,
                            double zoom) const
 {
-    if (FLogo.empty())
+    if (!FLogo)
         return;
     const int left = drawRect.Left + Scaled(drawRect.Right - drawRect.Left - FWidth, scaleX, zoom) / 2;
     const int top = drawRect.Top + Scaled(drawRect.Bottom - drawRect.Top - FHeight, scaleY, zoom) / 2;
     canvas.StretchDrawPicture(
-        TrptRect{left, top, left + Scaled(FWidth, scaleX, zoom), top + Scaled(FHeight, scaleY, zoom)}, FLogo);
+        TrptRect{left, top, left + Scaled(FWidth, scaleX, zoom), top + Scaled(FHeight, scaleY, zoom)},
+        *FLogo);
 }
 
 TrptBarcodeGraphicMarker::TrptBarcodeGraphicMarker(int pixelSize)

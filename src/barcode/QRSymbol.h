@@ -3,9 +3,8 @@
 #include "barcode/Barcode2DBase.h"
 #include "barcode/QREncoder.h"
 
-#include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 // The QR Code object of a label: the QR settings over a TQRCodeGenerator, the module matrix handed to
 // the 2D base, and two additions drawn over the symbol: a logo picture in the centre and the L-shaped
@@ -17,9 +16,9 @@ namespace barcode
 class TrptBarcodeLogo
 {
   public:
-    // The encoded picture (PNG, JPEG, BMP, GIF, SVG ...); empty for none.
-    const std::vector<std::uint8_t> &Logo() const { return FLogo; }
-    void SetLogo(const std::vector<std::uint8_t> &picture) { FLogo = picture; }
+    // The picture; null for none. Copies of the logo (Assign) share it.
+    const std::shared_ptr<const TrptPicture> &Logo() const { return FLogo; }
+    void SetLogo(std::shared_ptr<const TrptPicture> picture) { FLogo = std::move(picture); }
     int Width() const { return FWidth; }
     void SetWidth(int value) { FWidth = value; }
     int Height() const { return FHeight; }
@@ -31,7 +30,7 @@ class TrptBarcodeLogo
               double zoom) const;
 
   private:
-    std::vector<std::uint8_t> FLogo;
+    std::shared_ptr<const TrptPicture> FLogo;
     int FWidth = 32;
     int FHeight = 32;
 };

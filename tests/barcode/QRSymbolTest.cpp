@@ -1,7 +1,10 @@
 #include "barcode/QRSymbol.h"
+#include "barcode/draw/LogoPicture.h"
 #include "barcode/draw/QPainterBarcodeCanvas.h"
+#include "platform/report/Picture.h"
 
 #include "BarcodeDecoder.h"
+#include "ImageRecordingDevice.h"
 #include "RecordingBarcodeCanvas.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +95,10 @@ TEST(QRSymbol, GraphicMarkerAndLogo)
     EXPECT_EQ(vertical.Bottom, horizontal.Bottom);
 
     marker.SetShowGraphicMarker(false);
-    symbol.Logo().SetLogo({0x89, 'P', 'N', 'G'});
+    // The symbol places a picture of any drawing side.
+    struct AnyPicture : TrptPicture {
+    };
+    symbol.Logo().SetLogo(std::make_shared<const AnyPicture>());
     testsupport::RecordingBarcodeCanvas withLogo;
     symbol.Draw2DBarcode(withLogo, 1.0, 1.0, 10, 20);
     ASSERT_EQ(withLogo.pictures.size(), 1u);
@@ -101,20 +108,24 @@ TEST(QRSymbol, GraphicMarkerAndLogo)
 namespace
 {
 
-QImage PngLogo()
-{
-    QImage logo(16, 16, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    return logo;
-}
-
-std::vector<std::uint8_t> Encoded(const QImage &image)
+// The image as the picture of a logo, written in the format.
+std::shared_ptr<const report::Picture> LogoOf(const QImage &image, const char *format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    EXPECT_TRUE(image.save(&buffer, format, 90));
+    QString refused;
+    std::shared_ptr<const report::Picture> picture = report::Picture::Read(bytes, {}, refused);
+    EXPECT_EQ(refused, QString());
+    return picture;
+}
+
+QImage Plain(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
 }
 
 } // namespace
@@ -183,7 +194,7 @@ TEST(QRSymbol, DecodesWithTextLineAndLogo)
     symbol.SetQuietZone(4);
     symbol.SetErrorLevels(TQRErrorLevels::ecH);
     symbol.SetText("https://example.com/p?id=4012345678901");
-    symbol.Logo().SetLogo(Encoded(PngLogo()));
+    SetLogoPicture(symbol.Logo(), LogoOf(Plain(16, 16, Qt::white), "PNG"));
     const QImage image = RenderBarcode2D(symbol, 2.0);
     EXPECT_EQ(testsupport::DecodeOne(image).text, "https://example.com/p?id=4012345678901");
     // The logo covers the centre: a module there is drawn white.
@@ -194,24 +205,49 @@ TEST(QRSymbol, DecodesWithTextLineAndLogo)
 TEST(QRSymbol, ACameraPhotoAsTheLogoShowsInItsPlace)
 {
     // 48 megapixels: decoded whole, more than Qt decodes into one image.
-    QImage photo(8000, 6000, QImage::Format_RGB32);
-    photo.fill(QColor(220, 30, 30));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
-    photo = QImage();
+    const std::shared_ptr<const report::Picture> photo =
+        LogoOf(Plain(8000, 6000, QColor(220, 30, 30)), "JPEG");
     TrptBarcodeQR symbol;
     symbol.SetShowText(false);
     symbol.SetQuietZone(4);
     symbol.SetErrorLevels(TQRErrorLevels::ecH);
     symbol.SetText("https://example.com/p?id=4012345678901");
-    symbol.Logo().SetLogo(std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+    SetLogoPicture(symbol.Logo(), photo);
     const QImage image = RenderBarcode2D(symbol, 2.0);
     EXPECT_EQ(testsupport::DecodeOne(image).text, "https://example.com/p?id=4012345678901");
     const QColor centre = image.pixelColor(symbol.Width(), symbol.Width());
     EXPECT_GT(centre.red(), 180);
     EXPECT_LT(centre.green(), 80);
+}
+
+// A logo is decoded at the size it is drawn at and drawn again from that image, by the symbol and by its
+// copies, until it is drawn at another size.
+TEST(QRSymbol, ALogoIsDecodedAgainOnlyWhenItsDrawnSizeChanges)
+{
+    TrptBarcodeQR symbol;
+    symbol.SetText("https://example.com/p?id=4012345678901");
+    SetLogoPicture(symbol.Logo(), LogoOf(Plain(600, 400, QColor(220, 30, 30)), "JPEG"));
+    TrptBarcodeQR copy;
+    copy.Logo().Assign(symbol.Logo());
+    const auto drawn = [](TrptBarcodeQR &qr, double scale) {
+        testsupport::ImageRecordingDevice device;
+        {
+            QPainter painter(&device);
+            QPainterBarcodeCanvas canvas(painter);
+            qr.Draw2DBarcode(canvas, scale, scale, 0, 0);
+        }
+        EXPECT_EQ(device.Images().size(), 1u);
+        return device.Images().empty() ? testsupport::ImageRecordingDevice::DrawnImage{}
+                                       : device.Images().front();
+    };
+    const testsupport::ImageRecordingDevice::DrawnImage first = drawn(symbol, 2);
+    EXPECT_EQ(first.size, QSize(64, 64)); // 32 report pixels at scale 2
+    EXPECT_EQ(drawn(symbol, 2).cacheKey, first.cacheKey);
+    EXPECT_EQ(drawn(copy, 2).cacheKey, first.cacheKey);
+    const testsupport::ImageRecordingDevice::DrawnImage larger = drawn(copy, 3);
+    EXPECT_EQ(larger.size, QSize(96, 96));
+    EXPECT_NE(larger.cacheKey, first.cacheKey);
+    EXPECT_EQ(drawn(symbol, 3).cacheKey, larger.cacheKey);
 }
 
 TEST(QRSymbol, CodepageChangeRefreshesTheModules)

@@ -28,7 +28,7 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
 
     std::vector<Fill> fills;
     std::vector<Text> texts;
-    std::vector<barcode::TrptRect> pictures; // where non-empty pictures were drawn
+    std::vector<barcode::TrptRect> pictures; // where pictures were drawn
     int characterWidth = 7;
     int dpi = 96;
     bool printer = false;
@@ -59,10 +59,9 @@ class RecordingBarcodeCanvas : public barcode::TrptBarcodeCanvas
     }
     int DeviceDpiY() const override { return dpi; }
     bool IsPrinterCanvas() const override { return printer; }
-    void StretchDrawPicture(const barcode::TrptRect &rect, const std::vector<std::uint8_t> &picture) override
+    void StretchDrawPicture(const barcode::TrptRect &rect, const barcode::TrptPicture &) override
     {
-        if (!picture.empty())
-            pictures.push_back(rect);
+        pictures.push_back(rect);
     }
 
     std::vector<Fill> FillsIn(barcode::TColor color) const

@@ -1,10 +1,10 @@
 #include "barcode/draw/QPainterBarcodeCanvas.h"
 
 #include "barcode/BarcodeMath.h"
+#include "barcode/draw/LogoPicture.h"
+#include "platform/report/Picture.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPolygon>
 
@@ -144,26 +144,21 @@ int QPainterBarcodeCanvas::DeviceDpiY() const
     return device != nullptr ? device->logicalDpiY() : 96;
 }
 
-void QPainterBarcodeCanvas::StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture)
+void QPainterBarcodeCanvas::StretchDrawPicture(const TrptRect &rect, const TrptPicture &picture)
 {
     Flush();
-    if (picture.empty())
+    const report::Picture *logo = ReportPicture(picture);
+    if (!logo)
         return;
     const QRect target(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
     // Decoded at the pixels the logo covers on the device, at most its own: a logo may be a camera's photo,
-    // which decoded whole costs a hundred megabytes at every label, or more than Qt decodes at all.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(picture.data()),
-                                               static_cast<qsizetype>(picture.size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // which decoded whole costs a hundred megabytes, or more than Qt decodes at all. The picture keeps the
+    // image for the next label, the next paint and every copy of the template until it is drawn at another
+    // size.
     const QSize covered = painter_.deviceTransform().mapRect(QRectF(target)).size().toSize();
-    if (reader.size().isValid())
-        reader.setScaledSize(covered.expandedTo(QSize(1, 1)).boundedTo(reader.size()));
-    QImage image;
-    if (!reader.read(&image))
-        return;
-    painter_.drawImage(target, image);
+    const QImage image = logo->DecodedAt(covered.expandedTo(QSize(1, 1)).boundedTo(logo->Size()));
+    if (!image.isNull())
+        painter_.drawImage(target, image);
 }
 
 QImage RenderBarcode2D(TrptBarcode2DBase &symbol, double scale, int margin)

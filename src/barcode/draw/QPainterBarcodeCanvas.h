@@ -37,7 +37,8 @@ class QPainterBarcodeCanvas : public TrptBarcodeCanvas
     void TextOut(int x, int y, const std::string &utf8) override;
     int DeviceDpiY() const override;
     bool IsPrinterCanvas() const override { return printerCanvas_; }
-    void StretchDrawPicture(const TrptRect &rect, const std::vector<std::uint8_t> &picture) override;
+    // Draws a logo of the report engine (draw/LogoPicture.h); any other picture draws nothing.
+    void StretchDrawPicture(const TrptRect &rect, const TrptPicture &picture) override;
 
   private:
     QPainter &painter_;

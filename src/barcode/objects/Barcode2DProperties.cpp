@@ -8,6 +8,8 @@
 #include "barcode/PDF417.h"
 #include "barcode/PharmacodeTwoTrack.h"
 #include "barcode/QRSymbol.h"
+#include "barcode/draw/LogoPicture.h"
+#include "platform/report/Picture.h"
 
 namespace barcode
 {
@@ -66,14 +68,17 @@ std::unique_ptr<TrptBarcode2DBase> CreateEncoder2D(TrptBarcode2DType type)
 namespace
 {
 
-QByteArray ToBytes(const std::vector<std::uint8_t> &data)
+// The logo of a picture file's bytes, kept as they are in whichever format Qt reads; null for no bytes.
+// Throws PropertyError for bytes that are no picture or declare more pixels than a picture may have.
+std::shared_ptr<const report::Picture> LogoFromBytes(const QByteArray &bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
-}
-
-std::vector<std::uint8_t> FromBytes(const QByteArray &data)
-{
-    return std::vector<std::uint8_t>(data.begin(), data.end());
+    if (bytes.isEmpty())
+        return nullptr;
+    QString refused;
+    std::shared_ptr<const report::Picture> picture = report::Picture::Read(bytes, {}, refused);
+    if (!picture)
+        throw report::PropertyError(refused);
+    return picture;
 }
 
 QString Text(const std::string &text)
@@ -275,9 +280,16 @@ class TrptQRProperties : public TypedProperties<TrptBarcodeQR>
                           [w] {
                               TrptBarcodeLogo *logo = &w->Logo();
                               Property picture{QStringLiteral("Logo"), report::PropertyKind::Picture};
-                              picture.get = [logo] { return QVariant(ToBytes(logo->Logo())); };
+                              picture.get = [logo] {
+                                  const std::shared_ptr<const report::Picture> shared = LogoPicture(*logo);
+                                  return QVariant(shared ? shared->Bytes() : QByteArray());
+                              };
                               picture.set = [logo](const QVariant &v) {
-                                  logo->SetLogo(FromBytes(v.toByteArray()));
+                                  SetLogoPicture(*logo, LogoFromBytes(v.toByteArray()));
+                              };
+                              picture.picture = [logo] { return LogoPicture(*logo); };
+                              picture.setPicture = [logo](std::shared_ptr<const report::Picture> shared) {
+                                  SetLogoPicture(*logo, std::move(shared));
                               };
                               return PropertyList{
                                   picture,

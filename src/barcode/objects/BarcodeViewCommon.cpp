@@ -104,6 +104,13 @@ void WrapSetters(report::PropertyList &list, const std::function<void()> &after)
                 after();
             };
         }
+        if (property.setPicture) {
+            property.setPicture = [setPicture = property.setPicture,
+                                   after](std::shared_ptr<const report::Picture> picture) {
+                setPicture(std::move(picture));
+                after();
+            };
+        }
         if (property.children) {
             property.children = [children = property.children, after] {
                 report::PropertyList inner = children();

@@ -1,8 +1,10 @@
 #include "barcode/objects/SwissPaymentPreset.h"
 
 #include "barcode/QRSymbol.h"
+#include "barcode/draw/LogoPicture.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/PresetCommon.h"
+#include "platform/report/Picture.h"
 #include "platform/report/Units.h"
 
 #include <QBuffer>
@@ -10,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace barcode
 {
@@ -142,8 +145,8 @@ void TrptSwissPaymentPreset::ApplySettings(report::ReportComponent &component)
     const int side = static_cast<int>(std::lround(report::MmToUnits(7)));
     qr.Logo().SetWidth(side);
     qr.Logo().SetHeight(side);
-    const QByteArray cross = SwissCrossLogo();
-    qr.Logo().SetLogo(std::vector<std::uint8_t>(cross.begin(), cross.end()));
+    QString refused; // never: the cross is a small PNG of ours
+    SetLogoPicture(qr.Logo(), report::Picture::Read(SwissCrossLogo(), {}, refused));
     view->NotifyChanged();
 }
 
@@ -155,10 +158,7 @@ void TrptSwissPaymentPreset::SaveComponentState(report::ReportComponent &compone
     const TrptBarcodeQR &qr = QREncoderOf(*view);
     FSaveErrorLevels = static_cast<int>(qr.ErrorLevels());
     FSaveEncoding = static_cast<int>(qr.Encoding());
-    FSaveGraphic.reset();
-    if (!qr.Logo().Logo().empty())
-        FSaveGraphic = QByteArray(reinterpret_cast<const char *>(qr.Logo().Logo().data()),
-                                  static_cast<qsizetype>(qr.Logo().Logo().size()));
+    FSaveGraphic = qr.Logo().Logo();
 }
 
 void TrptSwissPaymentPreset::RestoreComponentState(report::ReportComponent &component)
@@ -169,9 +169,7 @@ void TrptSwissPaymentPreset::RestoreComponentState(report::ReportComponent &comp
     TrptBarcodeQR &qr = QREncoderOf(*view);
     qr.SetErrorLevels(static_cast<TQRErrorLevels>(FSaveErrorLevels));
     qr.SetEncoding(static_cast<TQRCodeEncoding>(FSaveEncoding));
-    const QByteArray kept = FSaveGraphic.value_or(QByteArray());
-    qr.Logo().SetLogo(std::vector<std::uint8_t>(kept.begin(), kept.end()));
-    FSaveGraphic.reset();
+    qr.Logo().SetLogo(std::exchange(FSaveGraphic, nullptr));
     view->NotifyChanged();
 }
 

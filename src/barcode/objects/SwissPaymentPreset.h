@@ -1,10 +1,11 @@
 #pragma once
 
+#include "barcode/Barcode2DCanvas.h"
 #include "barcode/objects/ObjectDataPreset.h"
 
 #include <QByteArray>
 
-#include <optional>
+#include <memory>
 
 // The Swiss QR-bill data preset: the barcode's text is the payment payload of the Swiss QR-bill (data
 // structure version 0200), built from report expressions. Attached to a QR barcode it sets error level M,
@@ -56,7 +57,7 @@ class TrptSwissPaymentPreset : public TrptCustomObjectPreset
   private:
     int FSaveErrorLevels = 0;
     int FSaveEncoding = 0;
-    std::optional<QByteArray> FSaveGraphic;
+    std::shared_ptr<const TrptPicture> FSaveGraphic; // the logo's picture, shared; null for none
 };
 
 // The Swiss cross put over the symbol: a PNG, 166 pixels square.

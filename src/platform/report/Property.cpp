@@ -1,5 +1,6 @@
 #include "platform/report/Property.h"
 
+#include "platform/report/PictureReferences.h"
 #include "platform/report/Style.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/XmlNode.h"
@@ -191,18 +192,31 @@ void WritePropertyAttributes(QXmlStreamWriter &writer, const PropertyList &list)
             writer.writeAttribute(property.name, PropertyValueToText(property, property.Value()));
 }
 
+namespace
+{
+
+// The text of a picture property: in a copy of a template, the reference to the picture itself, else its
+// bytes in base64. Empty for none.
+QString PictureText(const Property &property)
+{
+    if (PictureReferences *references = PictureReferences::InScope(); references && property.picture) {
+        const std::shared_ptr<const Picture> picture = property.picture();
+        return picture ? references->Add(picture) : QString();
+    }
+    return QString::fromLatin1(property.Value().toByteArray().toBase64());
+}
+
+} // namespace
+
 void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list)
 {
     for (const Property &property : list) {
         if (!property.stored)
             continue;
         if (property.kind == PropertyKind::Picture) {
-            const QByteArray data = property.Value().toByteArray();
-            if (data.isEmpty())
-                continue;
-            writer.writeStartElement(property.name);
-            writer.writeCharacters(QString::fromLatin1(data.toBase64()));
-            writer.writeEndElement();
+            const QString text = PictureText(property);
+            if (!text.isEmpty())
+                writer.writeTextElement(property.name, text);
         } else if (property.kind == PropertyKind::Group && property.children) {
             const PropertyList children = property.children();
             writer.writeStartElement(property.name);
@@ -225,6 +239,23 @@ void SetStored(const Property &property, const QVariant &value)
     }
 }
 
+// Gives a picture property the picture its element holds: in a copy of a template, the picture its reference
+// names, else the bytes of its base64.
+void ReadPicture(const XmlNode &node, const Property &property)
+{
+    const QString text = node.Text().trimmed();
+    if (const PictureReferences *references = PictureReferences::InScope();
+        references && property.setPicture) {
+        // A copy's picture, taken and checked when it came into the template.
+        std::shared_ptr<const Picture> picture = references->Find(text);
+        if (!picture)
+            throw TemplateError(QStringLiteral("属性 %1：图片引用无效").arg(property.name));
+        property.setPicture(std::move(picture));
+    } else if (property.set) {
+        SetStored(property, PropertyValueFromText(property, text));
+    }
+}
+
 } // namespace
 
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties)
@@ -239,8 +270,7 @@ void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &pr
         if (!child)
             continue;
         if (property.kind == PropertyKind::Picture) {
-            if (property.set)
-                SetStored(property, PropertyValueFromText(property, child->Text().trimmed()));
+            ReadPicture(*child, property);
         } else if (property.children) {
             ReadProperties(*child, property.children);
         }

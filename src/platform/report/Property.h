@@ -8,6 +8,7 @@
 #include <QXmlStreamWriter>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace report
 {
 
+class Picture;
 struct XmlNode;
 
 // A value an object refuses (a symbol setting its encoder cannot take). The designer shows the message; a
@@ -62,6 +64,10 @@ struct Property {
     bool stored = true;                        // written to the template file
     bool visible = true;                       // shown in the designer's inspector
     bool length = false; // a Number in report units, which the inspector shows in millimetres
+    // Picture: the picture itself (Picture.h), shared with the object. A copy of a template (TemplateCopy)
+    // writes and reads it as a reference to the picture, never its bytes. Null for none.
+    std::function<std::shared_ptr<const Picture>()> picture;
+    std::function<void(std::shared_ptr<const Picture>)> setPicture;
 
     bool ReadOnly() const { return !set; }
     QVariant Value() const { return get ? get() : QVariant(); }
@@ -95,11 +101,13 @@ QVariant PropertyValueFromText(const Property &property, const QString &text);
 
 // Stored scalar properties as attributes of the current element (before any child element is written).
 void WritePropertyAttributes(QXmlStreamWriter &writer, const PropertyList &list);
-// Stored groups and pictures as child elements named after the property.
+// Stored groups and pictures as child elements named after the property; a picture as its bytes in base64,
+// or as a reference to it (PictureReferences) where it gives the picture itself.
 void WritePropertyElements(QXmlStreamWriter &writer, const PropertyList &list);
 // Applies an element written by the two writers: first every scalar in list order, then, from a list built
 // again (the scalars may have changed what exists), the groups and pictures. Attributes and elements
-// without a property are ignored; a malformed or refused value throws TemplateError.
+// without a property are ignored; a malformed or refused value, or a reference to no picture, throws
+// TemplateError.
 void ReadProperties(const XmlNode &node, const std::function<PropertyList()> &properties);
 
 } // namespace report

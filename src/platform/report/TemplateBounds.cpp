@@ -1,6 +1,7 @@
 #include "platform/report/TemplateBounds.h"
 
 #include "platform/report/ObjectRegistry.h"
+#include "platform/report/PictureReferences.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateError.h"
 #include "platform/report/TemplateFile.h"
@@ -89,10 +90,12 @@ void ChargeSymbols(const XmlNode &node, const QSet<QString> &symbolKinds, bool i
         ChargeSymbols(child, symbolKinds, inSymbol, load);
 }
 
-// Empty when the barcodes under root are within the template's share.
-QString SymbolsOverLimits(const XmlNode &root, const QSet<QString> &symbolKinds)
+// Empty when the barcodes under root, and text more characters of them held elsewhere, are within the
+// template's share.
+QString SymbolsOverLimits(const XmlNode &root, const QSet<QString> &symbolKinds, qsizetype text = 0)
 {
     SymbolLoad load;
+    load.text = text;
     ChargeSymbols(root, symbolKinds, false, load);
     if (load.symbols > MaxTemplateSymbols)
         return QStringLiteral("模板中的条码超过 %1 个").arg(MaxTemplateSymbols);
@@ -121,11 +124,16 @@ void CheckSavedSymbols(const Report &report, const QSet<QString> &symbolKinds)
         CollectSymbols(*page, symbolKinds, symbols);
     if (symbols.empty())
         return;
+    // A copy of a template writes its pictures (a QR code's logo) as references: the text they have in the
+    // file beyond them is counted as well.
+    const qint64 pictureTextBefore = PictureReferences::FileBytesBeyondWritten();
+    const QByteArray written = WriteObjects(symbols);
+    const qint64 pictureText = PictureReferences::FileBytesBeyondWritten() - pictureTextBefore;
     XmlNode saved;
     QString error;
-    if (ReadXml(WriteObjects(symbols), saved, error) != XmlReadResult::Ok)
+    if (ReadXml(written, saved, error) != XmlReadResult::Ok)
         throw TemplateError(QStringLiteral("模板保存后") + error);
-    const QString overLimit = SymbolsOverLimits(saved, symbolKinds);
+    const QString overLimit = SymbolsOverLimits(saved, symbolKinds, pictureText);
     if (!overLimit.isEmpty())
         throw TemplateError(QStringLiteral("模板保存后") + overLimit);
 }

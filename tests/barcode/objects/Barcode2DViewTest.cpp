@@ -447,7 +447,7 @@ TEST_F(Barcode2DViewTest, TemplateKeepsEverySettingAndThePreset)
     report::FindProperty(properties, QStringLiteral("ExpressionPreset.DataObject.Name"))
         ->SetValue(QStringLiteral("'Red Cross'"));
     report::FindProperty(properties, QStringLiteral("BarProperties.Logo.Logo"))
-        ->SetValue(QByteArray("\x89PNG fake"));
+        ->SetValue(testsupport::PhotoJpeg(16, 16, Qt::red));
     view->dataSetName = QStringLiteral("rptDBDataset1");
     view->dataField = QStringLiteral("编号");
 
@@ -521,7 +521,7 @@ QVariant ChangedValue(const report::Property &property)
     case report::PropertyKind::Enum:
         return (value.toInt() + 1) % static_cast<int>(property.choices.size());
     case report::PropertyKind::Picture:
-        return QByteArray("\x89PNG picture");
+        return testsupport::PhotoJpeg(16, 16, Qt::red);
     default:
         return value.toString() + QStringLiteral("x");
     }

@@ -4,6 +4,7 @@
 
 #include "barcode/QRSymbol.h"
 #include "barcode/TextCodec.h"
+#include "barcode/draw/LogoPicture.h"
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
 #include "barcode/objects/EPCPaymentPreset.h"
@@ -11,6 +12,7 @@
 #include "barcode/objects/RuPayPaymentPreset.h"
 #include "barcode/objects/SwissPaymentPreset.h"
 #include "platform/report/Band.h"
+#include "platform/report/Picture.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/RowScope.h"
 
@@ -164,9 +166,9 @@ TEST_F(PaymentPresetTest, SwissPresetSetsUpTheQRSymbolAndGivesItBack)
     EXPECT_EQ(symbol.ErrorLevels(), TQRErrorLevels::ecM);
     EXPECT_EQ(symbol.Logo().Width(), 26);
     EXPECT_EQ(symbol.Logo().Height(), 26);
-    const QImage cross =
-        QImage::fromData(QByteArray(reinterpret_cast<const char *>(symbol.Logo().Logo().data()),
-                                    static_cast<qsizetype>(symbol.Logo().Logo().size())));
+    const std::shared_ptr<const report::Picture> logo = LogoPicture(symbol.Logo());
+    ASSERT_NE(logo, nullptr);
+    const QImage cross = QImage::fromData(logo->Bytes());
     ASSERT_EQ(cross.size(), QSize(166, 166));
     EXPECT_EQ(qGray(cross.pixel(5, 5)), 255);   // white border
     EXPECT_EQ(qGray(cross.pixel(20, 20)), 0);   // black square
@@ -176,7 +178,7 @@ TEST_F(PaymentPresetTest, SwissPresetSetsUpTheQRSymbolAndGivesItBack)
     EXPECT_EQ(qGray(cross.pixel(40, 40)), 0);
     qr->ExpressionPreset().SetPresetClass(QString());
     EXPECT_EQ(symbol.ErrorLevels(), TQRErrorLevels::ecL);
-    EXPECT_TRUE(symbol.Logo().Logo().empty());
+    EXPECT_EQ(symbol.Logo().Logo(), nullptr);
 
     // Another bar type is left alone, and the payload is still its text at print time.
     auto *pdf = static_cast<TrptBarcode2DView *>(band->AddChild(std::make_unique<TrptBarcode2DView>()));

@@ -734,6 +734,60 @@ TEST_F(TemplateFileTest, ACopySharesThePicturesAndIsHeldToTheFileLimit)
                 ::testing::HasSubstr("64 MB"));
 }
 
+// The logo property of the QR code of that name.
+report::Property LogoOf(const report::Report &report, const QString &name)
+{
+    return *report::FindProperty(report.FindObjectAs<barcode::TrptBarcode2DView>(name)->Properties(),
+                                 QStringLiteral("BarProperties.Logo.Logo"));
+}
+
+// A QR code's logo is a picture like the others in a copy of a template: the copy holds a reference to it and
+// reads back into a template whose logo is the same bytes, which saves as the template's file. Its check
+// holds it to the barcodes' share of characters with the logo at its text in the file, as a load of the file
+// does.
+TEST_F(TemplateFileTest, ACopySharesAQrCodesLogoAndIsHeldToTheBarcodesShare)
+{
+    report::Report label;
+    auto *qr = label.CreateObject<barcode::TrptBarcode2DView>(
+        testsupport::MakeSingleLabelReport(label, 60, 40, {QStringLiteral("产品编号")}, {}));
+    qr->SetBarType(barcode::TrptBarcode2DType::bcCodeQR);
+    qr->SetText(QStringLiteral("https://example.com/p?id=4012345678901"));
+    const QString name = qr->name;
+    const QByteArray jpeg = testsupport::PhotoJpeg(600, 400, QColor(200, 40, 40));
+    LogoOf(label, name).SetValue(jpeg);
+    const QString path = Path(QStringLiteral("logo.lbt"));
+    ASSERT_EQ(label.SaveToFile(path), QString());
+    ASSERT_TRUE(report.LoadFromFile(path));
+    EXPECT_EQ(LogoOf(report, name).Value().toByteArray(), jpeg);
+    EXPECT_EQ(report.SaveToData(), FileBytes(path));
+    const report::TemplateCopy copy = report::CopyTemplate(report);
+    EXPECT_LT(copy.xml.size(), 4096);
+    EXPECT_EQ(copy.pictures.size(), 1u);
+    EXPECT_EQ(report::CheckWrittenTemplate(report, copy), QString());
+    report::Report read;
+    QString error;
+    ASSERT_EQ(report::ReadTemplate(copy, read, error), report::TemplateReadResult::Ok) << error.toStdString();
+    EXPECT_EQ(LogoOf(read, name).Value().toByteArray().constData(),
+              LogoOf(report, name).Value().toByteArray().constData());
+    EXPECT_EQ(read.SaveToData(), FileBytes(path));
+
+    // A logo whose text takes the barcodes to just under their share passes, one just over it does not.
+    const struct {
+        qsizetype text; // of the logo in the file
+        const char *refused;
+    } logos[] = {{report::MaxTemplateSymbolText - 2048, ""},
+                 {report::MaxTemplateSymbolText + 4, "条码的数据和设置超过 1048576 个字符"}};
+    for (const auto &logo : logos) {
+        SCOPED_TRACE(logo.text);
+        LogoOf(label, name).SetValue(PaddedJpeg(jpeg, logo.text / 4 * 3));
+        for (const QString &checked : {report::CheckWrittenTemplate(label, label.SaveToData()),
+                                       report::CheckWrittenTemplate(label, report::CopyTemplate(label))}) {
+            EXPECT_EQ(checked.isEmpty(), !*logo.refused);
+            EXPECT_THAT(checked.toStdString(), ::testing::HasSubstr(logo.refused));
+        }
+    }
+}
+
 // A picture file chosen in the designer: PNG and JPEG are kept as they are, other formats as PNG; what is no
 // picture, or declares more pixels than a picture may have, is refused and the picture stays.
 TEST_F(TemplateFileTest, APictureFileIsKeptAsItIsOrAsPngOrRefused)

@@ -1,4 +1,5 @@
 #include "GuiApplication.h"
+#include "ImageRecordingDevice.h"
 #include "LabelReports.h"
 #include "ModalScript.h"
 
@@ -21,6 +22,7 @@
 #include "platform/report/ui/ReportWindows.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -880,6 +883,115 @@ TEST_F(DesignerTest, UndoStepsShareThePhotoAndItsDecodedImageWithTheTemplate)
         window->UndoStack().redo();
         EXPECT_EQ(report.SaveToData(), edited);
         EXPECT_TRUE(sharedWithTheTemplate());
+    }
+}
+
+// The logo property of a QR code.
+report::Property LogoProperty(ReportComponent &qr)
+{
+    return *report::FindProperty(qr.Properties(), QStringLiteral("BarProperties.Logo.Logo"));
+}
+
+// The undo steps of a label with a QR code's logo share the logo's bytes and its decoded image with the
+// template, as they share a picture box's photo: a paint draws the image decoded before while the logo's
+// drawn size stays, when a text moves and after undo and redo.
+TEST_F(DesignerTest, UndoStepsShareTheLogoAndItsDecodedImageWithTheTemplate)
+{
+    window.reset();
+    auto *memo = report.CreateObject<MemoView>(band);
+    memo->text = QStringLiteral("产品");
+    memo->width = report::MmToUnits(20);
+    memo->height = report::MmToUnits(5);
+    auto *qr = report.CreateObject<barcode::TrptBarcode2DView>(band);
+    qr->SetBarType(barcode::TrptBarcode2DType::bcCodeQR);
+    qr->SetText(QStringLiteral("https://example.com/p?id=4012345678901"));
+    qr->top = report::MmToUnits(10);
+    LogoProperty(*qr).SetValue(testsupport::PhotoJpeg(600, 400, QColor(200, 40, 40)));
+    const QString memoName = memo->name, qrName = qr->name;
+    const char *bytes = LogoProperty(*qr).Value().toByteArray().constData();
+    OpenDesigner();
+    // The key of the one image a paint of the band draws, the logo; 0 for another count.
+    const auto drawnLogo = [&] {
+        testsupport::ImageRecordingDevice device;
+        QPainter painter(&device);
+        window->Scene()->render(&painter, QRectF(QPointF(0, 0), BandRect().size() * 2), BandRect());
+        painter.end();
+        return device.Images().size() == 1 ? device.Images().front().cacheKey : 0;
+    };
+    const qint64 decoded = drawnLogo();
+    ASSERT_NE(decoded, 0);
+    const auto sharedWithTheTemplate = [&] {
+        ReportComponent *live = report.FindObject(qrName);
+        return live && LogoProperty(*live).Value().toByteArray().constData() == bytes &&
+               drawnLogo() == decoded;
+    };
+    EXPECT_TRUE(sharedWithTheTemplate());
+
+    const QByteArray unedited = report.SaveToData();
+    window->SelectObject(report.FindObject(memoName));
+    window->MoveSelection(report::MmToUnits(1), 0);
+    EXPECT_TRUE(sharedWithTheTemplate());
+    window->MoveSelection(0, report::MmToUnits(1));
+    ASSERT_EQ(window->UndoStack().count(), 2);
+    const QByteArray edited = report.SaveToData();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        window->UndoStack().undo();
+        window->UndoStack().undo();
+        EXPECT_EQ(report.SaveToData(), unedited);
+        EXPECT_TRUE(sharedWithTheTemplate());
+        window->UndoStack().redo();
+        window->UndoStack().redo();
+        EXPECT_EQ(report.SaveToData(), edited);
+        EXPECT_TRUE(sharedWithTheTemplate());
+    }
+}
+
+// A small JPEG whose frame header declares 32 768 x 16 385 pixels, more than a picture may have.
+QByteArray JpegOverThePictureBound()
+{
+    QByteArray jpeg = testsupport::PhotoJpeg(16, 16, Qt::gray);
+    const qsizetype frame = jpeg.indexOf("\xff\xc0"); // marker, length, precision, height, width
+    jpeg.replace(frame + 5, 4, QByteArray("\x40\x01\x80\x00", 4));
+    return jpeg;
+}
+
+// A logo the template cannot hold is refused with its reason, and the logo stays.
+TEST_F(DesignerTest, ALogoTheTemplateCannotHoldIsRefusedWithItsReason)
+{
+    ReportComponent *object =
+        window->InsertObject(barcode::TrptBarcode2DView::kClassName,
+                             static_cast<int>(barcode::TrptBarcode2DType::bcCodeQR), BandRect().topLeft());
+    ASSERT_NE(object, nullptr);
+    const QString name = object->name;
+    const QByteArray logo = testsupport::PhotoJpeg(60, 40, QColor(200, 40, 40));
+    ASSERT_TRUE(window->SetProperty(QStringLiteral("BarProperties.Logo.Logo"), logo));
+    // Its text in the file (base64) alone is more than the characters the barcodes of a template may hold.
+    QImage wide(600, 600, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "BMP"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"more pixels than a picture may have", JpegOverThePictureBound(), "超过 536870912 像素"},
+        {"no picture", QByteArray("\x89PNG fake"), "图片数据无效"},
+        {"over the barcodes' share of text", bitmap, "条码的数据和设置超过 1048576 个字符"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        EXPECT_FALSE(window->SetProperty(QStringLiteral("BarProperties.Logo.Logo"), c.bytes));
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.Messages().size(), 1);
+        EXPECT_TRUE(script.Messages().front().contains(QString::fromUtf8(c.reason)))
+            << script.Messages().front().toStdString();
+        EXPECT_EQ(LogoProperty(*report.FindObject(name)).Value().toByteArray(), logo);
     }
 }
 
