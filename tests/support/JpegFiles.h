@@ -10,12 +10,12 @@ namespace testsupport
 {
 
 enum class JpegLayout {
-    Baseline420,       // one scan of all three components, 4:2:0 (cameras, Qt's writer)
-    OneColourPerScan,  // baseline 4:2:0 in three scans of one component each (cjpeg -scans)
-    Progressive420,    // libjpeg's progressive scans, 4:2:0
-    Progressive444,    // the same without subsampling
-    ProgressiveCmyk,   // four components, progressive
-    ProgressiveGray,   // one component, progressive
+    Baseline420,      // one scan of all three components, 4:2:0 (cameras, Qt's writer)
+    OneColourPerScan, // baseline 4:2:0 in three scans of one component each (cjpeg -scans)
+    Progressive420,   // libjpeg's progressive scans, 4:2:0
+    Progressive444,   // the same without subsampling
+    ProgressiveCmyk,  // four components, progressive
+    ProgressiveGray,  // one component, progressive
 };
 
 QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color = QColor(200, 40, 40));

@@ -33,7 +33,8 @@ qint64 DivideRoundingUp(qint64 a, qint64 b)
 }
 
 // The blocks of a component of the size, each padded to whole sampling factors, as libjpeg sizes its array.
-qint64 CoefficientBytes(const QSize &size, const JpegComponent &component, int mostHorizontal, int mostVertical)
+qint64 CoefficientBytes(const QSize &size, const JpegComponent &component, int mostHorizontal,
+                        int mostVertical)
 {
     const qint64 across =
         DivideRoundingUp(qint64(size.width()) * component.horizontalSampling, qint64(mostHorizontal) * 8);

@@ -3,7 +3,8 @@
 namespace report
 {
 
-PictureReader::PictureReader(const QByteArray &bytes, const QByteArray &format) : jpeg_(ReadJpegStructure(bytes))
+PictureReader::PictureReader(const QByteArray &bytes, const QByteArray &format)
+    : jpeg_(ReadJpegStructure(bytes))
 {
     buffer_.setData(ReadableJpegBytes(bytes, jpeg_));
     buffer_.open(QIODevice::ReadOnly);

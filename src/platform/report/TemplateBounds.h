@@ -23,8 +23,8 @@ void CheckPageObjects(const QString &pageName, qsizetype objects);
 // Throws TemplateError when the elements under root hold more barcodes, or more characters in them, than a
 // template may. Counted on a file's elements before any object is made, as the barcodes cost as they load.
 void CheckTemplateSymbols(const XmlNode &root);
-// Why a picture with this header is refused (more pixels than a picture may have, or a JPEG decoded whole that
-// would hold more than MaxWholeDecodeBytes or pass over more than MaxWholeDecodeScanBytes), or empty.
+// Why a picture with this header is refused (more pixels than a picture may have, or a JPEG decoded whole
+// that would hold more than MaxWholeDecodeBytes or pass over more than MaxWholeDecodeScanBytes), or empty.
 QString PictureOverLimit(const PictureHeader &header);
 
 } // namespace report

@@ -39,11 +39,11 @@ inline constexpr qsizetype MaxTemplateText = 1 << 20;
 // megapixels 0.2 s for a baseline JPEG, 3 s for a PNG. Only this bound is on pictures: a template's
 // pictures together are bounded by the file's size.
 inline constexpr qint64 MaxPicturePixels = qint64(1) << 29; // 536 870 912, e.g. 32 768 x 16 384
-// A JPEG that libjpeg cannot decode a row of blocks at a time (progressive, or one colour per scan) is decoded
-// whole before it is scaled: libjpeg holds all its coefficients, two bytes for each sample of each component
-// (JpegStructure.h). Bounded at what a colour picture of 8 192 x 8 192 pixels sampled 4:2:0, as cameras and
-// web pictures are, holds (192 MB), which takes 4:4:4 and CMYK pictures to fewer pixels. Cameras and phones
-// write baseline JPEGs in one scan; the others are pictures saved for the web, far smaller.
+// A JPEG that libjpeg cannot decode a row of blocks at a time (progressive, or one colour per scan) is
+// decoded whole before it is scaled: libjpeg holds all its coefficients, two bytes for each sample of each
+// component (JpegStructure.h). Bounded at what a colour picture of 8 192 x 8 192 pixels sampled 4:2:0, as
+// cameras and web pictures are, holds (192 MB), which takes 4:4:4 and CMYK pictures to fewer pixels. Cameras
+// and phones write baseline JPEGs in one scan; the others are pictures saved for the web, far smaller.
 inline constexpr qint64 MaxWholeDecodeBytes = qint64(192) << 20;
 // Each scan of such a JPEG passes over all the coefficients of its components, and a scan of nothing but
 // end-of-block runs takes a few bytes: 10 000 of them, 400 KB, took 70 s to decode at 4 096 x 4 096 pixels.

@@ -38,29 +38,34 @@ TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByTheCoefficientsLibjpegHol
         qint64 bytes;
     } cases[] = {
         {"one scan at a picture's bound", JpegLayout::Baseline420, QSize(32768, 16384), 0},
-        {"a camera's photo in scans of one colour", JpegLayout::OneColourPerScan, QSize(6000, 4000), 72000000},
-        {"16 000 x 16 000 in scans of one colour", JpegLayout::OneColourPerScan, QSize(16000, 16000), 768000000},
+        {"a camera's photo in scans of one colour", JpegLayout::OneColourPerScan, QSize(6000, 4000),
+         72000000},
+        {"16 000 x 16 000 in scans of one colour", JpegLayout::OneColourPerScan, QSize(16000, 16000),
+         768000000},
         {"4:2:0 at the bound", JpegLayout::Progressive420, QSize(8192, 8192), 201326592},
         {"4:2:0 a row over the bound", JpegLayout::Progressive420, QSize(8192, 8193), 201719808},
         // 3 x 3 blocks of luminance padded to 4 x 4, 2 x 2 of each colour.
-        {"4:2:0 padded to whole sampling factors", JpegLayout::Progressive420, QSize(17, 17), (16 + 4 + 4) * 128},
+        {"4:2:0 padded to whole sampling factors", JpegLayout::Progressive420, QSize(17, 17),
+         (16 + 4 + 4) * 128},
         {"4:4:4 at the 4:2:0 bound's pixels", JpegLayout::Progressive444, QSize(8192, 8192), 402653184},
         {"4:4:4 within the bound", JpegLayout::Progressive444, QSize(5792, 5792), 201283584},
         {"CMYK", JpegLayout::ProgressiveCmyk, QSize(8192, 8192), 536870912},
         {"grey", JpegLayout::ProgressiveGray, QSize(10000, 10000), 200000000},
     };
     for (const auto &c : cases) {
-        const QByteArray jpeg = testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16), c.layout), c.declared);
+        const QByteArray jpeg =
+            testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16), c.layout), c.declared);
         const report::PictureHeader header = report::ReadPictureHeader(jpeg);
         EXPECT_EQ(header.size, c.declared) << c.name;
         EXPECT_EQ(header.wholeDecodeBytes, c.bytes) << c.name;
-        EXPECT_EQ(report::PictureOverLimit(header).isEmpty(), c.bytes <= report::MaxWholeDecodeBytes) << c.name;
+        EXPECT_EQ(report::PictureOverLimit(header).isEmpty(), c.bytes <= report::MaxWholeDecodeBytes)
+            << c.name;
     }
 }
 
 // Each scan of a picture decoded whole passes over all the coefficients of its components: a file can hold
-// thousands of scans of a few bytes each. Their passes together are bounded at 32 times the coefficients of the
-// largest picture, 6 GB; libjpeg's own progressive scans pass over a picture's 5 to 6 times.
+// thousands of scans of a few bytes each. Their passes together are bounded at 32 times the coefficients of
+// the largest picture, 6 GB; libjpeg's own progressive scans pass over a picture's 5 to 6 times.
 TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByWhatItsScansPassOver)
 {
     const QSize few(16, 16);
@@ -72,16 +77,18 @@ TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByWhatItsScansPassOver)
         {"one scan", testsupport::LibjpegFile(few, JpegLayout::Baseline420), 0},
         // Luminance six times, each colour four.
         {"libjpeg's progressive scans at the bound",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Progressive420), QSize(8192, 8192)),
+         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Progressive420),
+                                    QSize(8192, 8192)),
          qint64(6 * 128 + 8 * 32) << 20},
         {"a camera's photo in scans of one colour",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::OneColourPerScan), QSize(6000, 4000)),
+         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::OneColourPerScan),
+                                    QSize(6000, 4000)),
          72000000},
         // The last, a refinement of the luminance, 32 MB each time.
         {"a scan repeated 1 000 times",
-         testsupport::DeclaringSize(
-             testsupport::WithLastScanRepeated(testsupport::LibjpegFile(few, JpegLayout::Progressive420), 1000),
-             QSize(4096, 4096)),
+         testsupport::DeclaringSize(testsupport::WithLastScanRepeated(
+                                        testsupport::LibjpegFile(few, JpegLayout::Progressive420), 1000),
+                                    QSize(4096, 4096)),
          qint64(6 * 32 + 8 * 8 + 1000 * 32) << 20},
     };
     for (const auto &c : cases) {
@@ -114,7 +121,8 @@ TEST(JpegStructureTest, AReaderIsGivenTheFirstOfManyKeptSegments)
         EXPECT_EQ(jpeg.excessKeptSegments.size(), size_t(comments - report::MaxKeptJpegSegments)) << c.name;
         const QByteArray readable = report::ReadableJpegBytes(c.bytes, jpeg);
         EXPECT_EQ(readable.count(commentSegment), report::MaxKeptJpegSegments) << c.name;
-        EXPECT_EQ(readable.size(), plain.size() + report::MaxKeptJpegSegments * commentSegment.size()) << c.name;
+        EXPECT_EQ(readable.size(), plain.size() + report::MaxKeptJpegSegments * commentSegment.size())
+            << c.name;
 
         report::PictureReader picture(c.bytes, "jpeg");
         EXPECT_EQ(picture.Reader().read(), Decoded(plain)) << c.name;

@@ -264,7 +264,8 @@ QByteArray PictureBomb()
 QByteArray OneColourPerScanBomb()
 {
     return testsupport::DeclaringSize(
-        testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::OneColourPerScan), QSize(16000, 16000));
+        testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::OneColourPerScan),
+        QSize(16000, 16000));
 }
 
 QByteArray CmykProgressiveBomb()
@@ -549,10 +550,11 @@ TEST_F(TemplateFileTest, WhatLoadsSavesAndLoadsUnchanged)
         {"a progressive JPEG", Pages(1, PictureOf("jpeg", PictureFile(3000, 2000, "jpeg", true))), true},
         {"a baseline JPEG of one colour per scan",
          Pages(1, PictureOf("jpeg", testsupport::LibjpegFile(QSize(3000, 2000),
-                                                               testsupport::JpegLayout::OneColourPerScan))),
+                                                             testsupport::JpegLayout::OneColourPerScan))),
          true},
         {"a CMYK progressive JPEG as a logo",
-         Pages(1, LogoOf(testsupport::LibjpegFile(QSize(600, 600), testsupport::JpegLayout::ProgressiveCmyk))),
+         Pages(1,
+               LogoOf(testsupport::LibjpegFile(QSize(600, 600), testsupport::JpegLayout::ProgressiveCmyk))),
          true},
         // Qt's reader keeps every comment; libjpeg's list of them took 12 s to build for each reading.
         {"a JPEG of 100 000 comments",

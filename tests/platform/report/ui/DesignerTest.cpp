@@ -86,6 +86,18 @@ class DesignerTest : public ::testing::Test
         window->SetZoom(2);
     }
 
+    // Sets the selection's property to a value the designer refuses: the one message it shows, or an empty
+    // text (and a failure) when it took the value or said nothing.
+    QString RefusalOf(const QString &property, const QVariant &value)
+    {
+        testsupport::ModalScript script;
+        script.ThenMessage(QMessageBox::Ok);
+        const bool taken = window->SetProperty(property, value);
+        EXPECT_FALSE(taken) << property.toStdString();
+        EXPECT_TRUE(script.Done()) << property.toStdString();
+        return !taken && script.Messages().size() == 1 ? script.Messages().front() : QString();
+    }
+
     QPoint ViewPoint(const QPointF &scenePoint) const { return window->View()->mapFromScene(scenePoint); }
     QRectF BandRect() const { return window->Scene()->ContainerRect(band); }
 
@@ -391,13 +403,8 @@ TEST_F(DesignerTest, ABarcodeExpressionThatDoesNotParseIsRefusedWhenEntered)
                 .toString();
         };
         for (const char *refused : {"[产品名称]", "<rptDBDataset1.\"产品名称\"", "1 +"}) {
-            testsupport::ModalScript script;
-            script.ThenMessage(QMessageBox::Ok);
-            EXPECT_FALSE(window->SetProperty(QStringLiteral("Expression"), QString::fromUtf8(refused)))
-                << refused;
-            EXPECT_TRUE(script.Done()) << refused;
-            ASSERT_EQ(script.Messages().size(), 1);
-            EXPECT_TRUE(script.Messages().front().contains(QString::fromUtf8(refused))) << refused;
+            const QString refusal = RefusalOf(QStringLiteral("Expression"), QString::fromUtf8(refused));
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(refused))) << refused;
             EXPECT_EQ(expression(), QString());
         }
         const QString field = QStringLiteral("<rptDBDataset1.\"产品名称\">");
@@ -607,13 +614,8 @@ TEST_F(DesignerTest, UndoNeverLosesTheTemplateWithAnyObjectKind)
     ASSERT_NE(window->InsertObject(QStringLiteral("Memo"), 0, BandRect().topLeft()), nullptr);
     const QByteArray before = report.SaveToData();
     const int steps = window->UndoStack().count();
-    testsupport::ModalScript script;
-    script.ThenMessage(QMessageBox::Ok);
-    EXPECT_FALSE(window->SetProperty(QStringLiteral("Text"), QStringLiteral("A") + QChar(0x07)));
-    EXPECT_TRUE(script.Done());
-    ASSERT_EQ(script.Messages().size(), 1);
-    EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("Text")))
-        << script.Messages().front().toStdString();
+    const QString refusal = RefusalOf(QStringLiteral("Text"), QStringLiteral("A") + QChar(0x07));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Text"))) << refusal.toStdString();
     EXPECT_EQ(report.SaveToData(), before);
     EXPECT_EQ(window->UndoStack().count(), steps);
 }
@@ -984,13 +986,8 @@ TEST_F(DesignerTest, ALogoTheTemplateCannotHoldIsRefusedWithItsReason)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ModalScript script;
-        script.ThenMessage(QMessageBox::Ok);
-        EXPECT_FALSE(window->SetProperty(QStringLiteral("BarProperties.Logo.Logo"), c.bytes));
-        EXPECT_TRUE(script.Done());
-        ASSERT_EQ(script.Messages().size(), 1);
-        EXPECT_TRUE(script.Messages().front().contains(QString::fromUtf8(c.reason)))
-            << script.Messages().front().toStdString();
+        const QString refusal = RefusalOf(QStringLiteral("BarProperties.Logo.Logo"), c.bytes);
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.reason))) << refusal.toStdString();
         EXPECT_EQ(LogoProperty(*report.FindObject(name)).Value().toByteArray(), logo);
     }
 }
@@ -1143,15 +1140,8 @@ TEST_F(DesignerTest, CompositePartsComeBackAsTheStepRecordedThem)
     const QByteArray moved = report.SaveToData();
     const int steps = window->UndoStack().count();
 
-    {
-        testsupport::ModalScript script;
-        script.ThenMessage(QMessageBox::Ok);
-        EXPECT_FALSE(window->SetProperty(QStringLiteral("DataDelimiter"), QStringLiteral("A") + QChar(0x07)));
-        EXPECT_TRUE(script.Done());
-        ASSERT_EQ(script.Messages().size(), 1);
-        EXPECT_TRUE(script.Messages().front().contains(QStringLiteral("已撤消")))
-            << script.Messages().front().toStdString();
-    }
+    const QString refusal = RefusalOf(QStringLiteral("DataDelimiter"), QStringLiteral("A") + QChar(0x07));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("已撤消"))) << refusal.toStdString();
     EXPECT_EQ(window->UndoStack().count(), steps);
     EXPECT_EQ(partHeights(), recorded);
     EXPECT_EQ(report.SaveToData().toStdString(), moved.toStdString());
