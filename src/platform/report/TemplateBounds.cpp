@@ -29,8 +29,9 @@ void ChargeText(const QString &text, PageLoad &load, const std::function<QString
     load.text += text.size();
 }
 
-// The texts an operator sees (the 2D barcode's hidden HexData repeats its Text) and the stored pictures.
-// Unstored groups only gather what the object's children hold, which are charged on their own.
+// The texts an operator sees (the 2D barcode's hidden HexData repeats its Text). Unstored groups only gather
+// what the object's children hold, which are charged on their own. Pictures are not looked at again: a
+// picture property holds a Picture, checked against the picture bounds when it was read (Picture::Read).
 void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
 {
     const auto what = [&](const Property &property) {
@@ -41,13 +42,6 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
         case PropertyKind::Group:
             if (property.stored && property.children)
                 ChargeProperties(property.children(), load, object);
-            break;
-        case PropertyKind::Picture:
-            if (property.stored) {
-                const QString overLimit = PictureOverLimit(ReadPictureHeader(property.Value().toByteArray()));
-                if (!overLimit.isEmpty())
-                    throw TemplateError(QStringLiteral("%1：%2").arg(what(property), overLimit));
-            }
             break;
         case PropertyKind::Text:
         case PropertyKind::Expression:

@@ -13,8 +13,8 @@ class Report;
 struct XmlNode;
 
 // Throws TemplateError when the report has more pages than it may, a page more objects, the pages more text,
-// a text is too long, a stored picture (a QR code's logo) declares more pixels than a picture may, or the
-// saved form (written, a file of fileBytes, and its barcodes as written) would be over the file limits.
+// a text is too long, or the saved form (written, a file of fileBytes, and its barcodes as written) would be
+// over the file limits.
 void CheckTemplateBounds(const Report &report, const QByteArray &written, qint64 fileBytes);
 // Throws TemplateError when a template has more pages than it may.
 void CheckPageCount(qsizetype pages);
