@@ -236,15 +236,7 @@ QByteArray PngOf(int width, int height)
 // without its cost.
 QByteArray JpegDeclaring(int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = PictureFile(16, 16, "jpeg", progressive);
-    // The frame header: marker, length, precision, height, width.
-    const qsizetype frame = jpeg.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
-    EXPECT_GT(frame, 0);
-    jpeg[frame + 5] = char(height >> 8);
-    jpeg[frame + 6] = char(height & 0xff);
-    jpeg[frame + 7] = char(width >> 8);
-    jpeg[frame + 8] = char(width & 0xff);
-    return jpeg;
+    return testsupport::DeclaringSize(PictureFile(16, 16, "jpeg", progressive), QSize(width, height));
 }
 
 // The JPEG with a byte between its start marker and its first segment, which libjpeg passes over.

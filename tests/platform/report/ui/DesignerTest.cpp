@@ -1,5 +1,6 @@
 #include "GuiApplication.h"
 #include "ImageRecordingDevice.h"
+#include "JpegFiles.h"
 #include "LabelReports.h"
 #include "ModalScript.h"
 
@@ -96,6 +97,24 @@ class DesignerTest : public ::testing::Test
         EXPECT_FALSE(taken) << property.toStdString();
         EXPECT_TRUE(script.Done()) << property.toStdString();
         return !taken && script.Messages().size() == 1 ? script.Messages().front() : QString();
+    }
+
+    // Undoes the last two steps and redoes them, twice: the template is saved each time as before them
+    // (before) and after them (after), and shared() holds at each.
+    void UndoAndRedoTwoStepsTwice(const QByteArray &before, const QByteArray &after,
+                                  const std::function<bool()> &shared)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            window->UndoStack().undo();
+            window->UndoStack().undo();
+            EXPECT_EQ(report.SaveToData(), before);
+            EXPECT_TRUE(shared());
+            window->UndoStack().redo();
+            window->UndoStack().redo();
+            EXPECT_EQ(report.SaveToData(), after);
+            EXPECT_TRUE(shared());
+        }
     }
 
     QPoint ViewPoint(const QPointF &scenePoint) const { return window->View()->mapFromScene(scenePoint); }
@@ -875,17 +894,7 @@ TEST_F(DesignerTest, UndoStepsShareThePhotoAndItsDecodedImageWithTheTemplate)
     ASSERT_EQ(window->UndoStack().count(), 2);
     const QByteArray edited = report.SaveToData();
     EXPECT_TRUE(sharedWithTheTemplate());
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        window->UndoStack().undo();
-        window->UndoStack().undo();
-        EXPECT_EQ(report.SaveToData(), unedited);
-        EXPECT_TRUE(sharedWithTheTemplate());
-        window->UndoStack().redo();
-        window->UndoStack().redo();
-        EXPECT_EQ(report.SaveToData(), edited);
-        EXPECT_TRUE(sharedWithTheTemplate());
-    }
+    UndoAndRedoTwoStepsTwice(unedited, edited, sharedWithTheTemplate);
 }
 
 // The logo property of a QR code.
@@ -936,26 +945,13 @@ TEST_F(DesignerTest, UndoStepsShareTheLogoAndItsDecodedImageWithTheTemplate)
     window->MoveSelection(0, report::MmToUnits(1));
     ASSERT_EQ(window->UndoStack().count(), 2);
     const QByteArray edited = report.SaveToData();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        window->UndoStack().undo();
-        window->UndoStack().undo();
-        EXPECT_EQ(report.SaveToData(), unedited);
-        EXPECT_TRUE(sharedWithTheTemplate());
-        window->UndoStack().redo();
-        window->UndoStack().redo();
-        EXPECT_EQ(report.SaveToData(), edited);
-        EXPECT_TRUE(sharedWithTheTemplate());
-    }
+    UndoAndRedoTwoStepsTwice(unedited, edited, sharedWithTheTemplate);
 }
 
 // A small JPEG whose frame header declares 32 768 x 16 385 pixels, more than a picture may have.
 QByteArray JpegOverThePictureBound()
 {
-    QByteArray jpeg = testsupport::PhotoJpeg(16, 16, Qt::gray);
-    const qsizetype frame = jpeg.indexOf("\xff\xc0"); // marker, length, precision, height, width
-    jpeg.replace(frame + 5, 4, QByteArray("\x40\x01\x80\x00", 4));
-    return jpeg;
+    return testsupport::DeclaringSize(testsupport::PhotoJpeg(16, 16, Qt::gray), QSize(32768, 16385));
 }
 
 // A logo the template cannot hold is refused with its reason, and the logo stays.
