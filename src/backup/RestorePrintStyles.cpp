@@ -119,10 +119,8 @@ StagedPrintStyles::~StagedPrintStyles()
 {
     // What cannot be removed here stays for the next start, which removes a staging folder; a made folder
     // that a restored style fills is not empty, and rmdir leaves it.
-    if (!stagingFolder_.isEmpty()) {
-        ClearFolder(stagingFolder_);
-        ::rmdir(QFile::encodeName(stagingFolder_).constData());
-    }
+    if (!stagingFolder_.isEmpty())
+        RemoveFolder(stagingFolder_);
     for (auto folder = madeFolders_.crbegin(); folder != madeFolders_.crend(); ++folder)
         ::rmdir(QFile::encodeName(*folder).constData());
 }

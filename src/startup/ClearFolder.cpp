@@ -55,3 +55,9 @@ void ClearFolder(const QString &folder)
     if (folderFd >= 0)
         ClearOpenFolder(folderFd);
 }
+
+void RemoveFolder(const QString &folder)
+{
+    ClearFolder(folder);
+    ::rmdir(QFile::encodeName(folder).constData()); // a link is no folder to rmdir
+}

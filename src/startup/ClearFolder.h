@@ -10,6 +10,9 @@
 // the walk goes on and nothing is reported. An empty path or a missing folder does nothing.
 void ClearFolder(const QString &folder);
 
+// ClearFolder, then the folder itself once it is empty. A path that is a link is left alone.
+void RemoveFolder(const QString &folder);
+
 // Empties a folder with ClearFolder when it goes out of scope, unless Keep() was called: what a routine
 // put there goes on every way out but the ones that keep it.
 class FolderClearing

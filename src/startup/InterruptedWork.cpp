@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -32,11 +31,8 @@ void RemoveStyleStagingFolders(const QString &printFolder)
 {
     const QStringList names = QDir(printFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        const QString path = printFolder + QLatin1Char('/') + name;
-        if (!IsStyleStagingName(name) || QFileInfo(path).isSymLink())
-            continue;
-        ClearFolder(path);
-        ::rmdir(QFile::encodeName(path).constData());
+        if (IsStyleStagingName(name))
+            RemoveFolder(printFolder + QLatin1Char('/') + name);
     }
 }
 
