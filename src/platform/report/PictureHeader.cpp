@@ -5,12 +5,6 @@
 namespace report
 {
 
-PictureHeader ReadPictureHeader(const QByteArray &bytes)
-{
-    PictureReader picture(bytes, {});
-    return ReadPictureHeader(picture);
-}
-
 PictureHeader ReadPictureHeader(PictureReader &picture)
 {
     const QSize size = picture.Reader().size();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSize>
 
 // What a picture's header tells before it is decoded: enough to refuse a decompression bomb.
@@ -18,7 +17,6 @@ struct PictureHeader {
     qint64 scanPassBytes = 0;
 };
 
-PictureHeader ReadPictureHeader(const QByteArray &bytes);
 // The header as the reader, made over the picture's bytes, reads it.
 PictureHeader ReadPictureHeader(PictureReader &picture);
 

@@ -17,6 +17,12 @@ namespace
 
 using testsupport::JpegLayout;
 
+report::PictureHeader HeaderOf(const QByteArray &bytes)
+{
+    report::PictureReader picture(bytes, {});
+    return report::ReadPictureHeader(picture);
+}
+
 QImage Decoded(const QByteArray &bytes)
 {
     QBuffer buffer;
@@ -55,7 +61,7 @@ TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByTheCoefficientsLibjpegHol
     for (const auto &c : cases) {
         const QByteArray jpeg =
             testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16), c.layout), c.declared);
-        const report::PictureHeader header = report::ReadPictureHeader(jpeg);
+        const report::PictureHeader header = HeaderOf(jpeg);
         EXPECT_EQ(header.size, c.declared) << c.name;
         EXPECT_EQ(header.wholeDecodeBytes, c.bytes) << c.name;
         EXPECT_EQ(report::PictureOverLimit(header).isEmpty(), c.bytes <= report::MaxWholeDecodeBytes)
@@ -92,7 +98,7 @@ TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByWhatItsScansPassOver)
          qint64(6 * 32 + 8 * 8 + 1000 * 32) << 20},
     };
     for (const auto &c : cases) {
-        const report::PictureHeader header = report::ReadPictureHeader(c.jpeg);
+        const report::PictureHeader header = HeaderOf(c.jpeg);
         EXPECT_EQ(header.scanPassBytes, c.bytes) << c.name;
         EXPECT_EQ(report::PictureOverLimit(header).isEmpty(), c.bytes <= report::MaxWholeDecodeScanBytes)
             << c.name;
