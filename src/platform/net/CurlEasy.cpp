@@ -277,11 +277,11 @@ void CurlEasy::ThrowFailure(CURLcode code, qint64 elapsedMs) const
         curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connectedAfter);
         if (times_.totalMs > 0 && elapsedMs >= times_.totalMs)
             throw NetError(
-                QStringLiteral("服务器没有在 %1 内完成应答：%2").arg(DurationText(times_.totalMs), detail));
+                QStringLiteral("服务器没有在 %1内完成应答：%2").arg(DurationText(times_.totalMs), detail));
         if (connectedAfter == 0)
             throw NetError(
                 QStringLiteral("连接服务器超时（%1）：%2").arg(DurationText(times_.connectMs), detail));
-        throw NetError(QStringLiteral("服务器 %1 没有应答或传输太慢（每秒不到 %2）：%3")
+        throw NetError(QStringLiteral("服务器在 %1内没有应答，或传输太慢（每秒不到 %2）：%3")
                            .arg(DurationText(times_.stallMs), SizeText(times_.minimumRate), detail));
     }
     throw NetError(detail);
