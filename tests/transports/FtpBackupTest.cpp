@@ -334,11 +334,8 @@ TEST(FtpHostilePeerTest, FloodsAreRefusedAndTricklesEnd)
         EXPECT_EQ(result, c.result);
         const QStringList checks =
             testsupport::ErrorLogLines(folder.path()).filter(QStringLiteral("[S_10007]"));
-        if (c.checkLog.isEmpty()) {
-            EXPECT_TRUE(checks.isEmpty());
-        } else {
-            ASSERT_EQ(checks.size(), 1);
-            EXPECT_TRUE(checks[0].contains(c.checkLog)) << checks[0].toStdString();
-        }
+        EXPECT_EQ(checks.size(), c.checkLog.isEmpty() ? 0 : 1);
+        EXPECT_EQ(checks.filter(c.checkLog).size(), checks.size())
+            << checks.join(QLatin1Char('|')).toStdString();
     }
 }

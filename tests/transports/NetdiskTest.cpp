@@ -391,8 +391,8 @@ TEST_F(NetdiskPeerTest, HostileRepliesAreRefusedShortenedOrCut)
 {
     const QString page =
         QStringLiteral("<html>") + QString(100000, QLatin1Char('e')) + QStringLiteral("</html>");
-    const QString pageStart = ShortenedText(page);
-    ASSERT_TRUE(pageStart.endsWith(QChar(0x2026)));
+    const QString pageStart =
+        QStringLiteral("<html>") + QString(PeerTextShown - 6, QLatin1Char('e')) + QChar(0x2026);
     account_.requestConnectTimeoutMs = 1000;
     account_.requestReplyTimeoutMs = 2000;
     account_.blockStallTimeoutMs = 2000;

@@ -112,7 +112,7 @@ def run_ftp(args):
 
     class Listing:
         """The names of a listing as a producer: "flood-listing" sends 2 MB of names at once,
-        "trickle-listing" two bytes a second for up to 8 s."""
+        "trickle-listing" two bytes a second for up to 6 s."""
 
         def __init__(self, how):
             self.how = how
@@ -122,7 +122,7 @@ def run_ftp(args):
             if self.how == "flood-listing" and self.sent < 2 * 1048576:
                 self.sent += 65536
                 return b"backup.zip\r\n" * (65536 // 12) + b"x" * (65536 % 12)
-            if self.how == "trickle-listing" and self.sent < 16:
+            if self.how == "trickle-listing" and self.sent < 12:
                 time.sleep(0.5)
                 self.sent += 1
                 return b"a"
@@ -216,7 +216,7 @@ def make_handler(disk):
         def misbehave(self, how):
             """Replies as a hostile service would: "flood" sends a body just past the client's limit
             without announcing its length, "announced" announces 1 GB and sends a little, "longhtml" an
-            error page of 100 KB, "trickle" two bytes a second for up to 8 s."""
+            error page of 100 KB, "trickle" two bytes a second for up to 6 s."""
             self.close_connection = True
             if how == "longhtml":
                 return self.reply(500, b"<html>" + b"e" * 100000 + b"</html>")
@@ -234,7 +234,7 @@ def make_handler(disk):
                     self.wfile.write(b'{"errno":0}')
                 elif how == "trickle":
                     self.wfile.write(b'{"md5":"')
-                    for _ in range(16):
+                    for _ in range(12):
                         time.sleep(0.5)
                         self.wfile.write(b"a")
                         self.wfile.flush()
