@@ -8,7 +8,7 @@ class QObject;
 class QTextDocument;
 
 inline constexpr qsizetype ReleaseNotesShown = 20000;
-inline constexpr qsizetype ReleaseTitleShown = 100;
+inline constexpr qsizetype ReleaseTitleShown = 16; // the labels hold about that many beside their words
 
 // The notes as one document built away from any view, so that the text box lays it out once: the first
 // ReleaseNotesShown characters of content, and in bold each heading at the first place its line's text

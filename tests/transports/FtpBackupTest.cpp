@@ -66,6 +66,40 @@ class FtpPeerTest : public ::testing::Test
     FtpTransferState state_;
 };
 
+// A peer of its own that the user "u" with the password "p" logs into, serving the folder root of `dir`
+// (made here), with further arguments of the peer script.
+class OwnFtpPeer
+{
+  public:
+    OwnFtpPeer(const QString &dir, const QStringList &more)
+        : peer_(QStringLiteral("ftp"),
+                QStringList{QStringLiteral("--root"), MadeRoot(dir) + QStringLiteral("/root"),
+                            QStringLiteral("--out"), dir, QStringLiteral("--user"), QStringLiteral("u"),
+                            QStringLiteral("--password"), QStringLiteral("p")} +
+                    more)
+    {
+    }
+    // The settings that log into it and send into the folder.
+    FtpBackupSettings Settings(const QString &folder) const
+    {
+        FtpBackupSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = peer_.port();
+        settings.username = QStringLiteral("u");
+        settings.password = QStringLiteral("p");
+        settings.folder = folder;
+        return settings;
+    }
+
+  private:
+    static QString MadeRoot(const QString &dir)
+    {
+        QDir(dir).mkdir(QStringLiteral("root"));
+        return dir;
+    }
+    PeerProcess peer_;
+};
+
 } // namespace
 
 TEST_F(FtpPeerTest, TestFileGoesIntoNestedFolderMadeOneLevelAtATime)
@@ -251,20 +285,11 @@ TEST(FtpTlsPeerTest, UntrustedCertificateEndsTheSessionBeforeTheLogin)
 {
     testsupport::TestProgramFolder folder;
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("root"));
     const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(dir.path());
-    PeerProcess peer(QStringLiteral("ftp"),
-                     {QStringLiteral("--root"), dir.path() + QStringLiteral("/root"), QStringLiteral("--out"),
-                      dir.path(), QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--password"),
-                      QStringLiteral("p"), QStringLiteral("--cert"), certificate.certificate,
-                      QStringLiteral("--key"), certificate.key});
+    const OwnFtpPeer peer(dir.path(), {QStringLiteral("--cert"), certificate.certificate,
+                                       QStringLiteral("--key"), certificate.key});
     testsupport::ScopedCaBundle untrusted(dir.path() + QStringLiteral("/no-such-ca.pem"));
-    FtpBackupSettings settings;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = peer.port();
-    settings.username = QStringLiteral("u");
-    settings.password = QStringLiteral("p");
-    settings.folder = QStringLiteral("tls");
+    const FtpBackupSettings settings = peer.Settings(QStringLiteral("tls"));
     FtpTransferState state;
     QStringList list;
     QString result;
@@ -305,18 +330,8 @@ TEST(FtpHostilePeerTest, FloodsAreRefusedAndTricklesEnd)
         SCOPED_TRACE(std::string(c.misbehave) + (c.stop ? " stopped" : ""));
         testsupport::TestProgramFolder folder;
         QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("root"));
-        PeerProcess peer(QStringLiteral("ftp"),
-                         {QStringLiteral("--root"), dir.path() + QStringLiteral("/root"),
-                          QStringLiteral("--out"), dir.path(), QStringLiteral("--user"), QStringLiteral("u"),
-                          QStringLiteral("--password"), QStringLiteral("p"), QStringLiteral("--misbehave"),
-                          QLatin1String(c.misbehave)});
-        FtpBackupSettings settings;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.port = peer.port();
-        settings.username = QStringLiteral("u");
-        settings.password = QStringLiteral("p");
-        settings.folder = QStringLiteral("f");
+        const OwnFtpPeer peer(dir.path(), {QStringLiteral("--misbehave"), QLatin1String(c.misbehave)});
+        FtpBackupSettings settings = peer.Settings(QStringLiteral("f"));
         settings.replyTimeoutMs = c.replyTimeoutMs;
         settings.requestTimeoutMs = c.requestTimeoutMs;
         std::atomic<bool> stop{false};
