@@ -37,12 +37,14 @@ void CopyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields
     }
 }
 
-QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule)
+QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule,
+                            const std::atomic<bool> &stop)
 {
     try {
         dataModule.Backup.Update(
             [channel, &fields](TBackupConfig &settings) { CopyBackupChannel(channel, fields, settings); });
-        const net::TransferObserver observer = transports::DataModuleObserver(dataModule);
+        net::TransferObserver observer;
+        observer.stop = &stop;
         QString result;
         switch (channel) {
         case BackupChannel::Mail:

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 struct TBackupConfig;
 struct TNetdiskCredentials;
 class TClt_DM1;
@@ -17,11 +19,12 @@ class TClt_DM1;
 // code is exchanged for a new one. Texts as they stand; the port must already be tidied.
 void CopyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TBackupConfig &settings);
 
-// Worker thread; blocks for as long as the transport takes. Copies the channel into the data module's
-// settings (they stay there until the settings are loaded again), runs the channel's sender in test mode
-// and returns the message for the operator: "验证成功！", the sender's own failure text unchanged, or
-// "验证失败！详细信息：" + the reason of an exception.
-QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule);
+// Worker thread; blocks for as long as the transport takes, or until stop is set. Copies the channel into
+// the data module's settings (they stay there until the settings are loaded again), runs the channel's
+// sender in test mode and returns the message for the operator: "验证成功！", the sender's own failure
+// text unchanged, or "验证失败！详细信息：" + the reason of an exception.
+QString VerifyBackupChannel(BackupChannel channel, const BackupSettingsFields &fields, TClt_DM1 &dataModule,
+                            const std::atomic<bool> &stop);
 
 // The netdisk's authorisation page, where the operator gets the code for the netdisk transport.
 QString NetdiskAuthorizationPage(const TNetdiskCredentials &credentials);

@@ -451,14 +451,31 @@ void TFrm_Clt_BakCfg::TestChannel(BackupChannel channel)
     if (!AskQuestion(this, BackupChannelQuestion(channel)))
         return;
     TestKind = static_cast<int>(channel);
+    testStop_ = std::make_shared<std::atomic<bool>>(false);
     RunDialogWorker(
         this, WaitTextBusy<TFrm_Clt_BakCfg>(QStringLiteral("正在验证，请稍候......")),
-        [channel, fields] {
+        [channel, fields, stop = testStop_] {
             if (Clt_DM1 == nullptr)
                 return QStringLiteral("验证失败！详细信息：数据模块尚未创建");
-            return VerifyBackupChannel(channel, fields, *Clt_DM1);
+            return VerifyBackupChannel(channel, fields, *Clt_DM1, *stop);
         },
-        [](TFrm_Clt_BakCfg *dialog, const QString &result) { ShowInfoMessage(dialog, result); });
+        [](TFrm_Clt_BakCfg *dialog, const QString &result) {
+            const bool closed = dialog->testStop_->load();
+            dialog->testStop_.reset();
+            if (!closed) // a dialog closed during its test has nothing more to show
+                ShowInfoMessage(dialog, result);
+        });
+}
+
+void TFrm_Clt_BakCfg::reject()
+{
+    if (testStop_) {
+        // The worker's later hand-backs find the dialog closed or gone.
+        testStop_->store(true);
+        QDialog::reject();
+        return;
+    }
+    TSettingsDialog::reject();
 }
 
 void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick()

@@ -4,7 +4,8 @@
 // transports, from the backup settings of config.ini (BackupSettingsFile.h). The save checks the fields
 // (BackupSettingsChecks.h) and writes the file on a worker; after a successful save ConfigSaved is 1 and
 // the dialog closes, and the main window reloads the settings. Each transport can be tested with the
-// values that stand in the dialog (BackupChannelVerification.h), on a worker under the wait form.
+// values that stand in the dialog (BackupChannelVerification.h), on a worker under the wait form; the
+// dialog can be closed meanwhile, which stops the test.
 //
 //   TFrm_Clt_BakCfg dialog(mainWindow);
 //   dialog.exec();
@@ -14,6 +15,9 @@
 #include "settings/SettingsDialogParts.h"
 
 #include <QHash>
+
+#include <atomic>
+#include <memory>
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -86,6 +90,11 @@ class TFrm_Clt_BakCfg : public TSettingsDialog
 
     void SetWorkBusy(bool busy, const QString &text);
 
+  public slots:
+    // Closing (Esc, 退出(&C), the close box) while a transport test runs stops the test and closes the
+    // dialog; while a save runs it waits for the save.
+    void reject() override;
+
   protected:
     void FirstShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,4 +107,6 @@ class TFrm_Clt_BakCfg : public TSettingsDialog
     void FocusAtEnd(QLineEdit *edit);
 
     QHash<QString, QLineEdit *> editOfKey_;
+    // Shared with the worker of the transport test under way; null when none runs.
+    std::shared_ptr<std::atomic<bool>> testStop_;
 };

@@ -119,6 +119,7 @@ struct OnlineUpdateValues {
     QString UpdateVersionText;     // "version" of the manifest last read
     QString UpdateTitle;           // "title" of the manifest last read
     QString UpdateContent;         // "content" of the manifest last read
+    qint64 UpgraderSize = 0;       // "size" of the manifest last compared; 0 when it names none
 };
 extern OnlineUpdateValues OnlineUpdate;
 inline int &UpdateBuildNumber = OnlineUpdate.UpdateBuildNumber;
@@ -130,3 +131,4 @@ inline int &UpdateCheckMode = OnlineUpdate.UpdateCheckMode;
 inline QString &UpdateVersionText = OnlineUpdate.UpdateVersionText;
 inline QString &UpdateTitle = OnlineUpdate.UpdateTitle;
 inline QString &UpdateContent = OnlineUpdate.UpdateContent;
+inline qint64 &UpgraderSize = OnlineUpdate.UpgraderSize;

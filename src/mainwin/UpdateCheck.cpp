@@ -14,11 +14,13 @@ UpdateCheckState CheckForNewerBuild(const UpdateCheckRequest &request)
     http.connectTimeout = std::chrono::milliseconds(3000);
     http.responseTimeout = request.responseTimeout;
     http.followRedirects = true;
+    http.replyLimit = ManifestLimit;
+    http.stillWanted = request.stillWanted;
     http.headers = {QStringLiteral("Accept: application/json;"), QStringLiteral("Accept-Charset: UTF-8"),
                     QStringLiteral("Accept-Language: zh-CN"),
                     QStringLiteral("Content-Type: application/json;UTF-8;")};
     const net::HttpResponse response = net::HttpGet(http);
-    if (!response.transferred)
+    if (!response.transferred && !response.cancelled)
         WriteErrorLog(response.error, logcode::UpdateCheck, -1, -1);
 
     const ManifestReading reading = ReadUpdateManifest(response.body, UpdateBuildNumber);
@@ -28,5 +30,6 @@ UpdateCheckState CheckForNewerBuild(const UpdateCheckRequest &request)
         UpdateTitle = *reading.texts.title;
     if (reading.texts.content)
         UpdateContent = *reading.texts.content;
+    UpgraderSize = reading.upgraderSize;
     return reading.state;
 }

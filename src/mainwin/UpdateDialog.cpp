@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/Version.h"
 #include "base/Workers.h"
+#include "mainwin/ReleaseNotes.h"
 #include "mainwin/ToolSettings.h"
 #include "mainwin/UpdateCheck.h"
 #include "mainwin/UpgraderDownload.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,49 +39,9 @@ qint64 Ticks()
     return clock.elapsed();
 }
 
-// Plain text without the marks of an earlier result.
-void SetPlainContent(QTextBrowser *box, const QString &text)
-{
-    box->clear();
-    box->setCurrentCharFormat(QTextCharFormat());
-    box->setPlainText(text);
-}
-
 QString VersionPart()
 {
     return QStringLiteral("V") + VersionText();
-}
-
-// Bold headings of the change notes: "增加：", "优化：", "修正：" (3), "未知" (2), a line with "正式版发布！"
-// (14), each at the first place its line's text occurs.
-void MarkHeadings(QTextBrowser *box)
-{
-    QTextDocument *document = box->document();
-    const QStringList lines = box->toPlainText().split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        int length = 0;
-        if (line == QStringLiteral("增加：") || line == QStringLiteral("优化：") ||
-            line == QStringLiteral("修正："))
-            length = 3;
-        else if (line == QStringLiteral("未知"))
-            length = 2;
-        else if (line.contains(QStringLiteral("正式版发布！")))
-            length = 14;
-        if (length == 0 || line.isEmpty())
-            continue;
-        QTextCursor found = document->find(line, 0, QTextDocument::FindCaseSensitively);
-        if (found.isNull())
-            continue;
-        // The mark stays inside the line: bold over a line break would carry on into the lines below.
-        QTextCursor mark(document);
-        mark.setPosition(found.selectionStart());
-        const QTextBlock block = document->findBlock(found.selectionStart());
-        const int lineEnd = block.position() + block.length() - 1;
-        mark.setPosition(std::min(found.selectionStart() + length, lineEnd), QTextCursor::KeepAnchor);
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        mark.mergeCharFormat(bold);
-    }
 }
 
 } // namespace
@@ -95,7 +55,8 @@ QString DownloadProgressText(qint64 total, qint64 received, qint64 elapsedMs)
 }
 
 TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget *owner)
-    : QDialog(owner), wanted_(std::make_shared<std::atomic<bool>>(false))
+    : QDialog(owner), wanted_(std::make_shared<std::atomic<bool>>(false)),
+      open_(std::make_shared<std::atomic<bool>>(true))
 {
     setObjectName(QStringLiteral("TFrm_PC_UpdateVer"));
     setWindowTitle(QStringLiteral("在线升级"));
@@ -185,6 +146,7 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget *owner)
 TFrm_PC_UpdateVer::~TFrm_PC_UpdateVer()
 {
     wanted_->store(false);
+    open_->store(false);
 }
 
 void TFrm_PC_UpdateVer::showEvent(QShowEvent *event)
@@ -203,7 +165,11 @@ void TFrm_PC_UpdateVer::StartCheck()
     checking_ = true;
     CheckState = 0;
     const ToolSettingsValues settings = LoadToolSettings();
-    const UpdateCheckRequest request{UpdateIniUrl, settings.updateUserAgent, settings.updateCaFile};
+    UpdateCheckRequest request;
+    request.url = UpdateIniUrl;
+    request.userAgent = settings.updateUserAgent;
+    request.caFile = settings.updateCaFile;
+    request.stillWanted = [open = open_] { return open->load(); };
     QPointer<TFrm_PC_UpdateVer> self(this);
     StartLoaderThread([self, request] {
         UpdateCheckState state = CheckFailed;
@@ -225,10 +191,11 @@ void TFrm_PC_UpdateVer::ShowCheckResult()
                             QString::number(BuildNumber) + QLatin1Char(')');
     LB_OldVer->setText(current);
     if (CheckState == 1 || CheckState == 2) {
-        LB_NewVer->setText(QStringLiteral("最新版本：") + VersionPart() + QStringLiteral("(Build") +
-                           UpdateTitle + QLatin1Char(')'));
-        LB_Title->setText(UpdateTitle + QStringLiteral("升级内容："));
-        SetPlainContent(LB_Content, UpdateContent);
+        const QString title = ShownReleaseTitle(UpdateTitle);
+        LB_NewVer->setText(QStringLiteral("最新版本：") + VersionPart() + QStringLiteral("(Build") + title +
+                           QLatin1Char(')'));
+        LB_Title->setText(title + QStringLiteral("升级内容："));
+        ShowNotes(UpdateContent);
         if (CheckState == 1) {
             BitBtn1->setEnabled(false);
             LB_Msg->setText(QStringLiteral("    当前已经是最新版本！"));
@@ -239,12 +206,19 @@ void TFrm_PC_UpdateVer::ShowCheckResult()
     } else {
         LB_NewVer->setText(QStringLiteral("最新版本：未知"));
         LB_Title->setText(QString::number(BuildNumber) + QStringLiteral("升级内容："));
-        SetPlainContent(LB_Content, QStringLiteral("未知"));
+        ShowNotes(QStringLiteral("未知"));
         LB_Msg->setText(QStringLiteral("    网络错误或更新文件不存在！"));
         BitBtn1->setText(QStringLiteral("立即检测(&U)"));
     }
-    MarkHeadings(LB_Content);
     LB_Content->moveCursor(QTextCursor::Start);
+}
+
+void TFrm_PC_UpdateVer::ShowNotes(const QString &notes)
+{
+    // Built whole and set once: a change to a document on show would lay the whole box out again.
+    QTextDocument *document = ReleaseNotesDocument(notes, LB_Content);
+    document->setDefaultFont(LB_Content->font());
+    LB_Content->setDocument(document); // the document shown before, the box's child too, goes
 }
 
 void TFrm_PC_UpdateVer::ShowDownloadStep(int step)
@@ -296,6 +270,7 @@ void TFrm_PC_UpdateVer::StartDownload()
     request.targetPath = UpgraderPath;
     request.publicKeyBase64 = settings.upgraderPublicKey;
     request.caFile = settings.updateCaFile;
+    request.announcedSize = UpgraderSize;
     std::shared_ptr<std::atomic<bool>> wanted = wanted_;
     QPointer<TFrm_PC_UpdateVer> self(this);
     request.stillWanted = [wanted] { return wanted->load(); };
@@ -329,6 +304,7 @@ void TFrm_PC_UpdateVer::StartDownload()
 void TFrm_PC_UpdateVer::LeaveDialog()
 {
     wanted_->store(false);
+    open_->store(false);
     NoUpgraderWaiting = true;
     leaving_ = true;
     reject();
@@ -342,6 +318,7 @@ void TFrm_PC_UpdateVer::closeEvent(QCloseEvent *event)
         return;
     }
     wanted_->store(false);
+    open_->store(false);
     QDialog::closeEvent(event);
 }
 

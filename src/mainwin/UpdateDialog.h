@@ -47,6 +47,7 @@ class TFrm_PC_UpdateVer : public QDialog
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
+    void ShowNotes(const QString &notes);
     void ShowDownloadStep(int step);
     void LeaveDialog();
 
@@ -57,6 +58,8 @@ class TFrm_PC_UpdateVer : public QDialog
     qint64 downloadStart_ = 0;
     // Shared with the download worker: false once the operator has left the dialog.
     std::shared_ptr<std::atomic<bool>> wanted_;
+    // Shared with the check's worker: false once the dialog is closed; a check under way then ends.
+    std::shared_ptr<std::atomic<bool>> open_;
 };
 
 // The dots of the speed: "256K/s[512K/2048K]" for 524288 of 2097152 bytes after 2000 ms.

@@ -1,9 +1,12 @@
 #include "mainwin/UpgraderDownload.h"
 
 #include "platform/net/Http.h"
+#include "platform/net/NetError.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 #include <sodium.h>
 
@@ -13,7 +16,7 @@ namespace
 const QString noUpdateText = QStringLiteral("暂无更新文件！");
 const QString networkErrorText = QStringLiteral("网络错误或更新文件不存在！");
 
-net::HttpRequest DownloadRequest(const UpgraderDownloadRequest &request, const QString &url)
+net::HttpRequest DownloadRequest(const UpgraderDownloadRequest &request, const QString &url, qint64 limit)
 {
     net::HttpRequest http;
     http.url = url;
@@ -22,6 +25,8 @@ net::HttpRequest DownloadRequest(const UpgraderDownloadRequest &request, const Q
     http.caFile = request.caFile;
     http.headers = {QStringLiteral("Accept: text/javascript, text/html, application/xml, text/xml"),
                     QStringLiteral("Accept-Charset: UTF-8"), QStringLiteral("Accept-Language: zh-CN")};
+    http.replyLimit = limit;
+    http.stillWanted = request.stillWanted;
     return http;
 }
 
@@ -50,35 +55,51 @@ QString DownloadUpgrader(const UpgraderDownloadRequest &request)
     if (QFile::exists(request.targetPath))
         QFile::remove(request.targetPath);
 
-    net::HttpRequest exe = DownloadRequest(request, request.exeUrl);
-    exe.progress = [&](qint64 total, qint64 received) {
-        if (!wanted())
-            return false;
-        if (request.progress)
-            request.progress(total, received);
-        return true;
+    // The program goes to a file of its own beside the target, removed unless it is kept.
+    QTemporaryFile program(request.targetPath + QStringLiteral(".XXXXXX"));
+    if (!program.open())
+        return networkErrorText + program.errorString();
+    const qint64 limit =
+        request.announcedSize > 0 ? std::min(request.announcedSize, UpgraderCeiling) : UpgraderCeiling;
+    net::HttpRequest exe = DownloadRequest(request, request.exeUrl, limit);
+    exe.bodySink = [&program](const char *data, qint64 size) {
+        if (program.write(data, size) != size)
+            throw net::NetError(program.errorString());
     };
-    const net::HttpResponse program = net::HttpGet(exe);
+    exe.progress = request.progress;
+    const net::HttpResponse got = net::HttpGet(exe);
     if (!wanted())
         return QString();
-    if (!program.transferred)
-        return networkErrorText + program.error;
-    if (program.body.isEmpty())
+    if (!got.transferred)
+        return networkErrorText + got.error;
+    if (!program.flush())
+        return networkErrorText + program.errorString();
+    const qint64 size = program.size();
+    if (size == 0)
         return noUpdateText;
 
-    const net::HttpResponse signature =
-        net::HttpGet(DownloadRequest(request, request.exeUrl + QStringLiteral(".sig")));
+    const net::HttpResponse signature = net::HttpGet(
+        DownloadRequest(request, request.exeUrl + QStringLiteral(".sig"), UpgraderSignatureLimit));
     if (!wanted())
         return QString();
     if (!signature.transferred)
         return networkErrorText + signature.error;
-    if (!UpgraderSignatureValid(program.body, signature.body, request.publicKeyBase64))
+    // The file is checked where it lies, mapped rather than read into memory.
+    uchar *mapped = program.map(0, size);
+    if (mapped == nullptr)
+        return networkErrorText + program.errorString();
+    const bool valid = UpgraderSignatureValid(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)), signature.body,
+        request.publicKeyBase64);
+    program.unmap(mapped);
+    if (!valid)
         return noUpdateText;
+    if (!wanted())
+        return QString();
 
-    QSaveFile file(request.targetPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(program.body) != program.body.size() || !file.commit())
-        return networkErrorText + file.errorString();
-    QFile::setPermissions(request.targetPath,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!program.rename(request.targetPath))
+        return networkErrorText + program.errorString();
+    program.setAutoRemove(false);
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "transports/BackupMail.h"
 
 #include "base/Globals.h"
+#include "base/OutsideText.h"
 #include "base/Version.h"
 #include "platform/net/MimeMessage.h"
 #include "platform/net/NetError.h"
@@ -112,7 +113,7 @@ QString SendBackupMail(QString &result, const MailSettings &settings, const QStr
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::MailSender);
-        result = FailurePrefix + message;
+        result = FailurePrefix + ShortenedText(message);
     }
     return result;
 }

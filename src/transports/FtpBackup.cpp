@@ -1,11 +1,13 @@
 #include "transports/FtpBackup.h"
 
 #include "base/Globals.h"
+#include "base/OutsideText.h"
 #include "platform/net/NetError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace transports
@@ -61,8 +63,8 @@ QString FtpFileExists(net::FtpSession &session, const net::FtpFolder &folder, bo
         return QString();
     } catch (const net::NetError &error) {
         WriteTransportLog(error.Message(), logcode::FtpFileCheck);
-        return NumberedText(state.TransferFileNo,
-                            QStringLiteral("：ftp服务器上图文不存在！详细信息：") + error.Message());
+        return NumberedText(state.TransferFileNo, QStringLiteral("：ftp服务器上图文不存在！详细信息：") +
+                                                      ShortenedText(error.Message()));
     }
 }
 
@@ -115,7 +117,8 @@ QString FtpBlockUpload(net::FtpSession &session, const net::FtpFolder &folder, F
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::FtpBlockUpload);
-        return NumberedText(state.TransferFileNo, QStringLiteral("：上传失败！详细信息：") + message);
+        return NumberedText(state.TransferFileNo,
+                            QStringLiteral("：上传失败！详细信息：") + ShortenedText(message));
     }
 }
 
@@ -130,6 +133,12 @@ QString UploadBackupFtp(QString &result, const FtpBackupSettings &settings, QStr
         connection.password = settings.password;
         connection.connectTimeoutMs = settings.connectTimeoutMs;
         connection.replyTimeoutMs = settings.replyTimeoutMs;
+        connection.requestTimeoutMs = settings.requestTimeoutMs;
+        // The pace at which a whole block just makes its time.
+        connection.minimumRate =
+            std::max<long>(1, long(FtpBlockSize * 1000 / std::max(1L, settings.requestTimeoutMs)));
+        connection.listingLimit = FtpListingLimit;
+        connection.stop = observer.stop;
         net::FtpSession session(connection);
         session.Connect();
 
@@ -168,9 +177,10 @@ QString UploadBackupFtp(QString &result, const FtpBackupSettings &settings, QStr
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::FtpUploader);
-        result = mode == TestMode ? QStringLiteral("验证失败！详细信息：") + message
-                                  : NumberedText(state.TransferFileNo,
-                                                 QStringLiteral("：上传图文失败！详细信息：") + message);
+        result = mode == TestMode
+                     ? QStringLiteral("验证失败！详细信息：") + ShortenedText(message)
+                     : NumberedText(state.TransferFileNo,
+                                    QStringLiteral("：上传图文失败！详细信息：") + ShortenedText(message));
     }
     return result;
 }

@@ -19,6 +19,9 @@ struct FtpBackupSettings {
     QString folder;   // F_folder: below the login folder; its levels are made one at a time
     long connectTimeoutMs = 10000;
     long replyTimeoutMs = 60000;
+    // Each command, listing and block append ends within this time; one that moves slower than a whole
+    // block in it for replyTimeoutMs on end is cut (a trickling server).
+    long requestTimeoutMs = 600000;
 };
 
 // The FTP sender's working values, kept by the data module between calls.
@@ -31,6 +34,9 @@ struct FtpTransferState {
 };
 
 inline constexpr qint64 FtpBlockSize = 1048576;
+
+// Most bytes of a folder's listing (the names of the backups in it).
+inline constexpr qint64 FtpListingLimit = 1048576;
 
 // Name of the verification file of the FTP test, in the program folder and in the remote folder.
 inline const QString FtpTestFileName = QStringLiteral("Vorla数据备份_ftp服务器验证文件.txt");

@@ -1,6 +1,7 @@
 #include "transports/NetdiskBackup.h"
 
 #include "base/Globals.h"
+#include "base/OutsideText.h"
 #include "platform/json/OrderedJson.h"
 #include "platform/net/NetError.h"
 #include "platform/os/Clock.h"
@@ -34,6 +35,12 @@ std::optional<QString> MemberText(const std::optional<json::Value> &reply, const
     if (member == nullptr)
         return std::nullopt;
     return member->Text();
+}
+
+// A reply of the service as a failure text carries it (the whole in the error log when it is long).
+QString ReplyText(const QByteArray &body)
+{
+    return PeerText(QString::fromUtf8(body), logcode::NetdiskChunk);
 }
 
 QByteArray ReadBlock(QFile &file, qint64 offset, qint64 length)
@@ -108,18 +115,18 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                                        {"autoinit", "1", {}},
                                        {"rtype", "3", {}},
                                        {"content-md5", digests.content.toLatin1(), {}}});
-        const QString precreateText = QString::fromUtf8(precreate.body);
+        const auto precreateFailure = [&](const QString &step) {
+            return NumberedText(state.fileNo, step + ReplyText(precreate.body));
+        };
         const std::optional<json::Value> precreateReply = json::Parse(precreate.body);
         if (!precreateReply)
-            return NumberedText(state.fileNo, QStringLiteral("：预上传失败！详细信息：") + precreateText);
+            return precreateFailure(QStringLiteral("：预上传失败！详细信息："));
         const std::optional<QString> uploadId = MemberText(precreateReply, QStringLiteral("uploadid"));
         if (!uploadId)
-            return NumberedText(state.fileNo,
-                                QStringLiteral("：预上传解析uploadid失败！详细信息：") + precreateText);
+            return precreateFailure(QStringLiteral("：预上传解析uploadid失败！详细信息："));
         state.uploadId = *uploadId;
         if (state.uploadId.isEmpty())
-            return NumberedText(state.fileNo,
-                                QStringLiteral("：预上传获取uploadid失败！详细信息：") + precreateText);
+            return precreateFailure(QStringLiteral("：预上传获取uploadid失败！详细信息："));
 
         QStringList serverDigests;
         for (state.blockIndex = 0; state.blockIndex < state.blockCount; ++state.blockIndex) {
@@ -142,21 +149,21 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                   {QStringLiteral("uploadid"), state.uploadId},
                   {QStringLiteral("partseq"), QString::number(state.blockIndex)}}},
                 {{"file", block, "T_BlockList" + QByteArray::number(state.blockIndex)}}, blockObserver);
-            const QString replyText = QString::fromUtf8(reply.body);
             const std::optional<json::Value> parsed = json::Parse(reply.body);
             const std::optional<QString> md5 = MemberText(parsed, QStringLiteral("md5"));
             if (md5)
                 state.blockMd5 = *md5;
-            const QString blockText = QStringLiteral("：分片") + QString::number(state.blockIndex);
+            const auto blockFailure = [&](const QString &step) {
+                return NumberedText(state.fileNo, QStringLiteral("：分片") +
+                                                      QString::number(state.blockIndex) + step +
+                                                      ReplyText(reply.body));
+            };
             if (!parsed)
-                return NumberedText(state.fileNo,
-                                    blockText + QStringLiteral("上传失败！详细信息：") + replyText);
+                return blockFailure(QStringLiteral("上传失败！详细信息："));
             if (!md5)
-                return NumberedText(state.fileNo,
-                                    blockText + QStringLiteral("上传解析md5失败！详细信息：") + replyText);
+                return blockFailure(QStringLiteral("上传解析md5失败！详细信息："));
             if (md5->isEmpty())
-                return NumberedText(state.fileNo,
-                                    blockText + QStringLiteral("上传获取md5失败！详细信息：") + replyText);
+                return blockFailure(QStringLiteral("上传获取md5失败！详细信息："));
             serverDigests.append(*md5);
         }
 
@@ -172,19 +179,19 @@ QString NetdiskChunkUpload(NetdiskAccount &account, NetdiskClients &clients, Net
                                        {"uploadid", state.uploadId.toUtf8(), {}},
                                        {"block_list", JsonList(serverDigests), {}},
                                        {"mode", "3", {}}});
+        const QString createFailure = QStringLiteral("：创建图文失败！详细信息：");
         const std::optional<json::Value> createReply = json::Parse(create.body);
         if (!createReply)
-            return NumberedText(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") +
-                                                  QString::fromUtf8(create.body));
+            return NumberedText(state.fileNo, createFailure + ReplyText(create.body));
         const QString errorNumber = MemberText(createReply, QStringLiteral("errno")).value_or(QString());
         if (errorNumber != QLatin1String("0"))
-            return NumberedText(state.fileNo, QStringLiteral("：创建图文失败！详细信息：") + errorNumber);
+            return NumberedText(state.fileNo, createFailure + PeerText(errorNumber, logcode::NetdiskChunk));
         observer.Report(state.fileSize, state.fileSize);
         return QString();
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::NetdiskChunk);
-        return NumberedText(state.fileNo, QStringLiteral("：上传失败！详细信息：") + message);
+        return NumberedText(state.fileNo, QStringLiteral("：上传失败！详细信息：") + ShortenedText(message));
     }
 }
 
@@ -196,7 +203,7 @@ QString UploadBackupNetdisk(QString &result, NetdiskAccount &account, QStringLis
     if (account.code.isEmpty())
         return result = QStringLiteral("授权码为空，请重新输入！");
 
-    NetdiskClients clients(account);
+    NetdiskClients clients(account, observer.stop);
     if (account.accessToken.isEmpty()) {
         result = GetNetdiskToken(account, clients, 0);
     } else if (account.tokenDate.isEmpty()) {
@@ -242,7 +249,8 @@ QString UploadBackupNetdisk(QString &result, NetdiskAccount &account, QStringLis
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::NetdiskFileLoop);
-        result = NumberedText(state.fileNo, QStringLiteral("：上传图文失败！详细信息：") + message);
+        result =
+            NumberedText(state.fileNo, QStringLiteral("：上传图文失败！详细信息：") + ShortenedText(message));
     }
     return result;
 }

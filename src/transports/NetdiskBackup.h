@@ -7,8 +7,6 @@
 namespace transports
 {
 
-inline constexpr qint64 NetdiskBlockSize = 4194304;
-
 // Every file goes below this folder of the netdisk.
 inline const QString NetdiskAppFolder = QStringLiteral("/apps/Tarvelo/");
 

@@ -1,6 +1,7 @@
 #include "transports/NetdiskService.h"
 
 #include "base/Globals.h"
+#include "base/OutsideText.h"
 #include "platform/json/OrderedJson.h"
 #include "platform/net/NetError.h"
 #include "platform/os/Clock.h"
@@ -10,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace transports
@@ -18,12 +20,27 @@ namespace transports
 namespace
 {
 
-net::HttpSettings ClientSettings(const NetdiskAccount &account, long connectMs, long stallMs)
+net::HttpSettings RequestSettings(const NetdiskAccount &account, const std::atomic<bool> *stop)
 {
     net::HttpSettings settings;
     settings.userAgent = account.userAgent;
-    settings.connectTimeoutMs = connectMs;
-    settings.stallTimeoutMs = stallMs;
+    settings.connectTimeoutMs = account.requestConnectTimeoutMs;
+    settings.stallTimeoutMs = account.requestReplyTimeoutMs;
+    settings.totalTimeoutMs = account.requestConnectTimeoutMs + account.requestReplyTimeoutMs;
+    settings.replyLimit = NetdiskReplyLimit;
+    settings.stop = stop;
+    return settings;
+}
+
+net::HttpSettings BlockSettings(const NetdiskAccount &account, const std::atomic<bool> *stop)
+{
+    net::HttpSettings settings = RequestSettings(account, stop);
+    settings.connectTimeoutMs = account.blockTimeoutMs;
+    settings.stallTimeoutMs = account.blockStallTimeoutMs;
+    settings.totalTimeoutMs = account.blockTimeoutMs;
+    // The pace at which a whole block just makes its time.
+    settings.minimumRate =
+        std::max<long>(1, long(NetdiskBlockSize * 1000 / std::max(1L, account.blockTimeoutMs)));
     return settings;
 }
 
@@ -41,9 +58,8 @@ QString RequiredText(const json::Value &reply, const QString &name)
 
 } // namespace
 
-NetdiskClients::NetdiskClients(const NetdiskAccount &account)
-    : requests(ClientSettings(account, account.requestConnectTimeoutMs, account.requestStallTimeoutMs)),
-      blocks(ClientSettings(account, account.blockConnectTimeoutMs, account.blockStallTimeoutMs))
+NetdiskClients::NetdiskClients(const NetdiskAccount &account, const std::atomic<bool> *stop)
+    : requests(RequestSettings(account, stop)), blocks(BlockSettings(account, stop))
 {
 }
 
@@ -88,7 +104,7 @@ QString GetNetdiskToken(NetdiskAccount &account, NetdiskClients &clients, int se
         const QString replyText = HttpGetText(clients, address);
         const std::optional<json::Value> reply = json::Parse(replyText.toUtf8());
         if (!reply || !reply->IsObject())
-            return TokenFailure + Details + replyText;
+            return TokenFailure + Details + PeerText(replyText, logcode::NetdiskToken);
         if (const json::Value *token = reply->Find(QStringLiteral("access_token"))) {
             if (token->Text().isEmpty())
                 return TokenFailure + QStringLiteral("Token为空！");
@@ -112,13 +128,15 @@ QString GetNetdiskToken(NetdiskAccount &account, NetdiskClients &clients, int se
             return QString();
         }
         if (const json::Value *error = reply->Find(QStringLiteral("error")))
-            return TokenFailure + Details + error->Text() + QLatin1Char('[') +
-                   RequiredText(*reply, QStringLiteral("error_description")) + QLatin1Char(']');
-        return TokenFailure + Details + replyText;
+            return TokenFailure + Details +
+                   PeerText(error->Text() + QLatin1Char('[') +
+                                RequiredText(*reply, QStringLiteral("error_description")) + QLatin1Char(']'),
+                            logcode::NetdiskToken);
+        return TokenFailure + Details + PeerText(replyText, logcode::NetdiskToken);
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
         WriteTransportLog(message, logcode::NetdiskToken);
-        return TokenFailure + Details + message;
+        return TokenFailure + Details + ShortenedText(message);
     }
 }
 

@@ -9,6 +9,11 @@
 namespace transports
 {
 
+inline constexpr qint64 NetdiskBlockSize = 4194304;
+
+// Most bytes of a reply of the service: its replies are short JSON objects.
+inline constexpr qint64 NetdiskReplyLimit = 262144;
+
 // The netdisk account and the service's addresses: the members of [Baidu_NetDisk_Cfg] and the
 // application's settings of [Baidu_NetDisk_App]. The token service replaces the four token members.
 struct NetdiskAccount {
@@ -24,10 +29,13 @@ struct NetdiskAccount {
     QString fileApiSite = QStringLiteral("https://pan.baidu.com");   // precreate and create
     QString uploadSite = QStringLiteral("https://d.pcs.baidu.com");  // block uploads
     QByteArray userAgent = "pan.baidu.com";
-    long requestConnectTimeoutMs = 5000; // token, precreate, create and text downloads
-    long requestStallTimeoutMs = 30000;
-    long blockConnectTimeoutMs = 3000000; // block uploads
-    long blockStallTimeoutMs = 3000000;
+    // Requests (token, precreate, create, text downloads): connecting, then their whole reply.
+    long requestConnectTimeoutMs = 5000;
+    long requestReplyTimeoutMs = 30000;
+    // Block uploads: a block with its reply within blockTimeoutMs, cut when it moves slower than a
+    // whole block in that time for blockStallTimeoutMs on end (a trickling server).
+    long blockTimeoutMs = 3000000;
+    long blockStallTimeoutMs = 300000;
 };
 
 // The netdisk sender's working values, kept by the data module between calls.
@@ -43,9 +51,10 @@ struct NetdiskTransferState {
 };
 
 // The two HTTP clients of one netdisk run: requests (token, precreate, create, text downloads) and
-// block uploads, each with its own time-outs.
+// block uploads, each with its own time-outs, both replies within NetdiskReplyLimit. A stop flag, when
+// given, ends the request under way and every later one.
 struct NetdiskClients {
-    explicit NetdiskClients(const NetdiskAccount &account);
+    explicit NetdiskClients(const NetdiskAccount &account, const std::atomic<bool> *stop = nullptr);
     net::HttpClient requests;
     net::HttpClient blocks;
 };

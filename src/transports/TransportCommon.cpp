@@ -1,6 +1,7 @@
 #include "transports/TransportCommon.h"
 
 #include "base/ErrorLog.h"
+#include "base/OutsideText.h"
 #include "base/WriteTargetGuard.h"
 #include "platform/os/Clock.h"
 
@@ -47,6 +48,13 @@ QString MissingFileText(int fileNo)
 void WriteTransportLog(const QString &message, const QString &code)
 {
     WriteErrorLog(message, code, -1, -1);
+}
+
+QString PeerText(const QString &text, const QString &code)
+{
+    if (text.size() > PeerTextShown)
+        WriteTransportLog(text, code);
+    return ShortenedText(text);
 }
 
 const QString &FileListEntry(const QStringList &list, qsizetype position)

@@ -47,6 +47,10 @@ QString MissingFileText(int fileNo);
 // One entry of the senders' error log: the third number is -1 for every transport entry.
 void WriteTransportLog(const QString &message, const QString &code);
 
+// A server's text as a result text carries it: its start (OutsideText.h), the whole written to the error
+// log under code when it is longer.
+QString PeerText(const QString &text, const QString &code);
+
 // The entry at a list position; raises std::out_of_range with a text for the operator when the
 // list is shorter (an incomplete last group).
 const QString &FileListEntry(const QStringList &list, qsizetype position);

@@ -1,6 +1,7 @@
 #include "backup/BackupSettingsDialog.h"
 
 #include "base/Globals.h"
+#include "base/Workers.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
 #include "platform/ui/ShellOpen.h"
@@ -11,6 +12,7 @@
 #include "uikit/WaitOverlay.h"
 
 #include "BackupSettingsFixture.h"
+#include "ErrorLogLines.h"
 #include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "TestFiles.h"
@@ -450,6 +452,33 @@ TEST_F(BackupSettingsDialogTest, TheNetdiskTestExchangesTheCodeAndStoresOnlyTheT
         exchanges +=
             line.contains(QStringLiteral("authorization_code")) && line.contains(QStringLiteral("good-code"));
     EXPECT_EQ(exchanges, 2) << log.join('|').toStdString();
+}
+
+// Closing the dialog while its test waits on a trickling service closes it at once and stops the test: the
+// token request ends as stopped, long before the service would have finished its reply.
+TEST_F(BackupSettingsDialogTest, ClosingTheDialogDuringATestClosesItAndStopsTheTest)
+{
+    testsupport::NetdiskPeer peer(scratch.path());
+    peer.WriteAppSettings(ConfigPath());
+    StartDataModule();
+    TFrm_Clt_BakCfg &dialog = Shown();
+    dialog.Edit13->setText(QStringLiteral("trickle")); // the service's reply comes two bytes a second
+    dialog.Edit14->setText(QStringLiteral("shop"));
+    {
+        ModalScript script;
+        script.ThenMessage(QMessageBox::Yes);
+        dialog.BitBtn5->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return script.Done() && BusyOverlayFor(&dialog) != nullptr; }, 10000));
+    }
+    dialog.close();
+    const bool closed = !dialog.isVisible();
+    dialog_.reset(); // as the main window frees it after its modal run
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(WaitForWorkers(std::chrono::milliseconds(20000)));
+    const QStringList log = testsupport::ErrorLogLines(folder.path()).filter(QStringLiteral("[S_10002]"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("传输已取消"))) << log[0].toStdString();
 }
 
 } // namespace

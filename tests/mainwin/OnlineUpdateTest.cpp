@@ -1,4 +1,5 @@
 #include "mainwin/ClockRefresh.h"
+#include "mainwin/ReleaseNotes.h"
 #include "mainwin/UpdateCheck.h"
 #include "mainwin/UpdateDialog.h"
 #include "mainwin/UpgraderDownload.h"
@@ -13,10 +14,12 @@
 #include "ToolRunner.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -96,6 +99,17 @@ class SntpResponder
     quint16 port_ = 0;
     std::thread thread_;
 };
+
+UpdateCheckRequest CheckRequest(const QString &url, const QString &caFile,
+                                std::chrono::milliseconds wait = std::chrono::milliseconds(10000))
+{
+    UpdateCheckRequest request;
+    request.url = url;
+    request.userAgent = QStringLiteral("VorlaTest/1");
+    request.caFile = caFile;
+    request.responseTimeout = wait;
+    return request;
+}
 
 const qint64 serverTime = QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9), QTimeZone::utc()).toMSecsSinceEpoch();
 
@@ -182,7 +196,7 @@ class UpdateSite : public ::testing::Test
     UpdateCheckState Check(const QString &path,
                            std::chrono::milliseconds wait = std::chrono::milliseconds(10000))
     {
-        return CheckForNewerBuild({base + path, QStringLiteral("VorlaTest/1"), caFile, wait});
+        return CheckForNewerBuild(CheckRequest(base + path, caFile, wait));
     }
     QByteArray Signature(const QByteArray &body) const
     {
@@ -225,11 +239,26 @@ TEST_F(UpdateSite, ComparesTheManifestWithTheOwnBuild)
         {R"({"version":"abc","title":"t","content":"c"})", CheckFailed},
         {R"({"version":"99999999999","title":"t","content":"c"})", CheckFailed},
         {"<html>version</html>", CheckFailed},
+        // Nesting within the reader's depth is read; past it the body is no manifest (and runs no stack out).
+        {R"({"version":"39","title":"t","content":"c","more":)" + QByteArray(200, '[') +
+             QByteArray(200, ']') + "}",
+         NewerBuildAvailable},
+        {R"({"version":)" + QByteArray(150000, '['), CheckFailed},
     };
     for (const Case &c : cases) {
         Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"), c.body);
         EXPECT_EQ(Check(manifest), c.state) << c.body.toStdString();
     }
+
+    // The upgrader's size, when the manifest announces it.
+    Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"),
+          R"({"version":"39","title":"t","content":"c","size":"4096"})");
+    EXPECT_EQ(Check(manifest), NewerBuildAvailable);
+    EXPECT_EQ(UpgraderSize, 4096);
+    Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"),
+          R"({"version":"39","title":"t","content":"c"})");
+    EXPECT_EQ(Check(manifest), NewerBuildAvailable);
+    EXPECT_EQ(UpgraderSize, 0);
 
     // A manifest without a title keeps the earlier title and content.
     Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"),
@@ -244,7 +273,7 @@ TEST_F(UpdateSite, ComparesTheManifestWithTheOwnBuild)
 
     // Missing (404 page without the word) and unreachable and slow sites fail; the last two are logged.
     EXPECT_EQ(Check(QStringLiteral("/down/upload/soft/x86/9.9/c/clt.ini")), CheckFailed);
-    EXPECT_EQ(CheckForNewerBuild({QStringLiteral("https://127.0.0.1:1/clt.ini"), QString(), caFile}),
+    EXPECT_EQ(CheckForNewerBuild(CheckRequest(QStringLiteral("https://127.0.0.1:1/clt.ini"), caFile)),
               CheckFailed);
     Write(QStringLiteral("slow/c/clt.ini"), R"({"version":"99","title":"t","content":"c"})");
     EXPECT_EQ(Check(QStringLiteral("/slow/c/clt.ini"), std::chrono::milliseconds(1000)), CheckFailed);
@@ -253,12 +282,26 @@ TEST_F(UpdateSite, ComparesTheManifestWithTheOwnBuild)
     EXPECT_TRUE(log[0].contains(QStringLiteral("[geturlinfo_10002] [0_-1_-1]")));
 }
 
+// A manifest past its limit is a failed transfer: logged with the limit, nothing of it read.
+TEST_F(UpdateSite, AManifestPastItsLimitIsRefused)
+{
+    QByteArray body = R"({"version":"39","title":"t","content":")";
+    body += QByteArray(ManifestLimit - body.size(), 'x') + "\"}";
+    Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"), body);
+    UpdateTitle.clear();
+    EXPECT_EQ(Check(QStringLiteral("/down/upload/soft/x86/10.1/c/clt.ini")), CheckFailed);
+    EXPECT_TRUE(UpdateTitle.isEmpty());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("服务器的应答超过了 1 MB 的上限"))) << log[0].toStdString();
+}
+
 TEST_F(UpdateSite, AnUntrustedCertificateIsRefused)
 {
     Write(QStringLiteral("down/upload/soft/x86/10.1/c/clt.ini"),
           R"({"version":"39","title":"t","content":"c"})");
     EXPECT_EQ(CheckForNewerBuild(
-                  {base + QStringLiteral("/down/upload/soft/x86/10.1/c/clt.ini"), QString(), QString()}),
+                  CheckRequest(base + QStringLiteral("/down/upload/soft/x86/10.1/c/clt.ini"), QString())),
               CheckFailed);
     EXPECT_EQ(testsupport::ErrorLogLines(folder.path()).size(), 1);
 }
@@ -305,6 +348,76 @@ TEST_F(UpdateSite, OnlyASignedUpgraderIsKept)
     EXPECT_FALSE(QFile::exists(UpgraderPath));
 }
 
+// The upgrader goes into a file beside its place as it arrives, and no further than the manifest announces
+// (or the ceiling, when the site announces more); a refused one leaves nothing behind.
+TEST_F(UpdateSite, TheUpgraderIsWrittenAsItArrivesAndNoFurtherThanAnnounced)
+{
+    QByteArray program(4 * 1048576, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(program.data()), program.size() / 4);
+    const QString directory = QFileInfo(UpgraderPath).path();
+    const auto besideUpgrader = [&] {
+        return QDir(directory).entryInfoList({QStringLiteral("VlqUpgrader.exe*")}, QDir::Files);
+    };
+    for (const QString &place : {QStringLiteral("down/upload/soft/x86/10.1/c"), QStringLiteral("stream/c")}) {
+        QDir().mkpath(site + QLatin1Char('/') + place);
+        Write(place + QStringLiteral("/cltupdate.exe"), program);
+        Write(place + QStringLiteral("/cltupdate.exe.sig"), Signature(program));
+    }
+
+    // What has arrived lies in a file in the upgrader's folder (an unnamed one, where the system has them).
+    qint64 arrived = 0;
+    UpgraderDownloadRequest request = Download();
+    request.progress = [&](qint64, qint64 received) {
+        if (received < 2 * 1048576 || arrived > 0)
+            return;
+        for (const QFileInfo &open : QDir(QStringLiteral("/proc/self/fd"))
+                                         .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (open.symLinkTarget().startsWith(directory + QLatin1Char('/')))
+                arrived = std::max(arrived, open.size());
+    };
+    EXPECT_EQ(DownloadUpgrader(request), QString());
+    EXPECT_GE(arrived, 1048576);
+    QFile kept(UpgraderPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), program);
+    kept.close();
+
+    struct Case {
+        QString path;
+        qint64 announced;
+        QString limit;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/stream/c/cltupdate.exe"), program.size() - 1, QStringLiteral("4194303 字节")},
+        {QStringLiteral("/huge/c/cltupdate.exe"), 0, QStringLiteral("128 MB")},
+    };
+    for (const Case &c : cases) {
+        UpgraderDownloadRequest refused = Download();
+        refused.exeUrl = base + c.path;
+        refused.announcedSize = c.announced;
+        EXPECT_EQ(DownloadUpgrader(refused),
+                  QStringLiteral("网络错误或更新文件不存在！服务器的应答超过了 %1 的上限").arg(c.limit));
+        EXPECT_TRUE(besideUpgrader().isEmpty()) << c.path.toStdString();
+    }
+}
+
+// The operator's stop ends a download also while the site sends nothing at all.
+TEST_F(UpdateSite, TheStopEndsADownloadWhileTheSiteIsSilent)
+{
+    QDir().mkpath(site + QStringLiteral("/silent/c"));
+    Write(QStringLiteral("silent/c/cltupdate.exe"), "#!/bin/sh\n");
+    QElapsedTimer clock;
+    clock.start();
+    UpgraderDownloadRequest request = Download();
+    request.exeUrl = base + QStringLiteral("/silent/c/cltupdate.exe");
+    request.stillWanted = [&] { return clock.elapsed() < 300; };
+    EXPECT_EQ(DownloadUpgrader(request), QString());
+    // The site had not answered yet when the download ended.
+    QFile log(site + QStringLiteral("/silent.log"));
+    EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll() == "answered");
+    EXPECT_FALSE(QFile::exists(UpgraderPath));
+}
+
 TEST(UpdateDialog, ShowsTheResultOfACheck)
 {
     testsupport::TestProgramFolder folder;
@@ -347,6 +460,42 @@ TEST(UpdateDialog, ShowsTheResultOfACheck)
     QTest::keyClick(dialog.BitBtn2, Qt::Key_Return);
     EXPECT_EQ(leave.count(), 1);
     EXPECT_TRUE(WaitForWorkers(std::chrono::milliseconds(5000)));
+}
+
+// The notes go into the text box once, however many headings they mark; of them and of the title the box
+// and the labels show as much as a person reads, the rest behind "…".
+TEST(UpdateDialog, TheNotesAreSetOnceAndShortened)
+{
+    testsupport::TestProgramFolder folder;
+    TFrm_PC_UpdateVer dialog(nullptr);
+    dialog.CheckState = 2;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("V%1正式版发布！").arg(i) << QStringLiteral("批量打印");
+    UpdateContent = lines.join(QLatin1Char('\n'));
+    UpdateTitle = QString(500, QLatin1Char('9'));
+    int changes = 0;
+    QObject::connect(dialog.LB_Content, &QTextEdit::textChanged, [&] { ++changes; });
+    dialog.ShowCheckResult();
+    EXPECT_LE(changes, 2);
+    const auto boldAt = [&](qsizetype position) {
+        QTextCursor cursor(dialog.LB_Content->document());
+        cursor.setPosition(int(position) + 1);
+        return cursor.charFormat().fontWeight() == QFont::Bold;
+    };
+    const qsizetype last = dialog.LB_Content->toPlainText().indexOf(QStringLiteral("V299正式版发布！"));
+    ASSERT_GT(last, 0);
+    EXPECT_TRUE(boldAt(last));
+    EXPECT_FALSE(boldAt(last + 12)); // the line "批量打印" after it
+    EXPECT_EQ(dialog.LB_Title->text(),
+              QString(ReleaseTitleShown, QLatin1Char('9')) + QChar(0x2026) + QStringLiteral("升级内容："));
+    EXPECT_TRUE(dialog.LB_NewVer->text().endsWith(QString(QChar(0x2026)) + QStringLiteral(")")));
+
+    UpdateContent = QStringLiteral("更新说明\n").repeated(ReleaseNotesShown / 5 + 100);
+    dialog.ShowCheckResult();
+    const QString shown = dialog.LB_Content->toPlainText();
+    EXPECT_EQ(shown.size(), ReleaseNotesShown + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace transports;
 using testsupport::PeerProcess;
@@ -63,6 +64,40 @@ class FtpPeerTest : public ::testing::Test
     QTemporaryDir dir_;
     std::unique_ptr<PeerProcess> peer_;
     FtpTransferState state_;
+};
+
+// A peer of its own that the user "u" with the password "p" logs into, serving the folder root of `dir`
+// (made here), with further arguments of the peer script.
+class OwnFtpPeer
+{
+  public:
+    OwnFtpPeer(const QString &dir, const QStringList &more)
+        : peer_(QStringLiteral("ftp"),
+                QStringList{QStringLiteral("--root"), MadeRoot(dir) + QStringLiteral("/root"),
+                            QStringLiteral("--out"), dir, QStringLiteral("--user"), QStringLiteral("u"),
+                            QStringLiteral("--password"), QStringLiteral("p")} +
+                    more)
+    {
+    }
+    // The settings that log into it and send into the folder.
+    FtpBackupSettings Settings(const QString &folder) const
+    {
+        FtpBackupSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = peer_.port();
+        settings.username = QStringLiteral("u");
+        settings.password = QStringLiteral("p");
+        settings.folder = folder;
+        return settings;
+    }
+
+  private:
+    static QString MadeRoot(const QString &dir)
+    {
+        QDir(dir).mkdir(QStringLiteral("root"));
+        return dir;
+    }
+    PeerProcess peer_;
 };
 
 } // namespace
@@ -250,20 +285,11 @@ TEST(FtpTlsPeerTest, UntrustedCertificateEndsTheSessionBeforeTheLogin)
 {
     testsupport::TestProgramFolder folder;
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("root"));
     const testsupport::TestCertificate certificate = testsupport::MakeTestCertificate(dir.path());
-    PeerProcess peer(QStringLiteral("ftp"),
-                     {QStringLiteral("--root"), dir.path() + QStringLiteral("/root"), QStringLiteral("--out"),
-                      dir.path(), QStringLiteral("--user"), QStringLiteral("u"), QStringLiteral("--password"),
-                      QStringLiteral("p"), QStringLiteral("--cert"), certificate.certificate,
-                      QStringLiteral("--key"), certificate.key});
+    const OwnFtpPeer peer(dir.path(), {QStringLiteral("--cert"), certificate.certificate,
+                                       QStringLiteral("--key"), certificate.key});
     testsupport::ScopedCaBundle untrusted(dir.path() + QStringLiteral("/no-such-ca.pem"));
-    FtpBackupSettings settings;
-    settings.host = QStringLiteral("127.0.0.1");
-    settings.port = peer.port();
-    settings.username = QStringLiteral("u");
-    settings.password = QStringLiteral("p");
-    settings.folder = QStringLiteral("tls");
+    const FtpBackupSettings settings = peer.Settings(QStringLiteral("tls"));
     FtpTransferState state;
     QStringList list;
     QString result;
@@ -275,4 +301,56 @@ TEST(FtpTlsPeerTest, UntrustedCertificateEndsTheSessionBeforeTheLogin)
     EXPECT_TRUE(commands.filter(QStringLiteral("AUTH ")).size() == 1)
         << commands.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(commands.filter(QStringLiteral("PASS")).isEmpty());
+}
+
+// A server that floods or trickles: its listing past the limit, a listing at two bytes a second (cut by the
+// pace of a stalled transfer, by the deadline of a request, or by the operator's stop) and a feature list
+// past the limit of reply lines. Each ends with its cause named instead of growing or waiting.
+TEST(FtpHostilePeerTest, FloodsAreRefusedAndTricklesEnd)
+{
+    struct Case {
+        const char *misbehave;
+        long replyTimeoutMs;
+        long requestTimeoutMs;
+        bool stop;
+        QString result;   // how the run ends ("" for success)
+        QString checkLog; // what the failed listing (S_10007) says, when one fails
+    };
+    const Case cases[] = {
+        {"flood-listing", 5000, 600000, false, QString(), QStringLiteral("服务器的应答超过了 1 MB 的上限")},
+        {"trickle-listing", 2000, 600000, false, QString(),
+         QStringLiteral("服务器在 2 秒内没有应答，或传输太慢")},
+        {"trickle-listing", 60000, 3000, false, QString(), QStringLiteral("服务器没有在 3 秒内完成应答")},
+        {"trickle-listing", 60000, 600000, true, QStringLiteral("序号1：上传失败！详细信息：传输已取消"),
+         QStringLiteral("传输已取消")},
+        {"flood-feat", 5000, 600000, false,
+         QStringLiteral("验证失败！详细信息：服务器的应答行超过了 256 KB 的上限"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.misbehave) + (c.stop ? " stopped" : ""));
+        testsupport::TestProgramFolder folder;
+        QTemporaryDir dir;
+        const OwnFtpPeer peer(dir.path(), {QStringLiteral("--misbehave"), QLatin1String(c.misbehave)});
+        FtpBackupSettings settings = peer.Settings(QStringLiteral("f"));
+        settings.replyTimeoutMs = c.replyTimeoutMs;
+        settings.requestTimeoutMs = c.requestTimeoutMs;
+        std::atomic<bool> stop{false};
+        TransferObserver observer;
+        observer.stop = &stop;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            stop = c.stop;
+        });
+        FtpTransferState state;
+        QStringList list;
+        QString result;
+        UploadBackupFtp(result, settings, list, state, TestMode, observer);
+        stopper.join();
+        EXPECT_EQ(result, c.result);
+        const QStringList checks =
+            testsupport::ErrorLogLines(folder.path()).filter(QStringLiteral("[S_10007]"));
+        EXPECT_EQ(checks.size(), c.checkLog.isEmpty() ? 0 : 1);
+        EXPECT_EQ(checks.filter(c.checkLog).size(), checks.size())
+            << checks.join(QLatin1Char('|')).toStdString();
+    }
 }

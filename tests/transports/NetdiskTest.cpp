@@ -5,6 +5,7 @@
 #include "TestProgramFolder.h"
 #include "TransportPeers.h"
 #include "base/Globals.h"
+#include "base/OutsideText.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
 
@@ -381,4 +382,67 @@ TEST_F(NetdiskPeerTest, LargeArchiveUploadedInBlocksWithDigestListsChecked)
     EXPECT_EQ(ReadFileBytes(Stored(QStringLiteral("/apps/Tarvelo/200MB.zip.md5"))),
               HashFileLower(archive).toLatin1());
     RecordProperty("upload_ms", static_cast<int>(timer.elapsed()));
+}
+
+// A service that floods, hides behind a long error page or trickles. A reply past the limit is refused with
+// the limit named, a long page is shown by its start with the whole in the error log, a trickling request
+// ends at its deadline and a trickling block when it moves slower than a block in its time.
+TEST_F(NetdiskPeerTest, HostileRepliesAreRefusedShortenedOrCut)
+{
+    const QString page =
+        QStringLiteral("<html>") + QString(100000, QLatin1Char('e')) + QStringLiteral("</html>");
+    const QString pageStart =
+        QStringLiteral("<html>") + QString(PeerTextShown - 6, QLatin1Char('e')) + QChar(0x2026);
+    account_.requestConnectTimeoutMs = 1000;
+    account_.requestReplyTimeoutMs = 2000;
+    account_.blockStallTimeoutMs = 2000;
+    struct Case {
+        QString code;    // the authorisation code, or the archive's name once a token is stored
+        QString result;  // what the operator is shown
+        QString logCode; // where the whole story goes
+        QString logged;  // and what it holds
+    };
+    const QString tokenFailure = QStringLiteral("获取Token失败！详细信息：");
+    const Case cases[] = {
+        {QStringLiteral("flood"), tokenFailure, QStringLiteral("S_10002"),
+         QStringLiteral("服务器的应答超过了 256 KB 的上限")},
+        {QStringLiteral("announced"), tokenFailure, QStringLiteral("S_10002"),
+         QStringLiteral("服务器的应答超过了 256 KB 的上限")},
+        {QStringLiteral("trickle"), tokenFailure, QStringLiteral("S_10002"),
+         QStringLiteral("服务器没有在 3 秒内完成应答")},
+        {QStringLiteral("longhtml"), tokenFailure + pageStart, QStringLiteral("S_10003"), page},
+        {QStringLiteral("precreate-flood.zip"),
+         QStringLiteral("序号1：上传失败！详细信息：服务器的应答超过了 256 KB 的上限"),
+         QStringLiteral("S_10006"), QStringLiteral("服务器的应答超过了 256 KB 的上限")},
+        {QStringLiteral("precreate-longhtml.zip"),
+         QStringLiteral("序号1：预上传失败！详细信息：") + pageStart, QStringLiteral("S_10006"), page},
+        {QStringLiteral("trickle-block.zip"),
+         QStringLiteral(
+             "序号1：上传失败！详细信息：服务器在 2 秒内没有应答，或传输太慢（每秒不到 1398 字节）"),
+         QStringLiteral("S_10006"), QStringLiteral("Operation too slow")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const auto logged = [&] {
+            return testsupport::ErrorLogLines(folder_.path())
+                .filter(QLatin1Char('[') + c.logCode + QLatin1Char(']'))
+                .filter(c.logged)
+                .size();
+        };
+        const qsizetype loggedBefore = logged();
+        QString result;
+        if (c.code.endsWith(QStringLiteral(".zip"))) {
+            account_.accessToken = QStringLiteral("AT-stored");
+            account_.tokenDate = QStringLiteral("2026-03-28 10:00:00");
+            const QString archive = WriteRandomFile(dir_.path() + QLatin1Char('/') + c.code, 10, 11);
+            result = Upload({QString(), archive, QStringLiteral("10.1.zip")});
+        } else {
+            account_.accessToken.clear();
+            account_.code = c.code;
+            result = Upload({}, TestMode);
+        }
+        EXPECT_TRUE(result.startsWith(c.result)) << result.left(400).toStdString();
+        EXPECT_LE(result.size(), c.result.size() + 200);
+        EXPECT_EQ(logged(), loggedBefore + 1);
+    }
 }

@@ -16,6 +16,11 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
+# What the netdisk client takes of a reply (NetdiskService.h: NetdiskReplyLimit).
+NETDISK_REPLY_LIMIT = 262144
+MISBEHAVIOURS = ("flood", "announced", "longhtml", "trickle")
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -90,7 +95,7 @@ def run_smtp(args):
 def run_ftp(args):
     from pyftpdlib.authorizers import DummyAuthorizer
     from pyftpdlib.handlers import FTPHandler
-    from pyftpdlib.servers import FTPServer
+    from pyftpdlib.servers import FTPServer, ThreadedFTPServer
     from pyftpdlib.log import config_logging
     import logging
     config_logging(level=logging.WARNING)
@@ -105,7 +110,35 @@ def run_ftp(args):
         base.certfile = args.cert
         base.keyfile = args.key
 
+    class Listing:
+        """The names of a listing as a producer: "flood-listing" sends 2 MB of names at once,
+        "trickle-listing" two bytes a second for up to 6 s."""
+
+        def __init__(self, how):
+            self.how = how
+            self.sent = 0
+
+        def more(self):
+            if self.how == "flood-listing" and self.sent < 2 * 1048576:
+                self.sent += 65536
+                return b"backup.zip\r\n" * (65536 // 12) + b"x" * (65536 % 12)
+            if self.how == "trickle-listing" and self.sent < 12:
+                time.sleep(0.5)
+                self.sent += 1
+                return b"a"
+            return b""
+
     class Handler(base):
+        def ftp_NLST(self, path):
+            if args.misbehave not in ("flood-listing", "trickle-listing"):
+                return super().ftp_NLST(path)
+            return self.push_dtp_data(Listing(args.misbehave), isproducer=True, cmd="NLST")
+
+        def ftp_FEAT(self, line):
+            if args.misbehave != "flood-feat":
+                return super().ftp_FEAT(line)
+            self.push("211-Features supported:\r\n" + " UTF8\r\n" * 50000 + "211 End FEAT.\r\n")
+
         def on_file_received(self, file):
             with open(os.path.join(args.out, "commands.log"), "a", encoding="utf-8") as f:
                 f.write("RECEIVED %s\n" % os.path.relpath(file, args.root))
@@ -118,7 +151,8 @@ def run_ftp(args):
     Handler.authorizer = authorizer
     Handler.auth_failed_timeout = 0.1
     Handler.passive_ports = None
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    # A trickling listing blocks its session's thread only: a new control connection is served at once.
+    server = (ThreadedFTPServer if args.misbehave else FTPServer)(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
 
@@ -179,6 +213,34 @@ def make_handler(disk):
             self.end_headers()
             self.wfile.write(data)
 
+        def misbehave(self, how):
+            """Replies as a hostile service would: "flood" sends a body just past the client's limit
+            without announcing its length, "announced" announces 1 GB and sends a little, "longhtml" an
+            error page of 100 KB, "trickle" two bytes a second for up to 6 s."""
+            self.close_connection = True
+            if how == "longhtml":
+                return self.reply(500, b"<html>" + b"e" * 100000 + b"</html>")
+            self.send_response(200)
+            if how == "announced":
+                self.send_header("Content-Length", "1073741824")
+            elif how == "trickle":
+                self.send_header("Content-Length", "1000")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                if how == "flood":
+                    self.wfile.write(b"x" * (NETDISK_REPLY_LIMIT + 1000))
+                elif how == "announced":
+                    self.wfile.write(b'{"errno":0}')
+                elif how == "trickle":
+                    self.wfile.write(b'{"md5":"')
+                    for _ in range(12):
+                        time.sleep(0.5)
+                        self.wfile.write(b"a")
+                        self.wfile.flush()
+            except OSError:
+                pass  # the client left
+
         def do_GET(self):
             url = urllib.parse.urlsplit(self.path)
             query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
@@ -189,6 +251,8 @@ def make_handler(disk):
             if url.path != "/oauth/2.0/token":
                 return self.reply(404, b"not found")
             disk.log({"kind": "token", "raw_query": url.query, "query": q})
+            if q.get("code") in MISBEHAVIOURS:
+                return self.misbehave(q["code"])
             if q.get("client_id") != disk.app_key or q.get("client_secret") != disk.secret:
                 return self.reply(401, {"error": "invalid_client", "error_description": "unknown client"})
             if q.get("grant_type") == "authorization_code":
@@ -226,6 +290,9 @@ def make_handler(disk):
                           "fields": [name for name, _, _, _ in fields]})
                 if "precreate-html" in path:
                     return self.reply(502, b"<html>bad gateway</html>")
+                for how in MISBEHAVIOURS:
+                    if "precreate-" + how in path:
+                        return self.misbehave(how)
                 with disk.lock:
                     upload_id = "U%d" % disk.next_id
                     disk.next_id += 1
@@ -241,6 +308,8 @@ def make_handler(disk):
                           "size": len(data)})
                 if upload is None or q.get("path") != upload["path"] or q.get("type") != "tmpfile" or name != "file":
                     return self.reply(400, {"error_code": 31299, "error_msg": "bad block request"})
+                if "trickle-block" in upload["path"]:
+                    return self.misbehave("trickle")
                 if "nomd5-block-%d" % seq in upload["path"]:
                     return self.reply(200, {"error_code": 31363, "request_id": 1})
                 part_path = os.path.join(disk.out, "%s-%d.part" % (q["uploadid"], seq))
@@ -308,6 +377,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--app-key", default="")
     parser.add_argument("--secret", default="")
+    parser.add_argument("--misbehave", default="")
     args = parser.parse_args()
     {"smtp": run_smtp, "ftp": run_ftp, "silent": run_silent, "netdisk": run_netdisk}[args.kind](args)
 

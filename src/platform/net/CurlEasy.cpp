@@ -3,6 +3,7 @@
 #include "platform/net/NetError.h"
 #include "platform/net/TlsTrust.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -17,6 +18,16 @@ namespace
 
 QMutex caMutex;
 QString caBundle;
+
+// A time as the operator reads it in a limit: "35 秒", "50 分钟", "1500 毫秒".
+QString DurationText(qint64 ms)
+{
+    if (ms >= 60000 && ms % 60000 == 0)
+        return QStringLiteral("%1 分钟").arg(ms / 60000);
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 秒").arg(ms / 1000);
+    return QStringLiteral("%1 毫秒").arg(ms);
+}
 
 void GlobalInit()
 {
@@ -63,7 +74,10 @@ CurlEasy::CurlEasy()
     Set(CURLOPT_WRITEDATA, this);
     Set(CURLOPT_HEADERFUNCTION, &CurlEasy::ReadHeader);
     Set(CURLOPT_HEADERDATA, this);
+    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::Progress);
+    Set(CURLOPT_XFERINFODATA, this);
     VerifyPeers();
+    SetTimes(times_);
 }
 
 CurlEasy::~CurlEasy()
@@ -85,18 +99,36 @@ void CurlEasy::VerifyPeers()
         Set(CURLOPT_CAINFO, bundle.constData()); // curl copies the text
 }
 
-void CurlEasy::SetTimeouts(long connectMs, long stallMs)
+void CurlEasy::SetTimes(const TransferTimes &times)
 {
-    Set(CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-    const long stallSeconds = std::max(1L, stallMs / 1000);
-    Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    times_ = times;
+    const long stallSeconds = std::max(1L, times.stallMs / 1000);
+    Set(CURLOPT_CONNECTTIMEOUT_MS, times.connectMs);
+    Set(CURLOPT_LOW_SPEED_LIMIT, std::max(1L, times.minimumRate));
     Set(CURLOPT_LOW_SPEED_TIME, stallSeconds);
     Set(CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
+    Set(CURLOPT_TIMEOUT_MS, times.totalMs);
 }
 
-void CurlEasy::CollectBody(QByteArray *body)
+void CurlEasy::StopWhen(std::function<bool()> stopRequested)
 {
-    body_ = body;
+    stopRequested_ = std::move(stopRequested);
+}
+
+void CurlEasy::CollectBody(QByteArray *body, qint64 limit)
+{
+    if (body == nullptr)
+        StreamBody({}, limit);
+    else
+        StreamBody([body](const char *data, qint64 size) { body->append(data, size); }, limit);
+}
+
+void CurlEasy::StreamBody(std::function<void(const char *, qint64)> sink, qint64 limit)
+{
+    sink_ = std::move(sink);
+    bodyLimit_ = limit;
+    // A reply that announces its length is refused before its first byte.
+    Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit > 0 ? limit : 0));
 }
 
 void CurlEasy::OnReplyLine(std::function<void(const QByteArray &)> onLine)
@@ -115,32 +147,49 @@ void CurlEasy::Observe(const TransferObserver &observer, qint64 uploadTotal)
 {
     observer_ = &observer;
     uploadTotal_ = uploadTotal;
-    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::Progress);
-    Set(CURLOPT_XFERINFODATA, this);
-    Set(CURLOPT_NOPROGRESS, 0L);
 }
 
-void CurlEasy::ObserveDownload(std::function<bool(qint64, qint64)> onProgress)
+void CurlEasy::ObserveDownload(std::function<void(qint64, qint64)> onProgress)
 {
     downloadProgress_ = std::move(onProgress);
-    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::Progress);
-    Set(CURLOPT_XFERINFODATA, this);
-    Set(CURLOPT_NOPROGRESS, 0L);
+}
+
+bool CurlEasy::StopRequested() const
+{
+    return (stopRequested_ && stopRequested_()) || (observer_ != nullptr && observer_->StopRequested());
 }
 
 size_t CurlEasy::WriteBody(char *data, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    if (easy->body_ != nullptr)
-        easy->body_->append(data, static_cast<qsizetype>(size * count));
+    const auto bytes = static_cast<qint64>(size * count);
+    if (easy->bodyReceived_ + bytes > easy->bodyLimit_) {
+        easy->bodyTooLarge_ = true;
+        return 0; // ends the transfer
+    }
+    easy->bodyReceived_ += bytes;
+    if (easy->sink_) {
+        try {
+            easy->sink_(data, bytes);
+        } catch (...) {
+            easy->sinkFailure_ = std::current_exception();
+            return 0;
+        }
+    }
     return size * count;
 }
 
 size_t CurlEasy::ReadHeader(char *data, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
+    const auto bytes = static_cast<qint64>(size * count);
+    easy->replyLineBytes_ += bytes;
+    if (easy->replyLineBytes_ > ReplyLinesLimit) {
+        easy->replyLinesTooLong_ = true;
+        return 0; // ends the transfer
+    }
     if (easy->onLine_) {
-        easy->pendingLine_.append(data, static_cast<qsizetype>(size * count));
+        easy->pendingLine_.append(data, bytes);
         qsizetype end;
         while ((end = easy->pendingLine_.indexOf('\n')) >= 0) {
             QByteArray line = easy->pendingLine_.left(end);
@@ -156,7 +205,7 @@ size_t CurlEasy::ReadHeader(char *data, size_t size, size_t count, void *self)
 size_t CurlEasy::ReadUpload(char *buffer, size_t size, size_t count, void *self)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    if (easy->observer_ != nullptr && easy->observer_->StopRequested()) {
+    if (easy->StopRequested()) {
         easy->cancelled_ = true;
         return CURL_READFUNC_ABORT;
     }
@@ -171,18 +220,13 @@ size_t CurlEasy::ReadUpload(char *buffer, size_t size, size_t count, void *self)
 int CurlEasy::Progress(void *self, curl_off_t downTotal, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
     auto *easy = static_cast<CurlEasy *>(self);
-    if (easy->downloadProgress_ && downNow > 0 &&
-        !easy->downloadProgress_(downTotal > 0 ? qint64(downTotal) : -1, qint64(downNow))) {
+    if (easy->StopRequested()) {
         easy->cancelled_ = true;
         return 1;
     }
-    if (easy->observer_ == nullptr)
-        return 0;
-    if (easy->observer_->StopRequested()) {
-        easy->cancelled_ = true;
-        return 1;
-    }
-    if (easy->uploadTotal_ > 0)
+    if (easy->downloadProgress_ && downNow > 0)
+        easy->downloadProgress_(downTotal > 0 ? qint64(downTotal) : -1, qint64(downNow));
+    if (easy->observer_ != nullptr && easy->uploadTotal_ > 0)
         easy->observer_->Report(static_cast<qint64>(upNow), easy->uploadTotal_);
     return 0;
 }
@@ -192,21 +236,55 @@ void CurlEasy::Perform()
     errorBuffer_[0] = '\0';
     cancelled_ = false;
     sourceFailure_ = nullptr;
+    sinkFailure_ = nullptr;
+    bodyReceived_ = 0;
+    bodyTooLarge_ = false;
     pendingLine_.clear();
+    replyLineBytes_ = 0;
+    replyLinesTooLong_ = false;
+    // The progress function is asked also while nothing moves, so a stop is seen within about a second.
+    const bool watched = stopRequested_ || observer_ != nullptr || downloadProgress_;
+    Set(CURLOPT_NOPROGRESS, watched ? 0L : 1L);
+    QElapsedTimer clock;
+    clock.start();
     const CURLcode code = curl_easy_perform(handle_);
+    const qint64 elapsedMs = clock.elapsed();
     // The observers are the caller's for this transfer only.
     observer_ = nullptr;
     downloadProgress_ = nullptr;
-    curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 1L);
+    uploadTotal_ = 0;
     if (sourceFailure_)
         std::rethrow_exception(sourceFailure_);
+    if (sinkFailure_)
+        std::rethrow_exception(sinkFailure_);
     if (cancelled_)
         throw TransferCancelled();
-    if (code != CURLE_OK) {
-        const QString detail = errorBuffer_[0] != '\0' ? QString::fromUtf8(errorBuffer_)
-                                                       : QString::fromUtf8(curl_easy_strerror(code));
-        throw NetError(detail.trimmed());
+    if (code != CURLE_OK)
+        ThrowFailure(code, elapsedMs);
+}
+
+void CurlEasy::ThrowFailure(CURLcode code, qint64 elapsedMs) const
+{
+    const QString detail = (errorBuffer_[0] != '\0' ? QString::fromUtf8(errorBuffer_)
+                                                    : QString::fromUtf8(curl_easy_strerror(code)))
+                               .trimmed();
+    if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED)
+        throw NetError(QStringLiteral("服务器的应答超过了 %1 的上限").arg(SizeText(bodyLimit_)));
+    if (replyLinesTooLong_)
+        throw NetError(QStringLiteral("服务器的应答行超过了 %1 的上限").arg(SizeText(ReplyLinesLimit)));
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        curl_off_t connectedAfter = 0;
+        curl_easy_getinfo(handle_, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        if (times_.totalMs > 0 && elapsedMs >= times_.totalMs)
+            throw NetError(
+                QStringLiteral("服务器没有在 %1内完成应答：%2").arg(DurationText(times_.totalMs), detail));
+        if (connectedAfter == 0)
+            throw NetError(
+                QStringLiteral("连接服务器超时（%1）：%2").arg(DurationText(times_.connectMs), detail));
+        throw NetError(QStringLiteral("服务器在 %1内没有应答，或传输太慢（每秒不到 %2）：%3")
+                           .arg(DurationText(times_.stallMs), SizeText(times_.minimumRate), detail));
     }
+    throw NetError(detail);
 }
 
 long CurlEasy::ResponseCode() const
@@ -233,6 +311,15 @@ QByteArray PercentEncode(const QByteArray &value)
         }
     }
     return out;
+}
+
+QString SizeText(qint64 bytes)
+{
+    if (bytes >= 1048576 && bytes % 1048576 == 0)
+        return QStringLiteral("%1 MB").arg(bytes / 1048576);
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 字节").arg(bytes);
 }
 
 } // namespace net

@@ -41,6 +41,8 @@ FtpSession::FtpSession(FtpSettings settings)
     user_ = settings_.username.toUtf8();
     password_ = settings_.password.toUtf8();
     curl_->OnReplyLine([this](const QByteArray &line) { replyLines_.append(line); });
+    if (settings_.stop != nullptr)
+        curl_->StopWhen([stop = settings_.stop] { return stop->load(); });
 }
 
 FtpSession::~FtpSession() = default;
@@ -77,9 +79,9 @@ void FtpSession::Prepare(const QByteArray &url)
     curl_->Set(CURLOPT_APPEND, 0L);
     curl_->Set(CURLOPT_DIRLISTONLY, 0L);
     curl_->Set(CURLOPT_POSTQUOTE, static_cast<curl_slist *>(nullptr));
-    curl_->Set(CURLOPT_NOPROGRESS, 1L);
-    curl_->SetTimeouts(settings_.connectTimeoutMs, settings_.replyTimeoutMs);
-    curl_->CollectBody(nullptr);
+    curl_->SetTimes({settings_.connectTimeoutMs, settings_.replyTimeoutMs, settings_.requestTimeoutMs,
+                     settings_.minimumRate});
+    curl_->CollectBody(nullptr, 0); // only a listing brings a body
     replyLines_.clear();
 }
 
@@ -149,9 +151,9 @@ QStringList FtpSession::ListNames(const FtpFolder &folder)
     QByteArray listing;
     Prepare(FolderUrl(folder));
     curl_->Set(CURLOPT_DIRLISTONLY, 1L);
-    curl_->CollectBody(&listing);
+    curl_->CollectBody(&listing, settings_.listingLimit);
     curl_->Perform();
-    curl_->CollectBody(nullptr);
+    curl_->CollectBody(nullptr, 0);
     QStringList names;
     for (QByteArray line : listing.split('\n')) {
         if (line.endsWith('\r'))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,12 @@ struct FtpSettings {
     QString username;
     QString password;
     long connectTimeoutMs = 10000;
-    long replyTimeoutMs = 60000; // longest wait for a reply, and longest stall of a transfer
+    long replyTimeoutMs = 60000;    // longest wait for a reply, and longest stall of a transfer
+    long requestTimeoutMs = 600000; // a whole command, listing or upload, connecting included
+    long minimumRate = 1;           // bytes a second below which a transfer counts as stalled
+    qint64 listingLimit = 1048576;  // most bytes of a listing
+    // Set from another thread, it ends the call under way and every later one (TransferCancelled).
+    const std::atomic<bool> *stop = nullptr;
 };
 
 struct FtpReply {
@@ -39,8 +45,8 @@ struct FtpFolder {
 
 // One FTP control connection, kept open from Connect to the end of the object. Explicit FTPS (AUTH
 // TLS) is used when the server offers it, with the certificate verified; otherwise plain FTP.
-// Passive mode and binary transfers. Every call raises NetError on a failure of the connection or
-// an error reply that it does not report itself.
+// Passive mode and binary transfers. Every call raises NetError on a failure of the connection, an
+// error reply that it does not report itself, a listing past its limit or a call past its time.
 class FtpSession
 {
   public:

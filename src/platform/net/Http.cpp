@@ -27,22 +27,28 @@ HttpResponse HttpGet(const HttpRequest &request)
         curl->Set(CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         curl->Set(CURLOPT_MAXREDIRS, 10L);
         curl->Set(CURLOPT_COOKIEFILE, ""); // cookies live as long as this transfer
-        curl->Set(CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
-        curl->Set(CURLOPT_TIMEOUT_MS, long(request.responseTimeout.count()));
+        const long totalMs = long(request.responseTimeout.count());
+        curl->SetTimes({long(request.connectTimeout.count()), totalMs, totalMs, 1});
         if (!caFile.isEmpty())
             curl->Set(CURLOPT_CAINFO, caFile.constData());
         if (!agent.isEmpty())
             curl->Set(CURLOPT_USERAGENT, agent.constData());
         if (headers.get() != nullptr)
             curl->Set(CURLOPT_HTTPHEADER, headers.get());
-        curl->CollectBody(&response.body);
+        if (request.bodySink)
+            curl->StreamBody(request.bodySink, request.replyLimit);
+        else
+            curl->CollectBody(&response.body, request.replyLimit);
+        if (request.stillWanted)
+            curl->StopWhen([&request] { return !request.stillWanted(); });
         if (request.progress)
             curl->ObserveDownload(request.progress);
         curl->Perform();
         response.status = curl->ResponseCode();
         response.transferred = true;
-    } catch (const TransferCancelled &) {
-        response.error = QStringLiteral("aborted");
+    } catch (const TransferCancelled &cancelled) {
+        response.cancelled = true;
+        response.error = cancelled.Message();
     } catch (const NetError &error) {
         response.error = error.Message();
     }

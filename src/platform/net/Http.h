@@ -20,13 +20,20 @@ struct HttpRequest {
     std::chrono::milliseconds responseTimeout{10000}; // the whole transfer
     bool followRedirects = true;
     QString caFile; // PEM file of trusted certificates; empty for the system's
-    // Called as data arrives with the announced length (-1 when unknown) and the bytes received so far;
-    // returning false aborts the transfer.
-    std::function<bool(qint64 total, qint64 received)> progress;
+    // Most bytes of the body: a longer one (or one announced longer) fails the transfer, naming the limit.
+    qint64 replyLimit = 1048576;
+    // When set, the body goes here as it arrives instead of into HttpResponse::body; a NetError it
+    // throws fails the transfer with its message.
+    std::function<void(const char *data, qint64 size)> bodySink;
+    // Asked about once a second from the start, also while nothing arrives; false aborts the transfer.
+    std::function<bool()> stillWanted;
+    // Called as data arrives with the announced length (-1 when unknown) and the bytes received so far.
+    std::function<void(qint64 total, qint64 received)> progress;
 };
 
 struct HttpResponse {
     bool transferred = false; // false when the transfer failed: no connection, time-out, TLS, abort
+    bool cancelled = false;   // the failure was the stop of stillWanted
     long status = 0;
     QByteArray body;
     QString error; // why the transfer failed; empty when it did not

@@ -54,6 +54,8 @@ HttpClient::HttpClient(HttpSettings settings)
     : settings_(std::move(settings)), curl_(std::make_unique<CurlEasy>())
 {
     curl_->Set(CURLOPT_COOKIEFILE, ""); // cookies kept in memory for this client
+    if (settings_.stop != nullptr)
+        curl_->StopWhen([stop = settings_.stop] { return stop->load(); });
 }
 
 HttpClient::~HttpClient() = default;
@@ -69,9 +71,9 @@ void HttpClient::Prepare(const HttpAddress &address, QByteArray &body)
     curl_->Set(CURLOPT_FOLLOWLOCATION, 1L);
     curl_->Set(CURLOPT_MAXREDIRS, static_cast<long>(settings_.maxRedirects));
     curl_->Set(CURLOPT_USERAGENT, settings_.userAgent.constData());
-    curl_->SetTimeouts(settings_.connectTimeoutMs, settings_.stallTimeoutMs);
-    curl_->Set(CURLOPT_NOPROGRESS, 1L);
-    curl_->CollectBody(&body);
+    curl_->SetTimes({settings_.connectTimeoutMs, settings_.stallTimeoutMs, settings_.totalTimeoutMs,
+                     settings_.minimumRate});
+    curl_->CollectBody(&body, settings_.replyLimit);
 }
 
 void HttpClient::AppendHeaders(CurlList &headers) const
@@ -111,8 +113,7 @@ HttpReply HttpClient::PostForm(const HttpAddress &address, const QList<FormPart>
         total += part.value.size();
     }
     curl_->Set(CURLOPT_MIMEPOST, form.get());
-    if (observer.stop != nullptr || observer.progress)
-        curl_->Observe(observer, total);
+    curl_->Observe(observer, total);
     try {
         curl_->Perform();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace net
@@ -21,7 +22,12 @@ struct HttpSettings {
     QByteArray acceptLanguage = "zh-CN";
     long connectTimeoutMs = 5000;
     long stallTimeoutMs = 30000; // longest time without a byte moving either way
+    long totalTimeoutMs = 35000; // a whole request, connecting, sending and the reply
+    long minimumRate = 1;        // bytes a second below which a transfer counts as stalled
+    qint64 replyLimit = 262144;  // most bytes of a reply's body
     int maxRedirects = 5;
+    // Set from another thread, it ends the request under way and every later one (TransferCancelled).
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // An address: "https://host[:port]" and a path, with query values that are percent-encoded (as
@@ -48,7 +54,8 @@ struct HttpReply {
 
 // An HTTP(S) client with cookies kept between its requests; redirects followed up to the limit and
 // only to http or https. TLS peers verified. Failures of the exchange raise NetError; an error status
-// is no failure (its body is returned).
+// is no failure (its body is returned). A body past the reply limit, or a request past its total
+// time, is a failure that names the limit.
 class HttpClient
 {
   public:

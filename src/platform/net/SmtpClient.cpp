@@ -43,7 +43,8 @@ void SendMail(const SmtpSettings &settings, MimeMessage &message, const Transfer
     const QByteArray password = settings.password.toUtf8();
     curl.Set(CURLOPT_USERNAME, user.constData());
     curl.Set(CURLOPT_PASSWORD, password.constData());
-    curl.SetTimeouts(settings.connectTimeoutMs, settings.replyTimeoutMs);
+    curl.SetTimes(
+        {settings.connectTimeoutMs, settings.replyTimeoutMs, settings.totalTimeoutMs, settings.minimumRate});
 
     const QByteArray from = "<" + message.fromAddress + ">";
     curl.Set(CURLOPT_MAIL_FROM, from.constData());
@@ -51,6 +52,7 @@ void SendMail(const SmtpSettings &settings, MimeMessage &message, const Transfer
     for (const QByteArray &recipient : message.recipients)
         recipients.Append("<" + recipient + ">");
     curl.Set(CURLOPT_MAIL_RCPT, recipients.get());
+    curl.CollectBody(nullptr, 0); // a submission brings no body
 
     // The server's replies tell whether the login took place (235) and carry the reason of a refusal.
     bool loggedIn = false;

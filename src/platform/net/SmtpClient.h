@@ -17,7 +17,9 @@ struct SmtpSettings {
     QString username;
     QString password;
     long connectTimeoutMs = 5000;
-    long replyTimeoutMs = 300000; // longest wait for one reply of the server
+    long replyTimeoutMs = 300000;  // longest wait for one reply of the server, and longest stall
+    long totalTimeoutMs = 3600000; // the whole submission, attachments included
+    long minimumRate = 1024;       // bytes a second below which sending counts as stalled
 };
 
 // Submits one message. Port 465 speaks TLS from the start; any other port must offer STARTTLS,
