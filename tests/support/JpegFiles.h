@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 
 // JPEGs written by libjpeg itself in the layouts other writers use, of one colour: what Qt's writer does not
@@ -18,7 +19,17 @@ enum class JpegLayout {
     ProgressiveGray,  // one component, progressive
 };
 
-QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color = QColor(200, 40, 40));
+// How the entropy-coded data is written: Huffman codes (what nearly every JPEG holds) or libjpeg's
+// arithmetic coder, with a restart marker every restartInterval MCUs (0 for none).
+struct JpegCoding {
+    bool arithmetic = false;
+    int restartInterval = 0;
+};
+
+QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color = QColor(200, 40, 40),
+                       JpegCoding coding = {});
+// The image (RGB) in the layout at the quality: a picture of detail, whose blocks hold many coefficients.
+QByteArray LibjpegFile(const QImage &image, JpegLayout layout, int quality, JpegCoding coding = {});
 
 // The JPEG with its frame header declaring the size: what a decompression bomb declares, without its cost.
 QByteArray DeclaringSize(QByteArray jpeg, const QSize &size);
