@@ -80,7 +80,8 @@ QByteArray Encode(const QSize &size, JpegLayout layout, int quality, JpegCoding 
     jpeg_set_quality(&info, quality, TRUE);
     info.arith_code = coding.arithmetic ? TRUE : FALSE;
     info.restart_interval = static_cast<unsigned int>(coding.restartInterval);
-    if (layout == JpegLayout::Progressive444 || layout == JpegLayout::ProgressiveCmyk) {
+    if (layout == JpegLayout::Baseline444 || layout == JpegLayout::Progressive444 ||
+        layout == JpegLayout::ProgressiveCmyk) {
         for (int c = 0; c < info.num_components; ++c)
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     }
@@ -93,7 +94,7 @@ QByteArray Encode(const QSize &size, JpegLayout layout, int quality, JpegCoding 
         }
         info.scan_info = oneColourEach;
         info.num_scans = 3;
-    } else if (layout != JpegLayout::Baseline420) {
+    } else if (layout != JpegLayout::Baseline420 && layout != JpegLayout::Baseline444) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);

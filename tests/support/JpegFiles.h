@@ -12,6 +12,7 @@ namespace testsupport
 
 enum class JpegLayout {
     Baseline420,      // one scan of all three components, 4:2:0 (cameras, Qt's writer)
+    Baseline444,      // the same without subsampling
     OneColourPerScan, // baseline 4:2:0 in three scans of one component each (cjpeg -scans)
     Progressive420,   // libjpeg's progressive scans, 4:2:0
     Progressive444,   // the same without subsampling
