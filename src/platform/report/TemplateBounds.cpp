@@ -207,17 +207,26 @@ void CheckTemplatePictures(const std::vector<PictureUse> &uses)
                 return decode.picture == use.picture && decode.size == use.size;
             }))
             decodes.push_back(use);
+    // The images are kept for drawing; while one is decoded, the others stay and the decode holds, at its
+    // peak, the coefficients libjpeg keeps and the image it puts out, or that image and what Qt scales it
+    // into (the coefficients are let go by then), or a format's whole image and its converted copy.
     qint64 work = 0;
     qint64 kept = 0;
-    qint64 mostBesides = 0;
+    qint64 mostBesides = 0; // the most a decode holds beyond what it keeps
     for (const auto &[picture, size] : decodes) {
         const PictureHeader &header = picture->Header();
         work += DecodeWorkAt(header, size);
-        kept += ImageBytes(size, header.decodedFormat);
-        const QSize intermediate = IntermediateDecodeSize(header.size, header.format, size);
-        const qint64 besides = header.wholeDecodeBytes +
-                               (intermediate.isEmpty() ? 0 : ImageBytes(intermediate, header.decodedFormat));
-        mostBesides = std::max(mostBesides, besides);
+        const qint64 image = ImageBytes(size, header.decodedFormat);
+        kept += image;
+        qint64 peak = image;
+        if (header.format == "jpeg") {
+            const QSize intermediate = IntermediateDecodeSize(header.size, header.format, size);
+            const qint64 putOut = intermediate.isEmpty() ? image : ImageBytes(intermediate, header.decodedFormat);
+            peak = std::max(header.wholeDecodeBytes + putOut, intermediate.isEmpty() ? image : putOut + image);
+        } else if (size != header.size) {
+            peak = header.wholeDecodeBytes + image;
+        }
+        mostBesides = std::max(mostBesides, peak - image);
     }
     if (work > MaxDecodeWork)
         throw TemplateError(QStringLiteral("模板中的图片共 %1 次解码，估计需 %2 秒，超过 %3 秒")
