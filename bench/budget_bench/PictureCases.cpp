@@ -10,7 +10,7 @@
 //   boxes-16, -200, -1000 one 16 x 16 JPEG declaring 16 000 x 16 000 pixels in 16 boxes of 150 mm, 200 of
 //                         26 mm, 1 000 of 5 mm
 //   png-23170             a PNG of one bit a pixel, 23 170 x 23 170 pixels, in a picture box
-//   tiff-logo             a deflate TIFF of 5 792 x 5 792 pixels as a QR code's logo
+//   tiff-logo             a deflate TIFF of 5 792 x 5 792 pixels, 16-bit grey, as a QR code's logo
 //   progressive-8192      control: a 4:2:0 progressive JPEG of 8 192 x 8 192 in a box of 50 mm
 //   baseline-16000        control: a baseline JPEG declaring 16 000 x 16 000 in a box of 100 mm
 //   camera-photos         control: three 24-megapixel photos with a camera's grain (a 27 MB template)
@@ -238,8 +238,9 @@ const bool registered = [] {
         white.fill(1);
         return WriteLabel(path, QSizeF(60, 60), {{QRectF(5, 5, 50, 50), Encoded(white, "PNG")}});
     }));
-    budget::Register(PictureCase("tiff-logo", "deflate TIFF 5792x5792 as a QR code's logo", [](const QString &path) {
-        QImage image(5792, 5792, QImage::Format_ARGB32);
+    budget::Register(PictureCase("tiff-logo", "deflate TIFF 5792x5792, 16-bit grey, as a QR code's logo",
+                                 [](const QString &path) {
+        QImage image(5792, 5792, QImage::Format_Grayscale16);
         image.fill(QColor(200, 40, 40));
         return WriteLabel(path, QSizeF(60, 60), {{QRectF(5, 5, 50, 50), Encoded(image, "tiff", 1), true}});
     }));

@@ -45,10 +45,11 @@ qint64 Pixels(const QSize &size)
 
 qint64 ImageBytes(const QSize &size, QImage::Format decodedFormat)
 {
-    const int bits = decodedFormat == QImage::Format_Invalid
-                         ? 32
-                         : std::max(32, int(QImage::toPixelFormat(decodedFormat).bitsPerPixel()));
-    return Pixels(size) * (bits / 8);
+    // Qt scales a picture of 16 bits a channel (grey included) in 64 bits a pixel, others in 32.
+    const bool wide = decodedFormat == QImage::Format_Grayscale16 ||
+                      (decodedFormat != QImage::Format_Invalid &&
+                       QImage::toPixelFormat(decodedFormat).bitsPerPixel() > 32);
+    return Pixels(size) * (wide ? 8 : 4);
 }
 
 QSize IntermediateDecodeSize(const QSize &own, const QByteArray &format, const QSize &size)

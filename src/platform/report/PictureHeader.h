@@ -38,8 +38,8 @@ qint64 DecodeWorkAt(const PictureHeader &header, const QSize &size);
 // The header as the reader, made over the picture's bytes, reads it.
 PictureHeader ReadPictureHeader(PictureReader &picture);
 
-// The bytes of an image of the size as the reader puts it out and a picture box keeps it: four a pixel, eight
-// for a format of 16 bits a channel.
+// The bytes of an image of the size as Qt scales it and a picture box keeps it: four a pixel, eight for a
+// format of 16 bits a channel.
 qint64 ImageBytes(const QSize &size, QImage::Format decodedFormat);
 
 // The size a decode at the size holds besides the image it gives: for a JPEG, the image libjpeg puts out at

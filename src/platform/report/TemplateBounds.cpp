@@ -34,8 +34,7 @@ void ChargeText(const QString &text, PageLoad &load, const std::function<QString
 }
 
 // The texts an operator sees (the 2D barcode's hidden HexData repeats its Text), and the pictures (a QR
-// code's logo, counted at its own size: it is decoded at the pixels it covers on the device, at most its
-// own). Unstored groups only gather what the object's children hold, which are charged on their own. Each
+// code's logo, at the pixels it covers at the finest resolution). Unstored groups only gather what the object's children hold, which are charged on their own. Each
 // picture property holds a Picture, checked against the bounds of one picture when it was read
 // (Picture::Read); here they are counted together.
 void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
@@ -52,7 +51,8 @@ void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComp
         case PropertyKind::Picture:
             if (property.stored && property.picture)
                 if (std::shared_ptr<const Picture> picture = property.picture())
-                    load.pictures.push_back({picture, picture->Size()});
+                    load.pictures.push_back(
+                        {picture, property.drawnSize ? property.drawnSize() : picture->Size()});
             break;
         case PropertyKind::Text:
         case PropertyKind::Expression:
