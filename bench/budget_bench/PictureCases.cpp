@@ -18,8 +18,8 @@
 #include "BudgetCase.h"
 #include "JpegFiles.h"
 
-#include "barcode/objects/BarcodeObjects.h"
 #include "barcode/objects/Barcode2DView.h"
+#include "barcode/objects/BarcodeObjects.h"
 #include "platform/report/PictureView.h"
 #include "platform/report/Property.h"
 #include "platform/report/Report.h"
@@ -47,7 +47,7 @@ constexpr double DrawDpi = 300;
 
 // A picture box or a QR code's logo on the label, holding the bytes.
 struct Placed {
-    QRectF mm;       // the box; a QR code's when logo is set
+    QRectF mm; // the box; a QR code's when logo is set
     QByteArray bytes;
     bool logo = false;
 };
@@ -164,8 +164,8 @@ QImage Tiled(const QSize &size)
 // A JPEG of one colour whose frame header declares the size.
 QByteArray Declaring(const QSize &size, JpegLayout layout = JpegLayout::Baseline420, JpegCoding coding = {})
 {
-    return testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16), layout, QColor(200, 40, 40), coding),
-                                      size);
+    return testsupport::DeclaringSize(
+        testsupport::LibjpegFile(QSize(16, 16), layout, QColor(200, 40, 40), coding), size);
 }
 
 std::vector<Placed> Grid(int count, double mm, const QByteArray &bytes)
@@ -214,22 +214,19 @@ QByteArray CameraPhoto(const QSize &size, const QColor &color)
 }
 
 const bool registered = [] {
-    budget::Register(PictureCase("arith-progressive", "arithmetic JPEG 1200x1200, 2 200 refinement scans",
-                                 [](const QString &path) {
-                                     const QByteArray jpeg = testsupport::LibjpegFile(
-                                         Tiled(QSize(1200, 1200)), JpegLayout::Progressive420, 100,
-                                         JpegCoding{true, 0});
-                                     return WriteLabel(path, QSizeF(60, 60),
-                                                       {{QRectF(5, 5, 50, 50),
-                                                         testsupport::WithLastScanRepeated(jpeg, 2200)}});
-                                 }));
-    budget::Register(PictureCase("arith-restarts", "arithmetic JPEG declaring 23170x23170, restarts",
-                                 [](const QString &path) {
-                                     return WriteLabel(path, QSizeF(60, 60),
-                                                       {{QRectF(5, 5, 50, 50),
-                                                         Declaring(QSize(23170, 23170), JpegLayout::Baseline444,
-                                                                   JpegCoding{true, 1})}});
-                                 }));
+    budget::Register(PictureCase(
+        "arith-progressive", "arithmetic JPEG 1200x1200, 2 200 refinement scans", [](const QString &path) {
+            const QByteArray jpeg = testsupport::LibjpegFile(
+                Tiled(QSize(1200, 1200)), JpegLayout::Progressive420, 100, JpegCoding{true, 0});
+            return WriteLabel(path, QSizeF(60, 60),
+                              {{QRectF(5, 5, 50, 50), testsupport::WithLastScanRepeated(jpeg, 2200)}});
+        }));
+    budget::Register(PictureCase(
+        "arith-restarts", "arithmetic JPEG declaring 23170x23170, restarts", [](const QString &path) {
+            return WriteLabel(path, QSizeF(60, 60),
+                              {{QRectF(5, 5, 50, 50), Declaring(QSize(23170, 23170), JpegLayout::Baseline444,
+                                                                JpegCoding{true, 1})}});
+        }));
     budget::Register(BoxesCase("boxes-16", 16, 150));
     budget::Register(BoxesCase("boxes-200", 200, 26));
     budget::Register(BoxesCase("boxes-1000", 1000, 5));
@@ -238,32 +235,31 @@ const bool registered = [] {
         white.fill(1);
         return WriteLabel(path, QSizeF(60, 60), {{QRectF(5, 5, 50, 50), Encoded(white, "PNG")}});
     }));
-    budget::Register(PictureCase("tiff-logo", "deflate TIFF 5792x5792, 16-bit grey, as a QR code's logo",
-                                 [](const QString &path) {
-        QImage image(5792, 5792, QImage::Format_Grayscale16);
-        image.fill(QColor(200, 40, 40));
-        return WriteLabel(path, QSizeF(60, 60), {{QRectF(5, 5, 50, 50), Encoded(image, "tiff", 1), true}});
-    }));
-    budget::Register(PictureCase("progressive-8192", "control: progressive 4:2:0 JPEG 8192x8192, 50 mm box",
-                                 [](const QString &path) {
-                                     return WriteLabel(
-                                         path, QSizeF(60, 60),
-                                         {{QRectF(5, 5, 50, 50), testsupport::LibjpegFile(QSize(8192, 8192),
-                                                                                         JpegLayout::Progressive420)}});
-                                 }));
-    budget::Register(PictureCase("baseline-16000", "control: baseline JPEG 16000x16000, 100 mm box",
-                                 [](const QString &path) {
-                                     return WriteLabel(path, QSizeF(110, 110),
-                                                       {{QRectF(5, 5, 100, 100), Declaring(QSize(16000, 16000))}});
-                                 }));
-    budget::Register(PictureCase("camera-photos", "control: three 24-megapixel camera photos",
-                                 [](const QString &path) {
-                                     return WriteLabel(
-                                         path, QSizeF(100, 50),
-                                         {{QRectF(2, 2, 30, 30), CameraPhoto(QSize(6000, 4000), QColor(220, 30, 30))},
-                                          {QRectF(35, 2, 40, 20), CameraPhoto(QSize(6000, 4000), QColor(30, 180, 60))},
-                                          {QRectF(78, 2, 20, 45), CameraPhoto(QSize(4000, 6000), QColor(40, 60, 220))}});
-                                 }));
+    budget::Register(PictureCase(
+        "tiff-logo", "deflate TIFF 5792x5792, 16-bit grey, as a QR code's logo", [](const QString &path) {
+            QImage image(5792, 5792, QImage::Format_Grayscale16);
+            image.fill(QColor(200, 40, 40));
+            return WriteLabel(path, QSizeF(60, 60),
+                              {{QRectF(5, 5, 50, 50), Encoded(image, "tiff", 1), true}});
+        }));
+    budget::Register(PictureCase(
+        "progressive-8192", "control: progressive 4:2:0 JPEG 8192x8192, 50 mm box", [](const QString &path) {
+            return WriteLabel(path, QSizeF(60, 60),
+                              {{QRectF(5, 5, 50, 50),
+                                testsupport::LibjpegFile(QSize(8192, 8192), JpegLayout::Progressive420)}});
+        }));
+    budget::Register(PictureCase(
+        "baseline-16000", "control: baseline JPEG 16000x16000, 100 mm box", [](const QString &path) {
+            return WriteLabel(path, QSizeF(110, 110),
+                              {{QRectF(5, 5, 100, 100), Declaring(QSize(16000, 16000))}});
+        }));
+    budget::Register(
+        PictureCase("camera-photos", "control: three 24-megapixel camera photos", [](const QString &path) {
+            return WriteLabel(path, QSizeF(100, 50),
+                              {{QRectF(2, 2, 30, 30), CameraPhoto(QSize(6000, 4000), QColor(220, 30, 30))},
+                               {QRectF(35, 2, 40, 20), CameraPhoto(QSize(6000, 4000), QColor(30, 180, 60))},
+                               {QRectF(78, 2, 20, 45), CameraPhoto(QSize(4000, 6000), QColor(40, 60, 220))}});
+        }));
     return true;
 }();
 

@@ -296,12 +296,14 @@ class TrptQRProperties : public TypedProperties<TrptBarcodeQR>
                               picture.drawnSize = [w, logo] {
                                   const std::shared_ptr<const report::Picture> shared = LogoPicture(*logo);
                                   const QSize own = shared ? shared->Size() : QSize(1, 1);
-                                  const double scale = std::abs(w->Zoom()) * report::FinestDrawResolution / 96;
+                                  const double scale =
+                                      std::abs(w->Zoom()) * report::FinestDrawResolution / 96;
                                   const auto side = [scale](int reportPixels, int most) {
                                       return int(std::clamp(std::ceil(std::abs(reportPixels) * scale), 1.0,
                                                             double(std::max(1, most))));
                                   };
-                                  return QSize(side(logo->Width(), own.width()), side(logo->Height(), own.height()));
+                                  return QSize(side(logo->Width(), own.width()),
+                                               side(logo->Height(), own.height()));
                               };
                               return PropertyList{
                                   picture,

@@ -103,8 +103,8 @@ void ReadScan(const uchar *segment, qsizetype length, int restartInterval, JpegS
     jpeg.scanBlocks += blocks;
     if (!jpeg.arithmetic)
         return;
-    // The spectral band follows the components; a sequential frame decodes whole blocks, and libjpeg refuses a
-    // progressive band outside the block.
+    // The spectral band follows the components; a sequential frame decodes whole blocks, and libjpeg refuses
+    // a progressive band outside the block.
     int band = BlockCoefficients;
     const qsizetype bandAt = 3 + 2 * qsizetype(components);
     if (jpeg.progressive && bandAt + 1 < length)

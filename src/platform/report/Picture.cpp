@@ -80,8 +80,9 @@ class DecodedImages
     bool Find(const Picture *picture, const QSize &size, QImage &image, QString &error)
     {
         const std::lock_guard lock(mutex_);
-        const auto found = std::ranges::find_if(
-            images_, [&](const Decoded &decoded) { return decoded.picture == picture && decoded.size == size; });
+        const auto found = std::ranges::find_if(images_, [&](const Decoded &decoded) {
+            return decoded.picture == picture && decoded.size == size;
+        });
         if (found == images_.end())
             return false;
         images_.splice(images_.begin(), images_, found);

@@ -23,7 +23,8 @@ class Picture : public std::enable_shared_from_this<Picture>
     // The picture of the bytes in the format (a format Qt reads, or empty for the one their content shows),
     // checked on its header before anything is decoded: the picture already taken of the same bytes in the
     // same format, when there is one. Null with the reason in refused when the bytes are no picture, declare
-    // more pixels than a picture may have, or would cost more to decode than a picture may (TemplateLimits.h).
+    // more pixels than a picture may have, or would cost more to decode than a picture may
+    // (TemplateLimits.h).
     static std::shared_ptr<const Picture> Read(const QByteArray &bytes, const QByteArray &format,
                                                QString &refused);
 
@@ -41,10 +42,10 @@ class Picture : public std::enable_shared_from_this<Picture>
     // What its header tells of its cost.
     const PictureHeader &Header() const { return header_; }
 
-    // The picture decoded at the size. The image is kept, for whichever template shares the picture, and given
-    // again for the same size without decoding, as long as the images kept for all pictures stay within what
-    // a template's may hold (MaxTemplatePictureBytes): the least recently drawn go first. A null image when it
-    // cannot be decoded, with the reader's error in error when one is given.
+    // The picture decoded at the size. The image is kept, for whichever template shares the picture, and
+    // given again for the same size without decoding, as long as the images kept for all pictures stay within
+    // what a template's may hold (MaxTemplatePictureBytes): the least recently drawn go first. A null image
+    // when it cannot be decoded, with the reader's error in error when one is given.
     QImage DecodedAt(const QSize &size, QString *error = nullptr) const;
 
   private:

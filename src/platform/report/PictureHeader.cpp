@@ -15,8 +15,8 @@ namespace
 // every raster format Qt reads here but JPEG. SVG is drawn from instructions, a cost no header tells.
 bool DecodedAtOwnSize(const QByteArray &format)
 {
-    static const QByteArrayList formats{"png", "bmp",  "gif", "tiff", "tif", "webp", "tga", "ico", "cur",
-                                        "icns", "wbmp", "pbm", "pgm", "ppm", "xbm",  "xpm"};
+    static const QByteArrayList formats{"png", "bmp",  "gif",  "tiff", "tif", "webp", "tga", "ico",
+                                        "cur", "icns", "wbmp", "pbm",  "pgm", "ppm",  "xbm", "xpm"};
     return formats.contains(format);
 }
 
@@ -46,9 +46,9 @@ qint64 Pixels(const QSize &size)
 qint64 ImageBytes(const QSize &size, QImage::Format decodedFormat)
 {
     // Qt scales a picture of 16 bits a channel (grey included) in 64 bits a pixel, others in 32.
-    const bool wide = decodedFormat == QImage::Format_Grayscale16 ||
-                      (decodedFormat != QImage::Format_Invalid &&
-                       QImage::toPixelFormat(decodedFormat).bitsPerPixel() > 32);
+    const bool wide =
+        decodedFormat == QImage::Format_Grayscale16 ||
+        (decodedFormat != QImage::Format_Invalid && QImage::toPixelFormat(decodedFormat).bitsPerPixel() > 32);
     return Pixels(size) * (wide ? 8 : 4);
 }
 
@@ -58,9 +58,11 @@ QSize IntermediateDecodeSize(const QSize &own, const QByteArray &format, const Q
         size.height() > own.height())
         return {};
     // As Qt's JPEG reader chooses libjpeg's scale.
-    int denominator = std::min(own.width() / std::max(1, size.width()), own.height() / std::max(1, size.height()));
+    int denominator =
+        std::min(own.width() / std::max(1, size.width()), own.height() / std::max(1, size.height()));
     denominator = denominator < 2 ? 1 : denominator < 4 ? 2 : denominator < 8 ? 4 : 8;
-    const QSize scaled((own.width() + denominator - 1) / denominator, (own.height() + denominator - 1) / denominator);
+    const QSize scaled((own.width() + denominator - 1) / denominator,
+                       (own.height() + denominator - 1) / denominator);
     return scaled == size ? QSize() : scaled;
 }
 
@@ -90,14 +92,16 @@ PictureHeader ReadPictureHeader(PictureReader &picture)
         header.restarts = jpeg.arithmetic ? jpeg.restarts : 0;
         // Markers that lead to no scan: libjpeg decodes as much as a frame of four full components holds.
         const qint64 blocks = jpeg.frameFound ? jpeg.scanBlocks : 4 * ((pixels + 63) / 64);
-        header.decodeWork = WorkPerJpegBlock * blocks + WorkPerArithmeticCoefficient * header.arithmeticCoefficients +
+        header.decodeWork = WorkPerJpegBlock * blocks +
+                            WorkPerArithmeticCoefficient * header.arithmeticCoefficients +
                             WorkPerArithmeticRestart * header.restarts;
     } else if (DecodedAtOwnSize(header.format)) {
         const int bits = header.decodedFormat == QImage::Format_Invalid
                              ? 64
                              : QImage::toPixelFormat(header.decodedFormat).bitsPerPixel();
-        header.wholeDecodeBytes = (pixels * bits + 7) / 8 +
-                                  (ScaledAsItIs(header.decodedFormat) ? 0 : ImageBytes(header.size, header.decodedFormat));
+        header.wholeDecodeBytes =
+            (pixels * bits + 7) / 8 +
+            (ScaledAsItIs(header.decodedFormat) ? 0 : ImageBytes(header.size, header.decodedFormat));
         header.decodeWork = WorkPerRasterPixel * pixels;
     }
     return header;

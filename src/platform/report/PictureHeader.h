@@ -4,8 +4,9 @@
 #include <QImage>
 #include <QSize>
 
-// What a picture's header tells before it is decoded: enough to refuse a decompression bomb, and what decoding
-// it will cost (TemplateLimits.h): the memory a decode holds whatever size it is drawn at, and its work.
+// What a picture's header tells before it is decoded: enough to refuse a decompression bomb, and what
+// decoding it will cost (TemplateLimits.h): the memory a decode holds whatever size it is drawn at, and its
+// work.
 namespace report
 {
 

@@ -34,9 +34,9 @@ void ChargeText(const QString &text, PageLoad &load, const std::function<QString
 }
 
 // The texts an operator sees (the 2D barcode's hidden HexData repeats its Text), and the pictures (a QR
-// code's logo, at the pixels it covers at the finest resolution). Unstored groups only gather what the object's children hold, which are charged on their own. Each
-// picture property holds a Picture, checked against the bounds of one picture when it was read
-// (Picture::Read); here they are counted together.
+// code's logo, at the pixels it covers at the finest resolution). Unstored groups only gather what the
+// object's children hold, which are charged on their own. Each picture property holds a Picture, checked
+// against the bounds of one picture when it was read (Picture::Read); here they are counted together.
 void ChargeProperties(const PropertyList &list, PageLoad &load, const ReportComponent &object)
 {
     const auto what = [&](const Property &property) {
@@ -221,8 +221,10 @@ void CheckTemplatePictures(const std::vector<PictureUse> &uses)
         qint64 peak = image;
         if (header.format == "jpeg") {
             const QSize intermediate = IntermediateDecodeSize(header.size, header.format, size);
-            const qint64 putOut = intermediate.isEmpty() ? image : ImageBytes(intermediate, header.decodedFormat);
-            peak = std::max(header.wholeDecodeBytes + putOut, intermediate.isEmpty() ? image : putOut + image);
+            const qint64 putOut =
+                intermediate.isEmpty() ? image : ImageBytes(intermediate, header.decodedFormat);
+            peak =
+                std::max(header.wholeDecodeBytes + putOut, intermediate.isEmpty() ? image : putOut + image);
         } else if (size != header.size) {
             peak = header.wholeDecodeBytes + image;
         }

@@ -4,8 +4,8 @@
 
 // What a label template may hold. Together the limits keep loading, drawing a label, exporting it to PDF,
 // printing and saving within a few seconds and a few hundred MB on any file the loader accepts; a file over
-// one of them is refused at load as a damaged template. The saved form of a loaded template is held to the file limits as well, so that whatever loads
-// can be saved and loaded again.
+// one of them is refused at load as a damaged template. The saved form of a loaded template is held to the
+// file limits as well, so that whatever loads can be saved and loaded again.
 namespace report
 {
 

@@ -122,17 +122,20 @@ TEST(JpegStructureTest, AnArithmeticCodedPictureIsBoundedByTheDecisionsOfItsDeco
     } cases[] = {
         // 2 897 x 2 897 blocks in each of three components, an MCU of three blocks.
         {"4:4:4 restarting at every MCU",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, restartingEachMcu),
-                                    QSize(23170, 23170)),
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, restartingEachMcu),
+             QSize(23170, 23170)),
          qint64(3) * 2897 * 2897 * 64, qint64(2897) * 2897, true},
         {"the same frame Huffman-coded",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, {false, 1}),
-                                    QSize(23170, 23170)),
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, {false, 1}),
+             QSize(23170, 23170)),
          0, 0, false},
         // 750 x 500 blocks of luminance, 375 x 250 of each colour; a restart every row of 375 MCUs.
         {"a camera's photo, a restart every row",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Baseline420, Qt::gray, {true, 375}),
-                                    QSize(6000, 4000)),
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline420, Qt::gray, {true, 375}),
+             QSize(6000, 4000)),
          (375000 + 2 * 93750) * 64, 250, false},
         // libjpeg's ten progressive scans (the DC twice, the luminance's bands of 5, 58, 63 and 63, each
         // colour's of 63 twice) over 150 x 150 blocks of luminance and 75 x 75 of each colour, then the last,
@@ -145,8 +148,9 @@ TEST(JpegStructureTest, AnArithmeticCodedPictureIsBoundedByTheDecisionsOfItsDeco
          2 * (22500 + 2 * 5625) + 22500 * (5 + 58 + 63 + 63) + 2 * 5625 * 126 + qint64(2200) * 22500 * 63, 0,
          true},
         {"a camera's photo in progressive scans",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(few, JpegLayout::Progressive420, Qt::gray, arithmetic),
-                                    QSize(6000, 4000)),
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Progressive420, Qt::gray, arithmetic),
+             QSize(6000, 4000)),
          2 * (375000 + 2 * 93750) + 375000 * (5 + 58 + 63 + 63) + 2 * 93750 * 126, 0, false},
     };
     for (const auto &c : cases) {

@@ -289,14 +289,15 @@ QByteArray PngDeclaring(int width, int height)
     return png;
 }
 
-// An arithmetic-coded JPEG of libjpeg's progressive scans, its last refinement scan repeated 2 200 times, of
-// 1 200 x 1 200 pixels: a few kilobytes that make billions of the coder's decisions.
+// An arithmetic-coded JPEG of libjpeg's progressive scans, its last refinement scan repeated 400 times, of
+// 1 200 x 1 200 pixels: a few kilobytes that make half a billion of the coder's decisions.
 QByteArray ArithmeticRefinementBomb()
 {
     return testsupport::DeclaringSize(
-        testsupport::WithLastScanRepeated(
-            testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::Progressive420, Qt::gray, {true, 0}),
-            2200),
+        testsupport::WithLastScanRepeated(testsupport::LibjpegFile(QSize(16, 16),
+                                                                   testsupport::JpegLayout::Progressive420,
+                                                                   Qt::gray, {true, 0}),
+                                          400),
         QSize(1200, 1200));
 }
 
@@ -411,24 +412,28 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
         {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
         // Arithmetic coding decides each coefficient of a scan's band whatever its bytes hold, and starts its
         // statistics afresh at each restart.
-        {"an arithmetic-coded JPEG of 2 200 refinement scans", Pages(1, PictureOf("jpeg", ArithmeticRefinementBomb())),
-         "JPEG 图片有 1200×1200 像素，为算术编码，各次扫描共需解码 3124.2 百万个系数"},
+        {"an arithmetic-coded JPEG of 400 refinement scans",
+         Pages(1, PictureOf("jpeg", ArithmeticRefinementBomb())),
+         "JPEG 图片有 1200×1200 像素，为算术编码，各次扫描共需解码 572.7 百万个系数"},
         {"a QR code's logo of an arithmetic-coded JPEG restarting at every MCU",
          Pages(1, LogoOf(ArithmeticRestartBomb())), "重新开始 8392609 次，估计解码需 17.7 秒，超过 2.5 秒"},
         // Other formats are decoded at their own size and converted to be scaled.
         {"a PNG declaring 23 170 x 23 170 pixels", Pages(1, PictureOf("png", PngDeclaring(23170, 23170))),
          "PNG 图片有 23170×23170 像素，须按原尺寸解码，需要 2047.9 MB 内存，超过 192 MB"},
-        {"a QR code's logo of SVG", Pages(1, LogoOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
-                                                   "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>")),
+        {"a QR code's logo of SVG",
+         Pages(1, LogoOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                         "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>")),
          "不支持 SVG 格式的图片"},
         // A template's pictures together: each decoded once for each size its boxes draw it at.
         {"one JPEG declaring 16 000 x 16 000 pixels in ten boxes of ten sizes",
-         Pages(1, [] {
-             QByteArray boxes;
-             for (int i = 0; i < 10; ++i)
-                 boxes += PictureOf("jpeg", JpegDeclaring(16000, 16000), QSize(80 + i, 80 + i)).replace("#", QByteArray::number(i));
-             return boxes;
-         }()),
+         Pages(1,
+               [] {
+                   QByteArray boxes;
+                   for (int i = 0; i < 10; ++i)
+                       boxes += PictureOf("jpeg", JpegDeclaring(16000, 16000), QSize(80 + i, 80 + i))
+                                    .replace("#", QByteArray::number(i));
+                   return boxes;
+               }()),
          "模板中的图片共 10 次解码，估计需"},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
         {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
@@ -740,7 +745,8 @@ TEST_F(TemplateFileTest, TheSamePictureInManyBoxesIsDecodedOnceForEachSize)
     const QByteArray jpeg = testsupport::PhotoJpeg(1200, 800, QColor(200, 40, 40));
     QByteArray boxes;
     for (int i = 0; i < 16; ++i) // 12 boxes of 20 x 15 mm, 4 of 10 x 8
-        boxes += PictureOf("jpeg", jpeg, i < 12 ? QSize(76, 57) : QSize(38, 30)).replace("#", QByteArray::number(i));
+        boxes += PictureOf("jpeg", jpeg, i < 12 ? QSize(76, 57) : QSize(38, 30))
+                     .replace("#", QByteArray::number(i));
     WriteFile(QStringLiteral("shared.lbt"), Pages(1, boxes));
     ASSERT_TRUE(report.LoadFromFile(Path(QStringLiteral("shared.lbt"))));
     const std::vector<report::PictureView *> pictures = PicturesOf(report);
@@ -757,7 +763,6 @@ TEST_F(TemplateFileTest, TheSamePictureInManyBoxesIsDecodedOnceForEachSize)
     EXPECT_EQ(decodedSmall.size(), 1u);
     EXPECT_NE(*decodedLarge.begin(), *decodedSmall.begin());
 }
-
 
 // The JPEG grown to the size by application segments (APP15) after its start marker, which readers skip.
 QByteArray PaddedJpeg(const QByteArray &jpeg, qsizetype size)

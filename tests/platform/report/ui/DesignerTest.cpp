@@ -981,8 +981,9 @@ TEST_F(DesignerTest, ALogoTheTemplateCannotHoldIsRefusedWithItsReason)
         {"over the barcodes' share of text", bitmap, "条码的数据和设置超过 1048576 个字符"},
         // Counted from its markers: a decision of the arithmetic decoder for each coefficient, and restarts.
         {"an arithmetic-coded JPEG restarting at every MCU",
-         testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::Baseline444,
-                                                             Qt::gray, {true, 1}),
+         testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16),
+                                                             testsupport::JpegLayout::Baseline444, Qt::gray,
+                                                             {true, 1}),
                                     QSize(23170, 23170)),
          "为算术编码"},
         {"a picture drawn from instructions",
