@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -49,34 +50,38 @@ qsizetype FrameMarkerAt(const QByteArray &jpeg)
 
 } // namespace
 
-QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color)
+namespace
+{
+
+// The picture of rows as the layout writes it; row(y) gives row y's samples, as many a pixel as the layout's
+// components.
+QByteArray Encode(const QSize &size, JpegLayout layout, int quality, JpegCoding coding,
+                  const std::function<const JSAMPLE *(int y)> &row)
 {
     CompressSession session;
     jpeg_compress_struct &info = session.info;
     info.image_width = JDIMENSION(size.width());
     info.image_height = JDIMENSION(size.height());
-    std::vector<JSAMPLE> sample;
     switch (layout) {
     case JpegLayout::ProgressiveCmyk:
         info.input_components = 4;
         info.in_color_space = JCS_CMYK;
-        // As Adobe writes CMYK, inverted: 255 is no ink.
-        sample = {JSAMPLE(color.red()), JSAMPLE(color.green()), JSAMPLE(color.blue()), 255};
         break;
     case JpegLayout::ProgressiveGray:
         info.input_components = 1;
         info.in_color_space = JCS_GRAYSCALE;
-        sample = {JSAMPLE(qGray(color.rgb()))};
         break;
     default:
         info.input_components = 3;
         info.in_color_space = JCS_RGB;
-        sample = {JSAMPLE(color.red()), JSAMPLE(color.green()), JSAMPLE(color.blue())};
         break;
     }
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (layout == JpegLayout::Progressive444 || layout == JpegLayout::ProgressiveCmyk) {
+    jpeg_set_quality(&info, quality, TRUE);
+    info.arith_code = coding.arithmetic ? TRUE : FALSE;
+    info.restart_interval = static_cast<unsigned int>(coding.restartInterval);
+    if (layout == JpegLayout::Baseline444 || layout == JpegLayout::Progressive444 ||
+        layout == JpegLayout::ProgressiveCmyk) {
         for (int c = 0; c < info.num_components; ++c)
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     }
@@ -89,18 +94,45 @@ QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color
         }
         info.scan_info = oneColourEach;
         info.num_scans = 3;
-    } else if (layout != JpegLayout::Baseline420) {
+    } else if (layout != JpegLayout::Baseline420 && layout != JpegLayout::Baseline444) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE *>(row(int(info.next_scanline)))};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    return QByteArray(reinterpret_cast<const char *>(session.buffer), qsizetype(session.size));
+}
+
+} // namespace
+
+QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color, JpegCoding coding)
+{
+    std::vector<JSAMPLE> sample;
+    switch (layout) {
+    case JpegLayout::ProgressiveCmyk:
+        // As Adobe writes CMYK, inverted: 255 is no ink.
+        sample = {JSAMPLE(color.red()), JSAMPLE(color.green()), JSAMPLE(color.blue()), 255};
+        break;
+    case JpegLayout::ProgressiveGray:
+        sample = {JSAMPLE(qGray(color.rgb()))};
+        break;
+    default:
+        sample = {JSAMPLE(color.red()), JSAMPLE(color.green()), JSAMPLE(color.blue())};
+        break;
+    }
     std::vector<JSAMPLE> row;
     for (int x = 0; x < size.width(); ++x)
         row.insert(row.end(), sample.begin(), sample.end());
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    return QByteArray(reinterpret_cast<const char *>(session.buffer), qsizetype(session.size));
+    return Encode(size, layout, 90, coding, [&](int) { return row.data(); });
+}
+
+QByteArray LibjpegFile(const QImage &image, JpegLayout layout, int quality, JpegCoding coding)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    return Encode(rgb.size(), layout, quality, coding, [&](int y) { return rgb.constScanLine(y); });
 }
 
 QByteArray DeclaringSize(QByteArray jpeg, const QSize &size)

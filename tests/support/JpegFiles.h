@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 
 // JPEGs written by libjpeg itself in the layouts other writers use, of one colour: what Qt's writer does not
@@ -11,6 +12,7 @@ namespace testsupport
 
 enum class JpegLayout {
     Baseline420,      // one scan of all three components, 4:2:0 (cameras, Qt's writer)
+    Baseline444,      // the same without subsampling
     OneColourPerScan, // baseline 4:2:0 in three scans of one component each (cjpeg -scans)
     Progressive420,   // libjpeg's progressive scans, 4:2:0
     Progressive444,   // the same without subsampling
@@ -18,7 +20,17 @@ enum class JpegLayout {
     ProgressiveGray,  // one component, progressive
 };
 
-QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color = QColor(200, 40, 40));
+// How the entropy-coded data is written: Huffman codes (what nearly every JPEG holds) or libjpeg's
+// arithmetic coder, with a restart marker every restartInterval MCUs (0 for none).
+struct JpegCoding {
+    bool arithmetic = false;
+    int restartInterval = 0;
+};
+
+QByteArray LibjpegFile(const QSize &size, JpegLayout layout, const QColor &color = QColor(200, 40, 40),
+                       JpegCoding coding = {});
+// The image (RGB) in the layout at the quality: a picture of detail, whose blocks hold many coefficients.
+QByteArray LibjpegFile(const QImage &image, JpegLayout layout, int quality, JpegCoding coding = {});
 
 // The JPEG with its frame header declaring the size: what a decompression bomb declares, without its cost.
 QByteArray DeclaringSize(QByteArray jpeg, const QSize &size);

@@ -10,6 +10,7 @@
 #include "barcode/QRSymbol.h"
 #include "barcode/draw/LogoPicture.h"
 #include "platform/report/Picture.h"
+#include "platform/report/PictureView.h"
 
 namespace barcode
 {
@@ -290,6 +291,19 @@ class TrptQRProperties : public TypedProperties<TrptBarcodeQR>
                               picture.picture = [logo] { return LogoPicture(*logo); };
                               picture.setPicture = [logo](std::shared_ptr<const report::Picture> shared) {
                                   SetLogoPicture(*logo, std::move(shared));
+                              };
+                              // Report pixels at zoom 1 are 1/96 inch.
+                              picture.drawnSize = [w, logo] {
+                                  const std::shared_ptr<const report::Picture> shared = LogoPicture(*logo);
+                                  const QSize own = shared ? shared->Size() : QSize(1, 1);
+                                  const double scale =
+                                      std::abs(w->Zoom()) * report::FinestDrawResolution / 96;
+                                  const auto side = [scale](int reportPixels, int most) {
+                                      return int(std::clamp(std::ceil(std::abs(reportPixels) * scale), 1.0,
+                                                            double(std::max(1, most))));
+                                  };
+                                  return QSize(side(logo->Width(), own.width()),
+                                               side(logo->Height(), own.height()));
                               };
                               return PropertyList{
                                   picture,

@@ -14,6 +14,8 @@ constexpr uchar ExifMarker = 0xe1; // APP1
 constexpr uchar IccMarker = 0xe2;  // APP2
 constexpr uchar ScanMarker = 0xda;
 constexpr uchar EndMarker = 0xd9;
+constexpr uchar RestartIntervalMarker = 0xdd;
+constexpr int BlockCoefficients = 64;
 constexpr qint64 BlockBytes = 64 * 2; // a block of 8 x 8 coefficients of two bytes
 constexpr int MostSampling = 4;       // libjpeg refuses larger sampling factors
 
@@ -25,6 +27,11 @@ bool IsFrameMarker(uchar marker)
 bool IsProgressiveFrameMarker(uchar marker)
 {
     return marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+}
+
+bool IsArithmeticFrameMarker(uchar marker)
+{
+    return marker >= 0xc9;
 }
 
 qint64 DivideRoundingUp(qint64 a, qint64 b)
@@ -74,18 +81,37 @@ bool ReadFrame(const uchar *segment, qsizetype length, JpegStructure &jpeg)
     return true;
 }
 
-// A scan header's components, as far as the segment holds them.
-void ReadScan(const uchar *segment, qsizetype length, JpegStructure &jpeg)
+// A scan header's components, as far as the segment holds them, and what decoding it costs. Counted as
+// libjpeg decodes a scan whatever its entropy-coded data holds: every block of its components (those an
+// arithmetic decoder fills with its decisions on no data at all), and a restart every restartInterval MCUs.
+void ReadScan(const uchar *segment, qsizetype length, int restartInterval, JpegStructure &jpeg)
 {
     const int components = length > 2 ? segment[2] : 0;
     if (jpeg.firstScanComponents == 0)
         jpeg.firstScanComponents = components;
+    qint64 blocks = 0;
+    qint64 mcuBlocks = 0; // an MCU of one component is a block; of several, each one's sampling factors
     for (int c = 0; c < components && 3 + 2 * c < length; ++c) {
         const int id = segment[3 + 2 * c];
         const auto component = std::ranges::find(jpeg.components, id, &JpegComponent::id);
-        if (component != jpeg.components.end())
+        if (component != jpeg.components.end()) {
             jpeg.scanPassBytes += component->coefficientBytes;
+            blocks += component->coefficientBytes / BlockBytes;
+            mcuBlocks += components == 1 ? 1 : component->horizontalSampling * component->verticalSampling;
+        }
     }
+    jpeg.scanBlocks += blocks;
+    if (!jpeg.arithmetic)
+        return;
+    // The spectral band follows the components; a sequential frame decodes whole blocks, and libjpeg refuses
+    // a progressive band outside the block.
+    int band = BlockCoefficients;
+    const qsizetype bandAt = 3 + 2 * qsizetype(components);
+    if (jpeg.progressive && bandAt + 1 < length)
+        band = std::clamp(int(segment[bandAt + 1]) - int(segment[bandAt]) + 1, 1, BlockCoefficients);
+    jpeg.arithmeticCoefficients += blocks * band;
+    if (restartInterval > 0 && mcuBlocks > 0)
+        jpeg.restarts += DivideRoundingUp(DivideRoundingUp(blocks, mcuBlocks), restartInterval);
 }
 
 } // namespace
@@ -99,6 +125,7 @@ JpegStructure ReadJpegStructure(const QByteArray &bytes)
         return jpeg;
     jpeg.isJpeg = true;
     int kept = 0;
+    int restartInterval = 0;
     // Between segments libjpeg passes over whatever is not a marker: entropy-coded data, or stray bytes that
     // must not hide the segment after them.
     qsizetype i = 2;
@@ -135,10 +162,15 @@ JpegStructure ReadJpegStructure(const QByteArray &bytes)
             }
             jpeg.frameFound = true;
             jpeg.progressive = IsProgressiveFrameMarker(marker);
+            jpeg.arithmetic = IsArithmeticFrameMarker(marker);
         } else if (marker == ScanMarker) {
             if (!jpeg.frameFound) // libjpeg refuses a scan before the frame
                 break;
-            ReadScan(data + i, end - i, jpeg);
+            ReadScan(data + i, end - i, restartInterval, jpeg);
+        } else if (marker == RestartIntervalMarker) {
+            if (length != 4 || end - i != length) // libjpeg refuses any other length
+                break;
+            restartInterval = data[i + 2] << 8 | data[i + 3];
         } else if (marker == CommentMarker || marker == ExifMarker || marker == IccMarker) {
             if (++kept > MaxKeptJpegSegments)
                 jpeg.excessKeptSegments.emplace_back(begin, end);

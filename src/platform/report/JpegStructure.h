@@ -29,11 +29,20 @@ struct JpegStructure {
     bool isJpeg = false;     // the bytes start with a JPEG's start marker
     bool frameFound = false; // the markers lead to a frame header
     bool progressive = false;
+    // Arithmetic coding (SOF9 to SOF15): the decoder makes an adaptive decision for each coefficient in a
+    // scan's band, however few bytes the scan holds, and starts its statistics afresh at each restart.
+    bool arithmetic = false;
     QSize frameSize; // as the frame header declares it
     std::vector<JpegComponent> components;
     int firstScanComponents = 0; // 0 when no scan header follows the frame
     // The coefficients of its scans' components, added up over its scans: a scan passes over all of them.
     qint64 scanPassBytes = 0;
+    // The blocks its scans pass over together, however the picture is decoded.
+    qint64 scanBlocks = 0;
+    // For arithmetic coding: the coefficients its scans decode together, each block's band in each scan (the
+    // whole block in a sequential frame), and the restart intervals its scans begin.
+    qint64 arithmeticCoefficients = 0;
+    qint64 restarts = 0;
     // [begin, end) of each kept segment past MaxKeptJpegSegments, with the fill bytes before its marker.
     std::vector<std::pair<qsizetype, qsizetype>> excessKeptSegments;
 };

@@ -1,6 +1,7 @@
 #include "platform/report/PictureView.h"
 
 #include "platform/report/Picture.h"
+#include "platform/report/PictureReader.h"
 #include "platform/report/PictureReferences.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TemplateBounds.h"
@@ -143,7 +144,8 @@ void PictureView::LoadProperties(const XmlNode &node)
     }
     // Decoded from the element's UTF-8, without a copy of its megabytes: base64 skips whatever is not of its
     // alphabet, a character outside ASCII in any encoding.
-    const QString refused = Take(QByteArray::fromBase64(imageNode->text), format);
+    // Decoded once the template's pictures together are within their bounds (ReadTemplate).
+    const QString refused = Take(QByteArray::fromBase64(imageNode->text), format, false);
     if (!refused.isEmpty())
         throw TemplateError(QStringLiteral("图片 %1：%2").arg(name.left(64), refused));
 }
@@ -155,20 +157,20 @@ void PictureView::SetPicture(const QByteArray &bytes)
         return;
     }
     PictureReader picture(bytes, {});
-    QImageReader &reader = picture.Reader();
-    const QByteArray format = reader.format();
-    const QString refused =
-        format == PngFormat || format == JpegFormat ? Take(bytes, format) : TakeAsPng(reader);
+    const PictureHeader header = ReadPictureHeader(picture);
+    const QString refused = header.format == PngFormat || header.format == JpegFormat
+                                ? Take(bytes, header.format, true)
+                                : TakeAsPng(picture.Reader(), header);
     if (!refused.isEmpty())
         throw PropertyError(refused);
 }
 
-QString PictureView::TakeAsPng(QImageReader &reader)
+QString PictureView::TakeAsPng(QImageReader &reader, const PictureHeader &header)
 {
-    if (!reader.size().isValid())
+    if (!header.size.isValid())
         return QStringLiteral("不是可以读取的图片");
-    // Any format but JPEG, which Take keeps as it is: only the size tells its cost.
-    const QString overLimit = PictureOverLimit({reader.size(), 0});
+    // Decoded whole, as a picture of its format is drawn.
+    const QString overLimit = PictureOverLimit(header);
     if (!overLimit.isEmpty())
         return overLimit;
     QImage image;
@@ -178,19 +180,35 @@ QString PictureView::TakeAsPng(QImageReader &reader)
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, PngFormat.constData()))
         return QStringLiteral("图片无法转为 PNG");
-    return Take(png, PngFormat);
+    return Take(png, PngFormat, true);
 }
 
-QString PictureView::Take(const QByteArray &bytes, const QByteArray &format)
+QString PictureView::Take(const QByteArray &bytes, const QByteArray &format, bool decode)
 {
     QString refused;
     std::shared_ptr<const Picture> picture = Picture::Read(bytes, format, refused);
     if (!picture)
         return refused;
+    std::swap(picture_, picture);
+    const QString error = decode ? DecodeForBox() : QString();
+    if (!error.isEmpty())
+        std::swap(picture_, picture);
+    return error;
+}
+
+PictureUse PictureView::Drawn() const
+{
+    if (!picture_)
+        return {};
+    return {picture_, NeededSize(*picture_, QSizeF(width, height), keepAspectRatio)};
+}
+
+QString PictureView::DecodeForBox() const
+{
+    const PictureUse drawn = Drawn();
     QString error;
-    if (picture->DecodedAt(NeededSize(*picture, QSizeF(width, height), keepAspectRatio), &error).isNull())
+    if (drawn.picture && drawn.picture->DecodedAt(drawn.size, &error).isNull())
         return QStringLiteral("图片数据无效：%1").arg(error);
-    picture_ = std::move(picture);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportComponent.h"
 #include "platform/report/Style.h"
+#include "platform/report/TemplateBounds.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -42,10 +43,16 @@ class PictureView : public ReportComponent
     // The picture's own size, as its header gives it.
     QSize SourceSize() const;
 
-    // Takes the bytes of a picture file: PNG and JPEG as they are, any other format Qt reads as PNG; empty
-    // bytes clear the picture. Throws PropertyError for bytes that are no picture or declare more pixels
-    // than a picture may have; the picture then stays as it was.
+    // Takes the bytes of a picture file, decoded for the object's box: PNG and JPEG as they are, any other
+    // format Qt reads as PNG; empty bytes clear the picture. Throws PropertyError for bytes that are no
+    // picture or that a picture may not hold (Picture::Read); the picture then stays as it was.
     void SetPicture(const QByteArray &bytes);
+
+    // The picture and the size it is decoded at for the object's box; a null picture for none.
+    PictureUse Drawn() const;
+    // Decodes the picture for the object's box, as a template read from a file does once its pictures
+    // together are within their bounds: empty, else why it does not decode.
+    QString DecodeForBox() const;
 
     // The image drawn into a box of this size (report units): decoded at the pixels the box needs at
     // FinestDrawResolution, at most the picture's own, and kept with the picture until a box needs another
@@ -57,11 +64,11 @@ class PictureView : public ReportComponent
     FrameSpec frame;
 
   private:
-    // Takes the bytes in the format, decoded for the object's box. Empty text on success, else why they are
-    // refused; the picture then stays as it was.
-    QString Take(const QByteArray &bytes, const QByteArray &format);
+    // Takes the bytes in the format, decoded for the object's box when decode is set. Empty text on success,
+    // else why they are refused; the picture then stays as it was.
+    QString Take(const QByteArray &bytes, const QByteArray &format, bool decode);
     // The same for a picture of another format, kept as PNG, which the template holds without loss.
-    QString TakeAsPng(QImageReader &reader);
+    QString TakeAsPng(QImageReader &reader, const PictureHeader &header);
 
     std::shared_ptr<const Picture> picture_; // null for none
 };

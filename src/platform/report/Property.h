@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,6 +69,9 @@ struct Property {
     // writes and reads it as a reference to the picture, never its bytes. Null for none.
     std::function<std::shared_ptr<const Picture>()> picture;
     std::function<void(std::shared_ptr<const Picture>)> setPicture;
+    // Picture: the pixels it is decoded at to be drawn at the finest resolution the program draws at, at most
+    // its own; its own size when not given.
+    std::function<QSize()> drawnSize;
 
     bool ReadOnly() const { return !set; }
     QVariant Value() const { return get ? get() : QVariant(); }

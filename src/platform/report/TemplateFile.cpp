@@ -4,6 +4,7 @@
 #include "platform/report/ObjectRegistry.h"
 #include "platform/report/Picture.h"
 #include "platform/report/PictureReferences.h"
+#include "platform/report/PictureView.h"
 #include "platform/report/Report.h"
 #include "platform/report/TemplateBounds.h"
 #include "platform/report/TemplateError.h"
@@ -101,6 +102,19 @@ void LoadReport(XmlNode root, Report &report)
             report.AddPage(std::move(page));
         } else {
             throw TemplateError(QStringLiteral("未知的元素 %1").arg(child.name));
+        }
+    }
+}
+
+// Each picture box's picture decoded for its box, once the pictures together are within their bounds: a
+// picture whose header reads but whose data does not decode is refused at load.
+void DecodePictureBoxes(const Report &report)
+{
+    for (ReportComponent *object : report.AllObjects()) {
+        if (const auto *picture = dynamic_cast<const PictureView *>(object)) {
+            const QString error = picture->DecodeForBox();
+            if (!error.isEmpty())
+                throw TemplateError(QStringLiteral("图片 %1：%2").arg(picture->name.left(64), error));
         }
     }
 }
@@ -269,6 +283,7 @@ TemplateReadResult ReadTemplate(const QByteArray &data, Report &report, QString 
         MatchingBuffer written(data);
         const qint64 fileBytes = WriteTemplate(report, written);
         CheckTemplateBounds(report, written.Written(), fileBytes);
+        DecodePictureBoxes(report);
     } catch (const TemplateError &e) {
         error = e.Message();
         return TemplateReadResult::Malformed;

@@ -105,6 +105,64 @@ TEST(JpegStructureTest, APictureDecodedWholeIsBoundedByWhatItsScansPassOver)
     }
 }
 
+// An arithmetic decoder makes an adaptive decision for each coefficient of a scan's band in every block,
+// however few bytes the scan holds, and starts its statistics afresh at each restart: a 529-byte frame of
+// 23 170 x 23 170 pixels restarting at every MCU took 6 s, 2 200 refinement scans of 1 200 x 1 200 pixels
+// 12 s. Both are counted from the markers and refused; a camera's photo in arithmetic coding is not.
+TEST(JpegStructureTest, AnArithmeticCodedPictureIsBoundedByTheDecisionsOfItsDecoder)
+{
+    const QSize few(16, 16);
+    const testsupport::JpegCoding arithmetic{true, 0}, restartingEachMcu{true, 1};
+    const struct {
+        const char *name;
+        QByteArray jpeg;
+        qint64 coefficients;
+        qint64 restarts;
+        bool refused;
+    } cases[] = {
+        // 2 897 x 2 897 blocks in each of three components, an MCU of three blocks.
+        {"4:4:4 restarting at every MCU",
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, restartingEachMcu),
+             QSize(23170, 23170)),
+         qint64(3) * 2897 * 2897 * 64, qint64(2897) * 2897, true},
+        {"the same frame Huffman-coded",
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline444, Qt::gray, {false, 1}),
+             QSize(23170, 23170)),
+         0, 0, false},
+        // 750 x 500 blocks of luminance, 375 x 250 of each colour; a restart every row of 375 MCUs.
+        {"a camera's photo, a restart every row",
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Baseline420, Qt::gray, {true, 375}),
+             QSize(6000, 4000)),
+         (375000 + 2 * 93750) * 64, 250, false},
+        // libjpeg's ten progressive scans (the DC twice, the luminance's bands of 5, 58, 63 and 63, each
+        // colour's of 63 twice) over 150 x 150 blocks of luminance and 75 x 75 of each colour, then the last,
+        // the luminance's refinement of 63, 2 200 times more.
+        {"2 200 refinement scans",
+         testsupport::DeclaringSize(
+             testsupport::WithLastScanRepeated(
+                 testsupport::LibjpegFile(few, JpegLayout::Progressive420, Qt::gray, arithmetic), 2200),
+             QSize(1200, 1200)),
+         2 * (22500 + 2 * 5625) + 22500 * (5 + 58 + 63 + 63) + 2 * 5625 * 126 + qint64(2200) * 22500 * 63, 0,
+         true},
+        {"a camera's photo in progressive scans",
+         testsupport::DeclaringSize(
+             testsupport::LibjpegFile(few, JpegLayout::Progressive420, Qt::gray, arithmetic),
+             QSize(6000, 4000)),
+         2 * (375000 + 2 * 93750) + 375000 * (5 + 58 + 63 + 63) + 2 * 93750 * 126, 0, false},
+    };
+    for (const auto &c : cases) {
+        const report::PictureHeader header = HeaderOf(c.jpeg);
+        EXPECT_EQ(header.arithmeticCoefficients, c.coefficients) << c.name;
+        EXPECT_EQ(header.restarts, c.restarts) << c.name;
+        const QString refused = report::PictureOverLimit(header);
+        EXPECT_EQ(!refused.isEmpty(), c.refused) << c.name << ": " << refused.toStdString();
+        EXPECT_EQ(refused.contains(QStringLiteral("为算术编码")), c.refused) << c.name;
+    }
+}
+
 // Qt's reader keeps every comment, Exif and ICC segment, and libjpeg walks its list of them to add each, so
 // that 100 000 empty comments (400 KB) took 12 s for each reading of the header. The reader is given the
 // first of them only, wherever they are; the picture keeps its bytes as they are.
@@ -130,7 +188,11 @@ TEST(JpegStructureTest, AReaderIsGivenTheFirstOfManyKeptSegments)
         EXPECT_EQ(readable.size(), plain.size() + report::MaxKeptJpegSegments * commentSegment.size())
             << c.name;
 
+        // What Qt's reader is given to decode, and what it decodes from it.
         report::PictureReader picture(c.bytes, "jpeg");
+        const auto *given = qobject_cast<const QBuffer *>(picture.Reader().device());
+        ASSERT_NE(given, nullptr);
+        EXPECT_EQ(given->data(), readable) << c.name;
         EXPECT_EQ(picture.Reader().read(), Decoded(plain)) << c.name;
         report::PictureView view;
         view.width = view.height = 100;

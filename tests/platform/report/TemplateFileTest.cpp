@@ -30,6 +30,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -266,6 +268,47 @@ QByteArray CmykProgressiveBomb()
         testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::ProgressiveCmyk), QSize(8192, 8192));
 }
 
+// A small PNG whose header declares the size, its checksum mended: a picture Qt decodes at its own size.
+QByteArray PngDeclaring(int width, int height)
+{
+    QByteArray png = PngOf(16, 16);
+    // The signature, then the header chunk: length, type, width, height, ..., its CRC-32 over type and data.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(width >> (24 - 8 * i));
+        png[20 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffff;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= uchar(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? 0xedb88320 ^ (crc >> 1) : crc >> 1;
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// An arithmetic-coded JPEG of libjpeg's progressive scans, its last refinement scan repeated 400 times, of
+// 1 200 x 1 200 pixels: a few kilobytes that make half a billion of the coder's decisions.
+QByteArray ArithmeticRefinementBomb()
+{
+    return testsupport::DeclaringSize(
+        testsupport::WithLastScanRepeated(testsupport::LibjpegFile(QSize(16, 16),
+                                                                   testsupport::JpegLayout::Progressive420,
+                                                                   Qt::gray, {true, 0}),
+                                          400),
+        QSize(1200, 1200));
+}
+
+// An arithmetic-coded baseline JPEG in 4:4:4 declaring 23 170 x 23 170 pixels, restarting at every MCU.
+QByteArray ArithmeticRestartBomb()
+{
+    return testsupport::DeclaringSize(
+        testsupport::LibjpegFile(QSize(16, 16), testsupport::JpegLayout::Baseline444, Qt::gray, {true, 1}),
+        QSize(23170, 23170));
+}
+
 // A QR code whose logo is the picture.
 QByteArray LogoOf(const QByteArray &picture)
 {
@@ -367,6 +410,31 @@ TEST_F(TemplateFileTest, MalformedTemplatesLoadEmptyAndAreLogged)
                                         QSize(4096, 4096)))),
          "各次扫描共需处理 32256.0 MB 数据，超过 6144 MB"},
         {"a picture of a format the template does not hold", Pages(1, PictureOf("gif", PngOf(10, 10)))},
+        // Arithmetic coding decides each coefficient of a scan's band whatever its bytes hold, and starts its
+        // statistics afresh at each restart.
+        {"an arithmetic-coded JPEG of 400 refinement scans",
+         Pages(1, PictureOf("jpeg", ArithmeticRefinementBomb())),
+         "JPEG 图片有 1200×1200 像素，为算术编码，各次扫描共需解码 572.7 百万个系数"},
+        {"a QR code's logo of an arithmetic-coded JPEG restarting at every MCU",
+         Pages(1, LogoOf(ArithmeticRestartBomb())), "重新开始 8392609 次，估计解码需 17.7 秒，超过 2.5 秒"},
+        // Other formats are decoded at their own size and converted to be scaled.
+        {"a PNG declaring 23 170 x 23 170 pixels", Pages(1, PictureOf("png", PngDeclaring(23170, 23170))),
+         "PNG 图片有 23170×23170 像素，须按原尺寸解码，需要 2047.9 MB 内存，超过 192 MB"},
+        {"a QR code's logo of SVG",
+         Pages(1, LogoOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                         "height=\"10\"><rect width=\"10\" height=\"10\"/></svg>")),
+         "不支持 SVG 格式的图片"},
+        // A template's pictures together: each decoded once for each size its boxes draw it at.
+        {"one JPEG declaring 16 000 x 16 000 pixels in ten boxes of ten sizes",
+         Pages(1,
+               [] {
+                   QByteArray boxes;
+                   for (int i = 0; i < 10; ++i)
+                       boxes += PictureOf("jpeg", JpegDeclaring(16000, 16000), QSize(80 + i, 80 + i))
+                                    .replace("#", QByteArray::number(i));
+                   return boxes;
+               }()),
+         "模板中的图片共 10 次解码，估计需"},
         // Every page is drawn: 60 000 empty pages took 92 s to export.
         {"1 001 pages", Pages(report::MaxTemplatePages + 1, "")},
         // The Code 128 encoder crashed on it while the object loaded, before any text was measured.
@@ -666,6 +734,34 @@ TEST_F(TemplateFileTest, PhotosLoadDecodedForTheirBoxesAndSaveTheirOwnBytes)
     EXPECT_EQ(written, stored);
     for (const QByteArray &jpeg : jpegs)
         EXPECT_TRUE(written.contains(jpeg.toBase64()));
+}
+
+// The same bytes in many boxes are one picture, decoded once for each size its boxes draw it at and shared by
+// the boxes of that size: 16 boxes of a picture that declares 16 000 x 16 000 pixels took 1.2 GB, one
+// decode each. A template of more decodes than its pictures may take together is refused (the rows of
+// MalformedTemplatesLoadEmptyAndAreLogged).
+TEST_F(TemplateFileTest, TheSamePictureInManyBoxesIsDecodedOnceForEachSize)
+{
+    const QByteArray jpeg = testsupport::PhotoJpeg(1200, 800, QColor(200, 40, 40));
+    QByteArray boxes;
+    for (int i = 0; i < 16; ++i) // 12 boxes of 20 x 15 mm, 4 of 10 x 8
+        boxes += PictureOf("jpeg", jpeg, i < 12 ? QSize(76, 57) : QSize(38, 30))
+                     .replace("#", QByteArray::number(i));
+    WriteFile(QStringLiteral("shared.lbt"), Pages(1, boxes));
+    ASSERT_TRUE(report.LoadFromFile(Path(QStringLiteral("shared.lbt"))));
+    const std::vector<report::PictureView *> pictures = PicturesOf(report);
+    ASSERT_EQ(pictures.size(), 16u);
+    std::set<const char *> bytes;
+    std::set<qint64> decodedLarge, decodedSmall;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        bytes.insert(pictures[i]->Data().constData());
+        const QImage decoded = pictures[i]->DecodedFor(QSizeF(pictures[i]->width, pictures[i]->height));
+        (i < 12 ? decodedLarge : decodedSmall).insert(decoded.cacheKey());
+    }
+    EXPECT_EQ(bytes.size(), 1u);
+    EXPECT_EQ(decodedLarge.size(), 1u);
+    EXPECT_EQ(decodedSmall.size(), 1u);
+    EXPECT_NE(*decodedLarge.begin(), *decodedSmall.begin());
 }
 
 // The JPEG grown to the size by application segments (APP15) after its start marker, which readers skip.

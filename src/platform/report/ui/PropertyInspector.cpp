@@ -225,7 +225,7 @@ void PropertyInspector::OnItemDoubleClicked(QTreeWidgetItem *item, int)
         } else if (picked == load) {
             const QString file =
                 QFileDialog::getOpenFileName(this, QStringLiteral("载入图片"), QString(),
-                                             QStringLiteral("图片(*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
+                                             QStringLiteral("图片(*.png *.jpg *.jpeg *.bmp *.gif)"));
             QFile picture(file);
             if (!file.isEmpty() && picture.open(QIODevice::ReadOnly))
                 emit ValueEdited(path, picture.readAll());

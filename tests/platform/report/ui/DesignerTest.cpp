@@ -979,6 +979,16 @@ TEST_F(DesignerTest, ALogoTheTemplateCannotHoldIsRefusedWithItsReason)
         {"more pixels than a picture may have", JpegOverThePictureBound(), "超过 536870912 像素"},
         {"no picture", QByteArray("\x89PNG fake"), "图片数据无效"},
         {"over the barcodes' share of text", bitmap, "条码的数据和设置超过 1048576 个字符"},
+        // Counted from its markers: a decision of the arithmetic decoder for each coefficient, and restarts.
+        {"an arithmetic-coded JPEG restarting at every MCU",
+         testsupport::DeclaringSize(testsupport::LibjpegFile(QSize(16, 16),
+                                                             testsupport::JpegLayout::Baseline444, Qt::gray,
+                                                             {true, 1}),
+                                    QSize(23170, 23170)),
+         "为算术编码"},
+        {"a picture drawn from instructions",
+         QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"),
+         "不支持 SVG 格式的图片"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
