@@ -77,6 +77,16 @@ bool DecodeXmlText(std::string_view raw, QString *text)
         return true;
     }
     std::string plain;
+    if (!DecodeXmlBytes(raw, &plain))
+        return false;
+    *text = QString::fromUtf8(plain.data(), qsizetype(plain.size()));
+    return true;
+}
+
+bool DecodeXmlBytes(std::string_view raw, std::string *text)
+{
+    std::string &plain = *text;
+    plain.clear();
     plain.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -97,7 +107,6 @@ bool DecodeXmlText(std::string_view raw, QString *text)
             plain += c;
         }
     }
-    *text = QString::fromUtf8(plain.data(), qsizetype(plain.size()));
     return true;
 }
 
@@ -107,6 +116,13 @@ bool XmlScanner::Fill()
 {
     if (ended_)
         return false;
+    // More is read only while a token is unfinished: the unread part of the buffer is that token.
+    if (qint64(buffer_.size() - position_) >= MaxTokenBytes) {
+        ended_ = true;
+        failed_ = true;
+        error_ = QStringLiteral("一段标记或文本超过 %1 MB").arg(MaxTokenBytes >> 20);
+        return false;
+    }
     buffer_.erase(0, position_);
     position_ = 0;
     const size_t had = buffer_.size();
@@ -153,6 +169,19 @@ QString XmlScanner::Attribute(std::string_view localName)
             QString value;
             return DecodeXmlText(attribute.value, &value) ? value : QString();
         }
+    }
+    return {};
+}
+
+std::string_view XmlScanner::AttributeBytes(std::string_view localName)
+{
+    for (const RawAttribute &attribute : attributes_) {
+        if (attribute.name != localName)
+            continue;
+        if (attribute.value.find_first_of("&\r") == std::string_view::npos)
+            return attribute.value;
+        return DecodeXmlBytes(attribute.value, &attributeBytes_) ? std::string_view(attributeBytes_)
+                                                                 : std::string_view();
     }
     return {};
 }
@@ -206,6 +235,8 @@ XmlScanner::Token XmlScanner::StartTag(size_t end)
     }
     if (rootClosed_)
         return Fail(QStringLiteral("a second root element"));
+    if (open_.size() >= size_t(MaxDepth))
+        return Fail(QStringLiteral("元素嵌套超过 %1 层").arg(MaxDepth));
     open_.emplace_back(qualified.data(), size_t(qualified.size()));
     name_ = LocalName(qualified);
     pendingEnd_ = empty;

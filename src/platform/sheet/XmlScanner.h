@@ -4,7 +4,8 @@
 // and processing instructions. A document type declaration, an unknown entity, a mismatched end tag, a
 // second root or a premature end stop it with an error. Names are local names (a prefix is dropped), as
 // QXmlStreamReader::name() gives them; namespaces are not resolved. It reads many times faster than
-// QXmlStreamReader, which stays in use for the small parts that need namespaces.
+// QXmlStreamReader. What it holds stays small whatever the document: elements nested deeper than
+// MaxDepth, or one piece of markup or text longer than MaxTokenBytes, stop it with an error too.
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,11 @@ class XmlScanner
   public:
     enum class Token { StartElement, EndElement, Characters, EndDocument, Invalid };
 
+    // libxml2 refuses the same by default (256 levels, texts of 10 MB); a worksheet nests 7 levels deep
+    // and a cell holds at most 32 767 characters.
+    static constexpr int MaxDepth = 256;
+    static constexpr qint64 MaxTokenBytes = qint64(10) << 20;
+
     // Fills the buffer with up to `size` bytes of the document; returns how many (0 at its end), or -1
     // when it cannot (the source keeps the reason).
     using Source = std::function<qint64(char *buffer, qint64 size)>;
@@ -33,6 +39,9 @@ class XmlScanner
     std::string_view Name() const { return name_; }
     // The value of the attribute of the element just started, by local name; empty when it has none.
     QString Attribute(std::string_view localName);
+    // The same value as UTF-8, without making a QString: valid until the next call of Next() or of
+    // this function.
+    std::string_view AttributeBytes(std::string_view localName);
     // The text of a Characters token, references resolved.
     const QString &Text() const { return text_; }
     const QString &Error() const { return error_; }
@@ -63,11 +72,14 @@ class XmlScanner
     QString text_;
     std::vector<RawAttribute> attributes_;
     std::string endName_;
+    std::string attributeBytes_;
     QString error_;
 };
 
 // Text with its references resolved (&lt; &gt; &amp; &quot; &apos; &#N; &#xN;) and line ends made "\n";
 // false when a reference is unknown or names no XML character.
 bool DecodeXmlText(std::string_view raw, QString *text);
+// The same as UTF-8 bytes.
+bool DecodeXmlBytes(std::string_view raw, std::string *text);
 
 } // namespace sheet

@@ -123,13 +123,6 @@ void ExpectSameCell(const Cell &actual, const Cell &expected, const std::string 
             << where << ": " << Describe(actual).toStdString() << " for " << Describe(expected).toStdString();
 }
 
-Cell CellAt(const sheet::SheetRows &sheet, size_t row, size_t column)
-{
-    if (row >= sheet.rows.size() || column >= sheet.rows[row].size())
-        return {};
-    return sheet.rows[row][column];
-}
-
 // The workbooks written once for all tests: by openpyxl and xlwt, by LibreOffice from openpyxl's file and
 // from a comma-separated file, and by our own writers.
 class WorkbookFiles : public ::testing::Test
@@ -256,22 +249,22 @@ class WorkbookFiles : public ::testing::Test
             // Through the reader opened above, as the import reads: the reader keeps what it needs.
             sheet::SheetRows sheet;
             ASSERT_EQ(reader->ReadSheet(index,
-                                        [&sheet](int row, const std::vector<Cell> &cells) {
+                                        [&sheet](int row, const std::vector<sheet::RowCell> &cells) {
                                             sheet.rows.resize(size_t(row) + 1);
                                             sheet.rows[size_t(row)] = cells;
                                             return true;
                                         }),
                       QString());
             for (size_t i = 0; i < cells.size(); ++i) {
-                ExpectSameCell(CellAt(sheet, i, 0), Cell::Text(QString::fromUtf8(cells[i].label)),
+                ExpectSameCell(sheet.At(i, 0), Cell::Text(QString::fromUtf8(cells[i].label)),
                                cells[i].label);
                 if (index == 0 || formulasCalculated)
-                    ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], date1904), cells[i].label);
+                    ExpectSameCell(sheet.At(i, 1), Expected(cells[i], date1904), cells[i].label);
             }
         }
         sheet::SheetRows last;
         ASSERT_EQ(sheet::ReadWholeSheet(file, int(SheetNames().size()) - 1, &last), QString());
-        ExpectSameCell(CellAt(last, 0, 0), Cell::Text(SheetNames().back()), "last sheet");
+        ExpectSameCell(last.At(0, 0), Cell::Text(SheetNames().back()), "last sheet");
     }
 
     static QString folder;
@@ -301,7 +294,7 @@ TEST_F(WorkbookFiles, XlwtWorkbooksInBothDateSystems)
         ASSERT_EQ(sheet::ReadWholeSheet(File(name), 0, &sheet), QString());
         const std::vector<TableCell> cells = ProductCells();
         for (size_t i = 0; i < cells.size(); ++i)
-            ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], name.contains(QLatin1String("1904"))),
+            ExpectSameCell(sheet.At(i, 1), Expected(cells[i], name.contains(QLatin1String("1904"))),
                            cells[i].label);
     }
 }
@@ -322,7 +315,7 @@ TEST_F(WorkbookFiles, LibreOfficeTextImportSavedAsXls)
     ASSERT_EQ(sheet.rows.size(), expected.size());
     for (size_t r = 0; r < expected.size(); ++r)
         for (size_t c = 0; c < expected[r].size(); ++c)
-            ExpectSameCell(CellAt(sheet, r, c), expected[r][c],
+            ExpectSameCell(sheet.At(r, c), expected[r][c],
                            "row " + std::to_string(r) + " column " + std::to_string(c));
 }
 
@@ -348,10 +341,10 @@ TEST_F(WorkbookFiles, OurOwnWorkbooksReadBack)
             const bool cut = std::any_of(notices.begin(), notices.end(),
                                          [&](const sheet::CellNotice &n) { return n.row == int(r) + 1; });
             if (cut) // the long Chinese text in xls
-                expected = CellAt(sheet, r + 1, 1).kind == CellKind::Text ? CellAt(sheet, r + 1, 1) : Cell{};
+                expected = sheet.At(r + 1, 1).kind == CellKind::Text ? sheet.At(r + 1, 1) : Cell{};
             if (expected.kind == CellKind::Date && expected.value.toDate() < QDate(1900, 3, 1))
                 expected = Cell::Text(expected.value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-            ExpectSameCell(CellAt(sheet, r + 1, 1), expected,
+            ExpectSameCell(sheet.At(r + 1, 1), expected,
                            sheet::ExportExtension(format).toStdString() + " " +
                                data.rows[r][0].value.toString().toStdString());
         }
@@ -367,7 +360,7 @@ QString ReadEverything(const QString &path, const sheet::ReadLimits &limits = {}
     if (!reader)
         return error;
     for (int i = 0; i < reader->SheetNames().size(); ++i) {
-        error = reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
+        error = reader->ReadSheet(i, [](int, const std::vector<sheet::RowCell> &) { return true; });
         if (!error.isEmpty())
             return error;
     }
@@ -559,7 +552,7 @@ TEST(WorkbookReader, KeptFuzzInputsEndCleanly)
             sheet::OpenWorkbook(kept.filePath(input), &error);
         EXPECT_TRUE(reader || !error.isEmpty()) << input.toStdString();
         for (int i = 0; reader && i < reader->SheetNames().size(); ++i)
-            reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
+            reader->ReadSheet(i, [](int, const std::vector<sheet::RowCell> &) { return true; });
     }
 }
 
