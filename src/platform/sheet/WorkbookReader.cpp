@@ -12,8 +12,8 @@ namespace sheet
 ReadLimits ReadLimits::ForFileOf(qint64 fileBytes) const
 {
     ReadLimits limits = *this;
-    limits.maxUnpackedBytes = std::max(maxUnpackedBytes, fileBytes * 100);
-    limits.maxCells = std::max(maxCells, fileBytes);
+    limits.maxUnpackedBytes = std::max(maxUnpackedBytes, fileBytes * 64);
+    limits.maxCells = std::max(maxCells, fileBytes / 2);
     limits.maxSharedStrings = std::max(maxSharedStrings, fileBytes / 2);
     limits.maxTextCharacters = std::max(maxTextCharacters, fileBytes * 4);
     return limits;

@@ -28,16 +28,16 @@ struct ReadLimits {
     qint64 maxFileBytes = qint64(1) << 30;       // the file itself
     qint64 maxPartBytes = qint64(2) << 30;       // one unpacked xlsx part
     double maxCompression = 250;                 // unpacked : packed, for parts past 16 MiB
-    qint64 maxUnpackedBytes = qint64(256) << 20; // all the xlsx parts a reader unpacks together
+    qint64 maxUnpackedBytes = qint64(128) << 20; // all the xlsx parts a reader unpacks together
     qint64 maxSheets = 10000;                    // as LibreOffice holds
     qint64 maxNumberFormats = 65536;             // as many as an xls can name
     qint64 maxSharedStrings = qint64(1) << 20;   // counted by number, whatever their length
-    qint64 maxTextCharacters = qint64(16) << 20; // shared strings, text cells and names together
-    qint64 maxCells = qint64(2) << 20;           // the cells that hold something, given to onRow
+    qint64 maxTextCharacters = qint64(8) << 20;  // shared strings, text cells and names together
+    qint64 maxCells = qint64(3) << 19;           // the cells that hold something, given to onRow
 
-    // The limits for a file of `fileBytes`: an xlsx may unpack to 100 times its size, and hold a cell for
-    // every byte, a shared string for every two and four characters for every byte, where that is more
-    // than the floors above.
+    // The limits for a file of `fileBytes`: an xlsx may unpack to 64 times its size, and a workbook hold a
+    // cell and a shared string for every two bytes and four characters of text for every byte, where that
+    // is more than the floors above (an xlsx of 100 000 rows of 20 cells takes 10 to 20 MB).
     ReadLimits ForFileOf(qint64 fileBytes) const;
 };
 

@@ -21,10 +21,10 @@ class XmlScanner
   public:
     enum class Token { StartElement, EndElement, Characters, EndDocument, Invalid };
 
-    // libxml2 refuses the same by default (256 levels, texts of 10 MB); a worksheet nests 7 levels deep
-    // and a cell holds at most 32 767 characters.
+    // A worksheet nests 7 levels deep, and the text of a cell (at most 32 767 characters) takes at most
+    // about 330 KB, written as character references; libxml2 refuses 256 levels too.
     static constexpr int MaxDepth = 256;
-    static constexpr qint64 MaxTokenBytes = qint64(10) << 20;
+    static constexpr qint64 MaxTokenBytes = qint64(4) << 20;
 
     // Fills the buffer with up to `size` bytes of the document; returns how many (0 at its end), or -1
     // when it cannot (the source keeps the reason).
@@ -43,7 +43,7 @@ class XmlScanner
     // this function.
     std::string_view AttributeBytes(std::string_view localName);
     // The text of a Characters token, references resolved.
-    const QString &Text() const { return text_; }
+    const QString &Text();
     const QString &Error() const { return error_; }
 
   private:
@@ -69,6 +69,9 @@ class XmlScanner
     bool started_ = false;
     std::vector<std::string> open_;
     std::string_view name_;
+    std::string_view rawText_; // of the Characters token, as written
+    bool textIsCdata_ = false;
+    bool textMade_ = false;
     QString text_;
     std::vector<RawAttribute> attributes_;
     std::string endName_;
