@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "WorkCounters.h"
-#include "XlsxParts.h"
+#include "WorkbookParts.h"
 #include "base/Globals.h"
 #include "import/ColumnMatching.h"
 #include "import/ImportRowInsert.h"

@@ -12,6 +12,8 @@ namespace sheet
 ReadLimits ReadLimits::ForFileOf(qint64 fileBytes) const
 {
     ReadLimits limits = *this;
+    if (!growWithFile)
+        return limits;
     limits.maxUnpackedBytes = std::max(maxUnpackedBytes, fileBytes * 64);
     limits.maxCells = std::max(maxCells, fileBytes / 2);
     limits.maxSharedStrings = std::max(maxSharedStrings, fileBytes / 2);

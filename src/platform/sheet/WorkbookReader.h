@@ -35,6 +35,8 @@ struct ReadLimits {
     qint64 maxTextCharacters = qint64(8) << 20;  // shared strings, text cells and names together
     qint64 maxCells = qint64(3) << 19;           // the cells that hold something, given to onRow
 
+    bool growWithFile = true; // ForFileOf raises the floors above for a large file
+
     // The limits for a file of `fileBytes`: an xlsx may unpack to 64 times its size, and a workbook hold a
     // cell and a shared string for every two bytes and four characters of text for every byte, where that
     // is more than the floors above (an xlsx of 100 000 rows of 20 cells takes 10 to 20 MB).

@@ -1,6 +1,10 @@
-#include "XlsxParts.h"
+#include "WorkbookParts.h"
+
+#include "platform/sheet/BiffRecords.h"
+#include "platform/sheet/CompoundFile.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -88,6 +92,31 @@ QString WriteXlsxParts(const QString &path, const XlsxParts &parts)
         return error;
     }
     return {};
+}
+
+QByteArray BiffRecord(quint16 type, const QByteArray &body)
+{
+    QByteArray record(4, '\0');
+    qToLittleEndian<quint16>(type, record.data());
+    qToLittleEndian<quint16>(quint16(body.size()), record.data() + 2);
+    return record + body;
+}
+
+QByteArray XlsOfRecords(const QByteArray &globals, const QByteArray &sheet)
+{
+    // BOF: BIFF8, the workbook globals (5) or a worksheet (0x10).
+    const QByteArray workbookStart =
+        BiffRecord(sheet::biff::Bof, QByteArray::fromHex("00060500bb0dcc070000000006000000"));
+    const QByteArray sheetStart =
+        BiffRecord(sheet::biff::Bof, QByteArray::fromHex("00061000bb0dcc070000000006000000"));
+    const QByteArray end = BiffRecord(sheet::biff::Eof, {});
+    // BOUNDSHEET: where the sheet starts, visible, a worksheet, its name "S1".
+    QByteArray sheetList(4, '\0');
+    sheetList += QByteArray::fromHex("00000200") + "S1";
+    QByteArray workbook = workbookStart + globals + BiffRecord(sheet::biff::BoundSheet, sheetList) + end;
+    qToLittleEndian<quint32>(quint32(workbook.size()),
+                             workbook.data() + workbookStart.size() + globals.size() + 4);
+    return sheet::BuildCompoundFile({{QStringLiteral("Workbook"), workbook + sheetStart + sheet + end}});
 }
 
 } // namespace testsupport
