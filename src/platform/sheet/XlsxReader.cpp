@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace sheet
 {
@@ -265,19 +266,14 @@ enum class ValueType { Number, SharedString, InlineString, FormulaText, Boolean,
 
 ValueType TypeOf(std::string_view type)
 {
-    if (type == "s")
-        return ValueType::SharedString;
-    if (type == "inlineStr")
-        return ValueType::InlineString;
-    if (type == "str")
-        return ValueType::FormulaText;
-    if (type == "b")
-        return ValueType::Boolean;
-    if (type == "e")
-        return ValueType::ErrorValue;
-    if (type == "d")
-        return ValueType::IsoDate;
-    return ValueType::Number;
+    static constexpr std::pair<std::string_view, ValueType> types[] = {
+        {"s", ValueType::SharedString},  {"inlineStr", ValueType::InlineString},
+        {"str", ValueType::FormulaText}, {"b", ValueType::Boolean},
+        {"e", ValueType::ErrorValue},    {"d", ValueType::IsoDate}};
+    for (const auto &[name, value] : types)
+        if (name == type)
+            return value;
+    return ValueType::Number; // "n" or none
 }
 
 // The parts a part names that the reader reads: the first of each kind, and the worksheets by their ids.
