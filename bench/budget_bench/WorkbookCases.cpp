@@ -353,10 +353,7 @@ const bool registered = [] {
     });
     Xlsx(
         "xlsx-every-limit",
-        "xlsx at the limits: 1 048 576 shared strings of 3 characters, 1 572 864 cells in 786 432 rows (a "
-        "shared "
-        "string and an inline text of 5 characters each)",
-        [] {
+        "xlsx at the limits: 1 048 576 shared strings, 1 572 864 cells (half of them inline texts)", [] {
             return Content{
                 Repeated(768,
                          QByteArray(
