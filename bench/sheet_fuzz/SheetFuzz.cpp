@@ -101,7 +101,7 @@ bool ReadAll(const QString &path)
     if (!reader)
         return false;
     for (int i = 0; i < reader->SheetNames().size(); ++i)
-        if (!reader->ReadSheet(i, [](int, const std::vector<sheet::Cell> &) { return true; }).isEmpty())
+        if (!reader->ReadSheet(i, [](int, const std::vector<sheet::RowCell> &) { return true; }).isEmpty())
             return false;
     return true;
 }

@@ -133,7 +133,6 @@ struct PreparedRow {
 PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping, const ImportRecord &record,
                        CategoryKeys &categories, RecordStamps &stamps)
 {
-    static const sheet::Cell emptyCell;
     PreparedRow row;
     row.columns.reserve(mapping.size() + 5);
     QStringList notes;
@@ -141,9 +140,7 @@ PreparedRow PrepareRow(ImportKind kind, const std::vector<FieldMapping> &mapping
     for (const FieldMapping &field : mapping) {
         if (field.sheetColumn < 0)
             continue;
-        const sheet::Cell &cell = std::size_t(field.sheetColumn) < record.cells.size()
-                                      ? record.cells[std::size_t(field.sheetColumn)]
-                                      : emptyCell;
+        const sheet::Cell &cell = record.At(field.sheetColumn);
         const auto refuse = [&](const QString &what) {
             throw RowRefused(FieldLabel(field) + what + QStringLiteral("：") + ShownCell(cell) +
                              QStringLiteral("！"));

@@ -1,7 +1,5 @@
 #include "import/ImportSheet.h"
 
-#include "platform/sheet/WorkbookReader.h"
-
 #include <algorithm>
 
 QString ReadImportSheet(const QString &path, int index, ImportSheet *sheet)
@@ -14,18 +12,13 @@ QString ReadImportSheet(const QString &path, int index, ImportSheet *sheet)
     if (index < 0 || index >= reader->SheetNames().size())
         return QStringLiteral("工作表不存在！");
     bool headerSeen = false;
-    std::vector<sheet::Cell> header;
-    std::size_t width = 0;
-    error = reader->ReadSheet(index, [&](int row, const std::vector<sheet::Cell> &cells) {
-        const bool hasCell = std::any_of(cells.begin(), cells.end(), [](const sheet::Cell &cell) {
-            return cell.kind != sheet::CellKind::Empty;
-        });
-        if (!hasCell)
-            return true;
-        width = std::max(width, cells.size());
+    ImportRecord header;
+    int width = 0;
+    error = reader->ReadSheet(index, [&](int row, const std::vector<sheet::RowCell> &cells) {
+        width = std::max(width, cells.back().column + 1);
         if (!headerSeen) {
             headerSeen = true;
-            header = cells;
+            header.cells = cells;
         } else {
             sheet->records.push_back({row + 1, cells});
         }
@@ -35,8 +28,8 @@ QString ReadImportSheet(const QString &path, int index, ImportSheet *sheet)
         *sheet = {};
         return error;
     }
-    for (std::size_t column = 0; column < width; ++column) {
-        const QString name = column < header.size() ? sheet::CellText(header[column]) : QString();
+    for (int column = 0; column < width; ++column) {
+        const QString name = sheet::CellText(header.At(column));
         sheet->columns << (name.isEmpty() ? QStringLiteral("F") + QString::number(column + 1) : name);
     }
     return {};

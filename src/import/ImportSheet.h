@@ -3,16 +3,21 @@
 // names, every later row that holds a cell is one record. A column without a header is named
 // "F<column number>", as the Excel driver names it.
 
-#include "platform/sheet/SheetData.h"
+#include "platform/sheet/WorkbookReader.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+// A record holds the cells its row holds, whatever the sheet's width: a value far to the right costs one
+// cell, not the empty cells before it.
 struct ImportRecord {
-    int sheetRow = 0; // the sheet's own row number (1 is the first row)
-    std::vector<sheet::Cell> cells;
+    int sheetRow = 0;                  // the sheet's own row number (1 is the first row)
+    std::vector<sheet::RowCell> cells; // the cells that hold something, in ascending column order
+
+    // The cell in the 0-based column; an empty cell where the record holds none.
+    const sheet::Cell &At(int column) const { return sheet::CellAt(cells, column); }
 };
 
 struct ImportSheet {

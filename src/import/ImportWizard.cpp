@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -190,6 +191,7 @@ void TFrm_AA_InputData1::BuildForm()
     captionRow->addStretch();
     box2->addLayout(captionRow);
     valueListEditor1_ = ValueGrid(QStringLiteral("ValueListEditor1"), 300, tabSheet2_);
+    sheetColumns_ = new QStandardItemModel(this);
     box2->addWidget(valueListEditor1_);
 
     // Step 3: the results.
@@ -469,6 +471,15 @@ void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSh
                                             const std::optional<std::vector<LayoutCaption>> &layout)
 {
     sheet_ = sheet;
+    // One pick list for all rows, whatever the sheet's width: an empty entry, then the sheet's columns.
+    sheetColumns_->clear();
+    sheetColumns_->appendRow(new QStandardItem);
+    sheetColumns_->item(0)->setData(-1, Qt::UserRole);
+    for (int column = 0; column < sheet->columns.size(); ++column) {
+        auto *item = new QStandardItem(sheet->columns[column]);
+        item->setData(column, Qt::UserRole);
+        sheetColumns_->appendRow(item);
+    }
     valueListEditor1_->setRowCount(int(importFieldCaptions_.size()));
     for (int row = 0; row < importFieldCaptions_.size(); ++row) {
         const QString &caption = importFieldCaptions_[row];
@@ -476,9 +487,9 @@ void TFrm_AA_InputData1::MatchImportColumns(const std::shared_ptr<const ImportSh
         auto *pick = new QComboBox(valueListEditor1_);
         // The grid is the one stop of the keyboard: F4 or Alt+Down there opens the row's list (eventFilter).
         pick->setFocusPolicy(Qt::NoFocus);
-        pick->addItem(QString(), -1);
-        for (int column = 0; column < sheet->columns.size(); ++column)
-            pick->addItem(sheet->columns[column], column);
+        // Its width is the grid column's: measuring every entry of a wide sheet is not needed.
+        pick->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        pick->setModel(sheetColumns_);
         const std::optional<int> match = layout ? MatchByLayout(caption, sheet->columns, *layout)
                                                 : MatchByNamingRules(caption, sheet->columns);
         pick->setCurrentIndex(match ? *match + 1 : 0);

@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QStandardItemModel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -92,6 +93,7 @@ class TFrm_AA_InputData1 : public QDialog
     QComboBox *boxSheet_;
     QCheckBox *checkBox1_;
     QTableWidget *valueListEditor1_;
+    QStandardItemModel *sheetColumns_; // the pick list of every row of valueListEditor1_
     QTableWidget *valueListEditor2_;
     QTreeWidget *listView3_;
     QTreeWidget *listView2_;

@@ -5,6 +5,8 @@
 #include "ImportWorkbooks.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
+#include "WorkCounters.h"
+#include "WorkbookParts.h"
 #include "base/Globals.h"
 #include "import/ColumnMatching.h"
 #include "import/ImportRowInsert.h"
@@ -279,6 +281,73 @@ TEST_F(ImportRunTest, MalformedAndTruncatedWorkbooksGiveAReasonAndNoSheet)
         EXPECT_FALSE(read.isEmpty()) << name;
         EXPECT_TRUE(sheet.records.empty() && sheet.columns.isEmpty()) << name;
         EXPECT_TRUE(!opened.isEmpty() || !names.isEmpty()) << name;
+    }
+}
+
+// A workbook costs what it holds, not the extent it claims: a value far to the right on every row costs one
+// cell in either format (each record used to hold every column up to it: 1.9 GB for 3 000 such xlsx rows,
+// 895 MB for a LibreOffice xls of 45 000), a row given again is refused (each repeat was one more record),
+// and shared strings are counted by number (33 million empty ones passed a limit on their characters).
+TEST_F(ImportRunTest, AWorkbookCostsWhatItHoldsNotTheExtentItClaims)
+{
+    // xlsx: codes and names, and a number in XFD, the last column, on each row.
+    QByteArray xlsxRows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>*产品编号</t></is></c>"
+                          "<c r=\"B1\" t=\"inlineStr\"><is><t>*产品名称</t></is></c></row>";
+    for (int row = 2; row <= 101; ++row)
+        xlsxRows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>P%1</t></is></c>"
+                                   "<c r=\"B%1\" t=\"inlineStr\"><is><t>产品%1</t></is></c>"
+                                   "<c r=\"XFD%1\"><v>%1</v></c></row>")
+                        .arg(row)
+                        .toUtf8();
+    ASSERT_EQ(testsupport::WriteXlsxParts(Path("xfd.xlsx"), {xlsxRows}), QString());
+    // xls: the same with the number in IV, its last column, on more rows (a record held 256 cells).
+    sheet::SheetData xls;
+    xls.columns.resize(256);
+    xls.columns[0].caption = QStringLiteral("*产品编号");
+    xls.columns[1].caption = QStringLiteral("*产品名称");
+    for (int row = 2; row <= 2001; ++row) {
+        std::vector<sheet::Cell> cells(256);
+        cells[0] = sheet::Cell::Text(QStringLiteral("P%1").arg(row));
+        cells[1] = sheet::Cell::Text(QStringLiteral("产品%1").arg(row));
+        cells[255] = sheet::Cell::Number(row);
+        xls.rows.push_back(std::move(cells));
+    }
+    ASSERT_EQ(importtest::WriteXls(Path("iv.xls"), xls), QString());
+
+    for (const auto &[name, records, columns] :
+         {std::tuple{"xfd.xlsx", 100, 16384}, std::tuple{"iv.xls", 2000, 256}}) {
+        SCOPED_TRACE(name);
+        testsupport::TestProgramFolder folder{QDateTime(QDate(2024, 5, 6), QTime(10, 0))};
+        ImportSheet sheet;
+        const qint64 before = testsupport::HeapInUse();
+        ASSERT_EQ(ReadImportSheet(Path(QString::fromUtf8(name)), 0, &sheet), QString());
+        // The column names (about 1 MB for the xlsx) and about 200 bytes a record.
+        EXPECT_LT(testsupport::HeapInUse() - before, 4 << 20);
+        ASSERT_EQ(sheet.records.size(), size_t(records));
+        ASSERT_EQ(sheet.columns.size(), columns);
+        EXPECT_EQ(sheet.columns.last(), QStringLiteral("F%1").arg(columns));
+        const ImportSummary summary =
+            RunImport(ImportKind::Products, RuleMapping(ImportKind::Products, sheet), sheet, observer_);
+        EXPECT_EQ(summary.imported, records);
+        EXPECT_EQ(
+            ScalarText(QStringLiteral("select name from aa_goods where tablecode='P%1'").arg(records + 1)),
+            QStringLiteral("产品%1").arg(records + 1));
+    }
+
+    const QByteArray repeatedRow = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
+                                   QByteArray("<row r=\"2\"><c r=\"XFD2\"><v>2</v></c></row>").repeated(50);
+    ASSERT_EQ(testsupport::WriteXlsxParts(Path("repeated.xlsx"), {repeatedRow}), QString());
+    // One more empty shared string than a workbook may hold, a few kilobytes packed.
+    ASSERT_EQ(testsupport::WriteXlsxParts(Path("strings.xlsx"),
+                                          {"<row><c t=\"s\"><v>0</v></c></row>",
+                                           QByteArray("<si><t/></si>").repeated((1 << 20) + 1)}),
+              QString());
+    for (const auto &[name, says] : {std::pair{"repeated.xlsx", "第 2 行重复"},
+                                     std::pair{"strings.xlsx", "共享文本过多（超过 1048576 条）"}}) {
+        ImportSheet sheet;
+        const QString error = ReadImportSheet(Path(QString::fromUtf8(name)), 0, &sheet);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(says))) << name << ": " << error.toStdString();
+        EXPECT_TRUE(sheet.records.empty()) << name;
     }
 }
 

@@ -6,10 +6,13 @@
 #include "KeyboardWalk.h"
 #include "ModalScript.h"
 #include "TestProgramFolder.h"
+#include "WorkCounters.h"
+#include "WorkbookParts.h"
 #include "base/Globals.h"
 #include "import/ImportFields.h"
 #include "import/ImportSheet.h"
 #include "platform/db/Connection.h"
+#include "platform/sheet/CellRules.h"
 #include "platform/ui/ShellOpen.h"
 
 #include <QAbstractItemView>
@@ -269,6 +272,35 @@ TEST_F(ImportWizardTest, ALongImportShowsItsProgressAndACancelKeepsTheStoredRows
     EXPECT_EQ(Lines("ListView3").size(), stored);
     EXPECT_TRUE(Lines("ListView2").last().contains(QStringLiteral("导入已取消，此行起共")));
     EXPECT_FALSE(progress->isVisible());
+}
+
+// A sheet with a value far to the right offers every column up to it, as the Excel driver does, in one pick
+// list that all 61 fields share (a list of its own for each field took 300 MB for a sheet as wide as an
+// xlsx goes).
+TEST_F(ImportWizardTest, AWideSheetGivesEveryFieldOnePickListOfItsColumns)
+{
+    const QString last = sheet::CellAddress(1, 4095); // column 4 096, row 2
+    ASSERT_EQ(testsupport::WriteXlsxParts(folder_.filePath(QStringLiteral("wide.xlsx")),
+                                          {"<row><c t=\"inlineStr\"><is><t>*产品编号</t></is></c></row><row>"
+                                           "<c t=\"inlineStr\"><is><t>A1</t></is></c><c r=\"" +
+                                           last.toUtf8() + "\"><v>1</v></c></row>"}),
+              QString());
+    wizard_.show();
+    chosen_ = folder_.filePath(QStringLiteral("wide.xlsx"));
+    Click("SpeedButton1");
+    const qint64 before = testsupport::HeapInUse();
+    Click("BitBtn2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pages()->currentIndex() == 1 && !wizard_.Running(); }, 10000));
+    EXPECT_LT(testsupport::HeapInUse() - before, 16 << 20);
+    for (const int row : {0, 1, 60}) {
+        ASSERT_EQ(Pick(row)->count(), 4097) << row;
+        EXPECT_EQ(Pick(row)->itemText(4096), QStringLiteral("F4096"));
+    }
+    EXPECT_EQ(Pick(0)->currentText(), QStringLiteral("*产品编号"));
+    EXPECT_EQ(Pick(1)->currentIndex(), 0);
+    Pick(1)->setCurrentIndex(4096); // each field keeps its own choice
+    EXPECT_EQ(Pick(0)->currentIndex(), 1);
+    EXPECT_EQ(Pick(1)->currentData().toInt(), 4095);
 }
 
 TEST_F(ImportWizardTest, TheLayoutOptionMatchesByTheOperatorsOwnColumnCaptionsOnly)

@@ -19,4 +19,8 @@ qint64 BytesReadByProcess();
 // The processor time all threads of the process have used so far.
 std::chrono::nanoseconds ProcessCpuTime();
 
+// The bytes of the heap in use now (glibc's count; 0 where a sanitizer's allocator keeps its own): what a
+// structure holds is the difference of two readings around its making.
+qint64 HeapInUse();
+
 } // namespace testsupport

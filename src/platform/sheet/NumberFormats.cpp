@@ -77,6 +77,11 @@ bool IsTimeOfDayFormat(int formatId, const QString &formatCode)
     return shown.time && !shown.day;
 }
 
+DateShown DateShownBy(int formatId, const QString &formatCode)
+{
+    return {IsDateFormat(formatId, formatCode), IsTimeOfDayFormat(formatId, formatCode)};
+}
+
 Cell CellFromDayNumber(double serial, bool date1904, bool timeOfDay)
 {
     if (!std::isfinite(serial) || (timeOfDay && serial < 1))

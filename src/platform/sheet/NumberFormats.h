@@ -17,6 +17,14 @@ bool IsDateFormat(int formatId, const QString &formatCode);
 // time formats 32-35 and 55-56, or a format code with h, s or an elapsed time and no y or d.
 bool IsTimeOfDayFormat(int formatId, const QString &formatCode);
 
+// What a cell format shows of a number, worked out once per number format (IsDateFormat,
+// IsTimeOfDayFormat), so that a workbook's many cell formats cost one look-up each.
+struct DateShown {
+    bool date = false;
+    bool timeOfDay = false;
+};
+DateShown DateShownBy(int formatId, const QString &formatCode);
+
 // The cell a day number stands for: Date for a whole day, DateTime when it has a time. In the 1900
 // system day 61 is 1900-03-01; earlier day numbers stay numbers, as the exports write no such dates
 // (HasSerialDay): Excel, LibreOffice and xlrd read them as different days (Excel counts a 29 February

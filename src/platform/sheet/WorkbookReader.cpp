@@ -4,8 +4,36 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace sheet
 {
+
+ReadLimits ReadLimits::ForFileOf(qint64 fileBytes) const
+{
+    ReadLimits limits = *this;
+    if (!growWithFile)
+        return limits;
+    limits.maxUnpackedBytes = std::max(maxUnpackedBytes, fileBytes * 64);
+    limits.maxCells = std::max(maxCells, fileBytes / 2);
+    limits.maxSharedStrings = std::max(maxSharedStrings, fileBytes / 2);
+    limits.maxTextCharacters = std::max(maxTextCharacters, fileBytes * 4);
+    return limits;
+}
+
+const Cell &CellAt(const std::vector<RowCell> &cells, int column)
+{
+    static const Cell empty;
+    const auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                        [](const RowCell &cell, int wanted) { return cell.column < wanted; });
+    return found != cells.end() && found->column == column ? found->cell : empty;
+}
+
+const Cell &SheetRows::At(size_t row, int column) const
+{
+    static const std::vector<RowCell> none;
+    return CellAt(row < rows.size() ? rows[row] : none, column);
+}
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, QString *error, const ReadLimits &limits)
 {
@@ -18,10 +46,11 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, QString *error
         *error = QStringLiteral("文件过大（超过 %1 MB）").arg(limits.maxFileBytes >> 20);
         return nullptr;
     }
+    const ReadLimits scaled = limits.ForFileOf(file.size());
     const QByteArray head = file.peek(8);
     if (head.startsWith("PK\x03\x04")) {
         file.close();
-        return OpenXlsxWorkbook(path, limits, error);
+        return OpenXlsxWorkbook(path, scaled, error);
     }
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size()) {
@@ -57,7 +86,7 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString &path, QString *error
     *error = container.ReadStream(QStringLiteral("Workbook"), &workbook);
     if (!error->isEmpty())
         return nullptr;
-    return OpenXlsWorkbook(workbook, error);
+    return OpenXlsWorkbook(workbook, scaled, error);
 }
 
 QString ReadWholeSheet(const QString &path, int index, SheetRows *sheet, const ReadLimits &limits)
@@ -71,7 +100,7 @@ QString ReadWholeSheet(const QString &path, int index, SheetRows *sheet, const R
         return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
     sheet->name = names.at(index);
     sheet->rows.clear();
-    return reader->ReadSheet(index, [sheet](int row, const std::vector<Cell> &cells) {
+    return reader->ReadSheet(index, [sheet](int row, const std::vector<RowCell> &cells) {
         if (sheet->rows.size() <= size_t(row))
             sheet->rows.resize(size_t(row) + 1);
         sheet->rows[size_t(row)] = cells;

@@ -1,13 +1,17 @@
 // The xls reader: BIFF8 records of the Workbook stream. Strings that run over CONTINUE records are read
 // across any number of them, each part with its own flags byte; every length and position is checked
-// against the record it lies in.
+// against the record it lies in. A sheet's cells may come in any order (a later record for a cell
+// replaces an earlier one): they are kept as the records give them, one entry a cell record, and sorted
+// into rows at the end, so that a sheet costs what its records hold, whatever rows and columns they name.
 #include "platform/sheet/BiffRecords.h"
 #include "platform/sheet/NumberFormats.h"
+#include "platform/sheet/ReadCounts.h"
 #include "platform/sheet/WorkbookReader.h"
 
 #include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sheet
@@ -251,7 +255,7 @@ Fragments Continued(const QByteArray &stream, const Record &first, Records &reco
 class XlsReader : public WorkbookReader
 {
   public:
-    explicit XlsReader(const QByteArray &stream) : stream_(stream) {}
+    XlsReader(const QByteArray &stream, const ReadLimits &limits) : stream_(stream), counts_(limits) {}
 
     QString ReadGlobals();
     QString ReadSheet(int index, const RowHandler &onRow) override;
@@ -259,16 +263,16 @@ class XlsReader : public WorkbookReader
   private:
     Cell NumberCell(double value, int xf) const
     {
-        if (xf >= 0 && size_t(xf) < xfIsDate_.size() && xfIsDate_[size_t(xf)])
-            return CellFromDayNumber(value, date1904_, xfIsTimeOfDay_[size_t(xf)]);
+        if (xf >= 0 && size_t(xf) < xfShown_.size() && xfShown_[size_t(xf)].date)
+            return CellFromDayNumber(value, date1904_, xfShown_[size_t(xf)].timeOfDay);
         return Cell::Number(value);
     }
 
     QByteArray stream_;
+    ReadCounts counts_;
     bool date1904_ = false;
     std::vector<QString> strings_;
-    std::vector<bool> xfIsDate_;
-    std::vector<bool> xfIsTimeOfDay_;
+    std::vector<DateShown> xfShown_;
     std::vector<quint32> sheetOffsets_; // of each sheet in sheetNames_
 };
 
@@ -281,14 +285,14 @@ QString XlsReader::ReadGlobals()
         return error.isEmpty() ? Broken(QStringLiteral("no workbook start")) : error;
     if (BodyU16(stream_, record, 0) != 0x0600)
         return QStringLiteral("不支持 Excel 95 及更早版本的 xls 文件，请另存为新版本后再导入");
-    QHash<int, QString> formats;
+    QHash<int, DateShown> formats;
     std::vector<int> xfFormats;
     while (records.Next(&record, &error)) {
         switch (record.type) {
         case biff::Eof: {
             for (int format : xfFormats) {
-                xfIsDate_.push_back(IsDateFormat(format, formats.value(format)));
-                xfIsTimeOfDay_.push_back(IsTimeOfDayFormat(format, formats.value(format)));
+                const auto shown = formats.constFind(format);
+                xfShown_.push_back(shown != formats.constEnd() ? *shown : DateShownBy(format, QString()));
             }
             return {};
         }
@@ -304,7 +308,9 @@ QString XlsReader::ReadGlobals()
             QString code;
             if (!body.U16(&id) || !body.String(false, &code))
                 return Broken(QStringLiteral("number format"));
-            formats.insert(id, code);
+            if (!formats.contains(id) && !counts_.AddNumberFormat())
+                return counts_.Refusal();
+            formats.insert(id, DateShownBy(id, code));
             break;
         }
         case biff::Xf:
@@ -320,6 +326,8 @@ QString XlsReader::ReadGlobals()
             if (!body.U32(&offset) || !body.U8(&state) || !body.U8(&type) || !body.String(true, &name))
                 return Broken(QStringLiteral("sheet list"));
             if (type == 0) {
+                if (!counts_.AddSheet(name.size()))
+                    return counts_.Refusal();
                 sheetNames_ << name;
                 sheetOffsets_.push_back(offset);
             }
@@ -333,11 +341,13 @@ QString XlsReader::ReadGlobals()
             // Every string takes at least three bytes: a count beyond that is a lie.
             if (qint64(unique) > stream_.size() / 3)
                 return Broken(QStringLiteral("shared string count"));
-            strings_.reserve(unique);
+            strings_.reserve(std::min<qint64>(unique, counts_.SharedStringsLeft()));
             for (quint32 i = 0; i < unique; ++i) {
                 QString text;
                 if (!body.String(false, &text))
                     return Broken(QStringLiteral("shared string %1 of %2").arg(i + 1).arg(unique));
+                if (!counts_.AddSharedString(text.size()))
+                    return counts_.Refusal();
                 strings_.push_back(std::move(text));
             }
             break;
@@ -364,16 +374,16 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
     if (BodyU16(stream_, record, 2) != 0x0010)
         return {}; // a dialog or chart sheet holds no cells
 
-    std::vector<std::vector<Cell>> rows;
-    const auto put = [&rows](int row, int column, Cell cell) {
-        if (column >= maxColumns)
-            return;
-        if (rows.size() <= size_t(row))
-            rows.resize(size_t(row) + 1);
-        auto &cells = rows[size_t(row)];
-        if (cells.size() <= size_t(column))
-            cells.resize(size_t(column) + 1);
-        cells[size_t(column)] = std::move(cell);
+    // The cells in record order (a cell of a column past the format's last is not kept), sorted into rows
+    // at the end.
+    struct PlacedCell {
+        int row;
+        RowCell cell;
+    };
+    std::vector<PlacedCell> placed;
+    const auto put = [&placed](int row, int column, Cell cell) {
+        if (column < maxColumns)
+            placed.push_back({row, {column, std::move(cell)}});
     };
     int depth = 1;       // BOF ... EOF of charts and objects nest inside a sheet
     int pendingRow = -1; // a formula whose text result follows in a STRING record
@@ -411,6 +421,8 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
             QString text;
             if (!body.String(false, &text))
                 return Broken(QStringLiteral("text cell"));
+            if (!counts_.AddText(text.size()))
+                return counts_.Refusal();
             put(BodyU16(stream_, record, 0), BodyU16(stream_, record, 2),
                 text.isEmpty() ? Cell{} : Cell::Text(text));
             break;
@@ -478,6 +490,8 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
             QString text;
             if (!body.String(false, &text))
                 return Broken(QStringLiteral("formula text"));
+            if (!counts_.AddText(text.size()))
+                return counts_.Refusal();
             if (pendingRow >= 0 && !text.isEmpty())
                 put(pendingRow, pendingColumn, Cell::Text(text));
             pendingRow = -1;
@@ -491,21 +505,35 @@ QString XlsReader::ReadSheet(int index, const RowHandler &onRow)
         return error;
     if (depth > 0)
         return Broken(QStringLiteral("sheet without end"));
-    for (size_t r = 0; r < rows.size(); ++r) {
-        auto &cells = rows[r];
-        while (!cells.empty() && cells.back().kind == CellKind::Empty)
-            cells.pop_back();
-        if (!cells.empty() && !onRow(int(r), cells))
+    std::stable_sort(placed.begin(), placed.end(), [](const PlacedCell &a, const PlacedCell &b) {
+        return a.row != b.row ? a.row < b.row : a.cell.column < b.cell.column;
+    });
+    std::vector<RowCell> cells;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const int row = placed[i].row;
+        const bool rowEnds = i + 1 == placed.size() || placed[i + 1].row != row;
+        if (!rowEnds && placed[i + 1].cell.column == placed[i].cell.column)
+            continue; // a later record for the cell replaces this one
+        if (placed[i].cell.cell.kind != CellKind::Empty) {
+            if (!counts_.AddCell())
+                return counts_.Refusal();
+            cells.push_back(std::move(placed[i].cell));
+        }
+        if (!rowEnds || cells.empty())
+            continue;
+        if (!onRow(row, cells))
             break;
+        cells.clear();
     }
     return {};
 }
 
 } // namespace
 
-std::unique_ptr<WorkbookReader> OpenXlsWorkbook(const QByteArray &workbookStream, QString *error)
+std::unique_ptr<WorkbookReader> OpenXlsWorkbook(const QByteArray &workbookStream, const ReadLimits &limits,
+                                                QString *error)
 {
-    auto reader = std::make_unique<XlsReader>(workbookStream);
+    auto reader = std::make_unique<XlsReader>(workbookStream, limits);
     *error = reader->ReadGlobals();
     if (!error->isEmpty())
         return nullptr;

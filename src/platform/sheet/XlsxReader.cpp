@@ -1,20 +1,26 @@
-// The xlsx reader: the package's parts streamed out of the zip with libzip into an XML reader (our
-// XmlScanner for the large worksheets and shared strings, QXmlStreamReader where namespaces matter), so
-// that a sheet of any size is read in constant memory. Every part is counted while it is unpacked: a part
-// larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read.
+// The xlsx reader: the package's parts streamed out of the zip with libzip into our XmlScanner, so that a
+// sheet of any size is read in constant memory. Every part is counted while it is unpacked: a part larger
+// than the limits or packed far tighter than XML ever is (a zip bomb), or all parts together past their
+// limit, stop the read. Of the parts a part names only the first of each kind is read, so that no part
+// is read twice; the shared strings and cell formats are read with the first sheet, not to list the
+// sheets.
+#include "platform/sheet/CellRules.h"
 #include "platform/sheet/NumberFormats.h"
+#include "platform/sheet/ReadCounts.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/XmlScanner.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace sheet
 {
@@ -26,6 +32,8 @@ constexpr int maxRows = 1048576;
 constexpr int maxColumns = 16384;
 constexpr qint64 tightPartFloor = qint64(16) << 20; // parts below this may be packed as tight as they like
 constexpr qint64 maxEntries = 100000;
+// One text or value: Excel holds at most 32 767 characters in a cell.
+constexpr qint64 maxElementCharacters = qint64(1) << 20;
 
 QString Broken(const QString &detail)
 {
@@ -40,11 +48,13 @@ struct ZipFileCloser {
 };
 
 // One part of the package, unpacked as it is read. Every part is counted while it is unpacked: a part
-// larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read.
+// larger than the limits or packed far tighter than XML ever is (a zip bomb) stops the read, and so do
+// all the parts a reader unpacks together (`unpacked`) past their limit.
 class PartStream
 {
   public:
-    PartStream(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error) : limits_(limits)
+    PartStream(zip_t *archive, zip_int64_t index, const ReadLimits &limits, qint64 *unpacked, QString *error)
+        : limits_(limits), total_(unpacked)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -75,8 +85,13 @@ class PartStream
             return -1;
         }
         unpacked_ += got;
+        *total_ += got;
         if (!Allowed(unpacked_)) {
             error_ = bombError_;
+            return -1;
+        }
+        if (*total_ > limits_.maxUnpackedBytes) {
+            error_ = QStringLiteral("工作簿解压后超过 %1 MB，无法读取").arg(limits_.maxUnpackedBytes >> 20);
             return -1;
         }
         return got;
@@ -93,7 +108,8 @@ class PartStream
                double(size) <= double(std::max<qint64>(packed_, 1)) * limits_.maxCompression;
     }
 
-    const ReadLimits limits_;
+    const ReadLimits &limits_;
+    qint64 *total_;
     std::unique_ptr<zip_file_t, ZipFileCloser> file_;
     qint64 packed_ = 0;
     qint64 unpacked_ = 0;
@@ -101,59 +117,12 @@ class PartStream
     const QString bombError_ = QStringLiteral("工作簿解压后过大（可能是恶意压缩文件），无法读取");
 };
 
-// A small part of the package as a stream of XML tokens, namespaces resolved (QXmlStreamReader).
-class XmlPart
-{
-  public:
-    XmlPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error)
-        : stream_(archive, index, limits, error)
-    {
-    }
-
-    // The next token; Invalid with Error() set when the part is broken or too large.
-    QXmlStreamReader::TokenType Next()
-    {
-        for (;;) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD) {
-                error_ = Broken(QStringLiteral("document type declaration"));
-                return QXmlStreamReader::Invalid;
-            }
-            if (token != QXmlStreamReader::Invalid)
-                return token;
-            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || finished_) {
-                error_ = Broken(xml_.errorString());
-                return QXmlStreamReader::Invalid;
-            }
-            char buffer[1 << 16];
-            const qint64 got = stream_.Read(buffer, sizeof buffer);
-            if (got < 0) {
-                error_ = stream_.Error();
-                return QXmlStreamReader::Invalid;
-            }
-            if (got == 0)
-                finished_ = true;
-            else
-                xml_.addData(QByteArray(buffer, qsizetype(got)));
-        }
-    }
-
-    QXmlStreamReader &Xml() { return xml_; }
-    const QString &Error() const { return error_; }
-
-  private:
-    PartStream stream_;
-    QXmlStreamReader xml_;
-    bool finished_ = false;
-    QString error_;
-};
-
-// A large part of the package (a worksheet, the shared strings) through the fast scanner.
+// A part of the package as a stream of XML tokens.
 class ScannedPart
 {
   public:
-    ScannedPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, QString *error)
-        : stream_(archive, index, limits, error),
+    ScannedPart(zip_t *archive, zip_int64_t index, const ReadLimits &limits, qint64 *unpacked, QString *error)
+        : stream_(archive, index, limits, unpacked, error),
           scanner_([this](char *buffer, qint64 size) { return stream_.Read(buffer, size); })
     {
     }
@@ -162,12 +131,21 @@ class ScannedPart
     XmlScanner::Token Next() { return scanner_.Next(); }
     std::string_view Name() const { return scanner_.Name(); }
     QString Attribute(std::string_view name) { return scanner_.Attribute(name); }
-    QString Error() const { return stream_.Error().isEmpty() ? Broken(scanner_.Error()) : stream_.Error(); }
+    std::string_view AttributeBytes(std::string_view name) { return scanner_.AttributeBytes(name); }
+    QString Error() const
+    {
+        if (!tooLong_.isEmpty())
+            return tooLong_;
+        return stream_.Error().isEmpty() ? Broken(scanner_.Error()) : stream_.Error();
+    }
 
-    // The text of the element just started, up to its end; phonetic runs (rPh) are left out.
+    // The text of the element just started, up to its end; phonetic runs (rPh) are left out. With a null
+    // `text` the element is only passed over. False at a broken part or a text longer than a cell holds
+    // many times over.
     bool ElementText(QString *text)
     {
-        text->clear();
+        if (text)
+            text->clear();
         int depth = 1;
         int skipping = 0;
         while (depth > 0) {
@@ -182,8 +160,12 @@ class ScannedPart
                 --depth;
                 if (skipping)
                     --skipping;
-            } else if (!skipping) {
+            } else if (!skipping && text) {
                 text->append(scanner_.Text());
+                if (text->size() > maxElementCharacters) {
+                    tooLong_ = Broken(QStringLiteral("一段文本超过 %1 个字符").arg(maxElementCharacters));
+                    return false;
+                }
             }
         }
         return true;
@@ -192,6 +174,7 @@ class ScannedPart
   private:
     PartStream stream_;
     XmlScanner scanner_;
+    QString tooLong_;
 };
 
 // "_x000D_" and the like stand for characters XML cannot hold.
@@ -216,24 +199,45 @@ QString Unescaped(const QString &text)
     return out;
 }
 
-// "A1" to 0-based row and column; false when the reference is not one.
-bool ParseReference(QStringView reference, int *row, int *column)
+// A whole number of decimal digits, at most `max`; false for anything else.
+bool ParseNumber(std::string_view digits, qint64 max, qint64 *number)
 {
-    qsizetype i = 0;
+    if (digits.empty())
+        return false;
+    qint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > max)
+            return false;
+    }
+    *number = value;
+    return true;
+}
+
+// The 0-based column of a reference such as "A1" or "XFD1048576"; false when the reference is not one.
+bool ParseReference(std::string_view reference, int *column)
+{
+    size_t i = 0;
     qint64 col = 0;
-    while (i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128) {
-        col = col * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    while (i < reference.size() &&
+           ((reference[i] >= 'A' && reference[i] <= 'Z') || (reference[i] >= 'a' && reference[i] <= 'z'))) {
+        col = col * 26 + ((reference[i] & ~0x20) - 'A' + 1);
         if (col > maxColumns)
             return false;
         ++i;
     }
-    bool ok = false;
-    const qint64 r = reference.mid(i).toLongLong(&ok);
-    if (col == 0 || !ok || r < 1 || r > maxRows)
+    qint64 row = 0;
+    if (col == 0 || !ParseNumber(reference.substr(i), maxRows, &row) || row < 1)
         return false;
-    *row = int(r - 1);
     *column = int(col - 1);
     return true;
+}
+
+QString Shown(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(std::min<size_t>(bytes.size(), 20)));
 }
 
 // Part names inside the package: a target relative to the folder of the part that names it.
@@ -257,86 +261,124 @@ QString FolderOf(const QString &part)
     return slash < 0 ? QString() : part.left(slash);
 }
 
+// What a cell's value is, by its type attribute (t).
+enum class ValueType { Number, SharedString, InlineString, FormulaText, Boolean, ErrorValue, IsoDate };
+
+ValueType TypeOf(std::string_view type)
+{
+    static constexpr std::pair<std::string_view, ValueType> types[] = {
+        {"s", ValueType::SharedString},  {"inlineStr", ValueType::InlineString},
+        {"str", ValueType::FormulaText}, {"b", ValueType::Boolean},
+        {"e", ValueType::ErrorValue},    {"d", ValueType::IsoDate}};
+    for (const auto &[name, value] : types)
+        if (name == type)
+            return value;
+    return ValueType::Number; // "n" or none
+}
+
+// The parts a part names that the reader reads: the first of each kind, and the worksheets by their ids.
+struct Relationships {
+    QString officeDocument;
+    QString sharedStrings;
+    QString styles;
+    QHash<QString, QString> worksheets;
+};
+
 class XlsxReader : public WorkbookReader
 {
   public:
-    explicit XlsxReader(const ReadLimits &limits) : limits_(limits) {}
+    explicit XlsxReader(const ReadLimits &limits) : limits_(limits), counts_(limits) {}
 
     QString Open(const QString &path);
     QString ReadSheet(int index, const RowHandler &onRow) override;
 
   private:
-    struct Relationship {
-        QString type;
-        QString target; // resolved part name
-    };
-
-    // Opens a part (XmlPart or ScannedPart); null with *error set when it is missing or cannot be read.
-    template <class PartKind> std::unique_ptr<PartKind> Part(const QString &name, QString *error) const;
+    // Opens a part; null with *error set when it is missing or cannot be read.
+    std::unique_ptr<ScannedPart> Part(const QString &name, QString *error);
     // Calls onElement at each start and end of an element of the part; a text it returns stops the read
     // and is returned.
     QString EachElement(const QString &part,
-                        const std::function<QString(XmlPart &, bool start)> &onElement) const;
-    QString Relationships(const QString &part, QHash<QString, Relationship> *out) const;
+                        const std::function<QString(ScannedPart &, bool start)> &onElement);
+    QString ReadRelationships(const QString &part, Relationships *out);
     QString ReadWorkbook(const QString &part);
+    // The shared strings and the cell formats, read with the first sheet.
+    QString ReadSheetGlobals();
     QString ReadStyles(const QString &part);
     QString ReadSharedStrings(const QString &part);
     Cell NumberCell(const QString &value, int style, QString *error) const;
+    // The cell of a <c> element just started, its value read up to its end; its type from `type`.
+    QString ReadCell(ScannedPart &part, ValueType type, int style, Cell *cell);
 
     const ReadLimits limits_;
+    ReadCounts counts_;
+    qint64 unpacked_ = 0; // all parts together
     std::unique_ptr<zip_t, ZipCloser> archive_;
     bool date1904_ = false;
     QStringList sheetParts_; // of each sheet in sheetNames_
+    QString sharedStringsPart_;
+    QString stylesPart_;
+    std::optional<QString> globalsError_; // set once the shared strings and cell formats were read
     std::vector<QString> strings_;
-    std::vector<bool> styleIsDate_;
-    std::vector<bool> styleIsTimeOfDay_;
+    std::vector<DateShown> styles_;
 };
 
-template <class PartKind>
-std::unique_ptr<PartKind> XlsxReader::Part(const QString &name, QString *error) const
+std::unique_ptr<ScannedPart> XlsxReader::Part(const QString &name, QString *error)
 {
     const zip_int64_t index = zip_name_locate(archive_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0) {
         *error = Broken(QStringLiteral("part %1 missing").arg(name));
         return nullptr;
     }
-    auto part = std::make_unique<PartKind>(archive_.get(), index, limits_, error);
+    auto part = std::make_unique<ScannedPart>(archive_.get(), index, limits_, &unpacked_, error);
     return error->isEmpty() ? std::move(part) : nullptr;
 }
 
 QString XlsxReader::EachElement(const QString &partName,
-                                const std::function<QString(XmlPart &, bool start)> &onElement) const
+                                const std::function<QString(ScannedPart &, bool start)> &onElement)
 {
     QString error;
-    std::unique_ptr<XmlPart> part = Part<XmlPart>(partName, &error);
+    std::unique_ptr<ScannedPart> part = Part(partName, &error);
     if (!part)
         return error;
     for (;;) {
-        const auto token = part->Next();
-        if (token == QXmlStreamReader::Invalid)
+        const XmlScanner::Token token = part->Next();
+        if (token == XmlScanner::Token::Invalid)
             return part->Error();
-        if (token == QXmlStreamReader::EndDocument)
+        if (token == XmlScanner::Token::EndDocument)
             return {};
-        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement) {
-            error = onElement(*part, token == QXmlStreamReader::StartElement);
+        if (token == XmlScanner::Token::StartElement || token == XmlScanner::Token::EndElement) {
+            error = onElement(*part, token == XmlScanner::Token::StartElement);
             if (!error.isEmpty())
                 return error;
         }
     }
 }
 
-QString XlsxReader::Relationships(const QString &part, QHash<QString, Relationship> *out) const
+QString XlsxReader::ReadRelationships(const QString &part, Relationships *out)
 {
     const QString folder = FolderOf(part);
     const QString name = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
                          part.section(u'/', -1) + QStringLiteral(".rels");
-    return EachElement(name, [&](XmlPart &xml, bool start) {
-        const QXmlStreamAttributes attributes = xml.Xml().attributes();
-        if (start && xml.Xml().name() == u"Relationship" &&
-            attributes.value(QLatin1String("TargetMode")) != u"External")
-            out->insert(attributes.value(QLatin1String("Id")).toString(),
-                        {attributes.value(QLatin1String("Type")).toString(),
-                         Resolve(folder, attributes.value(QLatin1String("Target")).toString())});
+    return EachElement(name, [&](ScannedPart &xml, bool start) {
+        if (!start || xml.Name() != "Relationship" || xml.AttributeBytes("TargetMode") == "External")
+            return QString();
+        const std::string_view type = xml.AttributeBytes("Type");
+        const std::string_view kind = type.substr(std::min(type.size(), type.rfind('/') + 1));
+        QString *first = kind == "officeDocument"  ? &out->officeDocument
+                         : kind == "sharedStrings" ? &out->sharedStrings
+                         : kind == "styles"        ? &out->styles
+                                                   : nullptr;
+        if ((first && !first->isEmpty()) || (!first && kind != "worksheet"))
+            return QString(); // a second of its kind, or a part the reader does not read
+        const QString target = Resolve(folder, xml.Attribute("Target"));
+        if (first) {
+            *first = target;
+            return QString();
+        }
+        const QString id = xml.Attribute("Id");
+        if (!counts_.AddSheetPart(id.size() + target.size()))
+            return counts_.Refusal();
+        out->worksheets.insert(id, target);
         return QString();
     });
 }
@@ -350,12 +392,10 @@ QString XlsxReader::Open(const QString &path)
     if (zip_get_num_entries(archive_.get(), 0) > maxEntries)
         return Broken(QStringLiteral("too many parts"));
 
-    QHash<QString, Relationship> packageRelationships;
+    Relationships package;
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    if (Relationships(QString(), &packageRelationships).isEmpty())
-        for (const Relationship &relationship : std::as_const(packageRelationships))
-            if (relationship.type.endsWith(QLatin1String("/officeDocument")))
-                workbookPart = relationship.target;
+    if (ReadRelationships(QString(), &package).isEmpty() && !package.officeDocument.isEmpty())
+        workbookPart = package.officeDocument;
     if (workbookPart.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
         return QStringLiteral("不支持 Excel 二进制工作簿（xlsb），请另存为 xlsx 后再导入");
     return ReadWorkbook(workbookPart);
@@ -363,53 +403,63 @@ QString XlsxReader::Open(const QString &path)
 
 QString XlsxReader::ReadWorkbook(const QString &part)
 {
-    QHash<QString, Relationship> relationships;
-    QString error = Relationships(part, &relationships);
+    Relationships relationships;
+    QString error = ReadRelationships(part, &relationships);
     if (!error.isEmpty())
         return error;
-    error = EachElement(part, [&](XmlPart &xml, bool start) {
-        const QXmlStreamAttributes attributes = xml.Xml().attributes();
-        if (start && xml.Xml().name() == u"workbookPr") {
-            const auto value = attributes.value(QLatin1String("date1904"));
-            date1904_ = value == u"1" || value == u"true";
-        } else if (start && xml.Xml().name() == u"sheet") {
-            QString id;
-            for (const QXmlStreamAttribute &attribute : attributes)
-                if (attribute.name() == u"id" && attribute.namespaceUri().contains(u"relationships"))
-                    id = attribute.value().toString();
-            const Relationship relationship = relationships.value(id);
-            if (relationship.type.endsWith(QLatin1String("/worksheet"))) {
-                sheetNames_ << attributes.value(QLatin1String("name")).toString();
-                sheetParts_ << relationship.target;
+    sharedStringsPart_ = relationships.sharedStrings;
+    stylesPart_ = relationships.styles;
+    return EachElement(part, [&](ScannedPart &xml, bool start) {
+        if (start && xml.Name() == "workbookPr") {
+            const std::string_view value = xml.AttributeBytes("date1904");
+            date1904_ = value == "1" || value == "true";
+        } else if (start && xml.Name() == "sheet") {
+            // The relationship id is r:id; the scanner gives attributes by their local names.
+            const auto target = relationships.worksheets.constFind(xml.Attribute("id"));
+            if (target != relationships.worksheets.constEnd()) {
+                const QString name = xml.Attribute("name");
+                if (!counts_.AddSheet(name.size()))
+                    return counts_.Refusal();
+                sheetNames_ << name;
+                sheetParts_ << *target;
             }
         }
         return QString();
     });
-    for (auto it = relationships.cbegin(); error.isEmpty() && it != relationships.cend(); ++it) {
-        if (it->type.endsWith(QLatin1String("/sharedStrings")))
-            error = ReadSharedStrings(it->target);
-        else if (it->type.endsWith(QLatin1String("/styles")))
-            error = ReadStyles(it->target);
+}
+
+QString XlsxReader::ReadSheetGlobals()
+{
+    if (!globalsError_) {
+        QString error;
+        if (!sharedStringsPart_.isEmpty())
+            error = ReadSharedStrings(sharedStringsPart_);
+        if (error.isEmpty() && !stylesPart_.isEmpty())
+            error = ReadStyles(stylesPart_);
+        globalsError_ = error;
     }
-    return error;
+    return *globalsError_;
 }
 
 QString XlsxReader::ReadStyles(const QString &part)
 {
-    QHash<int, QString> formats;
+    QHash<int, DateShown> formats;
     bool inCellFormats = false;
-    return EachElement(part, [&](XmlPart &xml, bool start) {
-        const auto name = xml.Xml().name();
-        const QXmlStreamAttributes attributes = xml.Xml().attributes();
-        if (name == u"cellXfs") {
+    return EachElement(part, [&](ScannedPart &xml, bool start) {
+        const std::string_view name = xml.Name();
+        qint64 id = 0;
+        if (name == "cellXfs") {
             inCellFormats = start;
-        } else if (start && name == u"numFmt") {
-            formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                           attributes.value(QLatin1String("formatCode")).toString());
-        } else if (start && name == u"xf" && inCellFormats) {
-            const int id = attributes.value(QLatin1String("numFmtId")).toInt();
-            styleIsDate_.push_back(IsDateFormat(id, formats.value(id)));
-            styleIsTimeOfDay_.push_back(IsTimeOfDayFormat(id, formats.value(id)));
+        } else if (start && name == "numFmt") {
+            if (!ParseNumber(xml.AttributeBytes("numFmtId"), INT_MAX, &id))
+                return QString(); // a format no cell can name
+            if (!formats.contains(int(id)) && !counts_.AddNumberFormat())
+                return counts_.Refusal();
+            formats.insert(int(id), DateShownBy(int(id), xml.Attribute("formatCode")));
+        } else if (start && name == "xf" && inCellFormats) {
+            ParseNumber(xml.AttributeBytes("numFmtId"), INT_MAX, &id);
+            const auto format = formats.constFind(int(id));
+            styles_.push_back(format != formats.constEnd() ? *format : DateShownBy(int(id), QString()));
         }
         return QString();
     });
@@ -418,10 +468,9 @@ QString XlsxReader::ReadStyles(const QString &part)
 QString XlsxReader::ReadSharedStrings(const QString &part)
 {
     QString error;
-    std::unique_ptr<ScannedPart> xml = Part<ScannedPart>(part, &error);
+    std::unique_ptr<ScannedPart> xml = Part(part, &error);
     if (!xml)
         return error;
-    qint64 characters = 0;
     for (;;) {
         const XmlScanner::Token token = xml->Next();
         if (token == XmlScanner::Token::Invalid)
@@ -433,9 +482,8 @@ QString XlsxReader::ReadSharedStrings(const QString &part)
         QString text;
         if (!xml->ElementText(&text))
             return xml->Error();
-        characters += text.size();
-        if (characters > limits_.maxSharedStringChars)
-            return QStringLiteral("工作簿的文本过多，无法读取");
+        if (!counts_.AddSharedString(text.size()))
+            return counts_.Refusal();
         strings_.push_back(Unescaped(text));
     }
 }
@@ -453,20 +501,105 @@ Cell XlsxReader::NumberCell(const QString &value, int style, QString *error) con
         *error = Broken(QStringLiteral("number \"%1\"").arg(value.left(40)));
         return {};
     }
-    if (style >= 0 && size_t(style) < styleIsDate_.size() && styleIsDate_[size_t(style)])
-        return CellFromDayNumber(number, date1904_, styleIsTimeOfDay_[size_t(style)]);
+    if (style >= 0 && size_t(style) < styles_.size() && styles_[size_t(style)].date)
+        return CellFromDayNumber(number, date1904_, styles_[size_t(style)].timeOfDay);
     return Cell::Number(number);
+}
+
+QString XlsxReader::ReadCell(ScannedPart &part, ValueType type, int style, Cell *cell)
+{
+    // The cell's value (v) or inline string (is); the formula (f) and anything else are passed over.
+    QString value, inlineText;
+    bool hasValue = false;
+    for (int depth = 1; depth > 0;) {
+        const XmlScanner::Token inner = part.Next();
+        if (inner == XmlScanner::Token::Invalid || inner == XmlScanner::Token::EndDocument)
+            return part.Error();
+        if (inner == XmlScanner::Token::EndElement) {
+            --depth;
+        } else if (inner == XmlScanner::Token::StartElement) {
+            QString *text = part.Name() == "v" ? &value : part.Name() == "is" ? &inlineText : nullptr;
+            if (!part.ElementText(text))
+                return part.Error();
+            hasValue = hasValue || text == &value;
+        }
+    }
+    *cell = {};
+    QString error;
+    switch (type) {
+    case ValueType::InlineString:
+        if (!inlineText.isEmpty())
+            *cell = Cell::Text(Unescaped(inlineText));
+        break;
+    case ValueType::SharedString: {
+        if (!hasValue)
+            break; // a cell with only a format
+        bool ok = false;
+        const qint64 string = value.toLongLong(&ok);
+        if (!ok || string < 0 || size_t(string) >= strings_.size())
+            return Broken(QStringLiteral("shared string number %1").arg(value.left(20)));
+        if (!strings_[size_t(string)].isEmpty())
+            *cell = Cell::Text(strings_[size_t(string)]);
+        break;
+    }
+    case ValueType::FormulaText:
+        if (!value.isEmpty())
+            *cell = Cell::Text(Unescaped(value));
+        break;
+    case ValueType::Boolean:
+        if (hasValue)
+            *cell = Cell::Boolean(value.trimmed() == QLatin1String("1") ||
+                                  value.trimmed() == QLatin1String("true"));
+        break;
+    case ValueType::ErrorValue:
+        if (hasValue)
+            *cell = Cell::ErrorValue(value);
+        break;
+    case ValueType::IsoDate: {
+        if (!hasValue)
+            break;
+        // A date alone has ten characters; anything longer is read whole as a date and time (the date
+        // parse would take the date in front of a time and drop the time). A time alone holds no date: it
+        // stays the number it is in a day.
+        const QString iso = value.trimmed();
+        const QDate day = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
+        const QDateTime when = day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
+        const QTime time = QTime::fromString(iso, Qt::ISODateWithMs);
+        if (time.isValid())
+            *cell = Cell::Number(time.msecsSinceStartOfDay() / 86400000.0);
+        else if (day.isValid())
+            *cell = Cell::Date(day);
+        else if (when.isValid())
+            *cell = when.time() == QTime(0, 0) ? Cell::Date(when.date()) : Cell::DateTime(when);
+        else
+            return Broken(QStringLiteral("date \"%1\"").arg(value.left(40)));
+        break;
+    }
+    case ValueType::Number:
+        if (hasValue && !value.trimmed().isEmpty())
+            *cell = NumberCell(value.trimmed(), style, &error);
+        break;
+    }
+    // Texts a cell holds of its own count against the characters the reader keeps (shared strings were
+    // counted once, when they were read).
+    if (error.isEmpty() && type != ValueType::SharedString &&
+        (cell->kind == CellKind::Text || cell->kind == CellKind::Error) &&
+        !counts_.AddText(cell->value.toString().size()))
+        return counts_.Refusal();
+    return error;
 }
 
 QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
 {
     if (index < 0 || index >= sheetParts_.size())
         return QStringLiteral("工作簿中没有第 %1 个工作表").arg(index + 1);
-    QString error;
-    std::unique_ptr<ScannedPart> part = Part<ScannedPart>(sheetParts_.at(index), &error);
+    QString error = ReadSheetGlobals();
+    if (!error.isEmpty())
+        return error;
+    std::unique_ptr<ScannedPart> part = Part(sheetParts_.at(index), &error);
     if (!part)
         return error;
-    std::vector<Cell> cells;
+    std::vector<RowCell> cells;
     int row = -1;
     int nextColumn = 0;
     bool inData = false;
@@ -481,8 +614,6 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
             if (name == "sheetData")
                 inData = false;
             if (name == "row" && inData) {
-                while (!cells.empty() && cells.back().kind == CellKind::Empty)
-                    cells.pop_back();
                 if (!cells.empty() && !onRow(row, cells))
                     return {};
                 cells.clear();
@@ -498,99 +629,43 @@ QString XlsxReader::ReadSheet(int index, const RowHandler &onRow)
         if (!inData)
             continue;
         if (name == "row") {
-            const QString number = part->Attribute("r");
-            const int given = number.isEmpty() ? row + 2 : number.toInt();
+            // Rows come in ascending order, each once: Excel refuses a file whose rows repeat or go back,
+            // and reading such a row again would hold its cells again.
+            const std::string_view number = part->AttributeBytes("r");
+            qint64 given = row + 2;
+            if (!number.empty() && !ParseNumber(number, maxRows, &given))
+                return Broken(QStringLiteral("row %1").arg(Shown(number)));
             if (given < 1 || given > maxRows)
-                return Broken(QStringLiteral("row %1").arg(number.left(20)));
-            row = given - 1;
+                return Broken(QStringLiteral("row %1").arg(given));
+            if (given <= row + 1)
+                return Broken(QStringLiteral("第 %1 行重复或不在上一行之后").arg(given));
+            row = int(given - 1);
             nextColumn = 0;
             continue;
         }
         if (name != "c")
             continue;
         int column = nextColumn;
-        const QString reference = part->Attribute("r");
-        if (!reference.isEmpty()) {
-            int referencedRow;
-            if (!ParseReference(reference, &referencedRow, &column))
-                return Broken(QStringLiteral("cell %1").arg(reference.left(20)));
-        }
+        const std::string_view reference = part->AttributeBytes("r");
+        if (!reference.empty() && !ParseReference(reference, &column))
+            return Broken(QStringLiteral("cell %1").arg(Shown(reference)));
         if (column >= maxColumns)
             return Broken(QStringLiteral("column beyond XFD"));
+        if (column < nextColumn)
+            return Broken(QStringLiteral("单元格 %1 重复或不在上一单元格之后").arg(CellAddress(row, column)));
         nextColumn = column + 1;
-        const QString type = part->Attribute("t");
-        const QString styleText = part->Attribute("s");
-        const int style = styleText.isEmpty() ? 0 : styleText.toInt();
-        // The cell's value (v) or inline string (is); the formula (f) is left alone.
-        QString value, inlineText;
-        bool hasValue = false;
-        for (int depth = 1; depth > 0;) {
-            const XmlScanner::Token inner = part->Next();
-            if (inner == XmlScanner::Token::Invalid || inner == XmlScanner::Token::EndDocument)
-                return part->Error();
-            if (inner == XmlScanner::Token::EndElement) {
-                --depth;
-            } else if (inner == XmlScanner::Token::StartElement) {
-                if (part->Name() == "v") {
-                    if (!part->ElementText(&value))
-                        return part->Error();
-                    hasValue = true;
-                } else if (part->Name() == "is") {
-                    if (!part->ElementText(&inlineText))
-                        return part->Error();
-                } else {
-                    QString ignored;
-                    if (!part->ElementText(&ignored))
-                        return part->Error();
-                }
-            }
-        }
+        const ValueType type = TypeOf(part->AttributeBytes("t"));
+        qint64 style = 0;
+        ParseNumber(part->AttributeBytes("s"), INT_MAX, &style);
         Cell cell;
-        if (type == QLatin1String("inlineStr")) {
-            if (!inlineText.isEmpty())
-                cell = Cell::Text(Unescaped(inlineText));
-        } else if (!hasValue) {
-            // A cell with only a format.
-        } else if (type == QLatin1String("s")) {
-            bool ok = false;
-            const qint64 string = value.toLongLong(&ok);
-            if (!ok || string < 0 || size_t(string) >= strings_.size())
-                return Broken(QStringLiteral("shared string number %1").arg(value.left(20)));
-            if (!strings_[size_t(string)].isEmpty())
-                cell = Cell::Text(strings_[size_t(string)]);
-        } else if (type == QLatin1String("str")) {
-            if (!value.isEmpty())
-                cell = Cell::Text(Unescaped(value));
-        } else if (type == QLatin1String("b")) {
-            cell = Cell::Boolean(value.trimmed() == QLatin1String("1") ||
-                                 value.trimmed() == QLatin1String("true"));
-        } else if (type == QLatin1String("e")) {
-            cell = Cell::ErrorValue(value);
-        } else if (type == QLatin1String("d")) {
-            // A date alone has ten characters; anything longer is read whole as a date and time (the
-            // date parse would take the date in front of a time and drop the time). A time alone holds
-            // no date: it stays the number it is in a day.
-            const QString iso = value.trimmed();
-            const QDate day = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
-            const QDateTime when =
-                day.isValid() ? QDateTime() : QDateTime::fromString(iso, Qt::ISODateWithMs);
-            const QTime time = QTime::fromString(iso, Qt::ISODateWithMs);
-            if (time.isValid())
-                cell = Cell::Number(time.msecsSinceStartOfDay() / 86400000.0);
-            else if (day.isValid())
-                cell = Cell::Date(day);
-            else if (when.isValid())
-                cell = when.time() == QTime(0, 0) ? Cell::Date(when.date()) : Cell::DateTime(when);
-            else
-                return Broken(QStringLiteral("date \"%1\"").arg(value.left(40)));
-        } else if (!value.trimmed().isEmpty()) {
-            cell = NumberCell(value.trimmed(), style, &error);
-            if (!error.isEmpty())
-                return error;
-        }
-        if (cells.size() <= size_t(column))
-            cells.resize(size_t(column) + 1);
-        cells[size_t(column)] = std::move(cell);
+        error = ReadCell(*part, type, int(style), &cell);
+        if (!error.isEmpty())
+            return error;
+        if (cell.kind == CellKind::Empty)
+            continue;
+        if (!counts_.AddCell())
+            return counts_.Refusal();
+        cells.push_back({column, std::move(cell)});
     }
 }
 

@@ -68,6 +68,25 @@ bool ResolveReference(std::string_view body, char32_t *code)
     return true;
 }
 
+// The reference that starts at raw[ampersand]: the character it names and the position of its ';'.
+bool ReferenceAt(std::string_view raw, size_t ampersand, char32_t *code, size_t *semicolon)
+{
+    *semicolon = raw.find(';', ampersand + 1);
+    return *semicolon != std::string_view::npos && *semicolon - ampersand <= 12 &&
+           ResolveReference(raw.substr(ampersand + 1, *semicolon - ampersand - 1), code);
+}
+
+// True when every reference of the text names an XML character.
+bool ReferencesResolve(std::string_view raw)
+{
+    for (size_t at = raw.find('&'); at != std::string_view::npos; at = raw.find('&', at + 1)) {
+        char32_t code = 0;
+        if (!ReferenceAt(raw, at, &code, &at))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeXmlText(std::string_view raw, QString *text)
@@ -77,6 +96,16 @@ bool DecodeXmlText(std::string_view raw, QString *text)
         return true;
     }
     std::string plain;
+    if (!DecodeXmlBytes(raw, &plain))
+        return false;
+    *text = QString::fromUtf8(plain.data(), qsizetype(plain.size()));
+    return true;
+}
+
+bool DecodeXmlBytes(std::string_view raw, std::string *text)
+{
+    std::string &plain = *text;
+    plain.clear();
     plain.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -85,10 +114,9 @@ bool DecodeXmlText(std::string_view raw, QString *text)
             if (i + 1 < raw.size() && raw[i + 1] == '\n')
                 ++i;
         } else if (c == '&') {
-            const size_t semicolon = raw.find(';', i + 1);
+            size_t semicolon = 0;
             char32_t code = 0;
-            if (semicolon == std::string_view::npos || semicolon - i > 12 ||
-                !ResolveReference(raw.substr(i + 1, semicolon - i - 1), &code))
+            if (!ReferenceAt(raw, i, &code, &semicolon))
                 return false;
             const QByteArray utf8 = QString::fromUcs4(&code, 1).toUtf8();
             plain.append(utf8.constData(), size_t(utf8.size()));
@@ -97,7 +125,6 @@ bool DecodeXmlText(std::string_view raw, QString *text)
             plain += c;
         }
     }
-    *text = QString::fromUtf8(plain.data(), qsizetype(plain.size()));
     return true;
 }
 
@@ -107,6 +134,13 @@ bool XmlScanner::Fill()
 {
     if (ended_)
         return false;
+    // More is read only while a token is unfinished: the unread part of the buffer is that token.
+    if (qint64(buffer_.size() - position_) >= MaxTokenBytes) {
+        ended_ = true;
+        failed_ = true;
+        error_ = QStringLiteral("一段标记或文本超过 %1 MB").arg(MaxTokenBytes >> 20);
+        return false;
+    }
     buffer_.erase(0, position_);
     position_ = 0;
     const size_t had = buffer_.size();
@@ -153,6 +187,29 @@ QString XmlScanner::Attribute(std::string_view localName)
             QString value;
             return DecodeXmlText(attribute.value, &value) ? value : QString();
         }
+    }
+    return {};
+}
+
+const QString &XmlScanner::Text()
+{
+    if (!textMade_) {
+        textMade_ = true;
+        if (textIsCdata_ || !DecodeXmlText(rawText_, &text_)) // the references were checked by Next()
+            text_ = QString::fromUtf8(rawText_.data(), qsizetype(rawText_.size()));
+    }
+    return text_;
+}
+
+std::string_view XmlScanner::AttributeBytes(std::string_view localName)
+{
+    for (const RawAttribute &attribute : attributes_) {
+        if (attribute.name != localName)
+            continue;
+        if (attribute.value.find_first_of("&\r") == std::string_view::npos)
+            return attribute.value;
+        return DecodeXmlBytes(attribute.value, &attributeBytes_) ? std::string_view(attributeBytes_)
+                                                                 : std::string_view();
     }
     return {};
 }
@@ -206,6 +263,8 @@ XmlScanner::Token XmlScanner::StartTag(size_t end)
     }
     if (rootClosed_)
         return Fail(QStringLiteral("a second root element"));
+    if (open_.size() >= size_t(MaxDepth))
+        return Fail(QStringLiteral("元素嵌套超过 %1 层").arg(MaxDepth));
     open_.emplace_back(qualified.data(), size_t(qualified.size()));
     name_ = LocalName(qualified);
     pendingEnd_ = empty;
@@ -277,8 +336,13 @@ XmlScanner::Token XmlScanner::Next()
                 position_ += end;
                 continue;
             }
-            if (!DecodeXmlText(raw, &text_))
+            // Checked now, made a QString only when asked for (Text()): most text between the elements of
+            // a worksheet is never read.
+            if (!ReferencesResolve(raw))
                 return Fail(QStringLiteral("unknown entity reference"));
+            rawText_ = raw;
+            textIsCdata_ = false;
+            textMade_ = false;
             position_ += end;
             return Token::Characters;
         }
@@ -304,7 +368,9 @@ XmlScanner::Token XmlScanner::Next()
                 return Fail(QStringLiteral("premature end of document"));
             if (open_.empty())
                 return Fail(QStringLiteral("text outside the root element"));
-            text_ = QString::fromUtf8(buffer_.data() + position_ + 9, qsizetype(end - 9));
+            rawText_ = std::string_view(buffer_.data() + position_ + 9, end - 9);
+            textIsCdata_ = true;
+            textMade_ = false;
             position_ += end + 3;
             return Token::Characters;
         }

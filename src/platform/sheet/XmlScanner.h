@@ -4,7 +4,8 @@
 // and processing instructions. A document type declaration, an unknown entity, a mismatched end tag, a
 // second root or a premature end stop it with an error. Names are local names (a prefix is dropped), as
 // QXmlStreamReader::name() gives them; namespaces are not resolved. It reads many times faster than
-// QXmlStreamReader, which stays in use for the small parts that need namespaces.
+// QXmlStreamReader. What it holds stays small whatever the document: elements nested deeper than
+// MaxDepth, or one piece of markup or text longer than MaxTokenBytes, stop it with an error too.
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,11 @@ class XmlScanner
   public:
     enum class Token { StartElement, EndElement, Characters, EndDocument, Invalid };
 
+    // A worksheet nests 7 levels deep, and the text of a cell (at most 32 767 characters) takes at most
+    // about 330 KB, written as character references; libxml2 refuses 256 levels too.
+    static constexpr int MaxDepth = 256;
+    static constexpr qint64 MaxTokenBytes = qint64(4) << 20;
+
     // Fills the buffer with up to `size` bytes of the document; returns how many (0 at its end), or -1
     // when it cannot (the source keeps the reason).
     using Source = std::function<qint64(char *buffer, qint64 size)>;
@@ -33,8 +39,11 @@ class XmlScanner
     std::string_view Name() const { return name_; }
     // The value of the attribute of the element just started, by local name; empty when it has none.
     QString Attribute(std::string_view localName);
+    // The same value as UTF-8, without making a QString: valid until the next call of Next() or of
+    // this function.
+    std::string_view AttributeBytes(std::string_view localName);
     // The text of a Characters token, references resolved.
-    const QString &Text() const { return text_; }
+    const QString &Text();
     const QString &Error() const { return error_; }
 
   private:
@@ -60,14 +69,20 @@ class XmlScanner
     bool started_ = false;
     std::vector<std::string> open_;
     std::string_view name_;
+    std::string_view rawText_; // of the Characters token, as written
+    bool textIsCdata_ = false;
+    bool textMade_ = false;
     QString text_;
     std::vector<RawAttribute> attributes_;
     std::string endName_;
+    std::string attributeBytes_;
     QString error_;
 };
 
 // Text with its references resolved (&lt; &gt; &amp; &quot; &apos; &#N; &#xN;) and line ends made "\n";
 // false when a reference is unknown or names no XML character.
 bool DecodeXmlText(std::string_view raw, QString *text);
+// The same as UTF-8 bytes.
+bool DecodeXmlBytes(std::string_view raw, std::string *text);
 
 } // namespace sheet

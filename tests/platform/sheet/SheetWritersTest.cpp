@@ -411,8 +411,8 @@ TEST(SheetWriters, WorkbookCellsRoundTripInLibreOffice)
             else if (type == "date")
                 expected = Cell::DateTime(
                     QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            const auto &row = read.rows.at(i + 1);
-            const Cell cell = row.size() > 1 ? row[1] : Cell{};
+            ASSERT_LT(i + 1, read.rows.size());
+            const Cell &cell = read.At(i + 1, 1);
             EXPECT_EQ(cell.kind, expected.kind);
             if (expected.kind == sheet::CellKind::Number) // LibreOffice's own save drops a 17th digit
                 EXPECT_DOUBLE_EQ(cell.value.toDouble(), expected.value.toDouble());

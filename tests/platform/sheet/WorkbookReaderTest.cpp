@@ -7,6 +7,7 @@
 
 #include "LibreOffice.h"
 #include "ToolRunner.h"
+#include "WorkbookParts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -121,13 +122,6 @@ void ExpectSameCell(const Cell &actual, const Cell &expected, const std::string 
     else
         EXPECT_TRUE(actual.value == expected.value)
             << where << ": " << Describe(actual).toStdString() << " for " << Describe(expected).toStdString();
-}
-
-Cell CellAt(const sheet::SheetRows &sheet, size_t row, size_t column)
-{
-    if (row >= sheet.rows.size() || column >= sheet.rows[row].size())
-        return {};
-    return sheet.rows[row][column];
 }
 
 // The workbooks written once for all tests: by openpyxl and xlwt, by LibreOffice from openpyxl's file and
@@ -256,22 +250,21 @@ class WorkbookFiles : public ::testing::Test
             // Through the reader opened above, as the import reads: the reader keeps what it needs.
             sheet::SheetRows sheet;
             ASSERT_EQ(reader->ReadSheet(index,
-                                        [&sheet](int row, const std::vector<Cell> &cells) {
+                                        [&sheet](int row, const std::vector<sheet::RowCell> &cells) {
                                             sheet.rows.resize(size_t(row) + 1);
                                             sheet.rows[size_t(row)] = cells;
                                             return true;
                                         }),
                       QString());
             for (size_t i = 0; i < cells.size(); ++i) {
-                ExpectSameCell(CellAt(sheet, i, 0), Cell::Text(QString::fromUtf8(cells[i].label)),
-                               cells[i].label);
+                ExpectSameCell(sheet.At(i, 0), Cell::Text(QString::fromUtf8(cells[i].label)), cells[i].label);
                 if (index == 0 || formulasCalculated)
-                    ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], date1904), cells[i].label);
+                    ExpectSameCell(sheet.At(i, 1), Expected(cells[i], date1904), cells[i].label);
             }
         }
         sheet::SheetRows last;
         ASSERT_EQ(sheet::ReadWholeSheet(file, int(SheetNames().size()) - 1, &last), QString());
-        ExpectSameCell(CellAt(last, 0, 0), Cell::Text(SheetNames().back()), "last sheet");
+        ExpectSameCell(last.At(0, 0), Cell::Text(SheetNames().back()), "last sheet");
     }
 
     static QString folder;
@@ -301,7 +294,7 @@ TEST_F(WorkbookFiles, XlwtWorkbooksInBothDateSystems)
         ASSERT_EQ(sheet::ReadWholeSheet(File(name), 0, &sheet), QString());
         const std::vector<TableCell> cells = ProductCells();
         for (size_t i = 0; i < cells.size(); ++i)
-            ExpectSameCell(CellAt(sheet, i, 1), Expected(cells[i], name.contains(QLatin1String("1904"))),
+            ExpectSameCell(sheet.At(i, 1), Expected(cells[i], name.contains(QLatin1String("1904"))),
                            cells[i].label);
     }
 }
@@ -322,7 +315,7 @@ TEST_F(WorkbookFiles, LibreOfficeTextImportSavedAsXls)
     ASSERT_EQ(sheet.rows.size(), expected.size());
     for (size_t r = 0; r < expected.size(); ++r)
         for (size_t c = 0; c < expected[r].size(); ++c)
-            ExpectSameCell(CellAt(sheet, r, c), expected[r][c],
+            ExpectSameCell(sheet.At(r, c), expected[r][c],
                            "row " + std::to_string(r) + " column " + std::to_string(c));
 }
 
@@ -348,10 +341,10 @@ TEST_F(WorkbookFiles, OurOwnWorkbooksReadBack)
             const bool cut = std::any_of(notices.begin(), notices.end(),
                                          [&](const sheet::CellNotice &n) { return n.row == int(r) + 1; });
             if (cut) // the long Chinese text in xls
-                expected = CellAt(sheet, r + 1, 1).kind == CellKind::Text ? CellAt(sheet, r + 1, 1) : Cell{};
+                expected = sheet.At(r + 1, 1).kind == CellKind::Text ? sheet.At(r + 1, 1) : Cell{};
             if (expected.kind == CellKind::Date && expected.value.toDate() < QDate(1900, 3, 1))
                 expected = Cell::Text(expected.value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-            ExpectSameCell(CellAt(sheet, r + 1, 1), expected,
+            ExpectSameCell(sheet.At(r + 1, 1), expected,
                            sheet::ExportExtension(format).toStdString() + " " +
                                data.rows[r][0].value.toString().toStdString());
         }
@@ -367,7 +360,7 @@ QString ReadEverything(const QString &path, const sheet::ReadLimits &limits = {}
     if (!reader)
         return error;
     for (int i = 0; i < reader->SheetNames().size(); ++i) {
-        error = reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
+        error = reader->ReadSheet(i, [](int, const std::vector<sheet::RowCell> &) { return true; });
         if (!error.isEmpty())
             return error;
     }
@@ -388,15 +381,7 @@ QByteArray ReadBytes(const QString &path)
     return file.readAll();
 }
 
-QByteArray BiffRecord(quint16 type, const QByteArray &body)
-{
-    QByteArray record(4, '\0');
-    record[0] = char(type & 0xFF);
-    record[1] = char(type >> 8);
-    record[2] = char(body.size() & 0xFF);
-    record[3] = char(body.size() >> 8);
-    return record + body;
-}
+using testsupport::BiffRecord;
 
 TEST_F(WorkbookFiles, FilesThatAreNoWorkbookGiveAClearError)
 {
@@ -472,6 +457,174 @@ TEST_F(WorkbookFiles, TruncatedAndDamagedFilesNeverCrash)
             ReadEverything(path);
         }
     }
+}
+
+// Rows come in ascending order, each once, and so do the cells of a row: Excel refuses a file whose rows or
+// cells repeat or go back, and reading one again would hold its cells again. A row or cell without a
+// reference follows the one before.
+TEST(WorkbookReader, XlsxRowsAndCellsComeOnceInOrderOrTheFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.xlsx"));
+    const struct {
+        const char *name;
+        QByteArray sheetData;
+        const char *refusal;
+    } cases[] = {
+        {"a row given again", "<row r=\"2\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>",
+         "第 2 行重复或不在上一行之后"},
+        {"a row going back", "<row r=\"3\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>",
+         "第 2 行"},
+        {"a cell given again", "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
+         "单元格 B1 重复或不在上一单元格之后"},
+        {"a cell going back", "<row><c r=\"C1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>", "单元格 A1"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(testsupport::WriteXlsxParts(path, {c.sheetData}), QString());
+        const QString error = ReadEverything(path);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << c.name << ": " << error.toStdString();
+    }
+
+    ASSERT_EQ(testsupport::WriteXlsxParts(path, {"<row><c><v>1</v></c><c><v>2</v></c></row><row r=\"3\"/>"
+                                                 "<row><c r=\"XFD4\"><v>3</v></c></row>"}),
+              QString());
+    sheet::SheetRows read;
+    ASSERT_EQ(sheet::ReadWholeSheet(path, 0, &read), QString());
+    ASSERT_EQ(read.rows.size(), 4u);
+    ExpectSameCell(read.At(0, 1), Cell::Number(2), "B1");
+    EXPECT_TRUE(read.rows[1].empty() && read.rows[2].empty());
+    ASSERT_EQ(read.rows[3].size(), 1u); // a cell far to the right is one cell
+    EXPECT_EQ(read.rows[3][0].column, 16383);
+}
+
+// Every count a reader keeps is limited in both formats, and the refusal names the limit.
+TEST(WorkbookReader, EveryCountAReaderKeepsIsLimitedAndTheRefusalNamesIt)
+{
+    // One count limited at a time: the names of an xlsx's parts are texts it keeps too.
+    const auto limited = [](qint64 sheet::ReadLimits::*count, qint64 limit) {
+        sheet::ReadLimits limits;
+        limits.growWithFile = false;
+        limits.*count = limit;
+        return limits;
+    };
+    const auto numbers = [](int count) {
+        QByteArray row = "<row>";
+        QByteArray records;
+        for (int column = 0; column < count; ++column) {
+            row += "<c><v>1</v></c>";
+            records += BiffRecord(0x0203, QByteArray::fromHex("0000") + char(column) +
+                                              QByteArray::fromHex("000f00000000000000f03f")); // NUMBER 1.0
+        }
+        return std::pair{row + "</row>", records};
+    };
+    // xls: a FORMAT "0.0" of an id, BOUNDSHEET of a sheet that is never read, SST of empty strings, LABEL.
+    const auto format = [](char id) {
+        return BiffRecord(0x041E, QByteArray(1, id) + QByteArray::fromHex("00030000") + "0.0");
+    };
+    const QByteArray moreSheet = BiffRecord(0x0085, QByteArray::fromHex("000000000000020058") + "S");
+    const QByteArray threeStrings = BiffRecord(0x00FC, QByteArray::fromHex("0300000003000000") +
+                                                           QByteArray::fromHex("000000").repeated(3));
+    const QByteArray text = QByteArray("abcdefghijklmnopqrstuvwxy"); // 25 characters
+    const QByteArray label = BiffRecord(0x0204, QByteArray::fromHex("000000000000190000") + text);
+    const struct {
+        const char *name;
+        sheet::ReadLimits limits;
+        testsupport::XlsxParts xlsx;
+        QByteArray xlsGlobals, xlsSheet;
+        const char *refusal;
+    } cases[] = {
+        {"three sheets",
+         limited(&sheet::ReadLimits::maxSheets, 2),
+         {{},
+          std::nullopt,
+          std::nullopt,
+          testsupport::WorkbookRelationship("s2", "worksheet", "worksheets/sheet1.xml") +
+              testsupport::WorkbookRelationship("s3", "worksheet", "worksheets/sheet1.xml"),
+          "<sheet name=\"二\" sheetId=\"2\" r:id=\"s2\"/><sheet name=\"三\" sheetId=\"3\" r:id=\"s3\"/>"},
+         moreSheet + moreSheet,
+         {},
+         "工作簿的工作表过多（超过 2 个）"},
+        {"three number formats",
+         limited(&sheet::ReadLimits::maxNumberFormats, 2),
+         {{},
+          std::nullopt,
+          "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.0\"/><numFmt numFmtId=\"165\" "
+          "formatCode=\"0.0\"/>"
+          "<numFmt numFmtId=\"166\" formatCode=\"0.0\"/></numFmts>"},
+         format(char(164)) + format(char(165)) + format(char(166)),
+         {},
+         "工作簿的数字格式过多（超过 2 个）"},
+        {"three empty shared strings",
+         limited(&sheet::ReadLimits::maxSharedStrings, 2),
+         {{}, QByteArray("<si><t/></si>").repeated(3)},
+         threeStrings,
+         {},
+         "工作簿的共享文本过多（超过 2 条）"},
+        {"two texts of 25 characters",
+         limited(&sheet::ReadLimits::maxTextCharacters, 50),
+         {"<row><c t=\"inlineStr\"><is><t>" + text + "</t></is></c><c t=\"s\"><v>0</v></c></row>",
+          "<si><t>" + text + "</t></si>"},
+         {},
+         label + label,
+         "工作簿的文本过多（超过 50 个字符）"},
+        {"five cells",
+         limited(&sheet::ReadLimits::maxCells, 4),
+         {numbers(5).first},
+         {},
+         numbers(5).second,
+         "工作表的单元格过多（超过 4 个）"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString xlsx = dir.filePath(QStringLiteral("limits.xlsx"));
+        const QString xls = dir.filePath(QStringLiteral("limits.xls"));
+        ASSERT_EQ(testsupport::WriteXlsxParts(xlsx, c.xlsx), QString());
+        WriteBytes(xls, testsupport::XlsOfRecords(c.xlsGlobals, c.xlsSheet));
+        for (const QString &path : {xlsx, xls}) {
+            const QString error = ReadEverything(path, c.limits);
+            EXPECT_EQ(error, QString::fromUtf8(c.refusal) + QStringLiteral("，无法读取"))
+                << path.toStdString();
+        }
+    }
+    // At the limits the same files read.
+    ASSERT_EQ(testsupport::WriteXlsxParts(dir.filePath(QStringLiteral("within.xlsx")), {numbers(4).first}),
+              QString());
+    EXPECT_EQ(ReadEverything(dir.filePath(QStringLiteral("within.xlsx")), cases[4].limits), QString());
+}
+
+// A part is read once however often the workbook names it, and the shared strings and cell formats only with
+// a sheet, not to list the sheets; all the parts a reader unpacks count against one limit.
+TEST(WorkbookReader, XlsxPartsAreReadOnceAndOnlyWhenASheetNeedsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
+    QByteArray namedAgain;
+    for (int i = 0; i < 20; ++i)
+        namedAgain += testsupport::WorkbookRelationship("again" + QByteArray::number(i), "sharedStrings",
+                                                        "sharedStrings.xml");
+    testsupport::XlsxParts parts{"<row><c t=\"s\"><v>1999</v></c></row>",
+                                 QByteArray("<si><t>abcdefghij</t></si>").repeated(2000)}; // 48 000 bytes
+    parts.moreRelationships = namedAgain;
+    ASSERT_EQ(testsupport::WriteXlsxParts(path, parts), QString());
+
+    sheet::ReadLimits limits;
+    limits.growWithFile = false;
+    limits.maxUnpackedBytes = 60000;
+    sheet::SheetRows read;
+    ASSERT_EQ(sheet::ReadWholeSheet(path, 0, &read, limits), QString());
+    ExpectSameCell(read.At(0, 0), Cell::Text(QStringLiteral("abcdefghij")), "A1");
+    limits.maxUnpackedBytes = 40000;
+    EXPECT_TRUE(sheet::ReadWholeSheet(path, 0, &read, limits).contains(QStringLiteral("工作簿解压后超过")));
+
+    limits.maxUnpackedBytes = 60000;
+    limits.maxSharedStrings = 10;
+    QString error;
+    const std::unique_ptr<sheet::WorkbookReader> reader = sheet::OpenWorkbook(path, &error, limits);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->SheetNames(), QStringList{QStringLiteral("数据")});
+    EXPECT_EQ(reader->ReadSheet(0, [](int, const std::vector<sheet::RowCell> &) { return true; }),
+              QStringLiteral("工作簿的共享文本过多（超过 10 条），无法读取"));
 }
 
 // Which number formats make a number a date, as Excel and LibreOffice show them.
@@ -559,7 +712,7 @@ TEST(WorkbookReader, KeptFuzzInputsEndCleanly)
             sheet::OpenWorkbook(kept.filePath(input), &error);
         EXPECT_TRUE(reader || !error.isEmpty()) << input.toStdString();
         for (int i = 0; reader && i < reader->SheetNames().size(); ++i)
-            reader->ReadSheet(i, [](int, const std::vector<Cell> &) { return true; });
+            reader->ReadSheet(i, [](int, const std::vector<sheet::RowCell> &) { return true; });
     }
 }
 

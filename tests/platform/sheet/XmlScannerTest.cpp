@@ -123,6 +123,34 @@ TEST(XmlScanner, ReadsWhatQXmlStreamReaderReadsAndRefusesWhatItRefuses)
     }
 }
 
+// What the scanner holds stays small whatever the document: elements nested past MaxDepth, and one piece of
+// text or markup past MaxTokenBytes, end the scan as refused; just within the limits a document reads.
+TEST(XmlScanner, NestingAndOnePieceOfTextOrMarkupAreBounded)
+{
+    const auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+    };
+    const auto filler = [](qint64 bytes) { return QByteArray(qsizetype(bytes), 'x'); };
+    const qint64 within = XmlScanner::MaxTokenBytes - 1;
+    const qint64 past = XmlScanner::MaxTokenBytes + (1 << 16); // the scanner reads 64 KB at a time
+    const struct {
+        const char *name;
+        QByteArray document;
+        bool refused;
+    } cases[] = {
+        {"nested to the limit", nested(XmlScanner::MaxDepth), false},
+        {"nested past it", nested(XmlScanner::MaxDepth + 1), true},
+        {"a long text", "<a>" + filler(within) + "</a>", false},
+        {"a text too long", "<a>" + filler(past) + "</a>", true},
+        {"an attribute too long", "<a b=\"" + filler(past) + "\"/>", true},
+        {"a comment too long", "<a><!--" + filler(past) + "--></a>", true},
+    };
+    for (const auto &c : cases) {
+        const QStringList tokens = ScannedTokens(c.document, 1 << 16);
+        EXPECT_EQ(tokens.last() == QStringLiteral("!"), c.refused) << c.name;
+    }
+}
+
 TEST(XmlScanner, AFailingSourceStopsTheScan)
 {
     int calls = 0;
