@@ -248,15 +248,22 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     if (!oversized.isEmpty())
         return CheckFailedPrefix + QStringLiteral("打印样式解压后超过了样式文件的上限（%1），已拒绝：%2")
                                        .arg(ByteText(double(report::MaxTemplateBytes)), NameList(oversized));
-    if (totalBytes > double(byteLimit))
-        return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
-                                       .arg(ByteText(double(byteLimit)));
     // The data file's header tells what its gigabytes are before any of them is unpacked.
     for (const Unpacked &entry : unpacked) {
         if (ClassifyBackupEntry(entry.name) == BackupEntryKind::DataFile &&
             !DataFileEntryLooksRight(archive.get(), entry.index, entry.declaredSize))
             return CheckFailedPrefix + QStringLiteral("不是有效的数据文件：") + entry.name;
     }
+    if (totalBytes > double(byteLimit))
+        return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
+                                       .arg(ByteText(double(byteLimit)));
+    const double archiveBytes = double(QFileInfo(zipPath).size());
+    if (totalBytes > double(UnpackedBytesAtAnyRatio) && totalBytes > MaxUnpackRatio * archiveBytes)
+        return CheckFailedPrefix +
+               QStringLiteral("备份文件解压后有%1，是其本身大小的%2倍，超过了%3倍的上限，已拒绝。"
+                              "数据文件中大量空白时，请先用“压缩数据”整理后再备份")
+                   .arg(ByteText(totalBytes), QString::number(qint64(totalBytes / archiveBytes)),
+                        QString::number(MaxUnpackRatio));
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();

@@ -10,9 +10,13 @@
 // - a print style is no larger than a template the program loads (MaxTemplateBytes);
 // - the folders the entries are unpacked into are at most MaxEntryFolderDepth deep and MaxUnpackedFolders
 //   in all, as each is made, and removed again, on its own;
-// - the declared sizes of what is unpacked together stay within the byte limit;
+// - the declared sizes of what is unpacked together stay within the byte limit and, past
+//   UnpackedBytesAtAnyRatio, within MaxUnpackRatio times the archive's own size: unpacking costs by the
+//   bytes it writes, and a real backup (a data file, templates) packs to a fifth or so of its size, while a
+//   gigabyte of zeros packs into a megabyte;
 // - the data file's first 100 bytes are the header of an SQLite file of its declared size
 //   (DataFileHeader.h), read before anything is unpacked.
+// All of these are checked before the first byte is written.
 // While unpacking, an entry that grows past its declared size, or ends short of it, stops the work
 // whatever the header claims, so the total stays within the limit. Unpacked files are the owner's alone
 // (0600).
@@ -26,6 +30,10 @@
 // The program's own backup holds Print with its sub-folders: a shop's are a few levels and a few dozen.
 inline constexpr int MaxEntryFolderDepth = 32;
 inline constexpr int MaxUnpackedFolders = 10000;
+// What an archive may unpack to whatever its size, and the most it may unpack to beyond that, as a multiple
+// of its size.
+inline constexpr qint64 UnpackedBytesAtAnyRatio = qint64(256) << 20;
+inline constexpr int MaxUnpackRatio = 250;
 
 // Unpacks zipPath into folder (which must exist, empty), writing at most byteLimit bytes. An entry is
 // never written over a file that stands there: not through a link, not over what another entry wrote

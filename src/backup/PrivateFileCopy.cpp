@@ -2,7 +2,6 @@
 
 #include "base/FileDescriptor.h"
 
-#include <QByteArray>
 #include <QFile>
 
 #include <fcntl.h>
@@ -40,10 +39,10 @@ FileCopyOutcome CopyToNewFile(const QString &source, const QString &target, qint
         return Failed(false);
     if (exactMode && ::fchmod(out.get(), mode) != 0)
         return Failed(false);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    char buffer[1 << 16]; // on the stack: thousands of small copies allocate nothing
     qint64 copied = 0;
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), size_t(buffer.size()));
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -53,7 +52,7 @@ FileCopyOutcome CopyToNewFile(const QString &source, const QString &target, qint
         copied += got;
         if (copied > byteLimit)
             return {PrivateCopyResult::TooLarge};
-        if (!WriteWhole(out.get(), buffer.constData(), got))
+        if (!WriteWhole(out.get(), buffer, got))
             return Failed(false);
     }
     // A file system that writes at the close (a network one) reports a full disk there.

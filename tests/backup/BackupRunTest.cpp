@@ -520,7 +520,9 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
         {"two data files, of which the restore could only guess one",
          {{"10.1_a_data.bak", "x"}, {"Print/a.lbt", "s"}, {"10.1_b_data.BAK", "y"}},
          "备份文件含有多个数据文件，已拒绝：10.1_a_data.bak、10.1_b_data.BAK"},
-        {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
+        {"more than the limit declared",
+         {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(1024, 1024)}},
+         "超过了可用空间或上限"},
         {"a data file of zeros",
          {{"10.1_a_data.bak", QByteArray(8 << 20, '\0')}},
          "不是有效的数据文件：10.1_a_data.bak"},
@@ -538,6 +540,10 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
          {{"Print/" + QByteArray("d/").repeated(MaxEntryFolderDepth) + "a.lbt", "s"}},
          "条目所在的文件夹超过32层，已拒绝：Print/d/d/"},
         {"more folders than an archive may make", manyFolders, "备份文件含有的文件夹超过10000个，已拒绝"},
+        {"more than 250 times its size, past 256 MB",
+         {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(2, 300 * 256)}},
+         "是其本身大小的",
+         qint64(300) << 20},
     };
     const QString work = BackupWorkFolder();
     for (const Case &c : cases) {
