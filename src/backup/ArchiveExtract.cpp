@@ -4,9 +4,9 @@
 #include "backup/DataFileHeader.h"
 #include "backup/PrivateFileCopy.h"
 
-#include "base/FileDescriptor.h"
 #include "base/FileErrorText.h"
 #include "base/RegularFile.h"
+#include "platform/os/FileDescriptor.h"
 #include "platform/report/TemplateLimits.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "backup/CopyFolder.h"
 
-#include "base/FileDescriptor.h"
+#include "platform/os/FileDescriptor.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "backup/PrivateFileCopy.h"
 
-#include "base/FileDescriptor.h"
+#include "platform/os/FileDescriptor.h"
 
 #include <QFile>
 

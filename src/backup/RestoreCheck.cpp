@@ -6,8 +6,8 @@
 #include "backup/DataFileHeader.h"
 #include "backup/PrivateFileCopy.h"
 
-#include "base/FileDescriptor.h"
 #include "base/FileErrorText.h"
+#include "platform/os/FileDescriptor.h"
 
 #include "startup/ClearFolder.h"
 

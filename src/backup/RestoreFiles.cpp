@@ -134,6 +134,52 @@ QString StagedCopyRefusal(const QString &staged)
     return schema.isEmpty() ? AdministratorRefusal(copy) : schema;
 }
 
+// What the moves did: whether the data file took its place, the styles that took theirs, and the failure
+// that stopped them ("" when none did).
+struct Moves {
+    bool dataReplaced = false;
+    QStringList restoredStyles;
+    QString failure;
+};
+
+// The moves, renames alone: the staged data file (when one is given) takes the data file's name, then each
+// staged style its place; the pool, closed for them, is rebuilt after them whatever happened.
+Moves MoveIntoPlace(const QString &stagedData, StagedPrintStyles &styles, db::ConnectionManager &pool,
+                    const RestoreStepHook &beforeStep)
+{
+    Moves moves;
+    if (!stagedData.isEmpty()) {
+        try {
+            Step(beforeStep, RestoreStep::Replace);
+            SwapInDataFile(stagedData);
+            moves.dataReplaced = true;
+        } catch (const std::exception &error) {
+            moves.dataReplaced = !QFileInfo::exists(stagedData); // renamed, and then not flushed
+            moves.failure = (moves.dataReplaced ? QStringLiteral("无法把替换后的数据文件写入磁盘：")
+                                                : QStringLiteral("无法以备份替换数据文件：")) +
+                            FailureCause(error);
+        }
+    }
+    if (moves.failure.isEmpty()) {
+        try {
+            moves.failure = styles.PutInPlace([&beforeStep] { Step(beforeStep, RestoreStep::PlaceStyle); },
+                                              &moves.restoredStyles);
+        } catch (const std::exception &error) {
+            moves.failure = QStringLiteral("无法放回打印样式：") + FailureCause(error);
+        }
+    }
+    if (!stagedData.isEmpty()) {
+        try {
+            Step(beforeStep, RestoreStep::RebuildPool);
+            ReopenDataPool(pool);
+        } catch (const std::exception &error) {
+            if (moves.failure.isEmpty())
+                moves.failure = QStringLiteral("无法重新连接数据文件：") + FailureCause(error);
+        }
+    }
+    return moves;
+}
+
 } // namespace
 
 QString CheckRestorableDataFile(const QString &path)
@@ -245,50 +291,20 @@ QString RestoreBackupFiles(const QList<RestoreEntry> &ticked, db::ConnectionMana
         return failurePrefix + (doing.isEmpty() ? cause : doing + QStringLiteral("：") + cause) +
                NothingReplaced;
     }
-    QString failure;
-    bool dataReplaced = false;
-    QStringList restoredStyles;
-    if (withData) {
-        try {
-            Step(beforeStep, RestoreStep::Replace);
-            SwapInDataFile(staged);
-            dataReplaced = true;
-        } catch (const std::exception &error) {
-            dataReplaced = !QFileInfo::exists(staged); // renamed, and then not flushed
-            failure = (dataReplaced ? QStringLiteral("无法把替换后的数据文件写入磁盘：")
-                                    : QStringLiteral("无法以备份替换数据文件：")) +
-                      FailureCause(error);
-        }
-    }
-    if (failure.isEmpty()) {
-        try {
-            failure = styles.PutInPlace([&beforeStep] { Step(beforeStep, RestoreStep::PlaceStyle); },
-                                        &restoredStyles);
-        } catch (const std::exception &error) {
-            failure = QStringLiteral("无法放回打印样式：") + FailureCause(error);
-        }
-    }
-    if (withData) {
-        try {
-            Step(beforeStep, RestoreStep::RebuildPool);
-            ReopenDataPool(pool);
-        } catch (const std::exception &error) {
-            if (failure.isEmpty())
-                failure = QStringLiteral("无法重新连接数据文件：") + FailureCause(error);
-        }
-    }
-    if (dataReplaced || !restoredStyles.isEmpty())
+    const Moves moves = MoveIntoPlace(withData ? staged : QString(), styles, pool, beforeStep);
+    const bool replacedAny = moves.dataReplaced || !moves.restoredStyles.isEmpty();
+    if (replacedAny)
         written.Keep(); // the safety copy of the data file the restore replaced
-    if (failure.isEmpty()) {
+    if (moves.failure.isEmpty()) {
         reach(1);
         return QString();
     }
-    if (dataReplaced || !restoredStyles.isEmpty())
-        WriteErrorLog(failurePrefix + failure + QStringLiteral("。") +
-                          ReplacedText(dataReplaced, restoredStyles, -1),
+    if (replacedAny)
+        WriteErrorLog(failurePrefix + moves.failure + QStringLiteral("。") +
+                          ReplacedText(moves.dataReplaced, moves.restoredStyles, -1),
                       logcode::Restore);
-    return failurePrefix + failure + QStringLiteral("。") +
-           ReplacedText(dataReplaced, restoredStyles, ShownStyles);
+    return failurePrefix + moves.failure + QStringLiteral("。") +
+           ReplacedText(moves.dataReplaced, moves.restoredStyles, ShownStyles);
 }
 
 void WriteRestartFlag()

@@ -9,7 +9,7 @@
 
 #include "backup/RestoreCheck.h"
 
-#include "base/FileDescriptor.h"
+#include "platform/os/FileDescriptor.h"
 
 #include <QList>
 #include <QString>

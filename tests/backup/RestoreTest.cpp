@@ -68,6 +68,16 @@ QByteArray ReadText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// What a restore writes beside the data file, in the program folder: its staged copy, the online copy's
+// temporary files and the safety copy of the data file it replaces.
+QStringList CopiesOfTheDataFile(const QString &programFolder)
+{
+    return QDir(programFolder)
+        .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*"),
+                    DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")},
+                   QDir::Files | QDir::Hidden);
+}
+
 class RestoreTest : public testing::Test
 {
   protected:
@@ -329,15 +339,18 @@ TEST_F(RestoreTest, AFailureWhileStagingChangesNoStyleAndOneWhilePlacingNamesThe
     EXPECT_EQ(contents(), QStringLiteral("a.lbt=live b.lbt=live c.lbt=live"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
 
-    // Before b.lbt takes its place, its place becomes a folder: the disk refuses the rename.
+    // Before the nth style takes its place, its place becomes a folder: the disk refuses the rename.
+    const auto restoreRefusedAt = [&](int nth, const QString &style) {
+        int placed = 0;
+        return RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
+            if (step == RestoreStep::PlaceStyle && ++placed == nth) {
+                ASSERT_TRUE(QFile::remove(print + QLatin1Char('/') + style) &&
+                            QDir().mkpath(print + QLatin1Char('/') + style + QStringLiteral("/kept")));
+            }
+        });
+    };
     ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
-    int placed = 0;
-    const QString placing = RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
-        if (step == RestoreStep::PlaceStyle && ++placed == 2) {
-            ASSERT_TRUE(QFile::remove(print + QStringLiteral("/b.lbt")) &&
-                        QDir().mkpath(print + QStringLiteral("/b.lbt/kept")));
-        }
-    });
+    const QString placing = restoreRefusedAt(2, QStringLiteral("b.lbt"));
     EXPECT_EQ(placing.toStdString(),
               QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/b.lbt：目标是一个文件夹。"
                              "已恢复：数据文件、打印样式Print/a.lbt；其余文件未改动")
@@ -355,13 +368,7 @@ TEST_F(RestoreTest, AFailureWhileStagingChangesNoStyleAndOneWhilePlacingNamesThe
         WriteText(print + QLatin1Char('/') + style, "backed up");
     const QString manyZip = Backup();
     ASSERT_EQ(CheckBackupFile(manyZip, &entries), QString());
-    placed = 0;
-    const QString many20 = RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
-        if (step == RestoreStep::PlaceStyle && ++placed == 21) {
-            ASSERT_TRUE(QFile::remove(print + QStringLiteral("/s21.lbt")) &&
-                        QDir().mkpath(print + QStringLiteral("/s21.lbt/kept")));
-        }
-    });
+    const QString many20 = restoreRefusedAt(21, QStringLiteral("s21.lbt"));
     EXPECT_EQ(many20.toStdString(),
               QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/s21.lbt：目标是一个文件夹。"
                              "已恢复：数据文件和20个打印样式（Print/s01.lbt、Print/s02.lbt、Print/s03.lbt、"
@@ -640,12 +647,7 @@ TEST_F(RestoreTest, AFailureBeforeTheMovesReplacesNothingAndThePoolStillWorks)
         EXPECT_EQ(QDir(print).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("a.lbt")})
             << c.what;
-        EXPECT_EQ(QDir(folder.path())
-                      .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*"),
-                                  DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")},
-                                 QDir::Files | QDir::Hidden),
-                  QStringList())
-            << c.what;
+        EXPECT_EQ(CopiesOfTheDataFile(folder.path()), QStringList()) << c.what;
     }
 }
 
@@ -762,12 +764,7 @@ TEST(RestoreOnFileSystemsOfItsOwn, AFullDiskOrAFolderThatCannotTakeAFileReplaces
                 QDir(print).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                 (QStringList{QStringLiteral("a.lbt"), QStringLiteral("big.lbt"), QStringLiteral("sub")}))
                 << c.what;
-            EXPECT_EQ(QDir(folder.path())
-                          .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*"),
-                                      DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")},
-                                     QDir::Files | QDir::Hidden),
-                      QStringList())
-                << c.what;
+            EXPECT_EQ(CopiesOfTheDataFile(folder.path()), QStringList()) << c.what;
             if (!innerMount.isEmpty())
                 testsupport::Unmount(innerMount);
         }
