@@ -4,7 +4,10 @@
 #include "backup/BackupSettingsFile.h"
 #include "backup/RestoreFiles.h"
 
+#include "base/ErrorLog.h"
+#include "base/FileErrorText.h"
 #include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "base/Workers.h"
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
@@ -312,7 +315,7 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
             } catch (const HandBackClosed &) {
                 throw;
             } catch (const std::exception &error) {
-                result = QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(error.what());
+                result = QStringLiteral("恢复备份文件失败！详细信息：") + FailureCause(error);
             }
         }
         QueueSync(dialog, [result](TFrm_Clt_RestoreFile *form) {
@@ -334,9 +337,10 @@ void TFrm_Clt_RestoreFile::Restart()
     try {
         WriteRestartFlag();
     } catch (const std::exception &error) {
-        ShowInfoMessage(nullptr, QStringLiteral("数据已恢复，但无法自动重启：") +
-                                     QString::fromUtf8(error.what()) +
-                                     QStringLiteral("\r\n请手动重新启动本软件。"));
+        // The system's words go to the error log; the operator reads what to do.
+        WriteErrorLog(QString::fromUtf8(error.what()), logcode::Restore);
+        ShowInfoMessage(nullptr, QStringLiteral("数据已恢复，但无法写入配置文件config.ini，无法自动重启。"
+                                                "\r\n请手动重新启动本软件。"));
         return;
     }
     if (RestartProgram)
