@@ -63,7 +63,8 @@ QString ZipFailureCause(int zipError, int systemError)
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-        return QStringLiteral("无法读取备份文件，") + FileErrorCause(systemError);
+        return systemError != 0 ? QStringLiteral("无法读取备份文件，") + FileErrorCause(systemError)
+                                : QStringLiteral("无法读取备份文件");
     default: {
         zip_error_t error;
         zip_error_init_with_code(&error, zipError);
@@ -117,23 +118,26 @@ bool IsUnsafeEntry(zip_t *archive, zip_int64_t index, const QString &name)
     return !EntryNameStaysInside(name) || IsSymbolicLinkEntry(archive, zip_uint64_t(index));
 }
 
-// Whether the data file entry opens with the header of an SQLite file of its declared size; reads its
-// first page's header alone.
-bool DataFileEntryLooksRight(zip_t *archive, zip_int64_t index, zip_uint64_t declaredSize)
+// Why the data file entry is refused before it is unpacked, or "": an entry that cannot be read, or whose
+// first 100 bytes are no header of an SQLite file of its declared size. Reads that header alone.
+QString DataFileEntryRefusal(zip_t *archive, zip_int64_t index, const QString &name,
+                             zip_uint64_t declaredSize)
 {
     std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive, zip_uint64_t(index), 0));
     if (!in)
-        return false;
+        return QStringLiteral("无法解压%1：%2").arg(name, ZipFailureCause(zip_get_error(archive)));
     QByteArray header(DataFileHeaderBytes, '\0');
     qsizetype got = 0;
     while (got < header.size()) {
         const zip_int64_t read = zip_fread(in.get(), header.data() + got, zip_uint64_t(header.size() - got));
-        if (read <= 0)
+        if (read < 0)
+            return QStringLiteral("无法解压%1：%2").arg(name, ZipFailureCause(zip_file_get_error(in.get())));
+        if (read == 0)
             break;
         got += qsizetype(read);
     }
     header.truncate(got);
-    return IsDataFileHeader(header, declaredSize);
+    return IsDataFileHeader(header, declaredSize) ? QString() : QStringLiteral("不是有效的数据文件：") + name;
 }
 
 // One entry to unpack.
@@ -250,9 +254,12 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
                                        .arg(ByteText(double(report::MaxTemplateBytes)), NameList(oversized));
     // The data file's header tells what its gigabytes are before any of them is unpacked.
     for (const Unpacked &entry : unpacked) {
-        if (ClassifyBackupEntry(entry.name) == BackupEntryKind::DataFile &&
-            !DataFileEntryLooksRight(archive.get(), entry.index, entry.declaredSize))
-            return CheckFailedPrefix + QStringLiteral("不是有效的数据文件：") + entry.name;
+        const QString refusal =
+            ClassifyBackupEntry(entry.name) == BackupEntryKind::DataFile
+                ? DataFileEntryRefusal(archive.get(), entry.index, entry.name, entry.declaredSize)
+                : QString();
+        if (!refusal.isEmpty())
+            return CheckFailedPrefix + refusal;
     }
     if (totalBytes > double(byteLimit))
         return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
