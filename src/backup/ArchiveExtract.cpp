@@ -1,19 +1,28 @@
 #include "backup/ArchiveExtract.h"
 
 #include "backup/BackupEntries.h"
+#include "backup/DataFileHeader.h"
+#include "backup/PrivateFileCopy.h"
 
+#include "base/FileErrorText.h"
 #include "base/RegularFile.h"
+#include "platform/os/FileDescriptor.h"
+#include "platform/report/TemplateLimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace
@@ -27,6 +36,49 @@ struct ZipCloser {
 struct EntryCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+
+// What libzip's error means for the operator.
+QString ZipFailureCause(int zipError, int systemError)
+{
+    switch (zipError) {
+    case ZIP_ER_INCONS:
+        return QStringLiteral("备份文件的目录前后不一致，文件已损坏或被改动过");
+    case ZIP_ER_CRC:
+        return QStringLiteral("条目的校验和不符，文件已损坏");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("条目的压缩数据已损坏");
+    case ZIP_ER_EOF:
+        return QStringLiteral("备份文件不完整");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("条目使用了本软件不支持的压缩方法");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("条目已加密，本软件的备份从不加密");
+    case ZIP_ER_MEMORY:
+        return FileErrorCause(ENOMEM);
+    case ZIP_ER_NOENT:
+        return FileErrorCause(ENOENT);
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return systemError != 0 ? QStringLiteral("无法读取备份文件，") + FileErrorCause(systemError)
+                                : QStringLiteral("无法读取备份文件");
+    default: {
+        zip_error_t error;
+        zip_error_init_with_code(&error, zipError);
+        const QString text = QStringLiteral("压缩文件错误：") + QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return text;
+    }
+    }
+}
+
+QString ZipFailureCause(zip_error_t *error)
+{
+    return ZipFailureCause(zip_error_code_zip(error), zip_error_code_system(error));
+}
 
 bool IsSymbolicLinkEntry(zip_t *archive, zip_uint64_t index)
 {
@@ -66,6 +118,77 @@ bool IsUnsafeEntry(zip_t *archive, zip_int64_t index, const QString &name)
     return !EntryNameStaysInside(name) || IsSymbolicLinkEntry(archive, zip_uint64_t(index));
 }
 
+// Why the data file entry is refused before it is unpacked, or "": an entry that cannot be read, or whose
+// first 100 bytes are no header of an SQLite file of its declared size. Reads that header alone.
+QString DataFileEntryRefusal(zip_t *archive, zip_int64_t index, const QString &name,
+                             zip_uint64_t declaredSize)
+{
+    std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive, zip_uint64_t(index), 0));
+    if (!in)
+        return QStringLiteral("无法解压%1：%2").arg(name, ZipFailureCause(zip_get_error(archive)));
+    QByteArray header(DataFileHeaderBytes, '\0');
+    qsizetype got = 0;
+    while (got < header.size()) {
+        const zip_int64_t read = zip_fread(in.get(), header.data() + got, zip_uint64_t(header.size() - got));
+        if (read < 0)
+            return QStringLiteral("无法解压%1：%2").arg(name, ZipFailureCause(zip_file_get_error(in.get())));
+        if (read == 0)
+            break;
+        got += qsizetype(read);
+    }
+    header.truncate(got);
+    return IsDataFileHeader(header, declaredSize) ? QString() : QStringLiteral("不是有效的数据文件：") + name;
+}
+
+// One entry to unpack.
+struct Unpacked {
+    zip_int64_t index;
+    QString name;
+    zip_uint64_t declaredSize;
+};
+
+// Writes an entry into target, no more than it declared and no less. "" or the reason.
+QString UnpackEntry(zip_t *archive, const Unpacked &entry, const QString &target, double totalBytes,
+                    double *writtenBytes, const std::function<void(double)> &progress)
+{
+    const auto cannot = [&entry](const QString &cause) {
+        return QStringLiteral("无法解压%1：%2").arg(entry.name, cause);
+    };
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return cannot(FileErrorCause(errno));
+    std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(archive, zip_uint64_t(entry.index), 0));
+    if (!in)
+        return cannot(ZipFailureCause(zip_get_error(archive)));
+    FileDescriptor out(::open(QFile::encodeName(target).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (out.get() < 0)
+        return cannot(FileErrorCause(errno));
+    char buffer[1 << 16];
+    zip_uint64_t entryBytes = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
+        if (got < 0)
+            return cannot(ZipFailureCause(zip_file_get_error(in.get())));
+        if (got == 0)
+            break;
+        // Never more than the header declared, whatever the data holds: the declared sizes together are
+        // within the limit.
+        entryBytes += zip_uint64_t(got);
+        if (entryBytes > entry.declaredSize)
+            return QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + entry.name;
+        if (!WriteWhole(out.get(), buffer, got))
+            return cannot(FileErrorCause(errno));
+        *writtenBytes += double(got);
+        if (progress && totalBytes > 0)
+            progress(std::min(*writtenBytes / totalBytes, 1.0));
+    }
+    if (entryBytes != entry.declaredSize)
+        return QStringLiteral("条目的内容少于声明的大小，已拒绝：") + entry.name;
+    if (!out.Close())
+        return cannot(FileErrorCause(errno));
+    return QString();
+}
+
 } // namespace
 
 QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStringList *entries,
@@ -79,19 +202,15 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
         // access) is a failed check, with the reason.
         if (error == ZIP_ER_NOZIP)
             return QStringLiteral("备份文件不是有效的zip压缩文件！");
-        zip_error_t reason;
-        zip_error_init_with_code(&reason, error);
-        const QString text = CheckFailedPrefix + QString::fromUtf8(zip_error_strerror(&reason));
-        zip_error_fini(&reason);
-        return text;
+        return CheckFailedPrefix + ZipFailureCause(error, errno);
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    // The entries to unpack, by index, with their names and declared sizes.
-    QList<zip_int64_t> indexes;
-    QStringList names;
+    // The entries to unpack, with their names and declared sizes, and the folders they make.
+    QList<Unpacked> unpacked;
     QStringList unexpected;
     QStringList dataFiles;
-    QList<zip_uint64_t> declaredSizes;
+    QStringList oversized;
+    QSet<QString> folders;
     double totalBytes = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = EntryName(archive.get(), i);
@@ -104,12 +223,24 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
             dataFiles << name;
         if (kind != BackupEntryKind::DataFile && kind != BackupEntryKind::PrintStyle)
             continue;
-        indexes << i;
-        names << name;
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return CheckFailedPrefix + QStringLiteral("无法读取条目的大小：") + name;
-        declaredSizes << stat.size;
+        // A template larger than the program loads is none of its print styles.
+        if (kind == BackupEntryKind::PrintStyle && stat.size > zip_uint64_t(report::MaxTemplateBytes))
+            oversized << name;
+        // The folders it is unpacked into, each made once; their number and depth are bounded, as making
+        // and removing them costs.
+        const QStringList steps = name.split(QLatin1Char('/'));
+        if (steps.size() - 1 > MaxEntryFolderDepth)
+            return CheckFailedPrefix +
+                   QStringLiteral("条目所在的文件夹超过%1层，已拒绝：%2").arg(MaxEntryFolderDepth).arg(name);
+        for (qsizetype step = 1; step < steps.size(); ++step)
+            folders.insert(QStringList(steps.mid(0, step)).join(QLatin1Char('/')));
+        if (folders.size() > MaxUnpackedFolders)
+            return CheckFailedPrefix +
+                   QStringLiteral("备份文件含有的文件夹超过%1个，已拒绝").arg(MaxUnpackedFolders);
+        unpacked.append({i, name, stat.size});
         totalBytes += double(stat.size);
     }
     if (!unexpected.isEmpty())
@@ -118,43 +249,37 @@ QString ExtractBackupArchive(const QString &zipPath, const QString &folder, QStr
     // A backup holds one data file: of two, the restore could only guess which to put in place.
     if (dataFiles.size() > 1)
         return CheckFailedPrefix + QStringLiteral("备份文件含有多个数据文件，已拒绝：") + NameList(dataFiles);
+    if (!oversized.isEmpty())
+        return CheckFailedPrefix + QStringLiteral("打印样式解压后超过了样式文件的上限（%1），已拒绝：%2")
+                                       .arg(ByteText(double(report::MaxTemplateBytes)), NameList(oversized));
+    // The data file's header tells what its gigabytes are before any of them is unpacked.
+    for (const Unpacked &entry : unpacked) {
+        const QString refusal =
+            ClassifyBackupEntry(entry.name) == BackupEntryKind::DataFile
+                ? DataFileEntryRefusal(archive.get(), entry.index, entry.name, entry.declaredSize)
+                : QString();
+        if (!refusal.isEmpty())
+            return CheckFailedPrefix + refusal;
+    }
     if (totalBytes > double(byteLimit))
         return CheckFailedPrefix + QStringLiteral("备份文件解压后超过了可用空间或上限（%1），已拒绝")
                                        .arg(ByteText(double(byteLimit)));
+    const double archiveBytes = double(QFileInfo(zipPath).size());
+    if (totalBytes > double(UnpackedBytesAtAnyRatio) && totalBytes > MaxUnpackRatio * archiveBytes)
+        return CheckFailedPrefix +
+               QStringLiteral("备份文件解压后有%1，是其本身大小的%2倍，超过了%3倍的上限，已拒绝。"
+                              "数据文件中大量空白时，请先用“压缩数据”整理后再备份")
+                   .arg(ByteText(totalBytes), QString::number(qint64(totalBytes / archiveBytes)),
+                        QString::number(MaxUnpackRatio));
     double writtenBytes = 0;
     const QString root = QDir(folder).absolutePath();
     entries->clear();
-    for (qsizetype n = 0; n < indexes.size(); ++n) {
-        const QString &name = names[n];
-        const QString target = root + QLatin1Char('/') + name;
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        std::unique_ptr<zip_file_t, EntryCloser> in(
-            zip_fopen_index(archive.get(), zip_uint64_t(indexes[n]), 0));
-        QFile out(target);
-        if (!in || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-            return CheckFailedPrefix + QStringLiteral("无法解压 ") + name;
-        char buffer[1 << 16];
-        zip_uint64_t entryBytes = 0;
-        for (;;) {
-            const zip_int64_t got = zip_fread(in.get(), buffer, sizeof buffer);
-            if (got < 0)
-                return CheckFailedPrefix + QString::fromUtf8(zip_strerror(archive.get()));
-            if (got == 0)
-                break;
-            // Never more than the header declared, whatever the data holds: the declared sizes together
-            // are within the limit.
-            entryBytes += zip_uint64_t(got);
-            if (entryBytes > declaredSizes[n])
-                return CheckFailedPrefix + QStringLiteral("条目的内容超过了声明的大小，已拒绝：") + name;
-            if (out.write(buffer, got) != got)
-                return CheckFailedPrefix + out.errorString();
-            writtenBytes += double(got);
-            if (progress && totalBytes > 0)
-                progress(std::min(writtenBytes / totalBytes, 1.0));
-        }
-        if (!out.flush()) // the end of the entry may still wait in the file's buffer
-            return CheckFailedPrefix + out.errorString();
-        *entries << name;
+    for (const Unpacked &entry : unpacked) {
+        const QString reason = UnpackEntry(archive.get(), entry, root + QLatin1Char('/') + entry.name,
+                                           totalBytes, &writtenBytes, progress);
+        if (!reason.isEmpty())
+            return CheckFailedPrefix + reason;
+        *entries << entry.name;
     }
     if (progress)
         progress(1);

@@ -1,5 +1,7 @@
 #include "backup/CopyFolder.h"
 
+#include "platform/os/FileDescriptor.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -20,31 +22,14 @@ QByteArray WithoutTrailingSeparators(const QString &folder)
     return QFile::encodeName(path);
 }
 
-class Descriptor
-{
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 void CopyFile(int sourceFolder, int targetFolder, const char *name, mode_t mode)
 {
-    const Descriptor in(::openat(sourceFolder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor in(::openat(sourceFolder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         return;
     // A link planted in the target is replaced, never written through.
     ::unlinkat(targetFolder, name, 0);
-    const Descriptor out(
+    const FileDescriptor out(
         ::openat(targetFolder, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
     if (out.get() < 0)
         return;
@@ -96,11 +81,12 @@ void CopyOpenFolder(int sourceFd, int targetFd)
         if (::fstatat(sourceFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
-            const Descriptor child(::openat(sourceFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const FileDescriptor child(
+                ::openat(sourceFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (child.get() < 0)
                 continue;
             ::mkdirat(targetFd, name, 0700);
-            const Descriptor childTarget(
+            const FileDescriptor childTarget(
                 ::openat(targetFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (childTarget.get() >= 0)
                 CopyOpenFolder(child.get(), childTarget.get());
@@ -117,8 +103,8 @@ void CopyFolder(const QString &source, const QString &target)
 {
     if (source.isEmpty() || target.isEmpty())
         return;
-    const Descriptor sourceFd(::open(WithoutTrailingSeparators(source).constData(),
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor sourceFd(::open(WithoutTrailingSeparators(source).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (sourceFd.get() < 0)
         return;
     const QByteArray targetPath = WithoutTrailingSeparators(target);
@@ -126,7 +112,7 @@ void CopyFolder(const QString &source, const QString &target)
     for (qsizetype slash = targetPath.indexOf('/', 1); slash > 0; slash = targetPath.indexOf('/', slash + 1))
         ::mkdir(targetPath.left(slash).constData(), 0700);
     ::mkdir(targetPath.constData(), 0700);
-    const Descriptor targetFd(
+    const FileDescriptor targetFd(
         ::open(targetPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (targetFd.get() >= 0)
         CopyOpenFolder(sourceFd.get(), targetFd.get());

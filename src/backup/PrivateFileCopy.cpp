@@ -1,39 +1,89 @@
 #include "backup/PrivateFileCopy.h"
 
-#include <QByteArray>
+#include "platform/os/FileDescriptor.h"
+
 #include <QFile>
 
-PrivateCopyResult CopyToPrivateFile(const QString &source, const QString &target, qint64 byteLimit,
-                                    QString *reason)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace
 {
-    const auto failed = [reason](const QString &what, const QString &path, const QFile &file) {
-        *reason = QStringLiteral("%1 %2: %3").arg(what, path, file.errorString());
-        return PrivateCopyResult::Failed;
+
+FileCopyOutcome Failed(bool reading)
+{
+    return {PrivateCopyResult::Failed, reading, errno};
+}
+
+} // namespace
+
+FileCopyOutcome CopyToNewFile(const QString &source, const QString &target, qint64 byteLimit, mode_t mode,
+                              bool exactMode)
+{
+    const FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return Failed(true);
+    struct stat info {
     };
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("cannot read"), source, in);
-    if (in.size() > byteLimit)
-        return PrivateCopyResult::TooLarge;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-        return failed(QStringLiteral("cannot create"), target, out);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    if (::fstat(in.get(), &info) != 0)
+        return Failed(true);
+    if (S_ISREG(info.st_mode) && info.st_size > byteLimit)
+        return {PrivateCopyResult::TooLarge};
+    FileDescriptor out(::open(QFile::encodeName(target).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (out.get() < 0)
+        return Failed(false);
+    if (exactMode && ::fchmod(out.get(), mode) != 0)
+        return Failed(false);
+    char buffer[1 << 16]; // on the stack: thousands of small copies allocate nothing
     qint64 copied = 0;
     for (;;) {
-        const qint64 got = in.read(buffer.data(), buffer.size());
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
-            return failed(QStringLiteral("cannot read"), source, in);
+            return Failed(true);
         if (got == 0)
             break;
         copied += got;
         if (copied > byteLimit)
-            return PrivateCopyResult::TooLarge;
-        if (out.write(buffer.constData(), got) != got)
-            return failed(QStringLiteral("cannot write"), target, out);
+            return {PrivateCopyResult::TooLarge};
+        if (!WriteWhole(out.get(), buffer, got))
+            return Failed(false);
     }
-    // What the buffer still holds is written here: a full disk must show now, not at the close.
-    if (!out.flush())
-        return failed(QStringLiteral("cannot write"), target, out);
-    return PrivateCopyResult::Copied;
+    // A file system that writes at the close (a network one) reports a full disk there.
+    if (!out.Close())
+        return Failed(false);
+    return {};
+}
+
+bool WriteWhole(int fd, const char *data, qint64 size)
+{
+    for (qint64 written = 0; written < size;) {
+        const ssize_t put = ::write(fd, data + written, size_t(size - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        written += put;
+    }
+    return true;
+}
+
+PrivateCopyResult CopyToPrivateFile(const QString &source, const QString &target, qint64 byteLimit,
+                                    QString *reason)
+{
+    const FileCopyOutcome outcome =
+        CopyToNewFile(source, target, byteLimit, S_IRUSR | S_IWUSR, /*exactMode=*/true);
+    if (outcome.result == PrivateCopyResult::Failed)
+        *reason =
+            QStringLiteral("%1 %2: %3")
+                .arg(outcome.readingFailed ? QStringLiteral("cannot read") : QStringLiteral("cannot write"),
+                     outcome.readingFailed ? source : target,
+                     QString::fromLocal8Bit(std::strerror(outcome.error)));
+    return outcome.result;
 }

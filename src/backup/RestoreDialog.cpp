@@ -3,9 +3,11 @@
 #include "backup/BackupArchive.h"
 #include "backup/BackupSettingsFile.h"
 #include "backup/RestoreFiles.h"
-#include "backup/RestorePrintStyles.h"
 
+#include "base/ErrorLog.h"
+#include "base/FileErrorText.h"
 #include "base/Globals.h"
+#include "base/LogCodes.h"
 #include "base/Workers.h"
 #include "startup/ClearFolder.h"
 #include "startup/DataModule.h"
@@ -20,13 +22,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -132,9 +135,18 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget *owner) : QDialog(owner)
         QCoreApplication::exit(0);
     };
 
-    // A tick or a selection shows at once in the row's colour.
-    connect(ListView1, &QTreeWidget::itemChanged, this, &TFrm_Clt_RestoreFile::ColourRows);
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TFrm_Clt_RestoreFile::ColourRows);
+    // A tick or a selection shows at once in the colour of its row, and of that row alone.
+    connect(ListView1->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                if (roles.contains(Qt::CheckStateRole))
+                    ColourRows(first.row(), last.row());
+            });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QItemSelection &rows : {selected, deselected})
+                    for (const QItemSelectionRange &range : rows)
+                        ColourRows(range.top(), range.bottom());
+            });
 
     connect(SpBtAdd, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::ChooseFile);
     connect(SpeedButton2, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::DeleteTicked);
@@ -192,24 +204,29 @@ QString TFrm_Clt_RestoreFile::FillRestoreList(const QList<RestoreEntry> &entries
     if (!QFileInfo(BackupWorkFolder()).isDir())
         return QStringLiteral("加装备份目录失败");
     ListView1->clear();
+    // The items are made whole and added at once, so that the list changes once, not once an entry.
+    const QIcon dataFileIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon styleIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(entries.size());
     for (const RestoreEntry &entry : entries) {
-        auto *item = new QTreeWidgetItem(ListView1, {entry.name, entry.TypeText()});
+        auto *item = new QTreeWidgetItem({entry.name, entry.TypeText()});
         item->setCheckState(0, Qt::Checked);
         item->setData(0, PathRole, entry.path);
         item->setData(0, TypeRole, entry.typeCode);
         item->setData(0, NameRole, entry.name);
-        item->setIcon(
-            0, style()->standardIcon(entry.typeCode == 0 ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon));
+        item->setIcon(0, entry.typeCode == 0 ? dataFileIcon : styleIcon);
+        items << item;
     }
-    ColourRows();
+    ListView1->addTopLevelItems(items);
+    ColourRows(0, ListView1->topLevelItemCount() - 1);
     return QString();
 }
 
-void TFrm_Clt_RestoreFile::ColourRows()
+void TFrm_Clt_RestoreFile::ColourRows(int first, int last)
 {
     // Ticked or selected rows in aqua, every second row in the tooltip colour, the others plain.
-    const QSignalBlocker quiet(ListView1); // a background is an item change too
-    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
+    for (int row = first; row <= last; ++row) {
         QTreeWidgetItem *item = ListView1->topLevelItem(row);
         QBrush background;
         if (item->checkState(0) == Qt::Checked || item->isSelected())
@@ -243,6 +260,7 @@ void TFrm_Clt_RestoreFile::DeleteTicked()
         if (ListView1->topLevelItem(row)->checkState(0) == Qt::Checked)
             delete ListView1->takeTopLevelItem(row);
     }
+    ColourRows(0, ListView1->topLevelItemCount() - 1); // the rows after a deleted one moved up
 }
 
 void TFrm_Clt_RestoreFile::SetAllTicks(int mode)
@@ -270,9 +288,9 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
     }
     // Told while the list can still be mended, by unticking the style refused (or one of two that share a
     // place).
-    const QString stylesRefusal = PrintStylePlacesRefusal(ticked);
-    if (!stylesRefusal.isEmpty()) {
-        ShowInfoMessage(this, stylesRefusal);
+    const QString placesRefusal = RestorePlacesRefusal(ticked);
+    if (!placesRefusal.isEmpty()) {
+        ShowInfoMessage(this, placesRefusal);
         return;
     }
     QMessageBox question(
@@ -297,7 +315,7 @@ void TFrm_Clt_RestoreFile::RestoreTicked()
             } catch (const HandBackClosed &) {
                 throw;
             } catch (const std::exception &error) {
-                result = QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(error.what());
+                result = QStringLiteral("恢复备份文件失败！详细信息：") + FailureCause(error);
             }
         }
         QueueSync(dialog, [result](TFrm_Clt_RestoreFile *form) {
@@ -319,9 +337,10 @@ void TFrm_Clt_RestoreFile::Restart()
     try {
         WriteRestartFlag();
     } catch (const std::exception &error) {
-        ShowInfoMessage(nullptr, QStringLiteral("数据已恢复，但无法自动重启：") +
-                                     QString::fromUtf8(error.what()) +
-                                     QStringLiteral("\r\n请手动重新启动本软件。"));
+        // The system's words go to the error log; the operator reads what to do.
+        WriteErrorLog(QString::fromUtf8(error.what()), logcode::Restore);
+        ShowInfoMessage(nullptr, QStringLiteral("数据已恢复，但无法写入配置文件config.ini，无法自动重启。"
+                                                "\r\n请手动重新启动本软件。"));
         return;
     }
     if (RestartProgram)

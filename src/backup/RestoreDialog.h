@@ -62,8 +62,8 @@ class TFrm_Clt_RestoreFile : public QDialog
   private:
     void ChooseFile();
     void DeleteTicked();
-    void SetAllTicks(int mode); // 0 untick, 1 tick, 2 invert
-    void ColourRows();
+    void SetAllTicks(int mode);           // 0 untick, 1 tick, 2 invert
+    void ColourRows(int first, int last); // the rows first..last
     void Restart();
 
     bool working_ = false;

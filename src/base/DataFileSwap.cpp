@@ -2,6 +2,7 @@
 
 #include "base/ConnectionPool.h"
 #include "base/DatabaseFiles.h"
+#include "base/FileErrorText.h"
 #include "base/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
@@ -24,20 +26,27 @@ void RemoveFileIfPresent(const QString &path)
 
 void SyncPath(const QString &path)
 {
+    const QString action = QStringLiteral("无法把%1写入磁盘").arg(QFileInfo(path).fileName());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("cannot open " + path.toStdString() + " to sync it");
+        throw FileSystemError(action, errno);
     const int rc = ::fsync(fd);
+    const int error = errno;
     ::close(fd);
     if (rc != 0)
-        throw std::runtime_error("cannot sync " + path.toStdString());
+        throw FileSystemError(action, error);
+}
+
+bool DataFileHeld(db::ConnectionManager &pool)
+{
+    return pool.InUseCount(DbPoolName) > 0;
 }
 
 void ClosePoolForDataFileSwap(db::ConnectionManager &pool)
 {
     // A connection a worker still holds would go on writing into the replaced file.
-    if (pool.InUseCount(DbPoolName) > 0)
-        throw std::runtime_error("the data file is still in use");
+    if (DataFileHeld(pool))
+        throw std::runtime_error(DataFileHeldText.toStdString());
     pool.Close();
 }
 
@@ -51,7 +60,7 @@ void SwapInDataFile(const QString &replacementPath)
     }
     if (std::rename(QFile::encodeName(replacementPath).constData(),
                     QFile::encodeName(dataPath).constData()) != 0)
-        throw std::runtime_error("the new file cannot take the data file's name");
+        throw FileSystemError(QStringLiteral("无法替换数据文件"), errno);
     SyncPath(AppPath);
 }
 

@@ -22,6 +22,7 @@ inline const QString UpgradeSecondPass = QStringLiteral("U_10001");   // upgrade
 inline const QString UpgradeVersion = QStringLiteral("U_10002");      // the stored database version
 inline const QString Tool = QStringLiteral("T_10001");           // a main-window tool (compaction, clock)
 inline const QString BackupRun = QStringLiteral("S_10000");      // a backup run (manual or at exit)
+inline const QString Restore = QStringLiteral("R_10000");        // a restore halfway, or no restart
 inline const QString RetentionPurge = QStringLiteral("L_10000"); // the purge of old backup archives
 inline const QString UpdateCheck = QStringLiteral("geturlinfo_10002"); // the transfer of the update check
 

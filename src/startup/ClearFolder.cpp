@@ -1,6 +1,7 @@
 #include "startup/ClearFolder.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -60,4 +61,21 @@ void RemoveFolder(const QString &folder)
 {
     ClearFolder(folder);
     ::rmdir(QFile::encodeName(folder).constData()); // a link is no folder to rmdir
+}
+
+void RemoveEmptyFolderBelow(const QString &base, const QString &relative)
+{
+    const QStringList steps = relative.split(QLatin1Char('/'));
+    int folderFd =
+        ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (qsizetype i = 0; folderFd >= 0 && i + 1 < steps.size(); ++i) {
+        const int next = ::openat(folderFd, QFile::encodeName(steps[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folderFd);
+        folderFd = next;
+    }
+    if (folderFd < 0)
+        return;
+    ::unlinkat(folderFd, QFile::encodeName(steps.constLast()).constData(), AT_REMOVEDIR); // only when empty
+    ::close(folderFd);
 }

@@ -13,6 +13,10 @@ void ClearFolder(const QString &folder);
 // ClearFolder, then the folder itself once it is empty. A path that is a link is left alone.
 void RemoveFolder(const QString &folder);
 
+// Removes the folder `relative` below `base` when it is empty, reaching it without following a link on the
+// way (a link at any step leaves everything as it is).
+void RemoveEmptyFolderBelow(const QString &base, const QString &relative);
+
 // Empties a folder with ClearFolder when it goes out of scope, unless Keep() was called: what a routine
 // put there goes on every way out but the ones that keep it.
 class FolderClearing

@@ -25,14 +25,22 @@ void RemoveMatching(const QString &folder, const QRegularExpression &pattern)
     }
 }
 
-// A restore's staging folders of print styles, each with what it holds, as the folder it is: a link of such
-// a name stays, and nothing is followed.
+// A restore's staging folders of print styles, each with what it holds, and then the sub-folders of Print
+// it made that stayed empty. A folder of such a name that is not a restore's own stays, and so does a link
+// of the name; nothing is followed.
 void RemoveStyleStagingFolders(const QString &printFolder)
 {
     const QStringList names = QDir(printFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
-        if (IsStyleStagingName(name))
-            RemoveFolder(printFolder + QLatin1Char('/') + name);
+        if (!IsStyleStagingName(name))
+            continue;
+        const QString folder = printFolder + QLatin1Char('/') + name;
+        const std::optional<QStringList> made = RestoreStagingMadeFolders(folder);
+        if (!made)
+            continue;
+        RemoveFolder(folder);
+        for (auto madeFolder = made->crbegin(); madeFolder != made->crend(); ++madeFolder)
+            RemoveEmptyFolderBelow(printFolder, *madeFolder);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/ProtectedValue.h"
+#include "platform/report/TemplateLimits.h"
 #include "startup/BackupConfig.h"
 
 #include "DatabaseRows.h"
@@ -19,6 +20,7 @@
 #include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
+#include "WorkCounters.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -459,19 +461,21 @@ TEST_F(BackupRunTest, UnsafeOrForeignArchivesAreRefusedBeforeAnythingIsWritten)
 TEST_F(BackupRunTest, AnEntryTheSystemRefusesToWriteFailsTheUnpacking)
 {
     const QString zipPath = folder.filePath(QStringLiteral("short.zip"));
-    WriteZip(zipPath, {{"10.1_a_data.bak", QByteArray(10000, 'x')}});
+    WriteZip(zipPath, {{"Print/a.lbt", QByteArray(10000, 'x')}});
     QStringList names;
     QString result;
     {
         const testsupport::FileSizeLimit limit(4096);
         result = ExtractBackupArchive(zipPath, unpacked.path(), &names, MaxUnpackedBytes);
     }
-    EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息："))) << result.toStdString();
+    EXPECT_EQ(result.toStdString(),
+              QStringLiteral("验证备份文件失败！详细信息：无法解压Print/a.lbt：文件超过了系统允许的大小")
+                  .toStdString());
 }
 
 // The archive with one entry whose sizes in both headers are set to `declared`, while its data inflates
-// to far more: a header that lies.
-void UnderstateTheSize(const QString &zipPath, quint32 declared)
+// to another size: a header that lies.
+void DeclareTheSize(const QString &zipPath, quint32 declared)
 {
     QFile file(zipPath);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -489,17 +493,22 @@ void UnderstateTheSize(const QString &zipPath, quint32 declared)
     file.write(bytes);
 }
 
-// Archives whose entries the program never writes, that hold more than one data file, or that unpack to
-// more than the limit, whatever their headers claim, are refused by the check before or while unpacking,
-// and leave nothing in the work folder.
+// Archives whose entries the program never writes, that hold more than one data file, a data file that is
+// none by its header, a style larger than a template may be, folders too deep or too many, or that unpack
+// to more than the limit, whatever their headers claim, are refused by the check before or while
+// unpacking, and leave nothing in the work folder. Those refused before unpacking write next to nothing.
 TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
 {
     struct Case {
         const char *what;
         QList<std::pair<QByteArray, QByteArray>> entries;
-        const char *refusal; // what the message must hold
+        const char *refusal;      // what the message must hold
+        qint64 declaredSize = -1; // the size the archive's one entry declares, where it lies
     };
     const QByteArray zeros(4 << 20, '\0');
+    QList<std::pair<QByteArray, QByteArray>> manyFolders;
+    for (int folder = 0; folder <= MaxUnpackedFolders; ++folder)
+        manyFolders.append({"Print/" + QByteArray::number(folder) + "/a.lbt", "s"});
     const QList<Case> cases = {
         {"an unexpected file at the top",
          {{"10.1_a_data.bak", "x"}, {"run.sh", "#!/bin/sh"}, {"Print/a.lbt", "s"}},
@@ -511,17 +520,44 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
         {"two data files, of which the restore could only guess one",
          {{"10.1_a_data.bak", "x"}, {"Print/a.lbt", "s"}, {"10.1_b_data.BAK", "y"}},
          "备份文件含有多个数据文件，已拒绝：10.1_a_data.bak、10.1_b_data.BAK"},
-        {"more than the limit declared", {{"10.1_a_data.bak", zeros}}, "超过了可用空间或上限"},
+        {"more than the limit declared",
+         {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(1024, 1024)}},
+         "超过了可用空间或上限"},
+        {"a data file of zeros",
+         {{"10.1_a_data.bak", QByteArray(8 << 20, '\0')}},
+         "不是有效的数据文件：10.1_a_data.bak"},
+        {"a data file whose header counts a page more than it holds",
+         {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(2048, 2049)}, {"Print/a.lbt", "s"}},
+         "不是有效的数据文件：10.1_a_data.bak"},
+        {"a data file that is no SQLite file",
+         {{"10.1_a_data.bak", QByteArray(8192, 'z')}},
+         "不是有效的数据文件：10.1_a_data.bak"},
+        {"a style larger than a template may be",
+         {{"Print/big.lbt", "s"}},
+         "打印样式解压后超过了样式文件的上限（64.0 MB），已拒绝：Print/big.lbt",
+         report::MaxTemplateBytes + 1},
+        {"a style deeper than the folders may be",
+         {{"Print/" + QByteArray("d/").repeated(MaxEntryFolderDepth) + "a.lbt", "s"}},
+         "条目所在的文件夹超过32层，已拒绝：Print/d/d/"},
+        {"more folders than an archive may make", manyFolders, "备份文件含有的文件夹超过10000个，已拒绝"},
+        {"more than 250 times its size, past 256 MB",
+         {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(2, 300 * 256)}},
+         "是其本身大小的",
+         qint64(300) << 20},
     };
     const QString work = BackupWorkFolder();
     for (const Case &c : cases) {
         const QString zipPath = folder.filePath(QStringLiteral("hostile.zip"));
         WriteZip(zipPath, c.entries);
+        if (c.declaredSize >= 0)
+            DeclareTheSize(zipPath, quint32(c.declaredSize));
         QList<RestoreEntry> entries;
         QStringList names;
+        const qint64 writtenBefore = testsupport::BytesWrittenByProcess();
         const QString result = QByteArray(c.what) == "more than the limit declared"
                                    ? ExtractBackupArchive(zipPath, unpacked.path(), &names, 1 << 20)
                                    : CheckBackupFile(zipPath, &entries);
+        EXPECT_LT(testsupport::BytesWrittenByProcess() - writtenBefore, 64 * 1024) << c.what;
         EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息：")) &&
                     result.contains(QString::fromUtf8(c.refusal)))
             << c.what << ": " << result.toStdString();
@@ -529,14 +565,20 @@ TEST_F(BackupRunTest, UnexpectedOrOversizedArchivesAreRefusedAndLeaveNothing)
         EXPECT_TRUE(QDir(unpacked.path()).isEmpty()) << c.what;
     }
 
-    // A header that understates the size is no way past: the unpacking stops at the declared size.
-    const QString lying = folder.filePath(QStringLiteral("lying.zip"));
-    WriteZip(lying, {{"10.1_a_data.bak", zeros}});
-    UnderstateTheSize(lying, 1000);
-    QList<RestoreEntry> entries;
-    const QString result = CheckBackupFile(lying, &entries);
-    EXPECT_TRUE(result.startsWith(QStringLiteral("验证备份文件失败！详细信息："))) << result.toStdString();
-    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    // A header that understates the size is no way past: the unpacking stops at the declared size; one
+    // that overstates it is refused too, once the data ends.
+    for (const quint32 declared : {1000u, (5u << 20)}) {
+        const QString lying = folder.filePath(QStringLiteral("lying.zip"));
+        WriteZip(lying, {{"Print/a.lbt", zeros}});
+        DeclareTheSize(lying, declared);
+        QList<RestoreEntry> entries;
+        const QString result = CheckBackupFile(lying, &entries);
+        EXPECT_EQ(result.toStdString(),
+                  QStringLiteral("验证备份文件失败！详细信息：条目的内容%1声明的大小，已拒绝：Print/a.lbt")
+                      .arg(declared < zeros.size() ? QStringLiteral("超过了") : QStringLiteral("少于"))
+                      .toStdString());
+        EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
 
     // The limit follows the free space of the work folder, and never passes the maximum.
     EXPECT_GT(UnpackByteLimit(work), 0);

@@ -232,8 +232,12 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     // Two data files used to be listed both, and the last one ticked was put in place.
     const QString twoDataFiles = folder.filePath(QStringLiteral("two.zip"));
     testsupport::WriteZip(twoDataFiles, {{"10.1_a_data.bak", "x"}, {"10.1_b_data.bak", "y"}});
+    // A data file that is none by its header used to be unpacked whole and refused only by the restore.
+    const QString notData = folder.filePath(QStringLiteral("not-data.zip"));
+    testsupport::WriteZip(notData, {{"10.1_a_data.bak", QByteArray(8192, 'z')}});
     const std::pair<QString, QString> cases[] = {
         {bad, QStringLiteral("备份文件不是有效的zip压缩文件！")},
+        {notData, QStringLiteral("验证备份文件失败！详细信息：不是有效的数据文件：10.1_a_data.bak")},
         {foreign, QStringLiteral("验证备份文件失败！详细信息：备份文件含有本软件不会写入的条目，已拒绝："
                                  "readme.txt、bin/tool")},
         {twoDataFiles, QStringLiteral("验证备份文件失败！详细信息：备份文件含有多个数据文件，已拒绝："
@@ -252,8 +256,6 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     // Data files that the restore refuses: reported, the data file left as it was, and the list goes with
     // what the check unpacked. One in which no administrator can log in would let nobody in after the
     // restart.
-    const QString notData = folder.filePath(QStringLiteral("not-data.zip"));
-    testsupport::WriteZip(notData, {{"10.1_a_data.bak", QByteArray(8192, 'z')}});
     const QString noAdministratorData = folder.filePath(QStringLiteral("no-administrator.bak"));
     db::BackupDatabaseFile(folder.databasePath(DatabaseFile::Data), noAdministratorData);
     {
@@ -265,7 +267,6 @@ TEST_F(RestoreDialogTest, ARefusedArchiveIsReportedAndListsNothing)
     testsupport::WriteZip(noAdministrator,
                           {{"10.1_a_data.bak", testsupport::ReadFileBytes(noAdministratorData)}});
     const std::pair<QString, QString> refusedData[] = {
-        {notData, QStringLiteral("恢复备份文件失败！详细信息：不是有效的数据文件：10.1_a_data.bak")},
         {noAdministrator,
          QStringLiteral("恢复备份文件失败！详细信息：备份中没有可以登录的管理员，恢复后将无人能够"
                         "登录：10.1_a_data.bak")},
@@ -312,6 +313,39 @@ TEST_F(RestoreDialogTest, TheListIsFilledOnlyWhileTheWorkFolderHoldsTheEntries)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(QFileInfo(work).isDir());
     EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// Filling the list and ticking its rows change each row a few times, not once for every other row too:
+// the changes the list's model reports grow with the entries, not with their square.
+TEST_F(RestoreDialogTest, FillingAndTickingTheListChangeEachRowOnce)
+{
+    const QString work = BackupWorkFolder();
+    ASSERT_TRUE(QDir().mkpath(work));
+    constexpr int count = 300;
+    QList<RestoreEntry> entries;
+    for (int n = 0; n < count; ++n)
+        entries.append(
+            {QStringLiteral("Print/%1.lbt").arg(n), 1, work + QStringLiteral("/Print/%1.lbt").arg(n)});
+    int changes = 0;
+    QObject::connect(dialog.ListView1->model(), &QAbstractItemModel::dataChanged, &dialog,
+                     [&changes] { ++changes; });
+    ASSERT_EQ(dialog.FillRestoreList(entries), QString());
+    EXPECT_LE(changes, 4 * count);
+    changes = 0;
+    Menu("N4");
+    EXPECT_LE(changes, 4 * count);
+    EXPECT_EQ(Ticks(), QList<Qt::CheckState>(count, Qt::Unchecked));
+    // Every second row in the tooltip colour, the rows after a deleted one too.
+    const QColor tooltip = dialog.palette().toolTipBase().color();
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->background(1).color(), tooltip);
+    dialog.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(0)->background(1).color(), QColor(0, 255, 255));
+    testsupport::ModalScript script;
+    script.ThenMessage(QMessageBox::Yes);
+    dialog.SpeedButton2->click();
+    ASSERT_EQ(dialog.ListView1->topLevelItemCount(), count - 1);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(0)->background(1).style(), Qt::NoBrush);
+    EXPECT_EQ(dialog.ListView1->topLevelItem(1)->background(1).color(), tooltip);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include "BackupWithStyles.h"
 #include "DatabaseRows.h"
+#include "ErrorLogLines.h"
+#include "OwnMountNamespace.h"
 #include "TestArchives.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -40,6 +42,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +68,16 @@ QByteArray ReadText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// What a restore writes beside the data file, in the program folder: its staged copy, the online copy's
+// temporary files and the safety copy of the data file it replaces.
+QStringList CopiesOfTheDataFile(const QString &programFolder)
+{
+    return QDir(programFolder)
+        .entryList({QStringLiteral("restore.tmp*"), QStringLiteral(".backup-*"),
+                    DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")},
+                   QDir::Files | QDir::Hidden);
+}
+
 class RestoreTest : public testing::Test
 {
   protected:
@@ -75,27 +88,38 @@ class RestoreTest : public testing::Test
     testsupport::TestProgramFolder folder;
 };
 
+// The data file and the styles come back; a restored style has the mode a style the program saves gets:
+// the live one's where one stands (read-only here), else read and write for everyone less the umask.
 TEST_F(RestoreTest, ABackupComesBackWithItsPrintStylesAndASafetyCopyOfTheReplacedFile)
 {
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(1,'kept')"));
     WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "backed up");
+    WriteText(folder.filePath(QStringLiteral("Print/gone.lbt")), "gone since");
     const QString zipPath = Backup();
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(2,'after the backup')"));
     WriteText(folder.filePath(QStringLiteral("Print/sub/a.lbt")), "newer");
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath(QStringLiteral("Print/sub/a.lbt")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("Print/gone.lbt"))));
     WriteText(folder.filePath(QStringLiteral("Print/other.lbt")), "untouched");
 
     QList<RestoreEntry> entries;
     ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
-    ASSERT_EQ(entries.size(), 2);
+    ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].typeCode, 0);
-    EXPECT_EQ(entries[1].name, QStringLiteral("Print/sub/a.lbt"));
-    EXPECT_EQ(entries[1].TypeText(), QStringLiteral("打印样式"));
+    EXPECT_EQ(entries[2].name, QStringLiteral("Print/sub/a.lbt"));
+    EXPECT_EQ(entries[2].TypeText(), QStringLiteral("打印样式"));
 
+    const mode_t saved = ::umask(022);
     EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()), QString());
+    ::umask(saved);
 
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=1")), 1);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=2")), 0);
     EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/sub/a.lbt"))), "backed up");
+    EXPECT_EQ(testsupport::FileMode(folder.filePath(QStringLiteral("Print/sub/a.lbt"))), 0444u);
+    EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/gone.lbt"))), "gone since");
+    EXPECT_EQ(testsupport::FileMode(folder.filePath(QStringLiteral("Print/gone.lbt"))), 0644u);
     EXPECT_EQ(ReadText(folder.filePath(QStringLiteral("Print/other.lbt"))), "untouched");
     const QStringList safety =
         QDir(folder.path()).entryList({DatabaseFileName(DatabaseFile::Data) + QStringLiteral(".恢复前_*")});
@@ -281,8 +305,10 @@ TEST_F(RestoreTest, APlaceTheFileSystemCannotHoldIsRefusedNamingTheStyle)
 
 // Every style is staged before the first one is put in place: a style that cannot be staged (its unpacked
 // copy gone) changes no live style, the one before it in the list neither, nor the data file. Only the
-// disk failing while the staged styles take their places leaves some restored; the message names them
-// and the one that failed, with the system's reason, and the data file stays. Nothing staged stays behind.
+// disk failing while the staged styles take their places, after the data file has taken its own, leaves a
+// part restored; the message names it, the data file included, and the style that failed with the cause.
+// Of many styles restored it names the first few and their count, and the error log has them all.
+// Nothing staged stays behind.
 TEST_F(RestoreTest, AFailureWhileStagingChangesNoStyleAndOneWhilePlacingNamesTheStylesRestored)
 {
     const QString print = folder.filePath(QStringLiteral("Print"));
@@ -306,30 +332,54 @@ TEST_F(RestoreTest, AFailureWhileStagingChangesNoStyleAndOneWhilePlacingNamesThe
     ASSERT_EQ(entries.size(), 4);
     ASSERT_TRUE(QFile::remove(entries[3].path));
     const QString staging = RestoreBackupFiles(entries, folder.pool());
-    EXPECT_TRUE(
-        staging.startsWith(QStringLiteral("恢复备份文件失败！详细信息：无法暂存打印样式Print/c.lbt：")))
-        << staging.toStdString();
-    EXPECT_TRUE(staging.endsWith(QStringLiteral("；现有文件均未改动"))) << staging.toStdString();
+    EXPECT_EQ(staging.toStdString(),
+              QStringLiteral("恢复备份文件失败！详细信息：无法暂存打印样式Print/c.lbt："
+                             "无法读取解压出的副本（文件或文件夹不存在）；现有文件均未改动")
+                  .toStdString());
     EXPECT_EQ(contents(), QStringLiteral("a.lbt=live b.lbt=live c.lbt=live"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
 
-    // Before b.lbt takes its place, its place becomes a folder: the disk refuses the rename.
+    // Before the nth style takes its place, its place becomes a folder: the disk refuses the rename.
+    const auto restoreRefusedAt = [&](int nth, const QString &style) {
+        int placed = 0;
+        return RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
+            if (step == RestoreStep::PlaceStyle && ++placed == nth) {
+                ASSERT_TRUE(QFile::remove(print + QLatin1Char('/') + style) &&
+                            QDir().mkpath(print + QLatin1Char('/') + style + QStringLiteral("/kept")));
+            }
+        });
+    };
     ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
-    int placed = 0;
-    const QString placing = RestoreBackupFiles(entries, folder.pool(), [&](RestoreStep step) {
-        if (step == RestoreStep::PlaceStyle && ++placed == 2) {
-            ASSERT_TRUE(QFile::remove(print + QStringLiteral("/b.lbt")) &&
-                        QDir().mkpath(print + QStringLiteral("/b.lbt/kept")));
-        }
-    });
+    const QString placing = restoreRefusedAt(2, QStringLiteral("b.lbt"));
     EXPECT_EQ(placing.toStdString(),
-              QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/b.lbt：%1。已恢复的打印样式："
-                             "Print/a.lbt；其余文件未改动")
-                  .arg(QString::fromLocal8Bit(std::strerror(EISDIR)))
+              QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/b.lbt：目标是一个文件夹。"
+                             "已恢复：数据文件、打印样式Print/a.lbt；其余文件未改动")
                   .toStdString());
     EXPECT_EQ(contents(), QStringLiteral("a.lbt=a.lbt b.lbt=<missing> c.lbt=live"));
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 0);
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("restore.tmp*")}, QDir::Files), QStringList());
+
+    // Thirty styles, the twenty-first of which fails: the message stays short, the error log has all.
+    ASSERT_TRUE(QDir(print).removeRecursively());
+    QStringList many;
+    for (int n = 1; n <= 30; ++n)
+        many << QStringLiteral("s%1.lbt").arg(n, 2, 10, QLatin1Char('0'));
+    for (const QString &style : many)
+        WriteText(print + QLatin1Char('/') + style, "backed up");
+    const QString manyZip = Backup();
+    ASSERT_EQ(CheckBackupFile(manyZip, &entries), QString());
+    const QString many20 = restoreRefusedAt(21, QStringLiteral("s21.lbt"));
+    EXPECT_EQ(many20.toStdString(),
+              QStringLiteral("恢复备份文件失败！详细信息：无法放回打印样式Print/s21.lbt：目标是一个文件夹。"
+                             "已恢复：数据文件和20个打印样式（Print/s01.lbt、Print/s02.lbt、Print/s03.lbt、"
+                             "Print/s04.lbt、Print/s05.lbt 等，完整列表见错误日志）；其余文件未改动")
+                  .toStdString());
+    const QStringList log = testsupport::ErrorLogLines(folder.path());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.constLast().contains(QStringLiteral("[R_10000]"))) << log.constLast().toStdString();
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_TRUE(log.constLast().contains(QStringLiteral("打印样式Print/%1").arg(many[n - 1]))) << n;
+    EXPECT_FALSE(log.constLast().contains(QStringLiteral("Print/s22.lbt")));
 }
 
 // The fractions a run reported: each above the one before, within 0..1, ending at 1.
@@ -435,7 +485,8 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
     struct Case {
         const char *what;
         QString path;
-        QString reason; // "" when the file comes back
+        QString reason;       // "" when the file comes back
+        bool atCheck = false; // refused by the check already, by its header
     };
     const Case cases[] = {
         {"a foreign file", foreignDb, QStringLiteral("不是本软件的数据文件")},
@@ -445,7 +496,7 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
              QStringLiteral("update xt_accountset set cfgvalues='%1' where typeflag=1 and cfgkey='dbver'")
                  .arg(ProgramDbVersion + 1)),
          QStringLiteral("数据文件的版本与本软件不符")},
-        {"no database at all", garbage, QStringLiteral("不是有效的数据文件")},
+        {"no database at all", garbage, QStringLiteral("不是有效的数据文件"), true},
         {"no administrator",
          ChangedCopy(folder, QStringLiteral("none.bak"), QStringLiteral("update aa_staff set gly_flag=0")),
          noAdministrator},
@@ -478,7 +529,19 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
             archive, {{"10.1_a_data.bak", testsupport::ReadFileBytes(c.path)}, {"Print/s.lbt", "style"}});
         for (const QString &picked : {c.path, archive}) {
             QList<RestoreEntry> entries;
-            ASSERT_EQ(CheckBackupFile(picked, &entries), QString()) << c.what;
+            const QString checked = CheckBackupFile(picked, &entries);
+            if (c.atCheck) {
+                EXPECT_EQ(
+                    checked.toStdString(),
+                    (QStringLiteral("验证备份文件失败！详细信息：") + c.reason + QStringLiteral("：") +
+                     (picked == archive ? QStringLiteral("10.1_a_data.bak") : QFileInfo(picked).fileName()))
+                        .toStdString())
+                    << c.what;
+                EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                    << c.what;
+                continue;
+            }
+            ASSERT_EQ(checked, QString()) << c.what;
             const QByteArray before = testsupport::FileDigest(data);
             const QString result = RestoreBackupFiles(entries, folder.pool());
             EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.what;
@@ -502,12 +565,14 @@ TEST_F(RestoreTest, ARefusedDataFileReplacesNothingAndNeverReportsSuccess)
     }
 }
 
-// An archive that unpacks honestly to megabytes of what is no data file: the restore refuses it and has
-// removed everything the check unpacked by the time it returns, as it does after a failure.
+// An archive that unpacks honestly to megabytes of what is a data file by its header alone: the restore
+// refuses it and has removed everything the check unpacked by the time it returns, as it does after a
+// failure.
 TEST_F(RestoreTest, ARefusedOrFailedRestoreRemovesWhatTheCheckUnpackedAtOnce)
 {
     const QString bomb = folder.filePath(QStringLiteral("bomb.zip"));
-    testsupport::WriteZip(bomb, {{"10.1_a_data.bak", QByteArray(8 << 20, '\0')}, {"Print/a.lbt", "style"}});
+    testsupport::WriteZip(bomb, {{"10.1_a_data.bak", testsupport::SqliteHeaderThenZeros(2048, 2048)},
+                                 {"Print/a.lbt", "style"}});
     const QString work = BackupWorkFolder();
     const auto workIsEmpty = [&work] {
         return QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -524,30 +589,191 @@ TEST_F(RestoreTest, ARefusedOrFailedRestoreRemovesWhatTheCheckUnpackedAtOnce)
         if (step == RestoreStep::Replace)
             throw std::runtime_error("stopped");
     });
-    EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
+    EXPECT_EQ(result, QStringLiteral(
+                          "恢复备份文件失败！详细信息：无法以备份替换数据文件：stopped。现有文件均未改动"));
     EXPECT_TRUE(workIsEmpty());
 }
 
-TEST_F(RestoreTest, AFailureBeforeTheRenameLeavesTheLiveFileAndThePoolWorking)
+// A failure of any step before the moves (the checks, the staging, the safety copy, closing the pool,
+// the data file's rename itself), and a connection a worker still holds, replace nothing: the data file
+// and every style stay as they were, nothing the run wrote stays behind, and the pool still works.
+TEST_F(RestoreTest, AFailureBeforeTheMovesReplacesNothingAndThePoolStillWorks)
 {
+    const QString print = folder.filePath(QStringLiteral("Print"));
+    for (const QString &style : {QStringLiteral("a.lbt"), QStringLiteral("sub/b.lbt")})
+        WriteText(print + QLatin1Char('/') + style, "backed up");
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(7,'live')"));
     const QString zipPath = Backup();
     testsupport::ExecSql(QStringLiteral("insert into xt_log(logid,opcontent) values(8,'live too')"));
+    ASSERT_TRUE(QDir(print + QStringLiteral("/sub")).removeRecursively());
+    WriteText(print + QStringLiteral("/a.lbt"), "live");
+    struct Case {
+        const char *what;
+        std::optional<RestoreStep> stop; // the step a failure stops the run before; none: a held connection
+        QString message;
+    };
+    const QString unchanged = QStringLiteral("；现有文件均未改动");
+    const Case cases[] = {
+        {"the checks", RestoreStep::CheckData, QStringLiteral("stopped") + unchanged},
+        {"staging the styles", RestoreStep::StageStyles,
+         QStringLiteral("无法暂存打印样式：stopped") + unchanged},
+        {"the safety copy", RestoreStep::SafetyCopy,
+         QStringLiteral("无法保存现有数据文件的安全副本：stopped") + unchanged},
+        {"closing the pool", RestoreStep::ClosePool, QStringLiteral("stopped") + unchanged},
+        {"the data file's rename", RestoreStep::Replace,
+         QStringLiteral("无法以备份替换数据文件：stopped。现有文件均未改动")},
+        {"a connection a worker holds", std::nullopt,
+         QStringLiteral("数据文件仍在使用中（有后台任务正在读写数据），请等它结束后再试")},
+    };
     QList<RestoreEntry> entries;
-    for (RestoreStep stop : {RestoreStep::SafetyCopy, RestoreStep::ClosePool, RestoreStep::Replace}) {
-        ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()); // each restore empties the work folder
-        const QString result = RestoreBackupFiles(entries, folder.pool(), [stop](RestoreStep step) {
-            if (step == stop)
-                throw std::runtime_error("stopped");
-        });
-        EXPECT_EQ(result, QStringLiteral("恢复备份文件失败！详细信息：stopped"));
-        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1);
-        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("restore.tmp"))));
+    for (const Case &c : cases) {
+        ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()) << c.what; // each restore empties it
+        QString result;
+        if (c.stop) {
+            result = RestoreBackupFiles(entries, folder.pool(), [&c](RestoreStep step) {
+                if (step == *c.stop)
+                    throw std::runtime_error("stopped");
+            });
+        } else {
+            db::Connection held(DbPoolName);
+            result = RestoreBackupFiles(entries, folder.pool());
+        }
+        EXPECT_EQ(result.toStdString(),
+                  (QStringLiteral("恢复备份文件失败！详细信息：") + c.message).toStdString())
+            << c.what;
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1) << c.what;
+        EXPECT_EQ(ReadText(print + QStringLiteral("/a.lbt")), "live") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(print + QStringLiteral("/sub"))) << c.what;
+        EXPECT_EQ(QDir(print).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.lbt")})
+            << c.what;
+        EXPECT_EQ(CopiesOfTheDataFile(folder.path()), QStringList()) << c.what;
     }
-    // A connection still held by a worker keeps the file from being replaced.
-    ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString());
-    db::Connection held(DbPoolName);
-    EXPECT_TRUE(RestoreBackupFiles(entries, folder.pool()).startsWith(QStringLiteral("恢复备份文件失败！")));
+}
+
+// On file systems of the test's own: a disk that fills up at the safety copy of the data file or while the
+// styles are staged, a sub-folder of Print on another file system or read-only, Print read-only, and a
+// read-only program folder with the data file ticked. Each is refused or fails before anything is replaced,
+// with its cause in Chinese and no internal path: the data file and every style stay as they were, and
+// nothing the run wrote stays behind.
+TEST(RestoreOnFileSystemsOfItsOwn, AFullDiskOrAFolderThatCannotTakeAFileReplacesNothing)
+{
+    QString skipReason;
+    switch (testsupport::RunInOwnMountNamespace(&skipReason)) {
+    case testsupport::MountNamespaceRun::Skipped:
+        GTEST_SKIP() << skipReason.toStdString();
+    case testsupport::MountNamespaceRun::Done:
+        return;
+    case testsupport::MountNamespaceRun::Inside:
+        break;
+    }
+    OperatorName = QStringLiteral("op1");
+    enum class Trouble {
+        FullAtSafetyCopy,
+        FullWhileStaging,
+        SubFolderElsewhere,
+        SubFolderReadOnly,
+        PrintReadOnly,
+        ProgramFolderReadOnly
+    };
+    struct Case {
+        const char *what;
+        Trouble trouble;
+        QString message;
+    };
+    const QString unchanged = QStringLiteral("；现有文件均未改动");
+    const Case cases[] = {
+        {"the disk full at the safety copy", Trouble::FullAtSafetyCopy,
+         QStringLiteral("无法保存现有数据文件的安全副本：磁盘空间已满") + unchanged},
+        {"the disk full while the styles are staged", Trouble::FullWhileStaging,
+         QStringLiteral("无法暂存打印样式Print/big.lbt：无法写入副本（磁盘空间已满）") + unchanged},
+        {"a sub-folder on another file system", Trouble::SubFolderElsewhere,
+         QStringLiteral(
+             "无法恢复打印样式Print/sub/b.lbt：文件夹Print/sub在另一个文件系统上，暂存的副本无法移入")},
+        {"a read-only sub-folder", Trouble::SubFolderReadOnly,
+         QStringLiteral("无法恢复打印样式Print/sub/b.lbt：文件夹Print/sub不能写入（文件系统是只读的）")},
+        {"Print read-only", Trouble::PrintReadOnly,
+         QStringLiteral("无法恢复打印样式Print/a.lbt：文件夹Print不能写入（文件系统是只读的）")},
+        {"the program folder read-only, the data file ticked alone", Trouble::ProgramFolderReadOnly,
+         QStringLiteral("无法恢复数据文件：程序文件夹不能写入（文件系统是只读的）")},
+    };
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    for (const Case &c : cases) {
+        QTemporaryDir disk;
+        testsupport::MountTmpfs(disk.path(), qint64(1) << 30);
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        {
+            testsupport::TestProgramFolder folder;
+            const QString print = folder.filePath(QStringLiteral("Print"));
+            // A data file of some megabytes, so that the disk can be filled between its two copies.
+            testsupport::ExecSql(QStringLiteral(
+                "with recursive n(i) as (select 1 union all select i+1 from n where i<1000) "
+                "insert into xt_log(logid,opcontent) select 100000+i, randomblob(4000) from n"));
+            WriteText(print + QStringLiteral("/a.lbt"), "backed up");
+            WriteText(print + QStringLiteral("/big.lbt"), QByteArray(2 << 20, 'b'));
+            WriteText(print + QStringLiteral("/sub/b.lbt"), "backed up");
+            const QString zipPath = backuptest::BackUpWithPrintFolder(folder);
+            testsupport::ExecSql(
+                QStringLiteral("insert into xt_log(logid,opcontent) values(8,'after the backup')"));
+            for (const QString &style : {QStringLiteral("a.lbt"), QStringLiteral("sub/b.lbt")})
+                WriteText(print + QLatin1Char('/') + style, "live");
+            QList<RestoreEntry> entries;
+            ASSERT_EQ(CheckBackupFile(zipPath, &entries), QString()) << c.what;
+            ASSERT_EQ(entries.size(), 4);
+            const qint64 dataBytes = QFileInfo(entries[0].path).size();
+            const QByteArray data = testsupport::FileDigest(folder.databasePath(DatabaseFile::Data));
+            QString innerMount;
+            switch (c.trouble) {
+            case Trouble::FullAtSafetyCopy: // room for the staged data file and the styles, not the safety
+                                            // copy
+                testsupport::MountTmpfs(
+                    disk.path(), testsupport::UsedBytes(disk.path()) + dataBytes + (3 << 20) + dataBytes / 2,
+                    true);
+                break;
+            case Trouble::FullWhileStaging: // room for the staged data file, not the large style
+                testsupport::MountTmpfs(disk.path(),
+                                        testsupport::UsedBytes(disk.path()) + dataBytes + (512 << 10), true);
+                break;
+            case Trouble::SubFolderElsewhere:
+                innerMount = print + QStringLiteral("/sub");
+                testsupport::MountTmpfs(innerMount, 1 << 20);
+                WriteText(innerMount + QStringLiteral("/b.lbt"), "live");
+                break;
+            case Trouble::SubFolderReadOnly:
+                innerMount = print + QStringLiteral("/sub");
+                testsupport::BindReadOnly(innerMount);
+                break;
+            case Trouble::PrintReadOnly:
+                innerMount = print;
+                testsupport::BindReadOnly(innerMount);
+                break;
+            case Trouble::ProgramFolderReadOnly:
+                innerMount = folder.path();
+                testsupport::BindReadOnly(innerMount);
+                entries = entries.mid(0, 1);
+                break;
+            }
+            EXPECT_EQ(RestoreBackupFiles(entries, folder.pool()).toStdString(),
+                      (QStringLiteral("恢复备份文件失败！详细信息：") + c.message).toStdString())
+                << c.what;
+            EXPECT_EQ(testsupport::FileDigest(folder.databasePath(DatabaseFile::Data)), data) << c.what;
+            EXPECT_EQ(Count(QStringLiteral("select count(*) from xt_log where logid=8")), 1) << c.what;
+            EXPECT_EQ(ReadText(print + QStringLiteral("/a.lbt")), "live") << c.what;
+            EXPECT_EQ(ReadText(print + QStringLiteral("/sub/b.lbt")), "live") << c.what;
+            EXPECT_EQ(
+                QDir(print).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                (QStringList{QStringLiteral("a.lbt"), QStringLiteral("big.lbt"), QStringLiteral("sub")}))
+                << c.what;
+            EXPECT_EQ(CopiesOfTheDataFile(folder.path()), QStringList()) << c.what;
+            if (!innerMount.isEmpty())
+                testsupport::Unmount(innerMount);
+        }
+        if (savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
+        testsupport::Unmount(disk.path());
+    }
 }
 
 TEST_F(RestoreTest, TheRestartFlagIsWritten)

@@ -40,6 +40,26 @@ inline void WriteZip(const QString &path, const QList<std::pair<QByteArray, QByt
     ASSERT_EQ(zip_close(archive), 0);
 }
 
+// A file of `pages` pages of 4096 bytes that opens with an SQLite header counting `counted` pages (and a
+// valid count) and holds nothing but zeros after it: a data file by its header alone.
+inline QByteArray SqliteHeaderThenZeros(quint32 pages, quint32 counted)
+{
+    QByteArray bytes(qsizetype(pages) * 4096, '\0');
+    bytes.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+    const auto write = [&bytes](int at, quint32 value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[at + i] = char((value >> (8 * (count - 1 - i))) & 0xff);
+    };
+    write(16, 4096, 2);     // page size
+    write(18, 0x0101, 2);   // file format versions
+    write(21, 0x402020, 3); // payload fractions
+    write(24, 1, 4);        // change counter
+    write(28, counted, 4);  // page count
+    write(92, 1, 4);        // the change counter the page count is valid for
+    write(96, 3045000, 4);
+    return bytes;
+}
+
 // The names of an archive's entries, in the archive's order.
 inline QStringList ZipEntryNames(const QString &path)
 {

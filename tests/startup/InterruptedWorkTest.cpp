@@ -2,6 +2,7 @@
 
 #include "base/BackupStaging.h"
 #include "base/Globals.h"
+#include "base/StyleStaging.h"
 
 #include "DatabaseRows.h"
 #include "TestFiles.h"
@@ -24,15 +25,18 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Only the program's own temporary names go, each as the regular file (or a restore's staging folder of
-// Print) it is; look-alikes, a user's own "*.lbt.tmp", links of such a name and what links lead to stay, and
-// so does a file a marker names unless it has a copy's name.
+// Only the program's own temporary names go, each as the regular file it is; look-alikes, a user's own
+// "*.lbt.tmp", links of such a name and what links lead to stay, and so does a file a marker names unless
+// it has a copy's name. Of Print's folders named like a restore's staging folder, only those holding the
+// restore's marker and numbered copies and nothing else go, and with them the sub-folders the marker
+// lists that stayed empty (reached without following a link); a user's folder of such a name stays whole.
 TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
 {
     testsupport::TestProgramFolder folder;
     QTemporaryDir outside;
     const QString precious = outside.filePath(QStringLiteral("precious.db"));
     testsupport::TouchFile(precious);
+    testsupport::TouchFile(outside.filePath(QStringLiteral("inner/.keep")));
     const QStringList removed = {
         QStringLiteral(".backup-a1B2c3"),
         QStringLiteral(".backup-a1B2c3-journal"),
@@ -41,21 +45,48 @@ TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
         QStringLiteral("temp.mdb"),
         QStringLiteral("temp.mdb-journal"),
         QStringLiteral("bak"),
-        QStringLiteral("Print/.restore-Ab12Cd/0"),
+        QStringLiteral("Print/.restore-Ab12Cd/1"),
+        QStringLiteral("Print/.restore-Ab12Cd/27"),
+        QStringLiteral("Print/.restore-Ab12Cd/") + StyleStagingMarkerName,
         QStringLiteral("Print/.restore-Ab12Cd"),
+        QStringLiteral("Print/made/deeper"),
+        QStringLiteral("Print/made"),
     };
     const QStringList kept = {
-        QStringLiteral("backup-a1B2c3"),        QStringLiteral(".backup-a1B2c3d"),
-        QStringLiteral("restore.tmp.old"),      QStringLiteral("my.bak"),
-        QStringLiteral("Print/商品标签.lbt"),   QStringLiteral("Print/商品标签.lbt.tmp"),
-        QStringLiteral("Print/.restore-Ab12C"), QStringLiteral("Print/sub/.restore-Ab12Cd/0"),
+        QStringLiteral("backup-a1B2c3"),
+        QStringLiteral(".backup-a1B2c3d"),
+        QStringLiteral("restore.tmp.old"),
+        QStringLiteral("my.bak"),
+        QStringLiteral("Print/商品标签.lbt"),
+        QStringLiteral("Print/商品标签.lbt.tmp"),
+        QStringLiteral("Print/.restore-Ab12C"),
+        QStringLiteral("Print/sub/.restore-Ab12Cd/0"),
+        QStringLiteral("Print/filled/a.lbt"), // a style the killed restore had put in a folder it made
+        QStringLiteral("Print/.restore-ab12cd/商品标签.lbt"), // a user's folder
+        QStringLiteral("Print/.restore-Xy12Zw/1"),            // the marker beside a file of the user's
+        QStringLiteral("Print/.restore-Xy12Zw/notes.txt"),
+        QStringLiteral("Print/.restore-Xy12Zw/") + StyleStagingMarkerName,
+        QStringLiteral("Print/.restore-Qq12Qq/1"), // a file of the marker's name that is no marker
+        QStringLiteral("Print/.restore-Qq12Qq/") + StyleStagingMarkerName,
     };
     for (const QString &name : removed + kept) {
-        if (name != QStringLiteral("Print/.restore-Ab12Cd")) // the staging folder holding the file above
+        if (name.contains(StyleStagingMarkerName))
+            WriteBytes(folder.filePath(name),
+                       name.contains(QStringLiteral("Qq12Qq"))
+                           ? QByteArray("made\n")
+                           : StyleStagingMarkerText({QStringLiteral("made"), QStringLiteral("made/deeper"),
+                                                     QStringLiteral("filled"), QStringLiteral("linked/inner"),
+                                                     QStringLiteral("../outside")}));
+        else if (!QFileInfo(folder.filePath(name)).isDir() &&
+                 name != QStringLiteral("Print/.restore-Ab12Cd") &&
+                 !name.startsWith(QStringLiteral("Print/made")))
             testsupport::TouchFile(folder.filePath(name));
     }
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("Print/made/deeper"))));
     ASSERT_TRUE(QFile::link(precious, folder.filePath(QStringLiteral(".backup-LiNk00"))));
     ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("Print/.restore-LiNk00"))));
+    ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(QStringLiteral("Print/linked"))));
+    ASSERT_TRUE(QFile::remove(outside.filePath(QStringLiteral("inner/.keep")))); // empty, behind a link
 
     // Markers of two interrupted copies to another folder: one of a copy's name, one naming something else.
     const QString copy =
@@ -79,6 +110,8 @@ TEST(InterruptedWork, OnlyTheProgramsOwnLeftoversAreRemovedAndNoLinkIsFollowed)
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral(".backup-LiNk00"))).isSymLink());
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Print/.restore-LiNk00"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Print/linked"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(outside.filePath(QStringLiteral("inner"))).isDir());
     EXPECT_TRUE(QFileInfo::exists(precious));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral(".店里.zip.part-Ab12Cd"));

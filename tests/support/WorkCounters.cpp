@@ -10,7 +10,11 @@
 namespace testsupport
 {
 
-qint64 BytesReadByProcess()
+namespace
+{
+
+// One counter of /proc/self/io ("rchar", "wchar").
+qint64 ProcessIoCounter(const QByteArray &name)
 {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly)) {
@@ -18,11 +22,23 @@ qint64 BytesReadByProcess()
         return -1;
     }
     for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().toLongLong();
     }
-    ADD_FAILURE() << "/proc/self/io holds no rchar";
+    ADD_FAILURE() << "/proc/self/io holds no " << name.constData();
     return -1;
+}
+
+} // namespace
+
+qint64 BytesReadByProcess()
+{
+    return ProcessIoCounter("rchar");
+}
+
+qint64 BytesWrittenByProcess()
+{
+    return ProcessIoCounter("wchar");
 }
 
 std::chrono::nanoseconds ProcessCpuTime()

@@ -15,6 +15,8 @@ namespace testsupport
 // The bytes the process has read through read() and its kin so far (rchar of /proc/self/io, any file or
 // pipe); fails the test and returns -1 when the kernel does not count them.
 qint64 BytesReadByProcess();
+// The same for the bytes written through write() and its kin (wchar).
+qint64 BytesWrittenByProcess();
 
 // The processor time all threads of the process have used so far.
 std::chrono::nanoseconds ProcessCpuTime();

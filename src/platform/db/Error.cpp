@@ -3,8 +3,9 @@
 namespace db
 {
 
-Error::Error(const QString &message, int sqliteCode)
-    : std::runtime_error(message.toStdString()), message_(message), sqliteCode_(sqliteCode)
+Error::Error(const QString &message, int sqliteCode, int systemErrno)
+    : std::runtime_error(message.toStdString()), message_(message), sqliteCode_(sqliteCode),
+      systemErrno_(systemErrno)
 {
 }
 

@@ -37,9 +37,12 @@ void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath, co
 
     // QTemporaryFile creates the file with mode 0600 and removes it unless it is renamed.
     QTemporaryFile temporary(QFileInfo(targetPath).absolutePath() + QStringLiteral("/.backup-XXXXXX"));
-    if (!temporary.open())
+    if (!temporary.open()) {
+        const int error = errno;
         throw Error(QStringLiteral("Cannot create a temporary file beside \"%1\": %2")
-                        .arg(targetPath, temporary.errorString()));
+                        .arg(targetPath, temporary.errorString()),
+                    SQLITE_CANTOPEN, error);
+    }
     temporary.close();
 
     {
@@ -71,16 +74,19 @@ void BackupDatabaseFile(const QString &sourcePath, const QString &targetPath, co
         if (step != SQLITE_DONE || finish != SQLITE_OK)
             throw Error(QStringLiteral("Backup of \"%1\" failed: %2")
                             .arg(sourcePath, QString::fromUtf8(sqlite3_errmsg(target.db))),
-                        step != SQLITE_DONE ? step : finish);
+                        step != SQLITE_DONE ? step : finish, sqlite3_system_errno(target.db));
         // The copy is a plain single file: no -wal beside it.
         sqlite3_exec(target.db, "pragma journal_mode=delete", nullptr, nullptr, nullptr);
     }
 
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(targetPath).constData()) != 0)
+                    QFile::encodeName(targetPath).constData()) != 0) {
+        const int error = errno;
         throw Error(QStringLiteral("Cannot move the backup to \"%1\": %2")
-                        .arg(targetPath, QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(targetPath, QString::fromLocal8Bit(std::strerror(error))),
+                    SQLITE_IOERR, error);
+    }
     temporary.setAutoRemove(false);
 }
 

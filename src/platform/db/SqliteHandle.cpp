@@ -16,7 +16,7 @@ Error SqliteError(sqlite3 *db, int rc)
 {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int code = db ? sqlite3_extended_errcode(db) : rc;
-    return Error(QString::fromUtf8(message), code);
+    return Error(QString::fromUtf8(message), code, db ? sqlite3_system_errno(db) : 0);
 }
 
 sqlite3 *OpenDatabaseFile(const QString &path, int flags)
@@ -27,7 +27,7 @@ sqlite3 *OpenDatabaseFile(const QString &path, int flags)
     if (rc != SQLITE_OK) {
         const Error error(QStringLiteral("Cannot open database file \"%1\": %2")
                               .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
-                          rc);
+                          rc, db ? sqlite3_system_errno(db) : 0);
         sqlite3_close_v2(db);
         throw error;
     }

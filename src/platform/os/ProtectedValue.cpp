@@ -1,5 +1,7 @@
 #include "platform/os/ProtectedValue.h"
 
+#include "platform/os/FileDescriptor.h"
+
 #include "platform/os/IniFile.h"
 
 #include <QByteArray>
@@ -37,23 +39,6 @@ void InitSodium()
     if (sodium_init() < 0)
         throw ProtectionError("libsodium could not be initialised");
 }
-
-class FileDescriptor
-{
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 enum class KeyRead { Read, Missing, Damaged, Exposed };
 
