@@ -1,9 +1,10 @@
 // budget_bench: whatever a small input holds, reading it stays within one budget (300 MB of peak memory,
 // 5 s of processor time) or is refused within it. Every case (the *Cases.cpp files beside this one) writes
 // its input in the parent; a child process of its own reads it through the program's call, so that the
-// peak resident memory and the processor time the kernel reports for the child are the reading's alone
-// (a child that only starts reads as the "baseline" row). A child still running after ten times the time
-// budget is killed and shown as such.
+// peak resident memory (the child's own VmHWM: what the kernel reports for a child counts the parent's pages
+// it held between fork and exec) and the processor time the kernel reports for the child are the reading's
+// alone (a child that only starts reads as the "baseline" row). A child still running after ten times the
+// time budget is killed and shown as such, with the kernel's figures.
 //
 //   budget_bench [name ...]        every case, or only those named, one table row each
 //   budget_bench --list            the cases' names
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -60,7 +62,19 @@ const budget::Case *Find(const QString &name)
     return nullptr;
 }
 
-// The child: reads the case's input and prints one line, "refused|read <message>", on stdout.
+// The peak resident memory of this process since it was started (exec), in kilobytes; 0 when unknown.
+long PeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The child: reads the case's input and prints one line, "<peak kB> refused|read <message>", on stdout.
 int Child(const QString &name, const QString &folder)
 {
     QTemporaryDir programFolder;
@@ -68,7 +82,7 @@ int Child(const QString &name, const QString &folder)
     if (!programFolder.isValid() || !MakeBenchProgramFolder(programFolder, pool))
         return 3;
     if (name == QLatin1String("baseline")) {
-        std::printf("read the process alone\n");
+        std::printf("%ld read the process alone\n", PeakKilobytes());
         return 0;
     }
     const budget::Case *c = Find(name);
@@ -78,7 +92,7 @@ int Child(const QString &name, const QString &folder)
     QString message = outcome.message.simplified();
     if (message.size() > 90)
         message = message.left(89) + QChar(0x2026);
-    std::printf("%s %s\n", outcome.refused ? "refused" : "read", message.toUtf8().constData());
+    std::printf("%ld %s %s\n", PeakKilobytes(), outcome.refused ? "refused" : "read", message.toUtf8().constData());
     return 0;
 }
 
@@ -127,6 +141,13 @@ Measured RunChild(const QString &program, const QString &name, const QString &fo
     m.line = QString::fromUtf8(buffer, got > 0 ? got : 0).trimmed();
     m.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     m.peakKb = usage.ru_maxrss;
+    const qsizetype space = m.line.indexOf(QLatin1Char(' '));
+    bool numbered = false;
+    const long ownPeakKb = m.line.left(space).toLong(&numbered);
+    if (numbered) {
+        m.peakKb = ownPeakKb;
+        m.line = m.line.mid(space + 1);
+    }
     m.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!m.finished && m.line.isEmpty())

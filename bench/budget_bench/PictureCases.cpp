@@ -17,6 +17,7 @@
 
 #include "BudgetCase.h"
 #include "JpegFiles.h"
+#include "SampleLabel.h"
 
 #include "barcode/objects/Barcode2DView.h"
 #include "barcode/objects/BarcodeObjects.h"
@@ -197,20 +198,10 @@ budget::Case BoxesCase(const char *name, int count, double mm)
     });
 }
 
-// A photo of a camera: a JPEG of the colour with grain in every pixel, about 7 MB for 24 megapixels.
+// A photo of a camera, as its JPEG.
 QByteArray CameraPhoto(const QSize &size, const QColor &color)
 {
-    QImage photo(size, QImage::Format_RGB32);
-    std::mt19937 random(1);
-    std::uniform_int_distribution<int> level(-16, 16);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgb(std::clamp(color.red() + level(random), 0, 255),
-                           std::clamp(color.green() + level(random), 0, 255),
-                           std::clamp(color.blue() + level(random), 0, 255));
-    }
-    return Encoded(photo, "JPEG");
+    return Encoded(benchsample::GrainyPhoto(size, color), "JPEG");
 }
 
 const bool registered = [] {

@@ -48,9 +48,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <random>
 
 namespace
 {
@@ -85,19 +83,9 @@ constexpr int EditCount = 20;
 // about the size a camera writes (some 7 MB for 24 megapixels).
 QByteArray Jpeg(const QSize &size, const QColor &color, bool grain)
 {
-    QImage photo(size, QImage::Format_RGB32);
-    photo.fill(color);
-    if (grain) {
-        std::mt19937 random(1);
-        std::uniform_int_distribution<int> level(-16, 16);
-        for (int y = 0; y < size.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                line[x] = qRgb(std::clamp(color.red() + level(random), 0, 255),
-                               std::clamp(color.green() + level(random), 0, 255),
-                               std::clamp(color.blue() + level(random), 0, 255));
-        }
-    }
+    QImage photo = grain ? GrainyPhoto(size, color) : QImage(size, QImage::Format_RGB32);
+    if (!grain)
+        photo.fill(color);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

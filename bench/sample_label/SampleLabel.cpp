@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sys/resource.h>
 
 namespace benchsample
@@ -34,6 +35,21 @@ QString SampleName(int i)
 double SamplePrice(int i)
 {
     return 1.5 + (i % 1000) * 0.25;
+}
+
+QImage GrainyPhoto(const QSize &size, const QColor &color)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> level(-16, 16);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(std::clamp(color.red() + level(random), 0, 255),
+                           std::clamp(color.green() + level(random), 0, 255),
+                           std::clamp(color.blue() + level(random), 0, 255));
+    }
+    return photo;
 }
 
 QByteArray GlabelsDocument(const QString &csv)

@@ -5,7 +5,9 @@
 // installs it), and the measurements made in child processes.
 
 #include <QByteArray>
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,10 @@ QString SampleCode(int i);
 QString SampleBarcode(int i);
 QString SampleName(int i);
 double SamplePrice(int i);
+
+// A photo as a camera takes it: the colour with grain in every pixel, so that its JPEG is about as large as a
+// camera's (some 7 MB for 24 megapixels).
+QImage GrainyPhoto(const QSize &size, const QColor &color);
 
 // The sample label as a glabels document merging the CSV file (columns code, name, price, barcode).
 QByteArray GlabelsDocument(const QString &csv);
