@@ -2,6 +2,7 @@
 // the restore dialog's worker makes on the file the operator picked (it unpacks into the work folder and
 // lists the entries). The control is the program's own kind of backup of a catalogue of 100 000 products.
 #include "BudgetCase.h"
+#include "StreamedZip.h"
 
 #include "../BenchCatalogue.h"
 
@@ -11,10 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <zip.h>
-
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -22,83 +20,10 @@
 namespace
 {
 
-// An entry's content: given bytes, or `size` bytes that begin with `head` and are zeros after it, made as
-// libzip reads them so that gigabytes never sit in memory.
-struct Content {
-    QByteArray head;
-    qint64 size = -1; // -1: head is the whole content
-};
-
-struct Streamed {
-    Content content;
-    qint64 at = 0;
-};
-
-zip_int64_t StreamZeros(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto *source = static_cast<Streamed *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        source->at = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const qint64 left = source->content.size - source->at;
-        const qint64 count = std::min<qint64>(left, qint64(length));
-        auto *out = static_cast<char *>(data);
-        std::memset(out, 0, size_t(count));
-        if (source->at < source->content.head.size()) {
-            const qint64 headBytes = std::min<qint64>(count, source->content.head.size() - source->at);
-            std::memcpy(out, source->content.head.constData() + source->at, size_t(headBytes));
-        }
-        source->at += count;
-        return count;
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto *stat = static_cast<zip_stat_t *>(data);
-        zip_stat_init(stat);
-        stat->size = zip_uint64_t(source->content.size);
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return 2 * sizeof(int);
-    case ZIP_SOURCE_FREE:
-        delete source;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return ZIP_SOURCE_SUPPORTS_READABLE;
-    default:
-        return -1;
-    }
-}
-
-// Writes a zip of the entries into path; its size, or -1 when it cannot be written.
-qint64 WriteArchive(const QString &path, const std::vector<std::pair<QByteArray, Content>> &entries)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return -1;
-    for (const auto &[name, content] : entries) {
-        zip_source_t *source = nullptr;
-        if (content.size < 0) {
-            void *copy = std::malloc(size_t(std::max<qsizetype>(content.head.size(), 1)));
-            std::memcpy(copy, content.head.constData(), size_t(content.head.size()));
-            source = zip_source_buffer(archive, copy, zip_uint64_t(content.head.size()), 1);
-        } else {
-            source = zip_source_function(archive, StreamZeros, new Streamed{content});
-        }
-        if (!source || zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_discard(archive);
-            return -1;
-        }
-    }
-    if (zip_close(archive) != 0)
-        return -1;
-    return QFileInfo(path).size();
-}
+using budget::HeadThenZeros;
+using budget::Pieces;
+using budget::Text;
+using Entries = std::vector<std::pair<QByteArray, Pieces>>;
 
 // The first 100 bytes of an SQLite file of `pages` pages of 4096 bytes, the page count valid.
 QByteArray SqliteHeader(quint32 pages)
@@ -135,18 +60,17 @@ budget::Outcome Check(const QString &folder)
 constexpr qint64 Gigabytes19 = qint64(1900) << 20;
 const QByteArray DataEntry = "10.1_基准_手动备份_20261030093005_data.bak";
 
-bool Add(const char *name, const char *description,
-         std::function<std::vector<std::pair<QByteArray, Content>>(const QString &folder)> entries)
+bool Add(const char *name, const char *description, std::function<Entries(const QString &folder)> entries)
 {
     return budget::Register(
         {QStringLiteral("archive"), QString::fromLatin1(name), QString::fromUtf8(description),
-         [entries](const QString &folder) { return WriteArchive(ArchivePath(folder), entries(folder)); },
+         [entries](const QString &folder) { return budget::WriteZip(ArchivePath(folder), entries(folder)); },
          Check});
 }
 
 const bool registered[] = {
     Add("backup-100k-products", "the program's kind of backup: a catalogue of 100 000 products, two styles",
-        [](const QString &folder) -> std::vector<std::pair<QByteArray, Content>> {
+        [](const QString &folder) -> Entries {
             const QString data = folder + QStringLiteral("/data.bak");
             QFile::copy(QStringLiteral(VORLA_DATABASE_DIR "/TP_datacfg10.1.mdb"), data);
             QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
@@ -156,55 +80,55 @@ const bool registered[] = {
             sqlite3_close(db);
             QFile file(data);
             file.open(QIODevice::ReadOnly);
-            return {{DataEntry, {file.readAll()}},
-                    {"Print/aa_barcode1.lbt", {QByteArray(4000, 'x')}},
-                    {"Print/aa_barcode2.lbt", {QByteArray(4000, 'y')}}};
+            return {{DataEntry, Text(file.readAll())},
+                    {"Print/aa_barcode1.lbt", Text(QByteArray(4000, 'x'))},
+                    {"Print/aa_barcode2.lbt", Text(QByteArray(4000, 'y'))}};
         }),
     Add("data-zeros-1.9g", "a data file entry of 1.9 GB of zeros",
-        [](const QString &) -> std::vector<std::pair<QByteArray, Content>> {
-            return {{DataEntry, {{}, Gigabytes19}}};
+        [](const QString &) -> Entries {
+            return {{DataEntry, HeadThenZeros({}, Gigabytes19)}};
         }),
     Add("data-header-zeros-1.9g",
         "a data file entry of 1.9 GB: an SQLite header counting its pages, then zeros",
-        [](const QString &) -> std::vector<std::pair<QByteArray, Content>> {
-            return {{DataEntry, {SqliteHeader(quint32(Gigabytes19 / 4096)), Gigabytes19}}};
+        [](const QString &) -> Entries {
+            return {{DataEntry, HeadThenZeros(SqliteHeader(quint32(Gigabytes19 / 4096)), Gigabytes19)}};
         }),
     Add("style-zeros-1.9g", "a print style entry of 1.9 GB of zeros",
-        [](const QString &) -> std::vector<std::pair<QByteArray, Content>> {
-            return {{"Print/a.lbt", {{}, Gigabytes19}}};
+        [](const QString &) -> Entries {
+            return {{"Print/a.lbt", HeadThenZeros({}, Gigabytes19)}};
         }),
     Add("styles-18000", "18 000 styles of one byte (as many as 2 MB hold)",
         [](const QString &) {
-            std::vector<std::pair<QByteArray, Content>> entries;
+            Entries entries;
             for (int n = 0; n < 18000; ++n)
-                entries.push_back({"Print/" + QByteArray::number(n) + ".lbt", {"x"}});
+                entries.push_back({"Print/" + QByteArray::number(n) + ".lbt", Text("x")});
             return entries;
         }),
     Add("folders-10000", "a style in each of 9 999 folders of Print (the most an archive may make)",
         [](const QString &) {
-            std::vector<std::pair<QByteArray, Content>> entries;
+            Entries entries;
             for (int n = 1; n < 10000; ++n)
-                entries.push_back({"Print/" + QByteArray::number(n) + "/a.lbt", {"x"}});
+                entries.push_back({"Print/" + QByteArray::number(n) + "/a.lbt", Text("x")});
             return entries;
         }),
     Add("folders-deep-32", "312 chains of folders 32 deep, a style at the end of each",
         [](const QString &) {
-            std::vector<std::pair<QByteArray, Content>> entries;
+            Entries entries;
             for (int n = 0; n < 312; ++n)
                 entries.push_back(
                     {"Print/" + QByteArray::number(n) + "/" + QByteArray("d/").repeated(30) + "a.lbt",
-                     {"x"}});
+                     Text("x")});
             return entries;
         }),
     Add("folders-too-many", "a style in each of 18 000 folders (as many as 2 MB hold)",
         [](const QString &) {
-            std::vector<std::pair<QByteArray, Content>> entries;
+            Entries entries;
             for (int n = 0; n < 18000; ++n)
-                entries.push_back({"Print/" + QByteArray::number(n, 36) + "/a.lbt", {"x"}});
+                entries.push_back({"Print/" + QByteArray::number(n, 36) + "/a.lbt", Text("x")});
             return entries;
         }),
     Add("data-at-the-ratio", "480 MB of a data file (an SQLite header, then zeros) beside 1.5 MB of noise",
-        [](const QString &) -> std::vector<std::pair<QByteArray, Content>> {
+        [](const QString &) -> Entries {
             QByteArray noise(3 << 19, '\0');
             quint32 state = 12345;
             for (char &byte : noise) {
@@ -212,7 +136,8 @@ const bool registered[] = {
                 byte = char(state >> 24);
             }
             constexpr qint64 data = qint64(480) << 20;
-            return {{DataEntry, {SqliteHeader(quint32(data / 4096)), data}}, {"Print/noise.lbt", {noise}}};
+            return {{DataEntry, HeadThenZeros(SqliteHeader(quint32(data / 4096)), data)},
+                    {"Print/noise.lbt", Text(noise)}};
         }),
     budget::Register({QStringLiteral("archive"), QStringLiteral("directory-claims"),
                       QStringLiteral("an end record claiming 65 535 entries, and a zip64 one claiming 2^40"),

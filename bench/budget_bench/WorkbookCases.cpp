@@ -2,6 +2,7 @@
 // sheet's header and records. Files that claim a far larger extent than the cells they hold, pack many small
 // items tightly or make one item cost many times, beside everyday workbooks of 20 000 rows.
 #include "BudgetCase.h"
+#include "StreamedZip.h"
 #include "import/ImportSheet.h"
 #include "platform/sheet/BiffRecords.h"
 #include "platform/sheet/CompoundFile.h"
@@ -14,27 +15,16 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
-#include <zip.h>
-
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace
 {
 
-// XML made piece by piece while libzip packs it, so that a part of hundreds of megabytes is never held
-// whole: piece(i) for i from 0 to pieces - 1.
-struct Pieces {
-    qint64 pieces = 1;
-    std::function<QByteArray(qint64 index)> piece;
-};
-
-Pieces Text(const QByteArray &text)
-{
-    return {1, [text](qint64) { return text; }};
-}
+using budget::Between;
+using budget::Pieces;
+using budget::Text;
+using budget::WriteZip;
 
 // `count` pieces of `text`, each followed by a comment of `noiseBytes` random bytes: a little noise keeps a
 // part of repeated pieces just inside the packing ratio that the reader takes for a zip bomb.
@@ -52,101 +42,6 @@ Pieces Repeated(qint64 count, const QByteArray &text, int noiseBytes = 0)
 Pieces Rows(qint64 count, std::function<QByteArray(qint64 row)> row)
 {
     return {count, [row](qint64 i) { return row(i + 1); }};
-}
-
-// The pieces of `first`, then those of `second`.
-Pieces Joined(const Pieces &first, const Pieces &second)
-{
-    return {first.pieces + second.pieces, [first, second](qint64 i) {
-                return i < first.pieces ? first.piece(i) : second.piece(i - first.pieces);
-            }};
-}
-
-// The pieces between `head` and `tail`.
-Pieces Between(const QByteArray &head, const Pieces &body, const QByteArray &tail)
-{
-    return Joined(Joined(Text(head), body), Text(tail));
-}
-
-// The libzip source of one part.
-struct PartSource {
-    Pieces part;
-    qint64 next = 0;
-    QByteArray pending;
-    qsizetype at = 0;
-};
-
-zip_int64_t ReadPart(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto *source = static_cast<PartSource *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        source->next = 0;
-        source->pending.clear();
-        source->at = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        zip_uint64_t written = 0;
-        while (written < length) {
-            if (source->at == source->pending.size()) {
-                if (source->next == source->part.pieces)
-                    break;
-                source->pending = source->part.piece(source->next++);
-                source->at = 0;
-                continue;
-            }
-            const qsizetype take = qsizetype(
-                std::min<zip_uint64_t>(length - written, zip_uint64_t(source->pending.size() - source->at)));
-            std::memcpy(static_cast<char *>(data) + written, source->pending.constData() + source->at,
-                        size_t(take));
-            source->at += take;
-            written += zip_uint64_t(take);
-        }
-        return zip_int64_t(written);
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT:
-        zip_stat_init(static_cast<zip_stat_t *>(data));
-        return sizeof(zip_stat_t);
-    case ZIP_SOURCE_ERROR:
-        return 2 * sizeof(int); // no error to tell: zeros
-    case ZIP_SOURCE_FREE:
-        delete source;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
-// Writes the package of the parts (name, content), each packed as tightly as deflate packs it; returns the
-// file's size, or -1.
-qint64 WritePackage(const QString &path, const std::vector<std::pair<QByteArray, Pieces>> &parts)
-{
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return -1;
-    for (const auto &[name, content] : parts) {
-        auto state = std::make_unique<PartSource>(PartSource{content, 0, {}, 0});
-        zip_source_t *source = zip_source_function(archive, ReadPart, state.get());
-        if (source)
-            state.release(); // libzip frees it (ZIP_SOURCE_FREE)
-        const zip_int64_t index = source ? zip_file_add(archive, name.constData(), source, 0) : -1;
-        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return -1;
-        }
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return -1;
-    }
-    return QFileInfo(path).size();
 }
 
 const QByteArray mainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -209,7 +104,7 @@ qint64 WriteXlsx(const QString &folder, const Content &content)
     }
     parts.push_back({"xl/_rels/workbook.xml.rels",
                      Between(workbookRelationships, content.moreRelationships, "</Relationships>")});
-    return WritePackage(QDir(folder).filePath(QStringLiteral("case.xlsx")), parts);
+    return WriteZip(QDir(folder).filePath(QStringLiteral("case.xlsx")), parts);
 }
 
 QByteArray Number(qint64 value)
