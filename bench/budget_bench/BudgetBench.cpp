@@ -92,7 +92,8 @@ int Child(const QString &name, const QString &folder)
     QString message = outcome.message.simplified();
     if (message.size() > 90)
         message = message.left(89) + QChar(0x2026);
-    std::printf("%ld %s %s\n", PeakKilobytes(), outcome.refused ? "refused" : "read", message.toUtf8().constData());
+    std::printf("%ld %s %s\n", PeakKilobytes(), outcome.refused ? "refused" : "read",
+                message.toUtf8().constData());
     return 0;
 }
 
