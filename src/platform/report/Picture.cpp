@@ -6,8 +6,11 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <climits>
+#include <iterator>
 #include <list>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -67,7 +70,7 @@ class LivePictures
 };
 
 // The images decoded from the pictures alive, each for one size, the most recently drawn first; those past
-// the bound are let go, least recently drawn first.
+// the bound are let go, least recently drawn first. An index finds one without walking the list.
 class DecodedImages
 {
   public:
@@ -80,46 +83,52 @@ class DecodedImages
     bool Find(const Picture *picture, const QSize &size, QImage &image, QString &error)
     {
         const std::lock_guard lock(mutex_);
-        const auto found = std::ranges::find_if(images_, [&](const Decoded &decoded) {
-            return decoded.picture == picture && decoded.size == size;
-        });
-        if (found == images_.end())
+        const auto found = index_.find(Key{picture, size.width(), size.height()});
+        if (found == index_.end())
             return false;
-        images_.splice(images_.begin(), images_, found);
-        image = found->image;
-        error = found->error;
+        images_.splice(images_.begin(), images_, found->second);
+        image = found->second->image;
+        error = found->second->error;
         return true;
     }
     void Add(const Picture *picture, const QSize &size, const QImage &image, const QString &error)
     {
         const std::lock_guard lock(mutex_);
-        images_.push_front({picture, size, image, error});
+        // A picture decodes one size at a time (Picture::DecodedAt), so the key is not in the index yet.
+        const Key key{picture, size.width(), size.height()};
+        images_.push_front({key, image, error});
+        index_.emplace(key, images_.begin());
         bytes_ += image.sizeInBytes();
-        while (bytes_ > MaxTemplatePictureBytes && images_.size() > 1) {
-            bytes_ -= images_.back().image.sizeInBytes();
-            images_.pop_back();
-        }
+        while (bytes_ > MaxTemplatePictureBytes && images_.size() > 1)
+            Drop(std::prev(images_.end()));
     }
     void Remove(const Picture *picture)
     {
         const std::lock_guard lock(mutex_);
-        std::erase_if(images_, [&](const Decoded &decoded) {
-            if (decoded.picture != picture)
-                return false;
-            bytes_ -= decoded.image.sizeInBytes();
-            return true;
-        });
+        // The index orders its keys by picture first: the picture's images stand together.
+        auto first = index_.lower_bound(Key{picture, INT_MIN, INT_MIN});
+        while (first != index_.end() && std::get<0>(first->first) == picture)
+            Drop((first++)->second);
     }
 
   private:
+    using Key = std::tuple<const Picture *, int, int>;
     struct Decoded {
-        const Picture *picture;
-        QSize size;
+        Key key;
         QImage image;
         QString error; // a failed decode is kept as well, and not tried again
     };
+
+    std::list<Decoded>::iterator Drop(std::list<Decoded>::iterator it)
+    {
+        bytes_ -= it->image.sizeInBytes();
+        index_.erase(it->key);
+        return images_.erase(it);
+    }
+
     std::mutex mutex_;
     std::list<Decoded> images_;
+    std::map<Key, std::list<Decoded>::iterator> index_;
     qint64 bytes_ = 0;
 };
 

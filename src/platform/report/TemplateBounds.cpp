@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <tuple>
 
 namespace report
 {
@@ -202,11 +204,15 @@ void CheckTemplatePictures(const std::vector<PictureUse> &uses)
 {
     // Each picture is decoded once for each size it is drawn at.
     std::vector<PictureUse> decodes;
-    for (const PictureUse &use : uses)
-        if (use.picture && std::ranges::none_of(decodes, [&](const PictureUse &decode) {
-                return decode.picture == use.picture && decode.size == use.size;
-            }))
+    std::set<std::tuple<const Picture *, int, int>> seen;
+    for (const PictureUse &use : uses) {
+        if (!use.picture)
+            continue;
+        const std::tuple<const Picture *, int, int> key{use.picture.get(), use.size.width(),
+                                                        use.size.height()};
+        if (seen.insert(key).second)
             decodes.push_back(use);
+    }
     // The images are kept for drawing; while one is decoded, the others stay and the decode holds, at its
     // peak, the coefficients libjpeg keeps and the image it puts out, or that image and what Qt scales it
     // into (the coefficients are let go by then), or a format's whole image and its converted copy.
